@@ -517,3 +517,11 @@ bool CStringEx::LoadFontInformationString(CString text, CString& face, int& poin
         charset = LOBYTE(static_cast<DWORD>(characterSet));
     return true;
 }
+
+bool CStringEx::LoadFontInformationString(unsigned int stringId, CString& face, int& points, unsigned char& charset)
+{
+    CString text;
+    if (!LoadResourceString(stringId, text))
+        return false;
+    return LoadFontInformationString(text, face, points, charset);
+}

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/Base.h"
+#include "platform/String.h"
 
 #define VNTOOLS_API __attribute__((visibility("default")))
 
@@ -48,3 +49,7 @@ extern VNTOOLS_API const char* const g_lpszToolsConstants[VNC_COUNT];
 // Chains the library's resources into the calling application's search; call
 // once before using the library's user-interface resources.
 extern "C" VNTOOLS_API void VNToolsInit();
+
+// The client's resource search for a string: the program's own table first, then
+// the tables of the libraries linked in (VNToolsInit), in link order.
+VNTOOLS_API bool LoadResourceString(UINT id, CString& text);
