@@ -12,7 +12,6 @@
 namespace {
 
 constexpr int GUID_LENGTH = 36;
-constexpr int GUID_DASHES[] = {8, 13, 18, 23};
 
 std::string_view View(const CString& text)
 {
@@ -197,7 +196,7 @@ bool CStringEx::IsGUID() const
     if (GetLength() != GUID_LENGTH)
         return false;
     for (int index = 0; index < GUID_LENGTH; ++index) {
-        const bool dashPlace = std::find(std::begin(GUID_DASHES), std::end(GUID_DASHES), index) != std::end(GUID_DASHES);
+        const bool dashPlace = index == 8 || index == 13 || index == 18 || index == 23;
         if (dashPlace ? !IsChar('-', index) : !IsCharAlphaNumericA(index))
             return false;
     }
