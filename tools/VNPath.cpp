@@ -245,7 +245,8 @@ CVNPath CVNPath::Canonicalize() {
 }
 
 // Each unit's stored name is read through the path built so far, so the result
-// has the case and long form of every existing unit.
+// has the case and long form of every existing unit; a unit whose name cannot be
+// read keeps its name as given.
 CVNPath CVNPath::ShortPathToLongPath() const {
     if (!DoesPathExist(*this)) return *this;
     CStringArray units;
