@@ -12,13 +12,21 @@ namespace {
 
 // Runs one registry call under the store's lock and turns its failure into the
 // code the call answers.
+std::mutex& StoreLock() {
+    static std::mutex lock;
+    return lock;
+}
+
+RegistryHandles& Handles() {
+    static RegistryHandles handles;
+    return handles;
+}
+
 template <class Work>
 LONG Answer(Work work) {
-    static std::mutex lock;
-    static RegistryHandles handles;
-    std::lock_guard guard(lock);
+    std::lock_guard guard(StoreLock());
     try {
-        work(handles);
+        work(Handles());
         return ERROR_SUCCESS;
     } catch (const RegistryError& error) {
         return error.code;
