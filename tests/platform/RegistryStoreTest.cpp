@@ -1,4 +1,5 @@
 #include "platform/Registry.h"
+#include "support/TempRegistry.h"
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>
@@ -15,19 +16,8 @@ using Bytes = std::vector<BYTE>;
 
 Bytes BytesOf(std::string_view text) { return Bytes(text.begin(), text.end()); }
 
-// Gives every test a store of its own in a temporary folder.
-class RegistryStoreTest : public ::testing::Test {
+class RegistryStoreTest : public TempRegistryTest {
 protected:
-    void SetUp() override {
-        std::string pattern = (std::filesystem::temp_directory_path() / "registry-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        m_folder = pattern;
-        UseStore(m_folder / "registry.db");
-    }
-    void TearDown() override { std::filesystem::remove_all(m_folder); }
-
-    static void UseStore(const std::filesystem::path& file) { setenv("VN_REGISTRY", file.c_str(), 1); }
-
     static HKEY Create(HKEY root, const char* path, const char* keyClass = nullptr) {
         HKEY key = nullptr;
         EXPECT_EQ(RegCreateKeyExA(root, path, 0, const_cast<LPSTR>(keyClass), REG_OPTION_NON_VOLATILE,
@@ -73,8 +63,6 @@ protected:
             names.emplace_back(name);
         return names;
     }
-
-    std::filesystem::path m_folder;
 };
 
 TEST_F(RegistryStoreTest, EveryTypeKeepsItsBytesAcrossReopening) {
