@@ -1,6 +1,8 @@
 #include "tools/Registry.h"
 
+#include <algorithm>
 #include <cstring>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -10,8 +12,8 @@ char kOptionsClass[] = "Options";
 
 // A text from a buffer that need not hold a zero: cut at the first zero, or at its end.
 CString TextOf(const char* buffer, DWORD size) {
-    const void* zero = std::memchr(buffer, 0, size);
-    return CString(buffer, static_cast<int>(zero ? static_cast<const char*>(zero) - buffer : size));
+    const std::string_view bytes(buffer, size);
+    return CString(buffer, static_cast<int>(std::min<size_t>(bytes.find('\0'), size)));
 }
 
 }  // namespace

@@ -31,7 +31,8 @@ std::string Folded(std::string_view name) {
 
 ULONGLONG NowAsFileTime() {
     const auto since = std::chrono::system_clock::now().time_since_epoch();
-    return kUnixEpochAsFileTime + static_cast<ULONGLONG>(std::chrono::duration_cast<std::chrono::nanoseconds>(since).count() / 100);
+    const auto ticks = std::chrono::duration_cast<std::chrono::nanoseconds>(since).count() / 100;
+    return kUnixEpochAsFileTime + static_cast<ULONGLONG>(ticks);
 }
 
 std::string HomeFolder() {
@@ -244,8 +245,8 @@ RegistryKeyInfo RegistryDatabase::Info(RegistryKeyId key) {
 std::optional<RegistrySubKey> RegistryDatabase::SubKeyAt(RegistryKeyId key, DWORD index) {
     return InTransaction("BEGIN", [&]() -> std::optional<RegistrySubKey> {
         RequireKey(key);
-        SqliteStatement query(m_database,
-                              "SELECT name, class, written FROM keys WHERE parent = ? ORDER BY folded LIMIT 1 OFFSET ?");
+        SqliteStatement query(m_database, "SELECT name, class, written FROM keys WHERE parent = ?"
+                                          " ORDER BY folded LIMIT 1 OFFSET ?");
         if (!query.Bind(1, key).Bind(2, index).Step())
             return std::nullopt;
         return RegistrySubKey{query.Text(0), query.Text(1), static_cast<ULONGLONG>(query.Integer(2))};
@@ -282,7 +283,8 @@ RegistryValue RegistryDatabase::Value(RegistryKeyId key, std::string_view name) 
 std::optional<RegistryValue> RegistryDatabase::ValueAt(RegistryKeyId key, DWORD index) {
     return InTransaction("BEGIN", [&]() -> std::optional<RegistryValue> {
         RequireKey(key);
-        SqliteStatement query(m_database, "SELECT name, type, data FROM key_values WHERE key = ? ORDER BY id LIMIT 1 OFFSET ?");
+        SqliteStatement query(m_database, "SELECT name, type, data FROM key_values WHERE key = ?"
+                                          " ORDER BY id LIMIT 1 OFFSET ?");
         if (!query.Bind(1, key).Bind(2, index).Step())
             return std::nullopt;
         return ValueFrom(query);
@@ -292,7 +294,10 @@ std::optional<RegistryValue> RegistryDatabase::ValueAt(RegistryKeyId key, DWORD 
 void RegistryDatabase::DeleteValue(RegistryKeyId key, std::string_view name) {
     InTransaction("BEGIN IMMEDIATE", [&] {
         RequireKey(key);
-        SqliteStatement(m_database, "DELETE FROM key_values WHERE key = ? AND folded = ?").Bind(1, key).Bind(2, Folded(name)).Run();
+        SqliteStatement(m_database, "DELETE FROM key_values WHERE key = ? AND folded = ?")
+            .Bind(1, key)
+            .Bind(2, Folded(name))
+            .Run();
         if (sqlite3_changes(m_database) == 0)
             throw RegistryError{static_cast<LONG>(ERROR_FILE_NOT_FOUND)};
         Touch(key);

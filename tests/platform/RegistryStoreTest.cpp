@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -176,6 +177,19 @@ TEST_F(RegistryStoreTest, MalformedCallsAreRefused) {
     EXPECT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, "x", 0, KEY_READ, nullptr), ERROR_INVALID_PARAMETER);
     EXPECT_EQ(RegSetValueExA(HKEY_CURRENT_USER, "v", 0, REG_BINARY, nullptr, 4), ERROR_NOACCESS);
     EXPECT_EQ(RegDeleteKeyA(HKEY_CURRENT_USER, nullptr), ERROR_INVALID_PARAMETER);
+}
+
+TEST_F(RegistryStoreTest, AStoreFileThatIsNoDatabaseIsReported) {
+    const auto file = m_folder / "garbage.db";
+    FILE* out = std::fopen(file.c_str(), "wb");
+    ASSERT_NE(out, nullptr);
+    std::fputs("this is not a database, just some text that fills a page header", out);
+    std::fclose(out);
+    UseStore(file);
+    HKEY key = nullptr;
+    EXPECT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, "K", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
+              ERROR_REGISTRY_CORRUPT);
+    EXPECT_EQ(key, nullptr);
 }
 
 TEST_F(RegistryStoreTest, HandlesThatAreNotOpenAreRefused) {

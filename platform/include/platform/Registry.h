@@ -4,7 +4,7 @@
 // is opened under a predefined root, so a process may switch stores between uses.
 // Every write is one transaction; writers in other processes wait their turn.
 //
-// Key names are case-blind (ASCII letters); values keep their type and bytes as
+// Key and value names are case-blind (ASCII letters); values keep their type and bytes as
 // given. Subkeys enumerate in name order (case-blind), values in creation order.
 // All functions answer a platform error code: ERROR_FILE_NOT_FOUND for a missing
 // key or value, ERROR_MORE_DATA for a buffer that is too small, ERROR_NO_MORE_ITEMS
