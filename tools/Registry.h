@@ -5,8 +5,9 @@
 #include "platform/Base.h"
 #include "platform/Registry.h"
 #include "platform/String.h"
+#include "tools/VNTools.h"
 
-class CRegistry {
+class VNTOOLS_API CRegistry {
 public:
     CRegistry();
     explicit CRegistry(HKEY root);
