@@ -23,7 +23,7 @@ VARIANT_BOOL AsBool(bool value) { return value ? VARIANT_TRUE : VARIANT_FALSE; }
 
 }  // namespace
 
-const _variant_t vtMissing(DISP_E_PARAMNOTFOUND, VT_ERROR);
+constinit const _variant_t vtMissing{_variant_t::MissingArgument{}};
 
 _variant_t::_variant_t() noexcept { VariantInit(this); }
 

@@ -75,6 +75,12 @@ private:
 
 class _variant_t : public VARIANT {
 public:
+    struct MissingArgument {};
+    // The left-out optional argument, fixed at compile time (see vtMissing).
+    constexpr explicit _variant_t(MissingArgument) noexcept : VARIANT{} {
+        vt = VT_ERROR;
+        scode = DISP_E_PARAMNOTFOUND;
+    }
     _variant_t() noexcept;
     _variant_t(const VARIANT& other);
     _variant_t(const VARIANT* other);
@@ -150,7 +156,8 @@ private:
     void SetText(BSTR text);
 };
 
-// The value of a left-out optional argument.
+// The value of a left-out optional argument; constant-initialised, so it may
+// be used by other static initialisers.
 extern const _variant_t vtMissing;
 
 class _com_error {
