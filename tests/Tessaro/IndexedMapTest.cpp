@@ -30,7 +30,7 @@ struct MapCase {
 
 // Each Add stores its step number in the value it reaches, so a lookup that
 // lands on the wrong entry shows in the values.
-void Run(CIndexedMap<int>& map, const std::vector<Step>& steps) {
+void Apply(CIndexedMap<int>& map, const std::vector<Step>& steps) {
     int number = 1;
     for (const Step& step : steps) {
         if (step.op == Op::Erase) {
@@ -44,12 +44,14 @@ void Run(CIndexedMap<int>& map, const std::vector<Step>& steps) {
     }
 }
 
+void PrintTo(const MapCase& c, std::ostream* out) { *out << c.name; }
+
 class IndexedMapCases : public testing::TestWithParam<MapCase> {};
 
 TEST_P(IndexedMapCases, EntriesAndLookups) {
     const MapCase& c = GetParam();
     CIndexedMap<int> map;
-    Run(map, c.steps);
+    Apply(map, c.steps);
 
     std::vector<std::string> order;
     std::vector<int> values;
@@ -109,7 +111,8 @@ TEST(IndexedMap, EraseReturnsNextPosition) {
     auto next = map.erase(map.find("b"));
     ASSERT_NE(next, map.end());
     EXPECT_EQ(next->first, "c");
-    EXPECT_EQ(map.erase(map.find("c")), map.end());
+    next = map.erase(map.find("c"));
+    EXPECT_EQ(next, map.end());
     EXPECT_EQ(map.size(), 1u);
 }
 

@@ -20,8 +20,8 @@ HANDLE HandleOf(int descriptor) { return reinterpret_cast<HANDLE>(static_cast<in
 int DescriptorOf(HANDLE handle) { return static_cast<int>(reinterpret_cast<intptr_t>(handle)); }
 
 // Every failing call leaves its reason as the thread's last error.
-int Failed(int result) {
-    SetLastErrorFromErrno();
+int Failed(int result, DWORD whenExists = ERROR_FILE_EXISTS) {
+    SetLastErrorFromErrno(whenExists);
     return result;
 }
 
@@ -66,7 +66,9 @@ int FileClose(HANDLE handle) { return close(DescriptorOf(handle)) == 0 ? 0 : Fai
 int FileDelete(LPCSTR path) { return unlink(path) == 0 ? 0 : Failed(-1); }
 
 // A move never replaces an existing file.
-int FileMove(LPCSTR from, LPCSTR to) { return renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE) == 0 ? 0 : Failed(-1); }
+int FileMove(LPCSTR from, LPCSTR to) {
+    return renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE) == 0 ? 0 : Failed(-1, ERROR_ALREADY_EXISTS);
+}
 
 DWORD FileGetSize(HANDLE handle) {
     struct stat facts {};

@@ -135,7 +135,7 @@ int StrCompare(LPCSTR first, LPCSTR second) {
 
 LPSTR StrCopy(LPSTR destination, LPCSTR source) { return std::strcpy(destination, source); }
 
-LPSTR StrCopyEnd(LPSTR destination, LPCSTR source) { return std::stpcpy(destination, source) + 1; }
+LPSTR StrCopyEnd(LPSTR destination, LPCSTR source) { return ::stpcpy(destination, source) + 1; }
 
 int StrLength(LPCSTR text) { return static_cast<int>(std::strlen(text)); }
 
