@@ -14,6 +14,7 @@ constexpr DWORD ERROR_TOO_MANY_OPEN_FILES = 4;
 constexpr DWORD ERROR_ACCESS_DENIED = 5;
 constexpr DWORD ERROR_INVALID_HANDLE = 6;
 constexpr DWORD ERROR_NOT_ENOUGH_MEMORY = 8;
+constexpr DWORD ERROR_BAD_FORMAT = 11;
 constexpr DWORD ERROR_INVALID_DATA = 13;
 constexpr DWORD ERROR_OUTOFMEMORY = 14;
 constexpr DWORD ERROR_INVALID_DRIVE = 15;
@@ -50,12 +51,14 @@ constexpr DWORD ERROR_BUSY = 170;
 constexpr DWORD ERROR_ALREADY_EXISTS = 183;
 constexpr DWORD ERROR_BAD_EXE_FORMAT = 193;
 constexpr DWORD ERROR_ENVVAR_NOT_FOUND = 203;
+constexpr DWORD ERROR_FILE_TOO_LARGE = 223;
 constexpr DWORD ERROR_FILENAME_EXCED_RANGE = 206;
 constexpr DWORD ERROR_MORE_DATA = 234;
 constexpr DWORD ERROR_NO_MORE_ITEMS = 259;
 constexpr DWORD ERROR_DIRECTORY = 267;
 constexpr DWORD ERROR_NOT_OWNER = 288;
 constexpr DWORD ERROR_TOO_MANY_POSTS = 298;
+constexpr DWORD ERROR_MR_MID_NOT_FOUND = 317;
 constexpr DWORD ERROR_OPERATION_ABORTED = 995;
 constexpr DWORD ERROR_NOACCESS = 998;
 constexpr DWORD ERROR_CANTOPEN = 1011;
@@ -68,6 +71,7 @@ constexpr DWORD ERROR_RESOURCE_DATA_NOT_FOUND = 1812;
 constexpr DWORD ERROR_RESOURCE_TYPE_NOT_FOUND = 1813;
 constexpr DWORD ERROR_RESOURCE_NAME_NOT_FOUND = 1814;
 constexpr DWORD ERROR_NO_UNICODE_TRANSLATION = 1113;
+constexpr DWORD ERROR_CANT_RESOLVE_FILENAME = 1921;
 constexpr DWORD ERROR_DISK_TOO_FRAGMENTED = 302;
 
 // HRESULTs.
@@ -132,11 +136,13 @@ constexpr DWORD HRESULT_CODE(HRESULT hr) { return static_cast<DWORD>(hr) & 0xFFF
 DWORD GetLastError();
 void SetLastError(DWORD code);
 
-// The platform code for an errno value.
-DWORD ErrorFromErrno(int errnoValue);
+// The platform code for an errno value. EEXIST has two platform codes: creating
+// a file answers ERROR_FILE_EXISTS (80), creating a folder or moving onto an
+// existing name ERROR_ALREADY_EXISTS (183); the caller says which it means.
+DWORD ErrorFromErrno(int errnoValue, DWORD whenExists = ERROR_FILE_EXISTS);
 
 // Sets the last error from errno and returns it.
-DWORD SetLastErrorFromErrno();
+DWORD SetLastErrorFromErrno(DWORD whenExists = ERROR_FILE_EXISTS);
 
 // FormatMessageA, as far as the system calls it.
 constexpr DWORD FORMAT_MESSAGE_ALLOCATE_BUFFER = 0x00000100;
@@ -147,11 +153,32 @@ constexpr DWORD FORMAT_MESSAGE_FROM_SYSTEM = 0x00001000;
 constexpr DWORD FORMAT_MESSAGE_ARGUMENT_ARRAY = 0x00002000;
 constexpr DWORD FORMAT_MESSAGE_MAX_WIDTH_MASK = 0x000000FF;
 constexpr DWORD LANG_NEUTRAL = 0;
+constexpr DWORD LANG_ENGLISH = 0x09;
+constexpr DWORD SUBLANG_NEUTRAL = 0;
 constexpr DWORD SUBLANG_DEFAULT = 1;
+constexpr DWORD SUBLANG_SYS_DEFAULT = 2;
 constexpr DWORD MAKELANGID(DWORD primary, DWORD sub) { return (sub << 10) | primary; }
+constexpr DWORD LANG_USER_DEFAULT = MAKELANGID(LANG_NEUTRAL, SUBLANG_DEFAULT);
+constexpr DWORD LANG_SYSTEM_DEFAULT = MAKELANGID(LANG_NEUTRAL, SUBLANG_SYS_DEFAULT);
 
-// With FORMAT_MESSAGE_ALLOCATE_BUFFER, buffer is a char** that receives a block
-// to be freed with LocalFree. Answers the length written, 0 on failure.
+// The texts are the platform's English ones, whatever the language asked for.
+// FROM_SYSTEM knows the codes this layer sets and the HRESULTs declared above
+// (an HRESULT of facility 7 answers the text of its system code); an unknown
+// code fails with ERROR_MR_MID_NOT_FOUND. Inserts %1..%99 (optionally with a
+// printf form between '!', default !s!) are read from arguments as an array of
+// DWORD_PTR, as with FORMAT_MESSAGE_ARGUMENT_ARRAY; a va_list is not supported.
+// Escapes: %0 ends the text, %n is CR LF, %r CR, %t tab, %% %. %! and "% " the
+// character. Width 0 keeps the text's line ends; FORMAT_MESSAGE_MAX_WIDTH_MASK
+// turns them into blanks. With FORMAT_MESSAGE_ALLOCATE_BUFFER, buffer is a
+// char** that receives a block to be freed with LocalFree (size is then the
+// least size to allocate). Answers the length written without the zero; 0 on
+// failure, with ERROR_INSUFFICIENT_BUFFER when the text and its zero do not fit.
 DWORD FormatMessageA(DWORD flags, LPCVOID source, DWORD messageId, DWORD languageId, LPSTR buffer,
                      DWORD size, void* arguments);
+inline DWORD FormatMessage(DWORD flags, LPCVOID source, DWORD messageId, DWORD languageId, LPSTR buffer,
+                           DWORD size, void* arguments) {
+    return FormatMessageA(flags, source, messageId, languageId, buffer, size, arguments);
+}
+
+// Frees a block of FormatMessageA (blocks of the C library's malloc). Answers NULL.
 HANDLE LocalFree(HANDLE memory);

@@ -7,18 +7,32 @@
 
 constexpr UINT CP_ACP = 0;
 constexpr UINT CP_OEMCP = 1;
+constexpr UINT CP_MACCP = 2;
+constexpr UINT CP_THREAD_ACP = 3;
 constexpr UINT CP_UTF8 = 65001;
-constexpr DWORD MB_ERR_INVALID_CHARS = 0x00000008;
 constexpr DWORD MB_PRECOMPOSED = 0x00000001;
+constexpr DWORD MB_COMPOSITE = 0x00000002;
+constexpr DWORD MB_USEGLYPHCHARS = 0x00000004;
+constexpr DWORD MB_ERR_INVALID_CHARS = 0x00000008;
+constexpr DWORD WC_COMPOSITECHECK = 0x00000200;
+constexpr DWORD WC_DEFAULTCHAR = 0x00000040;
+constexpr DWORD WC_ERR_INVALID_CHARS = 0x00000080;
 
 // Sizes count bytes (multibyte) and 16-bit units (wide); a size of -1 means the
 // text ends at its zero, which is then converted too. A target size of 0 asks
-// for the size needed.
+// for the size needed; a target too small fails with ERROR_INSUFFICIENT_BUFFER.
+// Every code page named here is UTF-8, whose every character has a wide form,
+// so the composition flags change nothing. An invalid sequence becomes U+FFFD,
+// or fails with ERROR_NO_UNICODE_TRANSLATION under MB_ERR_INVALID_CHARS or
+// WC_ERR_INVALID_CHARS. A lone surrogate becomes defaultChar (first character)
+// when one is given, and *usedDefaultChar tells whether that happened.
 int MultiByteToWideChar(UINT codePage, DWORD flags, LPCSTR text, int size, LPWSTR wide, int wideSize);
 int WideCharToMultiByte(UINT codePage, DWORD flags, LPCWSTR wide, int wideSize, LPSTR text, int size,
                         LPCSTR defaultChar, BOOL* usedDefaultChar);
 
-// Multibyte string functions of the run-time library.
+// Multibyte string functions of the run-time library. A multibyte character is
+// a UTF-8 sequence; a byte outside valid UTF-8 is a character of its own. A
+// character value (_mbschr) packs the bytes of its sequence, first byte highest.
 int _mbscmp(const unsigned char* first, const unsigned char* second);
 int _mbsicmp(const unsigned char* first, const unsigned char* second);
 int _mbsnbicmp(const unsigned char* first, const unsigned char* second, size_t bytes);
@@ -27,24 +41,28 @@ int _mbsnbcmp(const unsigned char* first, const unsigned char* second, size_t by
 // encoded length stays as it is, so byte positions never move.
 unsigned char* _mbsupr(unsigned char* text);
 unsigned char* _mbslwr(unsigned char* text);
+// As strncpy; a character cut at the end is cleared to zero bytes.
 unsigned char* _mbsnbcpy(unsigned char* target, const unsigned char* source, size_t bytes);
 unsigned char* _mbschr(const unsigned char* text, unsigned int ch);
 unsigned char* _mbsrchr(const unsigned char* text, unsigned int ch);
 unsigned char* _mbsstr(const unsigned char* text, const unsigned char* find);
 unsigned char* _mbsinc(const unsigned char* text);
 size_t _mbslen(const unsigned char* text);
+// ASCII letters and digits only.
 int _ismbcalnum(unsigned int ch);
+// Bytes that begin a sequence of two or more bytes.
 int _ismbblead(unsigned int ch);
 int _stricmp(const char* first, const char* second);
 int _strnicmp(const char* first, const char* second, size_t bytes);
 
-// Case-blind compare of char-typed texts, as lstrcmpiA.
+// A null text counts as empty.
 int lstrcmpiA(LPCSTR first, LPCSTR second);
 int lstrcmpA(LPCSTR first, LPCSTR second);
 int lstrlenA(LPCSTR text);
 
-
-// CompareStringA: answers CSTR_LESS_THAN, CSTR_EQUAL or CSTR_GREATER_THAN, 0 on failure.
+// CompareStringA: answers CSTR_LESS_THAN, CSTR_EQUAL or CSTR_GREATER_THAN, 0 on
+// failure. Ordinal: the order of the (case-folded) bytes, whatever the locale.
+// A negative size means the text ends at its zero.
 constexpr DWORD NORM_IGNORECASE = 0x00000001;
 constexpr DWORD SORT_STRINGSORT = 0x00001000;
 constexpr int CSTR_LESS_THAN = 1;
