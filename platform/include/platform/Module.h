@@ -1,0 +1,61 @@
+// Modules and their string tables. A library is a shared object loaded with
+// dlopen; a module's handle is the address its file is mapped at, so every way
+// of reaching a module (LoadLibraryA, GetModuleHandleA, its own string table)
+// answers the same handle.
+#pragma once
+
+#include "platform/Base.h"
+
+#include <iterator>
+
+using FARPROC = INT_PTR (*)();
+
+// A name without a folder is looked for beside the program first, then where
+// the dynamic loader looks.
+HMODULE LoadLibraryA(LPCSTR fileName);
+BOOL FreeLibrary(HMODULE module);
+// Only the module's own symbols, not those of the libraries it uses.
+FARPROC GetProcAddress(HMODULE module, LPCSTR name);
+// NULL is the program; a name without a folder matches the file name of a
+// loaded module without regard to case.
+HMODULE GetModuleHandleA(LPCSTR moduleName);
+// In the home form (C:\usr\bin\vncab). A buffer too small gets the text cut
+// to size - 1 bytes, the answer is size and the last error ERROR_INSUFFICIENT_BUFFER.
+DWORD GetModuleFileNameA(HMODULE module, LPSTR fileName, DWORD size);
+// Copies the string with that id from the module's table (NULL: the program's),
+// cut to bufferMax - 1 bytes at a character boundary and always terminated.
+// Answers the bytes copied, 0 when the string does not exist.
+int LoadStringA(HINSTANCE instance, UINT id, LPSTR buffer, int bufferMax);
+
+struct StringResource {
+    UINT id;
+    const char* text;
+};
+
+// Registers a module's string table for as long as the module stays loaded.
+class StringTableRegistration {
+public:
+    StringTableRegistration(const StringResource* entries, size_t count);
+    ~StringTableRegistration();
+    StringTableRegistration(const StringTableRegistration&) = delete;
+    StringTableRegistration& operator=(const StringTableRegistration&) = delete;
+
+    HMODULE Module() const { return module_; }
+    // The entry with that id, or nullptr.
+    const StringResource* Find(UINT id) const;
+
+private:
+    HMODULE module_;
+    const StringResource* entries_;
+    size_t count_;
+};
+
+// Declares the string table of the module this source is built into, at
+// namespace scope, once per source file:
+//     VN_STRING_TABLE({IDS_NO_FILE, "No file given."}, {IDS_DONE, "Done."})
+#define VN_STRING_TABLE(...)                                                                          \
+    namespace {                                                                                       \
+    const StringResource vnStringTableEntries[] = {__VA_ARGS__};                                      \
+    const StringTableRegistration vnStringTableRegistration(vnStringTableEntries,                     \
+                                                            std::size(vnStringTableEntries));         \
+    }
