@@ -148,7 +148,11 @@ FARPROC GetProcAddress(HMODULE module, LPCSTR name) {
         SetLastError(ERROR_PROC_NOT_FOUND);
         return nullptr;
     }
-    return reinterpret_cast<FARPROC>(symbol);
+    // dlsym answers functions as object pointers; copy the bits across.
+    FARPROC function;
+    static_assert(sizeof function == sizeof symbol);
+    memcpy(&function, &symbol, sizeof function);
+    return function;
 }
 
 HMODULE GetModuleHandleA(LPCSTR moduleName) {
