@@ -1,6 +1,7 @@
 #include "ErrorRecord.h"
 
 #include "EngineStrings.h"
+#include "SystemMessage.h"
 
 #include "platform/Errors.h"
 #include "platform/Text.h"
@@ -16,17 +17,6 @@ namespace {
 // so that such a character is seen whole and left out.
 constexpr size_t kDescriptionLimit = 999;
 constexpr size_t kLongestCharacter = 4;
-
-CString SystemMessage(DWORD code) {
-    LPSTR buffer = nullptr;
-    const DWORD flags = FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS;
-    if (!FormatMessageA(flags, nullptr, code, MAKELANGID(LANG_NEUTRAL, SUBLANG_DEFAULT), reinterpret_cast<LPSTR>(&buffer), 0,
-                        nullptr))
-        return CString();
-    CString text(buffer);
-    LocalFree(buffer);
-    return text;
-}
 
 // The length of the longest start of text within limit bytes that ends on a
 // character boundary, so a cut message never ends in half a character.
@@ -51,7 +41,7 @@ void _Error::Format(LPCSTR source, LONG number, ...) noexcept {
         Source = source;
         SystemError.Empty();
         if (code != 0)
-            SystemError = SystemMessage(code);
+            SystemError = SystemMessageText(code);
         Description = EngineString(static_cast<UINT>(Number));
 
         std::array<char, kDescriptionLimit + kLongestCharacter> buffer{};
