@@ -148,11 +148,11 @@ FARPROC GetProcAddress(HMODULE module, LPCSTR name) {
         SetLastError(ERROR_PROC_NOT_FOUND);
         return nullptr;
     }
-    // dlsym answers functions as object pointers; copy the bits across.
-    FARPROC function;
-    static_assert(sizeof function == sizeof symbol);
-    memcpy(&function, &symbol, sizeof function);
-    return function;
+    // POSIX guarantees that an object pointer from dlsym converts to a function pointer.
+    FARPROC procedure;
+    static_assert(sizeof(procedure) == sizeof(symbol));
+    std::memcpy(&procedure, &symbol, sizeof(procedure));
+    return procedure;
 }
 
 HMODULE GetModuleHandleA(LPCSTR moduleName) {
