@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -76,6 +77,18 @@ TEST_F(UtilityFiles, BlocksBytesSeekAndTruncate) {
     EXPECT_EQ(FileWriteByte('y', handle), 'y');
     EXPECT_EQ(FileClose(handle), 0);
     EXPECT_EQ(Read(path), "hey");
+}
+
+TEST_F(UtilityFiles, HomeFormPathsReachTheSameFile) {
+    Write(PathOf("Data.bin"), "abc");
+    std::string home = "C:" + PathOf("DATA.BIN");
+    std::replace(home.begin(), home.end(), '/', '\\');
+    HANDLE handle = FileOpenMode(home.c_str(), 2);
+    ASSERT_NE(handle, INVALID_HANDLE_VALUE);
+    EXPECT_EQ(FileGetSize(handle), 3u);
+    FileClose(handle);
+    EXPECT_EQ(FileOpenMode("D:\\x.bin", 2), INVALID_HANDLE_VALUE);
+    EXPECT_EQ(GetLastError(), ERROR_PATH_NOT_FOUND);
 }
 
 TEST_F(UtilityFiles, ReadOnlyModeRefusesWrites) {

@@ -1,7 +1,9 @@
 #include "storage/Utility.h"
 
 #include "platform/Errors.h"
+#include "platform/Files.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
 #include <string>
@@ -10,19 +12,28 @@
 
 namespace {
 
-// The file services below speak to the C library directly; a handle carries the
-// descriptor, so INVALID_HANDLE_VALUE is the descriptor -1.
-constexpr DWORD kAttributeReadOnly = 0x01;
-constexpr DWORD kAttributeDirectory = 0x10;
-constexpr DWORD kAttributeArchive = 0x20;
+// Paths in either form are translated as the platform's file functions do; the
+// calls on the file itself go to the C library directly, and a handle carries
+// the descriptor, so INVALID_HANDLE_VALUE is the descriptor -1.
 
 HANDLE HandleOf(int descriptor) { return reinterpret_cast<HANDLE>(static_cast<intptr_t>(descriptor)); }
 int DescriptorOf(HANDLE handle) { return static_cast<int>(reinterpret_cast<intptr_t>(handle)); }
 
 // Every failing call leaves its reason as the thread's last error.
-int Failed(int result, DWORD whenExists = ERROR_FILE_EXISTS) {
-    SetLastErrorFromErrno(whenExists);
+int Failed(int result) {
+    SetLastErrorFromErrno();
     return result;
+}
+
+int FailedOn(const std::string& native, int result, DWORD whenExists = ERROR_FILE_EXISTS) {
+    SetLastErrorForPath(native, whenExists);
+    return result;
+}
+
+// Empty when the path names nothing reachable; the last error tells why.
+std::string NativeOf(LPCSTR path) {
+    std::string native;
+    return path && ToNativePath(path, native) ? native : std::string();
 }
 
 struct OpenMode {
@@ -54,20 +65,33 @@ std::string WithoutTrailingBackslash(LPCSTR path) {
 }  // namespace
 
 HANDLE FileOpenMode(LPCSTR path, int mode) {
+    const std::string native = NativeOf(path);
+    if (native.empty())
+        return INVALID_HANDLE_VALUE;
     const OpenMode open = OpenModeOf(mode);
     if (open.deleteFirst)
-        unlink(path);
-    const int descriptor = ::open(path, open.flags | O_CLOEXEC, 0666);
-    return descriptor < 0 ? HandleOf(Failed(-1)) : HandleOf(descriptor);
+        unlink(native.c_str());
+    const int descriptor = ::open(native.c_str(), open.flags | O_CLOEXEC, 0666);
+    return HandleOf(descriptor < 0 ? FailedOn(native, -1) : descriptor);
 }
 
 int FileClose(HANDLE handle) { return close(DescriptorOf(handle)) == 0 ? 0 : Failed(-1); }
 
-int FileDelete(LPCSTR path) { return unlink(path) == 0 ? 0 : Failed(-1); }
+int FileDelete(LPCSTR path) {
+    const std::string native = NativeOf(path);
+    if (native.empty())
+        return -1;
+    return unlink(native.c_str()) == 0 ? 0 : FailedOn(native, -1);
+}
 
 // A move never replaces an existing file.
 int FileMove(LPCSTR from, LPCSTR to) {
-    return renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE) == 0 ? 0 : Failed(-1, ERROR_ALREADY_EXISTS);
+    const std::string source = NativeOf(from), target = NativeOf(to);
+    if (source.empty() || target.empty())
+        return -1;
+    if (renameat2(AT_FDCWD, source.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0)
+        return 0;
+    return FailedOn(source, -1, ERROR_ALREADY_EXISTS);
 }
 
 DWORD FileGetSize(HANDLE handle) {
@@ -125,22 +149,19 @@ int FileWriteByte(int value, HANDLE handle) {
 }
 
 DWORD FileGetAttributes(LPCSTR path) {
-    struct stat facts {};
-    if (stat(WithoutTrailingBackslash(path).c_str(), &facts) != 0)
-        return static_cast<DWORD>(Failed(0));
-    DWORD attributes = S_ISDIR(facts.st_mode) ? kAttributeDirectory : kAttributeArchive;
-    if (!(facts.st_mode & S_IWUSR))
-        attributes |= kAttributeReadOnly;
-    return attributes;
+    const DWORD attributes = GetFileAttributesA(WithoutTrailingBackslash(path).c_str());
+    return attributes == INVALID_FILE_ATTRIBUTES ? 0 : attributes;
 }
 
 BOOL FileSetAttributes(LPCSTR path, DWORD attributes) {
-    const std::string target = WithoutTrailingBackslash(path);
+    const std::string native = NativeOf(WithoutTrailingBackslash(path).c_str());
     struct stat facts {};
-    if (stat(target.c_str(), &facts) != 0)
-        return Failed(FALSE);
-    const mode_t writable = (attributes & kAttributeReadOnly) ? facts.st_mode & ~S_IWUSR : facts.st_mode | S_IWUSR;
-    return chmod(target.c_str(), writable & 07777) == 0 ? TRUE : Failed(FALSE);
+    if (native.empty())
+        return FALSE;
+    if (stat(native.c_str(), &facts) != 0)
+        return FailedOn(native, FALSE);
+    const mode_t mode = (attributes & FILE_ATTRIBUTE_READONLY) ? facts.st_mode & ~S_IWUSR : facts.st_mode | S_IWUSR;
+    return chmod(native.c_str(), mode & 07777) == 0 ? TRUE : FailedOn(native, FALSE);
 }
 
 // Files carry no version resource here, so the answer tells only whether the
