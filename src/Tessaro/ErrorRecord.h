@@ -34,6 +34,7 @@ public:
     LONG Number = 0;
 
 private:
+    static LPCSTR Passed(LPCSTR text) { return text; }
     static LPCSTR Passed(const CString& text) { return text; }
     template <class T>
     static T Passed(const T& value) {
