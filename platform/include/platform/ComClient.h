@@ -144,6 +144,9 @@ public:
 private:
     template <class T>
     T Extract(VARTYPE type) const;
+    template <class T>
+    void SetScalar(VARTYPE type, T value);
+    void SetObject(VARTYPE type, IUnknown* object, bool addRef);
     void SetText(BSTR text);
 };
 

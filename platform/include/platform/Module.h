@@ -8,7 +8,8 @@
 
 #include <iterator>
 
-using FARPROC = INT_PTR (*)();
+// void (*)() so that callers cast it to the entry's own type without a warning.
+using FARPROC = void (*)();
 
 // A name without a folder is looked for beside the program first, then where
 // the dynamic loader looks.

@@ -76,7 +76,8 @@ struct SAFEARRAYBOUND {
 };
 using LPSAFEARRAYBOUND = SAFEARRAYBOUND*;
 
-// rgsabound holds cDims entries, the last dimension first, as on the platform.
+// rgsabound holds cDims entries, the last dimension first, as on the platform;
+// SafeArrayCreate takes them first dimension first.
 struct SAFEARRAY {
     USHORT cDims;
     USHORT fFeatures;
@@ -166,6 +167,13 @@ void SysFreeString(BSTR text);
 UINT SysStringLen(BSTR text);
 UINT SysStringByteLen(BSTR text);
 
+// Compares two texts unit by unit (locale and flags are ignored).
+constexpr HRESULT VARCMP_LT = 0;
+constexpr HRESULT VARCMP_EQ = 1;
+constexpr HRESULT VARCMP_GT = 2;
+constexpr HRESULT VARCMP_NULL = 3;
+HRESULT VarBstrCmp(BSTR first, BSTR second, LCID locale, ULONG flags);
+
 // VariantChangeType flags.
 constexpr USHORT VARIANT_NOVALUEPROP = 0x01;
 constexpr USHORT VARIANT_ALPHABOOL = 0x02;
@@ -190,7 +198,8 @@ UINT SafeArrayGetElemsize(SAFEARRAY* array);
 HRESULT SafeArrayGetLBound(SAFEARRAY* array, UINT dimension, LONG* bound);
 HRESULT SafeArrayGetUBound(SAFEARRAY* array, UINT dimension, LONG* bound);
 HRESULT SafeArrayGetVartype(SAFEARRAY* array, VARTYPE* type);
-// indices: one per dimension, the first dimension first. A BSTR element is
+// indices: one per dimension in the order of rgsabound (the last dimension
+// first); the first dimension varies fastest in memory. A BSTR element is
 // passed to PutElement as the BSTR itself, an interface as the pointer itself,
 // every other type by the address of the value; both calls copy.
 HRESULT SafeArrayGetElement(SAFEARRAY* array, LONG* indices, void* value);

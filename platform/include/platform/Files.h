@@ -1,0 +1,125 @@
+// Files and folders: path translation at the file-system boundary, full paths,
+// the current folder, searching, find data and attributes.
+//
+// Inside the system a path keeps its home form ("C:\home\ann\x.txt"). The drive
+// C: is the root of the Linux file system; no other drive exists and UNC paths
+// name no reachable server. Native paths ("/home/ann/x.txt", "sub/x.txt") are
+// accepted too: at this boundary '/' and '\' both separate. '.' and '..' are
+// resolved by the text, as the home platform does, before anything is looked up.
+//
+// File names are case-blind: when a unit of a path does not exist with the case
+// given, the one entry of its folder that matches without case is taken (when
+// several match, none is). A new file keeps the case given.
+#pragma once
+
+#include "platform/Base.h"
+#include "platform/Errors.h"
+
+#include <string>
+
+// --- Path translation, for the layer's other file functions ---
+
+// The native absolute path that a home or native path names, each unit that is
+// missing with the given case replaced by the one case-blind match of its
+// folder. A trailing separator is kept. False, with the last error set, for a
+// UNC path (ERROR_BAD_NETPATH), another drive than C: (ERROR_PATH_NOT_FOUND), an
+// empty path (ERROR_PATH_NOT_FOUND) or when the current folder cannot be read.
+bool ToNativePath(const char* path, std::string& native);
+
+// The absolute home form of a home or native path ("/home/ann" gives
+// "C:\home\ann"), found from the text alone: nothing is looked up, other drives
+// and UNC paths are kept. False, with the last error set, for an empty path or
+// when the current folder cannot be read.
+bool ToHomePath(const char* path, std::string& home);
+
+// Sets the last error for a failed call on a native path from errno and returns
+// it: a missing entry gives ERROR_FILE_NOT_FOUND when its folder exists and
+// ERROR_PATH_NOT_FOUND when the folder is missing too; whenExists as in
+// ErrorFromErrno.
+DWORD SetLastErrorForPath(const std::string& native, DWORD whenExists = ERROR_FILE_EXISTS);
+
+// 100 ns units since 1601-01-01 UTC; times before 1601 give 0.
+FILETIME FileTimeFromUnixTime(int64_t seconds, int64_t nanoseconds);
+
+// --- Full paths, current folder, search ---
+
+// The buffer rules of these three: the length without the zero when the text
+// and its zero fit in size bytes, otherwise the size needed including the zero
+// (nothing but a zero at buffer[0] is written then). filePart, when given,
+// points at the last unit in buffer, or is NULL when the path ends with '\'.
+
+// The absolute home form: "sub/x.txt" in /home/ann gives "C:\home\ann\sub\x.txt".
+DWORD GetFullPathNameA(LPCSTR fileName, DWORD size, LPSTR buffer, LPSTR* filePart);
+// The current folder in the home form, without a trailing '\' except at the root.
+DWORD GetCurrentDirectoryA(DWORD size, LPSTR buffer);
+BOOL SetCurrentDirectoryA(LPCSTR path);
+// Looks for fileName (file or folder) in path, a list of folders separated by
+// ';', or with no path in the current folder and then the folders of PATH. The
+// extension (".exe") is appended when the name's last unit has no '.'. A rooted
+// name is looked for only where it points. Answers the full home form of what
+// is found (with the case given); 0 with ERROR_FILE_NOT_FOUND when nothing is.
+DWORD SearchPathA(LPCSTR path, LPCSTR fileName, LPCSTR extension, DWORD size, LPSTR buffer, LPSTR* filePart);
+
+// --- Find data and attributes ---
+
+constexpr DWORD FILE_ATTRIBUTE_READONLY = 0x00000001;
+constexpr DWORD FILE_ATTRIBUTE_HIDDEN = 0x00000002;
+constexpr DWORD FILE_ATTRIBUTE_SYSTEM = 0x00000004;
+constexpr DWORD FILE_ATTRIBUTE_DIRECTORY = 0x00000010;
+constexpr DWORD FILE_ATTRIBUTE_ARCHIVE = 0x00000020;
+constexpr DWORD FILE_ATTRIBUTE_DEVICE = 0x00000040;
+constexpr DWORD FILE_ATTRIBUTE_NORMAL = 0x00000080;
+constexpr DWORD FILE_ATTRIBUTE_TEMPORARY = 0x00000100;
+constexpr DWORD FILE_ATTRIBUTE_REPARSE_POINT = 0x00000400;
+constexpr DWORD FILE_ATTRIBUTE_COMPRESSED = 0x00000800;
+constexpr DWORD INVALID_FILE_ATTRIBUTES = 0xFFFFFFFF;
+
+struct WIN32_FIND_DATAA {
+    DWORD dwFileAttributes;
+    FILETIME ftCreationTime;
+    FILETIME ftLastAccessTime;
+    FILETIME ftLastWriteTime;
+    DWORD nFileSizeHigh;
+    DWORD nFileSizeLow;
+    DWORD dwReserved0;
+    DWORD dwReserved1;
+    CHAR cFileName[MAX_PATH];
+    CHAR cAlternateFileName[14];
+};
+using WIN32_FIND_DATA = WIN32_FIND_DATAA;
+using LPWIN32_FIND_DATAA = WIN32_FIND_DATAA*;
+using LPWIN32_FIND_DATA = WIN32_FIND_DATAA*;
+
+// Attributes: a folder is DIRECTORY, a regular file ARCHIVE, READONLY when the
+// owner may not write, NORMAL when nothing else applies. A symbolic link is
+// REPARSE_POINT and is never followed as a folder; a link to a regular file
+// reports that file's facts besides (ARCHIVE, size, times), any other link its
+// own with size 0. Creation time is the birth time where the file system keeps
+// one, otherwise the last-write time.
+DWORD GetFileAttributesA(LPCSTR path);
+
+// The pattern's last unit may hold '*' and '?' with the home platform's rules:
+// '*' before a '.' stops at the name's last '.', '?' also matches nothing at a
+// '.' or at the end, a '.' before '*' or '?' or at the end also matches the end
+// of a name ("*.*" matches every name, "*." names without a '.'), letters match
+// without case. A folder's "." and ".." are listed (the root has none). Entries
+// come in a fixed order: ".", "..", then case-blind name order. A pattern without
+// wildcards finds that one entry. cAlternateFileName is always empty.
+// Failure: ERROR_PATH_NOT_FOUND for a missing folder, ERROR_FILE_NOT_FOUND when
+// nothing matches or the pattern ends with a separator.
+HANDLE FindFirstFileA(LPCSTR pattern, LPWIN32_FIND_DATAA data);
+// FALSE with ERROR_NO_MORE_FILES after the last entry.
+BOOL FindNextFileA(HANDLE search, LPWIN32_FIND_DATAA data);
+BOOL FindClose(HANDLE search);
+
+inline DWORD GetFullPathName(LPCSTR fileName, DWORD size, LPSTR buffer, LPSTR* filePart) {
+    return GetFullPathNameA(fileName, size, buffer, filePart);
+}
+inline DWORD GetCurrentDirectory(DWORD size, LPSTR buffer) { return GetCurrentDirectoryA(size, buffer); }
+inline BOOL SetCurrentDirectory(LPCSTR path) { return SetCurrentDirectoryA(path); }
+inline DWORD SearchPath(LPCSTR path, LPCSTR fileName, LPCSTR extension, DWORD size, LPSTR buffer, LPSTR* filePart) {
+    return SearchPathA(path, fileName, extension, size, buffer, filePart);
+}
+inline DWORD GetFileAttributes(LPCSTR path) { return GetFileAttributesA(path); }
+inline HANDLE FindFirstFile(LPCSTR pattern, LPWIN32_FIND_DATAA data) { return FindFirstFileA(pattern, data); }
+inline BOOL FindNextFile(HANDLE search, LPWIN32_FIND_DATAA data) { return FindNextFileA(search, data); }

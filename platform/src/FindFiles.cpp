@@ -1,0 +1,336 @@
+// Find data, attributes and the search of a folder by wildcard pattern.
+#include "platform/Files.h"
+#include "platform/Text.h"
+
+#include "CaseMapping.h"
+#include "PathTranslation.h"
+#include "Unicode.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+namespace {
+
+// --- Facts of one entry ---
+
+struct FileFacts {
+    DWORD attributes = 0;
+    FILETIME created{};
+    FILETIME accessed{};
+    FILETIME written{};
+    uint64_t size = 0;
+};
+
+FILETIME FileTimeOf(const statx_timestamp& time) { return FileTimeFromUnixTime(time.tv_sec, time.tv_nsec); }
+
+FileFacts FactsOf(const struct statx& status) {
+    FileFacts facts;
+    if (S_ISDIR(status.stx_mode))
+        facts.attributes = FILE_ATTRIBUTE_DIRECTORY;
+    else if (S_ISREG(status.stx_mode))
+        facts.attributes = FILE_ATTRIBUTE_ARCHIVE;
+    if (!(status.stx_mode & S_IWUSR))
+        facts.attributes |= FILE_ATTRIBUTE_READONLY;
+    if (facts.attributes == 0)
+        facts.attributes = FILE_ATTRIBUTE_NORMAL;
+    facts.written = FileTimeOf(status.stx_mtime);
+    facts.accessed = FileTimeOf(status.stx_atime);
+    facts.created = (status.stx_mask & STATX_BTIME) ? FileTimeOf(status.stx_btime) : facts.written;
+    facts.size = S_ISREG(status.stx_mode) ? status.stx_size : 0;
+    return facts;
+}
+
+bool ReadStatus(const std::string& native, int flags, struct statx& status) {
+    return statx(AT_FDCWD, native.c_str(), flags, STATX_BASIC_STATS | STATX_BTIME, &status) == 0;
+}
+
+// The facts of an entry without following a link as a folder; errno on failure.
+bool ReadFileFacts(const std::string& native, FileFacts& facts) {
+    struct statx status;
+    if (!ReadStatus(native, AT_SYMLINK_NOFOLLOW, status))
+        return false;
+    if (!S_ISLNK(status.stx_mode)) {
+        facts = FactsOf(status);
+        return true;
+    }
+    struct statx target;
+    bool linksToFile = ReadStatus(native, 0, target) && S_ISREG(target.stx_mode);
+    facts = FactsOf(linksToFile ? target : status);
+    if (!linksToFile)
+        facts.attributes = 0;
+    facts.attributes |= FILE_ATTRIBUTE_REPARSE_POINT;
+    return true;
+}
+
+void FillFindData(const FileFacts& facts, const std::string& name, WIN32_FIND_DATAA& data) {
+    std::memset(&data, 0, sizeof data);
+    data.dwFileAttributes = facts.attributes;
+    data.ftCreationTime = facts.created;
+    data.ftLastAccessTime = facts.accessed;
+    data.ftLastWriteTime = facts.written;
+    data.nFileSizeHigh = static_cast<DWORD>(facts.size >> 32);
+    data.nFileSizeLow = static_cast<DWORD>(facts.size);
+    std::strncpy(data.cFileName, name.c_str(), sizeof data.cFileName - 1);
+}
+
+// --- Wildcards ---
+
+// A character compared without case; a byte outside UTF-8 stands for itself.
+using Folded = char32_t;
+constexpr Folded rawByteBase = 0x110000;
+
+std::vector<Folded> FoldedCharacters(const std::string& text) {
+    std::vector<Folded> characters;
+    const auto* bytes = reinterpret_cast<const unsigned char*>(text.c_str());
+    for (size_t i = 0; i < text.size();) {
+        DecodedCharacter character = DecodeUtf8(bytes + i, text.size() - i);
+        if (character.valid) {
+            characters.push_back(FoldCase(character.code));
+            i += character.length;
+        } else {
+            characters.push_back(rawByteBase + bytes[i]);
+            ++i;
+        }
+    }
+    return characters;
+}
+
+enum class Token { Literal, Star, StarBeforeDot, AnyOrNone, DotOrEnd };
+
+struct PatternPart {
+    Token token;
+    Folded character;
+};
+
+// The home platform's reading of a pattern: '*' before '.' stops at the last
+// '.', every '?' may match nothing at a '.' or the end, and a '.' before '*',
+// '?' or the end may match the end of the name.
+std::vector<PatternPart> CompilePattern(const std::string& pattern) {
+    std::vector<Folded> characters = FoldedCharacters(pattern);
+    std::vector<PatternPart> parts;
+    for (size_t i = 0; i < characters.size(); ++i) {
+        Folded c = characters[i];
+        Folded next = i + 1 < characters.size() ? characters[i + 1] : 0;
+        if (c == '*')
+            parts.push_back({next == '.' ? Token::StarBeforeDot : Token::Star, 0});
+        else if (c == '?')
+            parts.push_back({Token::AnyOrNone, 0});
+        else if (c == '.' && (next == '*' || next == '?' || next == 0))
+            parts.push_back({Token::DotOrEnd, 0});
+        else
+            parts.push_back({Token::Literal, c});
+    }
+    return parts;
+}
+
+// Dynamic programming over (pattern part, name position), from the ends backwards.
+bool MatchesPattern(const std::vector<PatternPart>& pattern, const std::string& entryName) {
+    std::vector<Folded> name = FoldedCharacters(entryName);
+    size_t n = name.size();
+    size_t lastDot = n;
+    for (size_t j = 0; j < n; ++j)
+        if (name[j] == '.')
+            lastDot = j;
+    std::vector<std::vector<char>> matches(pattern.size() + 1, std::vector<char>(n + 1, 0));
+    matches[pattern.size()][n] = 1;
+    for (size_t i = pattern.size(); i-- > 0;) {
+        const PatternPart& part = pattern[i];
+        for (size_t j = n + 1; j-- > 0;) {
+            bool atEnd = j == n;
+            bool match = false;
+            switch (part.token) {
+            case Token::Literal: match = !atEnd && name[j] == part.character && matches[i + 1][j + 1]; break;
+            case Token::Star: match = matches[i + 1][j] || (!atEnd && matches[i][j + 1]); break;
+            case Token::StarBeforeDot: match = matches[i + 1][j] || (j < lastDot && matches[i][j + 1]); break;
+            case Token::AnyOrNone:
+                match = atEnd || name[j] == '.' ? matches[i + 1][j] : matches[i + 1][j + 1];
+                break;
+            case Token::DotOrEnd: match = atEnd ? matches[i + 1][j] : name[j] == '.' && matches[i + 1][j + 1]; break;
+            }
+            matches[i][j] = match;
+        }
+    }
+    return matches[0][0];
+}
+
+bool HasWildcards(const std::string& unit) { return unit.find_first_of("*?") != std::string::npos; }
+
+// --- Searches ---
+
+struct Search {
+    std::string folder;
+    std::vector<std::string> names;
+    size_t next = 0;
+};
+
+class SearchTable {
+public:
+    HANDLE Add(std::unique_ptr<Search> search) {
+        std::lock_guard lock(mutex_);
+        uintptr_t id = firstId + 4 * counter_++;
+        searches_[id] = std::move(search);
+        return reinterpret_cast<HANDLE>(id);
+    }
+    Search* Find(HANDLE handle) {
+        std::lock_guard lock(mutex_);
+        auto found = searches_.find(reinterpret_cast<uintptr_t>(handle));
+        return found == searches_.end() ? nullptr : found->second.get();
+    }
+    bool Remove(HANDLE handle) {
+        std::lock_guard lock(mutex_);
+        return searches_.erase(reinterpret_cast<uintptr_t>(handle)) == 1;
+    }
+
+private:
+    // Find handles are counters in a range of their own.
+    static constexpr uintptr_t firstId = 0xF1D00000;
+    std::mutex mutex_;
+    std::map<uintptr_t, std::unique_ptr<Search>> searches_;
+    uintptr_t counter_ = 0;
+};
+
+SearchTable& Searches() {
+    static SearchTable table;
+    return table;
+}
+
+bool IsDotEntry(const std::string& name) { return name == "." || name == ".."; }
+
+void SortEntries(std::vector<std::string>& names) {
+    std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
+        if (IsDotEntry(a) || IsDotEntry(b))
+            return IsDotEntry(a) && (!IsDotEntry(b) || a.size() < b.size());
+        int order = _mbsicmp(reinterpret_cast<const unsigned char*>(a.c_str()),
+                             reinterpret_cast<const unsigned char*>(b.c_str()));
+        return order != 0 ? order < 0 : a < b;
+    });
+}
+
+// The entries of a native folder that match a wildcard unit; false with the last error set.
+bool ListMatches(const std::string& folder, const std::string& pattern, std::vector<std::string>& names) {
+    std::vector<std::string> entries;
+    if (!ReadFolderNames(folder, entries)) {
+        DWORD code = ErrorFromErrno(errno);
+        SetLastError(code == ERROR_FILE_NOT_FOUND ? ERROR_PATH_NOT_FOUND : code);
+        return false;
+    }
+    std::vector<PatternPart> compiled = CompilePattern(pattern);
+    bool root = folder == "/";
+    for (std::string& name : entries)
+        if (!(root && IsDotEntry(name)) && MatchesPattern(compiled, name))
+            names.push_back(std::move(name));
+    SortEntries(names);
+    return true;
+}
+
+// Splits a pattern into its folder text (with its separator) and its last unit.
+void SplitPattern(const std::string& pattern, std::string& folder, std::string& unit) {
+    size_t separator = pattern.find_last_of("\\/");
+    size_t unitStart = separator != std::string::npos ? separator + 1 : HasDrive(pattern.c_str()) ? 2 : 0;
+    folder = pattern.substr(0, unitStart);
+    unit = pattern.substr(unitStart);
+}
+
+// Fills the search from a pattern; false with the last error set.
+bool StartSearch(const std::string& pattern, Search& search) {
+    std::string folderText;
+    std::string unit;
+    SplitPattern(pattern, folderText, unit);
+    if (unit.empty()) {
+        SetLastError(pattern.empty() ? ERROR_PATH_NOT_FOUND : ERROR_FILE_NOT_FOUND);
+        return false;
+    }
+    if (HasWildcards(unit))
+        return ToNativePath(folderText.empty() ? "." : folderText.c_str(), search.folder) &&
+               ListMatches(search.folder, unit, search.names);
+    std::string native;
+    if (!ToNativePath(pattern.c_str(), native))
+        return false;
+    struct stat facts;
+    if (lstat(native.c_str(), &facts) != 0) {
+        SetLastErrorForPath(native);
+        return false;
+    }
+    if (native == "/") {
+        SetLastError(ERROR_FILE_NOT_FOUND);
+        return false;
+    }
+    size_t lastSeparator = native.find_last_of('/');
+    search.folder = native.substr(0, lastSeparator + 1);
+    search.names.push_back(native.substr(lastSeparator + 1));
+    return true;
+}
+
+// Reads the next entry whose facts can still be read.
+bool NextEntry(Search& search, WIN32_FIND_DATAA& data) {
+    while (search.next < search.names.size()) {
+        const std::string& name = search.names[search.next++];
+        std::string native = search.folder;
+        if (native.empty() || native.back() != '/')
+            native += '/';
+        FileFacts facts;
+        if (ReadFileFacts(native + name, facts)) {
+            FillFindData(facts, name, data);
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+DWORD GetFileAttributesA(LPCSTR path) {
+    std::string native;
+    if (!ToNativePath(path, native))
+        return INVALID_FILE_ATTRIBUTES;
+    FileFacts facts;
+    if (!ReadFileFacts(native, facts)) {
+        SetLastErrorForPath(native);
+        return INVALID_FILE_ATTRIBUTES;
+    }
+    return facts.attributes;
+}
+
+HANDLE FindFirstFileA(LPCSTR pattern, LPWIN32_FIND_DATAA data) {
+    if (!pattern || !data) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return INVALID_HANDLE_VALUE;
+    }
+    auto search = std::make_unique<Search>();
+    if (!StartSearch(pattern, *search))
+        return INVALID_HANDLE_VALUE;
+    if (!NextEntry(*search, *data)) {
+        SetLastError(ERROR_FILE_NOT_FOUND);
+        return INVALID_HANDLE_VALUE;
+    }
+    return Searches().Add(std::move(search));
+}
+
+BOOL FindNextFileA(HANDLE handle, LPWIN32_FIND_DATAA data) {
+    Search* search = Searches().Find(handle);
+    if (!search || !data) {
+        SetLastError(search ? ERROR_INVALID_PARAMETER : ERROR_INVALID_HANDLE);
+        return FALSE;
+    }
+    if (!NextEntry(*search, *data)) {
+        SetLastError(ERROR_NO_MORE_FILES);
+        return FALSE;
+    }
+    return TRUE;
+}
+
+BOOL FindClose(HANDLE handle) {
+    if (!Searches().Remove(handle)) {
+        SetLastError(ERROR_INVALID_HANDLE);
+        return FALSE;
+    }
+    return TRUE;
+}
