@@ -1,6 +1,7 @@
 #include "platform/ConnectionPoint.h"
 
 #include "platform/EnumSnapshot.h"
+#include "platform/SingleInterface.h"
 
 #include <algorithm>
 
@@ -41,15 +42,7 @@ CConnectionPoint::~CConnectionPoint()
 
 HRESULT CConnectionPoint::QueryInterface(REFIID iid, void** object)
 {
-    if (object == nullptr)
-        return E_POINTER;
-    if (iid != IID_IUnknown && iid != IID_IConnectionPoint) {
-        *object = nullptr;
-        return E_NOINTERFACE;
-    }
-    *object = static_cast<IConnectionPoint*>(this);
-    AddRef();
-    return S_OK;
+    return QuerySingleInterface<IConnectionPoint>(this, IID_IConnectionPoint, iid, object);
 }
 
 ULONG CConnectionPoint::AddRef()

@@ -1,6 +1,7 @@
 #include "platform/OleObjectFactory.h"
 
 #include "platform/MemoryException.h"
+#include "platform/SingleInterface.h"
 
 #include <algorithm>
 #include <new>
@@ -28,15 +29,7 @@ COleObjectFactory::~COleObjectFactory()
 
 HRESULT COleObjectFactory::QueryInterface(REFIID iid, void** object)
 {
-    if (object == nullptr)
-        return E_POINTER;
-    if (iid != IID_IUnknown && iid != IID_IClassFactory) {
-        *object = nullptr;
-        return E_NOINTERFACE;
-    }
-    *object = static_cast<IClassFactory*>(this);
-    AddRef();
-    return S_OK;
+    return QuerySingleInterface<IClassFactory>(this, IID_IClassFactory, iid, object);
 }
 
 ULONG COleObjectFactory::AddRef()

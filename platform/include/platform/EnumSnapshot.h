@@ -14,6 +14,7 @@
 
 #include "platform/Com.h"
 #include "platform/ModuleLock.h"
+#include "platform/SingleInterface.h"
 
 #include <algorithm>
 #include <memory>
@@ -40,15 +41,7 @@ public:
 
     HRESULT QueryInterface(REFIID iid, void** object) override
     {
-        if (object == nullptr)
-            return E_POINTER;
-        if (iid != IID_IUnknown && iid != Items::iid) {
-            *object = nullptr;
-            return E_NOINTERFACE;
-        }
-        *object = static_cast<Interface*>(this);
-        AddRef();
-        return S_OK;
+        return QuerySingleInterface<Interface>(this, Items::iid, iid, object);
     }
     ULONG AddRef() override { return ++m_refs; }
     ULONG Release() override
