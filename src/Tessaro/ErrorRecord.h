@@ -1,0 +1,47 @@
+// The engine's error record: built where a failure happens and thrown by value
+// up to the automation entry point.
+#pragma once
+
+#include "ErrorNumbers.h"
+
+#include "platform/String.h"
+
+#include <type_traits>
+
+class _Error {
+public:
+    _Error() = default;
+
+    // The message template of number, formatted printf-style with the arguments;
+    // SystemError describes the thread's last system error, if any.
+    template <class... Arguments>
+    _Error(LPCSTR source, LONG number, const Arguments&... arguments) noexcept {
+        Format(source, number, Passed(arguments)...);
+    }
+
+    // As above, with SystemError replaced by the string-table text extraText.
+    template <class... Arguments>
+    _Error(UINT extraText, LPCSTR source, LONG number, const Arguments&... arguments) noexcept {
+        Format(source, number, Passed(arguments)...);
+        SetSystemErrorText(extraText);
+    }
+
+    CString Description;
+    CString HelpFile;
+    CString Source;
+    CString SystemError;
+    LONG HelpContext = 0;
+    LONG Number = 0;
+
+private:
+    static LPCSTR Passed(LPCSTR text) { return text; }
+    static LPCSTR Passed(const CString& text) { return text; }
+    template <class T>
+    static T Passed(const T& value) {
+        static_assert(std::is_arithmetic_v<T> || std::is_enum_v<T> || std::is_pointer_v<T>);
+        return value;
+    }
+
+    void Format(LPCSTR source, LONG number, ...) noexcept;
+    void SetSystemErrorText(UINT id) noexcept;
+};

@@ -1,0 +1,112 @@
+#include "src/Tessaro/ErrorRecord.h"
+
+#include "platform/Errors.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+class ErrorRecord : public testing::Test {
+protected:
+    void SetUp() override { SetLastError(0); }
+};
+
+TEST_F(ErrorRecord, DefaultRecordIsEmpty) {
+    const _Error record;
+    EXPECT_EQ(record.Number, 0);
+    EXPECT_EQ(record.HelpContext, 0);
+    EXPECT_TRUE(record.Description.IsEmpty() && record.Source.IsEmpty() && record.HelpFile.IsEmpty() &&
+                record.SystemError.IsEmpty());
+}
+
+TEST_F(ErrorRecord, MessagesTakeTheirArgumentsInOrder) {
+    struct Case {
+        _Error record;
+        const char* description;
+    } cases[] = {
+        {_Error("", errInternal, "FileItem", 412), "Internal error in file FileItem, line: 412"},
+        {_Error("AddFile", errMediaTooSmall, CString("setup1.cab"), 3), "Media too small. Could not fit 'setup1.cab' on disk 3"},
+        {_Error("AddFile", errFileCopy, "a.txt", "b.txt"), "Could not copy file 'a.txt' to 'b.txt'"},
+        {_Error("", errCompression, -3), "Compression error #-3"},
+        {_Error("", errPathIndexLimit), "The limit of 65535 paths used in CAB libary was exceeded"},
+        {_Error("OpenCAB", errOpenCABFile, "..\\x.hdr"), "Could not open CAB file: '..\\x.hdr'"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(c.record.Description, c.description);
+        EXPECT_EQ(c.record.HelpContext, 0);
+        EXPECT_TRUE(c.record.HelpFile.IsEmpty());
+    }
+    EXPECT_EQ(cases[1].record.Source, "AddFile");
+    EXPECT_EQ(cases[1].record.Number, errMediaTooSmall);
+}
+
+TEST_F(ErrorRecord, NumberWithoutTemplateHasEmptyDescription) {
+    const _Error record("x", 108);
+    EXPECT_EQ(record.Number, 108);
+    EXPECT_TRUE(record.Description.IsEmpty());
+}
+
+TEST_F(ErrorRecord, SystemErrorFollowsTheLastError) {
+    SetLastError(ERROR_FILE_NOT_FOUND);
+    const _Error afterFailure("", errOpenFileRead, "in.dat");
+    EXPECT_EQ(afterFailure.SystemError, "The system cannot find the file specified.\r\n");
+
+    SetLastError(0);
+    EXPECT_TRUE(_Error("", errOpenFileRead, "in.dat").SystemError.IsEmpty());
+}
+
+TEST_F(ErrorRecord, ExtraTextReplacesTheSystemError) {
+    SetLastError(ERROR_ACCESS_DENIED);
+    const _Error argument(IDS_NO_SYSTEM_ERROR, "NewCAB", errInvalidArgument);
+    EXPECT_EQ(argument.SystemError, " ");
+    EXPECT_EQ(argument.Description, "Invalid argument");
+    EXPECT_EQ(argument.Source, "NewCAB");
+
+    const _Error memory(IDS_ENLARGE_PAGE_FILE, "", errOutOfMemory);
+    EXPECT_EQ(memory.SystemError, "Try to enlarge page file");
+    EXPECT_EQ(memory.Description, "Out of memory");
+
+    const _Error item(IDS_NO_SYSTEM_ERROR, "", errItemAlreadyInCollection, CString("SETUP"));
+    EXPECT_EQ(item.Description,
+              "Item can't be added to collection: 'SETUP'. Item with this name already exists in collection");
+}
+
+// A message longer than its buffer is cut, never written past, and never ends
+// in half a character.
+TEST_F(ErrorRecord, LongMessagesAreCutAtACharacter) {
+    const std::string plain(2000, 'p');
+    const _Error cut("", errOpenHeaderFile, plain.c_str());
+    EXPECT_EQ(cut.Description.GetLength(), 999);
+    EXPECT_EQ(std::string(cut.Description).substr(0, 26), "Could not open HDR file: p");
+
+    // "Invalid password for feature: " is 30 bytes; two-byte characters then end at 998 and 1000.
+    std::string wide;
+    for (int k = 0; k < 600; ++k)
+        wide += "\xC3\xA4";
+    const _Error split("", errComponentPassword, wide.c_str());
+    EXPECT_EQ(split.Description.GetLength(), 998);
+    EXPECT_EQ(std::string(split.Description).back(), '\xA4');
+}
+
+TEST_F(ErrorRecord, CopiesCarryEveryField) {
+    SetLastError(ERROR_DISK_FULL);
+    _Error original("SetClusterSize", errInvalidArgument);
+    original.HelpContext = 7;
+    original.HelpFile = "help.hlp";
+    _Error copy = original;
+    _Error assigned;
+    assigned = copy;
+    for (const _Error* record : {&copy, &assigned}) {
+        EXPECT_EQ(record->Description, original.Description);
+        EXPECT_EQ(record->Source, "SetClusterSize");
+        EXPECT_EQ(record->SystemError, original.SystemError);
+        EXPECT_FALSE(record->SystemError.IsEmpty());
+        EXPECT_EQ(record->HelpFile, "help.hlp");
+        EXPECT_EQ(record->HelpContext, 7);
+        EXPECT_EQ(record->Number, errInvalidArgument);
+    }
+}
+
+}  // namespace

@@ -1,0 +1,147 @@
+#include "module/TestAutomationModule.h"
+#include "platform/ComCall.h"
+#include "platform/Module.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+namespace {
+
+template <class Function>
+Function Export(HMODULE module, LPCSTR name)
+{
+    return reinterpret_cast<Function>(GetProcAddress(module, name));
+}
+
+class AutomationModuleTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        module = LoadLibraryA(TEST_AUTOMATION_MODULE);
+        ASSERT_NE(module, nullptr);
+        getClassObject = Export<DllGetClassObjectFunction>(module, "DllGetClassObject");
+        canUnloadNow = Export<DllCanUnloadNowFunction>(module, "DllCanUnloadNow");
+        ASSERT_NE(getClassObject, nullptr);
+        ASSERT_NE(canUnloadNow, nullptr);
+    }
+
+    void SetUp() override
+    {
+        ASSERT_EQ(canUnloadNow(), S_OK);
+        ASSERT_EQ(getClassObject(CLSID_Widget, IID_IClassFactory, reinterpret_cast<void**>(&factory)), S_OK);
+        ASSERT_EQ(factory->CreateInstance(nullptr, IID_IDispatch, reinterpret_cast<void**>(&widget)), S_OK);
+    }
+
+    void TearDown() override
+    {
+        factory = nullptr;
+        widget = nullptr;
+        EXPECT_EQ(canUnloadNow(), S_OK);
+    }
+
+    static HMODULE module;
+    static DllGetClassObjectFunction getClassObject;
+    static DllCanUnloadNowFunction canUnloadNow;
+    IClassFactoryPtr factory;
+    IDispatchPtr widget;
+};
+
+HMODULE AutomationModuleTest::module = nullptr;
+DllGetClassObjectFunction AutomationModuleTest::getClassObject = nullptr;
+DllCanUnloadNowFunction AutomationModuleTest::canUnloadNow = nullptr;
+
+std::string Text(const _variant_t& value)
+{
+    return static_cast<const char*>(static_cast<_bstr_t>(value));
+}
+
+TEST_F(AutomationModuleTest, PropertiesAndMethodsWorkAcrossTheModule)
+{
+    EXPECT_EQ(Text(ComGet(widget, widgetName)), "widget");
+    ComPut(widget, widgetName, "gadget");
+    ComPut(widget, widgetCode, 42);
+    EXPECT_EQ(static_cast<LONG>(ComGet(widget, widgetSize)), 6);
+    EXPECT_EQ(Text(ComMethod(widget, widgetDescribe)), "gadget/42");
+    EXPECT_EQ(static_cast<LONG>(ComMethod(widget, widgetAdd, 2)), 3);
+    EXPECT_EQ(static_cast<LONG>(ComMethod(widget, widgetAdd, 2, vtMissing)), 3);
+    EXPECT_EQ(static_cast<LONG>(ComMethod(widget, widgetAdd, 2, "5")), 7);
+
+    LPOLESTR names[] = {const_cast<LPOLESTR>(u"dEsCrIbE")};
+    DISPID id = 0;
+    EXPECT_EQ(widget->GetIDsOfNames(IID_NULL, names, 1, 0, &id), S_OK);
+    EXPECT_EQ(id, widgetDescribe);
+}
+
+TEST_F(AutomationModuleTest, AnEngineErrorReachesTheClientAsItsNumberTextAndSource)
+{
+    try {
+        ComMethod(widget, widgetRaise, 103, "Cannot open the cabinet");
+        FAIL() << "no error raised";
+    } catch (const _com_error& error) {
+        EXPECT_EQ(error.Error(), static_cast<HRESULT>(0x80040267));
+        EXPECT_EQ(error.Description(), "Cannot open the cabinet");
+        EXPECT_EQ(error.Source(), "Test Widget");
+    }
+}
+
+TEST_F(AutomationModuleTest, RefusedCallsRaiseTheirHResult)
+{
+    struct Refusal {
+        std::function<void()> call;
+        HRESULT error;
+        const char* description;
+    };
+    const Refusal refusals[] = {
+        {[&] { ComPut(widget, widgetSize, 1); }, E_UNEXPECTED, "Unable to write read-only property."},
+        {[&] { ComGet(widget, widgetCode); }, E_UNEXPECTED, "Unable to read write-only property."},
+        {[&] { ComMethod(widget, widgetAdd); }, DISP_E_BADPARAMCOUNT, ""},
+        {[&] { ComMethod(widget, widgetAdd, "x"); }, DISP_E_TYPEMISMATCH, ""},
+        {[&] { ComMethod(widget, 77); }, DISP_E_MEMBERNOTFOUND, ""},
+    };
+    for (const Refusal& refusal : refusals) {
+        try {
+            refusal.call();
+            ADD_FAILURE() << "no error for " << refusal.description;
+        } catch (const _com_error& error) {
+            EXPECT_EQ(error.Error(), refusal.error);
+            _bstr_t description = error.Description();
+            EXPECT_STREQ(!description ? "" : static_cast<const char*>(description), refusal.description);
+        }
+    }
+}
+
+TEST_F(AutomationModuleTest, TheModuleStaysLockedWhileAnythingOfItLives)
+{
+    EXPECT_EQ(canUnloadNow(), S_FALSE);
+    factory = nullptr;
+    EXPECT_EQ(canUnloadNow(), S_FALSE);
+
+    IDispatchPtr child(static_cast<IDispatch*>(ComGet(widget, widgetChild)), false);
+    widget = nullptr;
+    EXPECT_EQ(canUnloadNow(), S_FALSE);
+    child = nullptr;
+    EXPECT_EQ(canUnloadNow(), S_OK);
+
+    ASSERT_EQ(getClassObject(CLSID_Widget, IID_IClassFactory, reinterpret_cast<void**>(&factory)), S_OK);
+    EXPECT_EQ(factory->LockServer(TRUE), S_OK);
+    factory = nullptr;
+    EXPECT_EQ(canUnloadNow(), S_FALSE);
+    ASSERT_EQ(getClassObject(CLSID_Widget, IID_IClassFactory, reinterpret_cast<void**>(&factory)), S_OK);
+    EXPECT_EQ(factory->LockServer(FALSE), S_OK);
+    EXPECT_EQ(factory->LockServer(FALSE), E_UNEXPECTED);
+}
+
+TEST_F(AutomationModuleTest, OnlyItsOwnClassesAndInterfacesAreHandedOut)
+{
+    void* object = &object;
+    EXPECT_EQ(getClassObject(IID_IWidget, IID_IClassFactory, &object), CLASS_E_CLASSNOTAVAILABLE);
+    EXPECT_EQ(object, nullptr);
+    EXPECT_EQ(factory->CreateInstance(nullptr, IID_IClassFactory, &object), E_NOINTERFACE);
+    EXPECT_EQ(factory->CreateInstance(widget, IID_IDispatch, &object), CLASS_E_NOAGGREGATION);
+    ASSERT_EQ(factory->CreateInstance(nullptr, IID_IWidget, &object), S_OK);
+    static_cast<IUnknown*>(object)->Release();
+}
+
+}  // namespace
