@@ -217,6 +217,7 @@ std::optional<std::string> ExpandMessage(const char* text, bool ignoreInserts, b
         case 'n': out += "\r\n"; break;
         case 'r': out += '\r'; break;
         case 't': out += '\t'; break;
+        case 'b': out += ' '; break;
         default: out += next; break;
         }
     }

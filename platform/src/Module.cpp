@@ -148,7 +148,11 @@ FARPROC GetProcAddress(HMODULE module, LPCSTR name) {
         SetLastError(ERROR_PROC_NOT_FOUND);
         return nullptr;
     }
-    return reinterpret_cast<FARPROC>(symbol);
+    // POSIX guarantees that an object pointer from dlsym converts to a function pointer.
+    FARPROC procedure;
+    static_assert(sizeof(procedure) == sizeof(symbol));
+    std::memcpy(&procedure, &symbol, sizeof(procedure));
+    return procedure;
 }
 
 HMODULE GetModuleHandleA(LPCSTR moduleName) {

@@ -47,18 +47,12 @@ CString CStringList::RemoveTail()
 
 POSITION CStringList::AddHead(const CString& text)
 {
-    return m_head == nullptr ? AddTail(text) : InsertBefore(m_head, text);
+    return Link(text, nullptr, m_head);
 }
 
 POSITION CStringList::AddTail(const CString& text)
 {
-    if (m_tail != nullptr)
-        return InsertAfter(m_tail, text);
-    Node* node = new Node;
-    node->data = text;
-    m_head = m_tail = node;
-    m_count = 1;
-    return node;
+    return Link(text, m_tail, nullptr);
 }
 
 void CStringList::AddHead(const CStringList* list)
@@ -137,14 +131,7 @@ POSITION CStringList::InsertBefore(POSITION position, const CString& text)
     if (position == nullptr)
         return AddHead(text);
     Node* at = NodeAt(position);
-    Node* node = new Node;
-    node->data = text;
-    node->next = at;
-    node->prev = at->prev;
-    (at->prev != nullptr ? at->prev->next : m_head) = node;
-    at->prev = node;
-    ++m_count;
-    return node;
+    return Link(text, at->prev, at);
 }
 
 POSITION CStringList::InsertAfter(POSITION position, const CString& text)
@@ -152,12 +139,17 @@ POSITION CStringList::InsertAfter(POSITION position, const CString& text)
     if (position == nullptr)
         return AddTail(text);
     Node* at = NodeAt(position);
+    return Link(text, at, at->next);
+}
+
+POSITION CStringList::Link(const CString& text, Node* prev, Node* next)
+{
     Node* node = new Node;
     node->data = text;
-    node->prev = at;
-    node->next = at->next;
-    (at->next != nullptr ? at->next->prev : m_tail) = node;
-    at->next = node;
+    node->prev = prev;
+    node->next = next;
+    (prev != nullptr ? prev->next : m_head) = node;
+    (next != nullptr ? next->prev : m_tail) = node;
     ++m_count;
     return node;
 }

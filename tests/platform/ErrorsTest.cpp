@@ -117,7 +117,7 @@ TEST(Errors, InsertsFromArgumentArray) {
         const char* text;
     } cases[] = {
         {"%1 and %2!d! and %3!04X!", "C:\\x.exe and 42 and 00FF"},
-        {"100%% sure%.%n", "100% sure.\r\n"},
+        {"100%% sure%.%n%b!", "100% sure.\r\n !"},
         {"cut here%0 not shown", "cut here"},
         {"%2!lu! items%t%1", "42 items\tC:\\x.exe"},
     };

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include <dlfcn.h>
 #include <unistd.h>
 
@@ -118,7 +120,9 @@ TEST(Module, LibraryIsReachedByOneHandle) {
     FARPROC cosine = GetProcAddress(library, "cos");
     ASSERT_NE(cosine, nullptr);
     Dl_info info;
-    ASSERT_NE(dladdr(reinterpret_cast<void*>(cosine), &info), 0);
+    void* address;
+    std::memcpy(&address, &cosine, sizeof(address));
+    ASSERT_NE(dladdr(address, &info), 0);
     EXPECT_EQ(info.dli_fbase, library);
     EXPECT_DOUBLE_EQ(reinterpret_cast<double (*)(double)>(cosine)(0.0), 1.0);
 

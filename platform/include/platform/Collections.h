@@ -65,6 +65,7 @@ public:
 private:
     struct Node;
     static Node* NodeAt(POSITION position);
+    POSITION Link(const CString& text, Node* prev, Node* next);
     Node* m_head = nullptr;
     Node* m_tail = nullptr;
     int m_count = 0;

@@ -167,8 +167,8 @@ constexpr DWORD LANG_SYSTEM_DEFAULT = MAKELANGID(LANG_NEUTRAL, SUBLANG_SYS_DEFAU
 // code fails with ERROR_MR_MID_NOT_FOUND. Inserts %1..%99 (optionally with a
 // printf form between '!', default !s!) are read from arguments as an array of
 // DWORD_PTR, as with FORMAT_MESSAGE_ARGUMENT_ARRAY; a va_list is not supported.
-// Escapes: %0 ends the text, %n is CR LF, %r CR, %t tab, %% %. %! and "% " the
-// character. Width 0 keeps the text's line ends; FORMAT_MESSAGE_MAX_WIDTH_MASK
+// Escapes: %0 ends the text, %n is CR LF, %r CR, %t tab, %b a blank, %% %. %!
+// and "% " the character. Width 0 keeps the text's line ends; FORMAT_MESSAGE_MAX_WIDTH_MASK
 // turns them into blanks. With FORMAT_MESSAGE_ALLOCATE_BUFFER, buffer is a
 // char** that receives a block to be freed with LocalFree (size is then the
 // least size to allocate). Answers the length written without the zero; 0 on

@@ -6,6 +6,8 @@
 // name no reachable server. Native paths ("/home/ann/x.txt", "sub/x.txt") are
 // accepted too: at this boundary '/' and '\' both separate. '.' and '..' are
 // resolved by the text, as the home platform does, before anything is looked up.
+// A letter and ':' always start a drive, so a native relative name such as
+// "a:b" cannot be named; two leading separators start a UNC path, except "//".
 //
 // File names are case-blind: when a unit of a path does not exist with the case
 // given, the one entry of its folder that matches without case is taken (when
