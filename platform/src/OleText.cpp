@@ -278,7 +278,7 @@ std::optional<std::string> OleFormatDate(double date) {
         ++day;
     }
     std::string text;
-    if (day != 0 || seconds == 0) {
+    if (day != 0) {
         CivilDate civil = CivilFromDays(day + DateEpoch);
         if (civil.year > 9999) {
             return std::nullopt;

@@ -12,8 +12,8 @@ namespace {
 
 // A scalar value on its way between two types.
 struct Number {
-    enum class Kind { Signed, Unsigned, Real, Currency } kind;
-    int64_t whole = 0;  // Signed, and Currency scaled by 10000
+    enum class Kind { Signed, Unsigned, Real, Currency, Boolean } kind;
+    int64_t whole = 0;  // Signed, Boolean (-1 or 0), and Currency scaled by 10000
     uint64_t wholeUnsigned = 0;
     double real = 0;
 };
@@ -39,7 +39,7 @@ bool ReadNumber(const VARIANT& value, Number& number) {
     case VT_R8: number = Real(value.dblVal); return true;
     case VT_DATE: number = Real(value.date); return true;
     case VT_CY: number = {Number::Kind::Currency, value.cyVal.int64}; return true;
-    case VT_BOOL: number = Signed(value.boolVal != 0 ? -1 : 0); return true;
+    case VT_BOOL: number = {Number::Kind::Boolean, value.boolVal != 0 ? -1 : 0}; return true;
     default: return false;
     }
 }
@@ -78,6 +78,8 @@ using Wide = __int128;
 HRESULT ToWhole(const Number& number, Wide low, Wide high, Wide& result) {
     switch (number.kind) {
     case Number::Kind::Signed: result = number.whole; break;
+    // True is all bits set, also in an unsigned type.
+    case Number::Kind::Boolean: result = number.whole == 0 ? 0 : (low < 0 ? -1 : high); break;
     case Number::Kind::Unsigned: result = number.wholeUnsigned; break;
     case Number::Kind::Currency: result = DivideRoundEven(number.whole, 10000); break;
     case Number::Kind::Real: {
@@ -95,7 +97,8 @@ HRESULT ToWhole(const Number& number, Wide low, Wide high, Wide& result) {
 
 double ToReal(const Number& number) {
     switch (number.kind) {
-    case Number::Kind::Signed: return static_cast<double>(number.whole);
+    case Number::Kind::Signed:
+    case Number::Kind::Boolean: return static_cast<double>(number.whole);
     case Number::Kind::Unsigned: return static_cast<double>(number.wholeUnsigned);
     case Number::Kind::Currency: return static_cast<double>(number.whole) / 10000.0;
     default: return number.real;
@@ -105,6 +108,7 @@ double ToReal(const Number& number) {
 bool IsNonZero(const Number& number) {
     switch (number.kind) {
     case Number::Kind::Signed:
+    case Number::Kind::Boolean:
     case Number::Kind::Currency: return number.whole != 0;
     case Number::Kind::Unsigned: return number.wholeUnsigned != 0;
     default: return number.real != 0.0;
@@ -117,7 +121,8 @@ HRESULT ToCurrency(const Number& number, int64_t& scaled) {
     Wide value = 0;
     switch (number.kind) {
     case Number::Kind::Currency: scaled = number.whole; return S_OK;
-    case Number::Kind::Signed: value = Wide{number.whole} * 10000; break;
+    case Number::Kind::Signed:
+    case Number::Kind::Boolean: value = Wide{number.whole} * 10000; break;
     case Number::Kind::Unsigned: value = Wide{number.wholeUnsigned} * 10000; break;
     case Number::Kind::Real: {
         double rounded = RoundEven(number.real * 10000.0);
