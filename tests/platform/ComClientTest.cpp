@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -152,3 +153,17 @@ TEST(ComErrorException, IssueErrorExTakesThreadInformationOnlyWhenSupported) {
 }
 
 }  // namespace
+
+TEST(ComPtr, MoveAssignmentTakesTheReference) {
+    ComTestObject first;
+    ComTestObject second;
+    {
+        std::vector<IDispatchPtr> pointers;
+        pointers.emplace_back(static_cast<IDispatch*>(&first));
+        pointers.emplace_back(static_cast<IDispatch*>(&second));
+        pointers.erase(pointers.begin());  // moves the second over the first
+        EXPECT_EQ(first.references, 0u);
+        EXPECT_EQ(second.references, 1u);
+    }
+    EXPECT_EQ(second.references, 0u);
+}

@@ -4,6 +4,7 @@
 
 #include "platform/Com.h"
 
+#include <memory>
 #include <string>
 #include <utility>
 
@@ -221,7 +222,7 @@ public:
 
     _com_ptr_t& operator=(const _com_ptr_t& other) noexcept { return operator=(other.object_); }
     _com_ptr_t& operator=(_com_ptr_t&& other) noexcept {
-        if (this != &other) {
+        if (this != std::addressof(other)) {
             ReleaseIfHeld();
             object_ = std::exchange(other.object_, nullptr);
         }
