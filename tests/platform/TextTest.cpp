@@ -328,3 +328,30 @@ TEST(Text, ByteClasses) {
     EXPECT_FALSE(_ismbblead(0xC0));
     EXPECT_FALSE(_ismbblead('a'));
 }
+
+TEST(IsTextUnicode, TellsUtf16FromBytes) {
+    struct Case {
+        std::string bytes;
+        bool unicode;
+    };
+    const Case cases[] = {
+        {std::string("a\0b\0c\0", 6), true},
+        {std::string("\xFF\xFE", 2), true},
+        {std::string("\xFF\xFE" "a\0", 4), true},
+        {"abc", false},  // odd length
+        {"abcd", false},
+        {std::string("\xFE\xFF\0a", 4), false},  // byte-reversed
+        {std::string("\0a\0b\0c", 6), false},
+        {std::string("a\0\0\0", 4), false},  // a zero unit
+        {"a", false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(IsTextUnicode(c.bytes.data(), static_cast<int>(c.bytes.size()), nullptr) != FALSE, c.unicode)
+            << "bytes of size " << c.bytes.size();
+    int tests = IS_TEXT_UNICODE_SIGNATURE | IS_TEXT_UNICODE_ODD_LENGTH;
+    EXPECT_FALSE(IsTextUnicode("\xFF\xFE" "a", 3, &tests));
+    EXPECT_EQ(tests, IS_TEXT_UNICODE_SIGNATURE | IS_TEXT_UNICODE_ODD_LENGTH);
+    tests = IS_TEXT_UNICODE_STATISTICS;
+    EXPECT_FALSE(IsTextUnicode("\xFF\xFE", 2, &tests));
+    EXPECT_EQ(tests, 0);
+}
