@@ -2,7 +2,6 @@
 // file names and environment variables.
 #include "tools/System.h"
 
-#include "platform/Pending.h"
 #include "platform/Registry.h"
 #include "platform/ShellInfo.h"
 #include "platform/Text.h"
