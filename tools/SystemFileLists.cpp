@@ -36,8 +36,7 @@ void ForEachEntry(const CVNPath& search, DWORD wanted, DWORD mask, Take take) {
 // The subfolders that a walk descends into: real folders only. A symbolic link
 // is never descended, so a walk stays inside its tree and cannot loop.
 void ListSubfolders(const CVNPath& folder, CStringList& names) {
-    ForEachEntry(folder ^ "*.*", FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT,
-                 FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT,
+    ForEachEntry(folder ^ "*.*", FILE_ATTRIBUTE_DIRECTORY, FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT,
                  [&](const char* name) { names.AddTail(name); });
 }
 
@@ -74,9 +73,12 @@ bool EnumFiles(const CVNPath& root, const CVNPath& folder, Output& out, const CS
     bool firstPattern = true;
     ForEachPattern(patternList, [&](const CString& pattern) {
         ForEachEntry(full ^ pattern, wanted, mask, [&](const char* name) {
-            if (!firstPattern && HoldsNoCase(out, name)) return;
+            // An entry found by an earlier pattern is compared as it was listed,
+            // with its root and folder, so it is never listed twice.
+            const CVNPath listed = prefix ^ name;
+            if (!firstPattern && HoldsNoCase(out, listed)) return;
             if (CSystem::DoesFileMatchWildCardStringList(name, excludeList)) return;
-            Append(out, prefix ^ name);
+            Append(out, listed);
         });
         firstPattern = false;
     });
