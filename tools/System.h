@@ -113,4 +113,8 @@ public:
     static bool DoesFileMatchWildCard(CVNPath name, CStringEx pattern);
     static bool DoesFileMatchWildCardStringList(CVNPath name, CStringList& patterns);
     static bool DoesFileMatchWildCardString(CVNPath name, CStringEx patterns);
+    // The find data of the entry of folder matching pattern that is chosen by
+    // its time: flags 0x1 creation, 0x2 last access, 0x4 last write; 0x8 the
+    // latest, 0x10 the earliest (ties keep the first listed).
+    static bool GetSpecificFileInFolder(CPathEx folder, WIN32_FIND_DATA* data, CStringEx pattern, int flags);
 };

@@ -109,6 +109,28 @@ CStringEx LiteralAt(const CStringEx& pattern, int start) {
     return CStringEx(pattern, start, end < 0 ? -1 : end - start);
 }
 
+constexpr int kByCreation = 0x1;
+constexpr int kByAccess = 0x2;
+constexpr int kByWrite = 0x4;
+constexpr int kLatest = 0x8;
+constexpr int kEarliest = 0x10;
+
+// The time of an entry that flags choose; false when no time is chosen or the
+// times cannot be read.
+bool ChosenTime(const CPathEx& path, int flags, CTime& time) {
+    CTime created, accessed, written;
+    if (!CSystem::GetFileDateTime(path, created, accessed, written)) return false;
+    if ((flags & kByCreation) != 0) time = created;
+    else if ((flags & kByAccess) != 0) time = accessed;
+    else if ((flags & kByWrite) != 0) time = written;
+    else return false;
+    return true;
+}
+
+bool Replaces(const CTime& candidate, const CTime& taken, int flags) {
+    return (flags & kEarliest) != 0 ? candidate < taken : candidate > taken;
+}
+
 bool HasWildcard(const CString& pattern) { return pattern.FindOneOf("*?") >= 0; }
 
 }  // namespace
@@ -208,4 +230,22 @@ bool CSystem::DoesFileMatchWildCardString(CVNPath name, CStringEx patterns) {
     CStringList list;
     patterns.TokenizeStringIntoStringList(list, ';', true);
     return DoesFileMatchWildCardStringList(name, list);
+}
+
+bool CSystem::GetSpecificFileInFolder(CPathEx folder, WIN32_FIND_DATA* data, CStringEx pattern, int flags) {
+    CStringList names;
+    if (!GetFileList(folder, names, pattern, 0, 0, false)) return false;
+    if ((flags & (kLatest | kEarliest)) == 0) return false;
+    CString taken;
+    CTime takenTime;
+    for (POSITION position = names.GetHeadPosition(); position != nullptr;) {
+        const CString name = names.GetNext(position);
+        CTime time;
+        if (!ChosenTime(folder ^ name, flags, time)) return false;
+        if (taken.IsEmpty() || Replaces(time, takenTime, flags)) {
+            taken = name;
+            takenTime = time;
+        }
+    }
+    return !taken.IsEmpty() && GetFileInfo(folder ^ taken, data);
 }

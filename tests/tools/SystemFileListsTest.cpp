@@ -2,6 +2,9 @@
 
 #include "../support/TempFolder.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -176,6 +179,43 @@ TEST_F(SystemFileListsTest, RecursiveRootIsTestedWhereItIsListed) {
     EXPECT_TRUE(out.IsEmpty());
     setenv("PATH", previousPath.c_str(), 1);
     std::filesystem::current_path(previousFolder);
+}
+
+TEST_F(SystemFileListsTest, EntryChosenByItsTime) {
+    const struct {
+        const char* name;
+        time_t written;
+    } files[] = {{"times/b.dat", 2000}, {"times/a.dat", 3000}, {"times/c.dat", 1000}, {"times/d.dat", 3000},
+                 {"times/x.txt", 9000}};
+    for (const auto& file : files) {
+        MakeFile(file.name);
+        const timespec stamps[2] = {{file.written, 0}, {file.written, 0}};
+        ASSERT_EQ(utimensat(AT_FDCWD, Native(file.name).c_str(), stamps, 0), 0);
+    }
+    const struct {
+        const char* pattern;
+        int flags;
+        bool found;
+        const char* name;
+    } cases[] = {
+        {"*.dat", 0x4 | 0x8, true, "a.dat"},   // ties keep the first listed
+        {"*.dat", 0x4 | 0x10, true, "c.dat"},
+        {"*.dat;*.txt", 0x2 | 0x8, true, "x.txt"},
+        {"*.dat", 0x4, false, ""},             // no choice made
+        {"*.none", 0x4 | 0x8, false, ""},      // nothing to choose from
+        {"*.dat", 0x8, false, ""},             // no time chosen
+    };
+    for (const auto& item : cases) {
+        SCOPED_TRACE(std::string(item.pattern) + " " + std::to_string(item.flags));
+        WIN32_FIND_DATA data;
+        EXPECT_EQ(CSystem::GetSpecificFileInFolder(Home("times").c_str(), &data, item.pattern, item.flags),
+                  item.found);
+        if (item.found) {
+            EXPECT_STREQ(data.cFileName, item.name);
+        }
+    }
+    WIN32_FIND_DATA data;
+    EXPECT_FALSE(CSystem::GetSpecificFileInFolder(Home("missing").c_str(), &data, "*.*", 0x4 | 0x8));
 }
 
 }  // namespace
