@@ -13,6 +13,7 @@
 #include "tools/VNTools.h"
 
 #include <cstdint>
+#include <vector>
 
 class VNTOOLS_API CSystem {
 public:
@@ -56,6 +57,15 @@ public:
     static bool IsTrueTypeFontFile(CVNPath path);
     static bool Is9xDriverFile(CPathEx path);
     static bool IsValidWebPageFile(CPathEx path);
+    // The version words of the fixed part of the version resource: ms holds
+    // major and minor, ls build and revision. Folder tokens may stand in path.
+    static bool GetFileVersion(CPathEx path, DWORD* ms, DWORD* ls);
+    static CString GetFileVersion(CPathEx path, CString separator);
+    // "5.0.2195.1" with separator "."; empty without a version resource.
+    static CString GetFileVersionAsString(CPathEx path, CString separator);
+    // Appends the translations (language low word, code page high word); false
+    // only for an empty path.
+    static bool QueryFileLanguages(CPathEx path, std::vector<LONG>& languages);
     // unit: 1 automatic, 2 bytes, 3 kilobytes, 4 megabytes.
     static CString GetFileSizeExAsString(CPathEx path, int unit, bool withUnit);
     // Local date and time as the user's locale writes them.

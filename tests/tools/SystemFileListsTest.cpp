@@ -58,10 +58,10 @@ TEST(SystemWildcards, PatternListsMatchAtAnyEntry) {
 }
 
 // A small tree: root/{b.txt, a.log, c.txt, sub/{d.txt, deeper/e.txt}, empty/}.
-class SystemFileListsTest : public TempFolderTest {
+class SystemFileListsTest : public TempTreeTest {
 protected:
     void SetUp() override {
-        TempFolderTest::SetUp();
+        TempTreeTest::SetUp();
         MakeFile("root/b.txt");
         MakeFile("root/a.log");
         MakeFile("root/c.txt");
