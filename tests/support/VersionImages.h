@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -96,6 +97,28 @@ inline Bytes VersionBlockBytes(DWORD versionMS, DWORD versionLS, bool wide,
                      VersionNodeSpec{u"VarFileInfo", 1, 0, {},
                                      {VersionNodeSpec{u"Translation", 0, 4, translation, {}}}}};
     return EncodeNode(root, wide);
+}
+
+constexpr size_t LE_HEADER = 0x80;
+constexpr size_t RESOURCE = 0x150;
+
+// A driver file whose version resource, named by name (an ordinal or a text
+// with its zero), lies last in the file.
+inline Bytes LeImage(const Bytes& block, const Bytes& name = {0xFF, 0x01, 0x00}, uint32_t lengthHighBits = 0) {
+    Bytes image(RESOURCE);
+    image[0] = 'M';
+    image[1] = 'Z';
+    Put32(image, 0x3C, LE_HEADER);
+    std::memcpy(image.data() + LE_HEADER, "LE\0\0", 4);
+    Put32(image, LE_HEADER + 0xB8, RESOURCE);
+    Bytes resource = {0xFF, 0x10, 0x00};
+    resource.insert(resource.end(), name.begin(), name.end());
+    Append16(resource, 0x0030);
+    Append32(resource, lengthHighBits | static_cast<uint32_t>(block.size()));
+    resource.insert(resource.end(), block.begin(), block.end());
+    Put32(image, LE_HEADER + 0xBC, static_cast<uint32_t>(resource.size()));
+    image.insert(image.end(), resource.begin(), resource.end());
+    return image;
 }
 
 // A real temporary folder for the files of one test.
