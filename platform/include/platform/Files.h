@@ -62,6 +62,13 @@ BOOL SetCurrentDirectoryA(LPCSTR path);
 // is found (with the case given); 0 with ERROR_FILE_NOT_FOUND when nothing is.
 DWORD SearchPathA(LPCSTR path, LPCSTR fileName, LPCSTR extension, DWORD size, LPSTR buffer, LPSTR* filePart);
 
+// The absolute home form of an existing file or folder as the file system
+// finally reaches it: '.' and '..' resolved and every symbolic link on the way
+// followed ("C:\tmp\link" to /home gives "C:\home"). The path form of the
+// platform's GetFinalPathNameByHandleA; buffer rules as GetFullPathNameA. 0 with
+// the last error when the path does not exist.
+DWORD GetFinalPathNameA(LPCSTR path, LPSTR buffer, DWORD size);
+
 // --- Find data and attributes ---
 
 constexpr DWORD FILE_ATTRIBUTE_READONLY = 0x00000001;
