@@ -61,6 +61,17 @@ bool PrepareTargetFolder(const CPathEx& create, const CPathEx& folder)
     return CSystem::DoesFileExist(folder);
 }
 
+// Makes the target folder with every folder above it; folder receives it
+// without a trailing backslash.
+bool PrepareFolderTarget(const CPathEx& target, CPathEx& folder)
+{
+    folder = target;
+    folder.RemoveLastSlash();
+    CPathEx create = folder;
+    create.AddLastSlash();
+    return PrepareTargetFolder(create, folder);
+}
+
 // The folder as the file system finally reaches it: absolute, without '.' and
 // '..', every symbolic link followed. Empty when it cannot be resolved.
 CPathEx ResolvedPath(const CPathEx& path)
@@ -201,11 +212,8 @@ bool CSystem::CopyFolderTree(CPathEx source, CPathEx target, CString pattern, bo
         return false;
     if (emptyFirst && DoesFileExist(target))
         EmptyFolder(target, pattern);
-    CPathEx folder = target;
-    folder.RemoveLastSlash();
-    CPathEx create = folder;
-    create.AddLastSlash();
-    if (!PrepareTargetFolder(create, folder))
+    CPathEx folder;
+    if (!PrepareFolderTarget(target, folder))
         return false;
     const CVNPath sources = source ^ pattern;
     return ShellCopy(std::string(sources, static_cast<size_t>(sources.GetLength())), folder, window, QUIET_COPY);
@@ -216,11 +224,8 @@ bool CSystem::CopyFileList(CStringList& files, CPathEx target, CWnd* window)
     ResetLastSystemError();
     if (!target.IsAbsPath())
         return false;
-    CPathEx folder = target;
-    folder.RemoveLastSlash();
-    CPathEx create = folder;
-    create.AddLastSlash();
-    if (!PrepareTargetFolder(create, folder))
+    CPathEx folder;
+    if (!PrepareFolderTarget(target, folder))
         return false;
     return ShellCopy(ZeroSeparated(files), folder, window, QUIET_COPY);
 }
