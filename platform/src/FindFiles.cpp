@@ -48,8 +48,12 @@ FileFacts FactsOf(const struct statx& status) {
     return facts;
 }
 
+bool ReadStatusAt(int folder, const std::string& native, int flags, struct statx& status) {
+    return statx(folder, native.c_str(), flags, STATX_BASIC_STATS | STATX_BTIME, &status) == 0;
+}
+
 bool ReadStatus(const std::string& native, int flags, struct statx& status) {
-    return statx(AT_FDCWD, native.c_str(), flags, STATX_BASIC_STATS | STATX_BTIME, &status) == 0;
+    return ReadStatusAt(AT_FDCWD, native, flags, status);
 }
 
 // The facts of an entry without following a link as a folder; errno on failure.
@@ -286,6 +290,17 @@ bool NextEntry(Search& search, WIN32_FIND_DATAA& data) {
 }
 
 }  // namespace
+
+bool ReadDescriptorTimes(int fd, FILETIME& created, FILETIME& accessed, FILETIME& written) {
+    struct statx status;
+    if (!ReadStatusAt(fd, "", AT_EMPTY_PATH, status))
+        return false;
+    FileFacts facts = FactsOf(status);
+    created = facts.created;
+    accessed = facts.accessed;
+    written = facts.written;
+    return true;
+}
 
 DWORD GetFileAttributesA(LPCSTR path) {
     std::string native;

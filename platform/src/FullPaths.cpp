@@ -13,22 +13,6 @@
 
 namespace {
 
-// The platform's rule for path answers: the length when it fits with its zero,
-// otherwise the size needed.
-DWORD CopyPathOut(const std::string& text, DWORD size, LPSTR buffer, LPSTR* filePart) {
-    if (!buffer || text.size() + 1 > size) {
-        if (buffer && size > 0)
-            buffer[0] = '\0';
-        return static_cast<DWORD>(text.size() + 1);
-    }
-    std::memcpy(buffer, text.c_str(), text.size() + 1);
-    if (filePart) {
-        size_t lastSeparator = text.find_last_of('\\');
-        *filePart = lastSeparator + 1 == text.size() ? nullptr : buffer + lastSeparator + 1;
-    }
-    return static_cast<DWORD>(text.size());
-}
-
 std::vector<std::string> SplitList(const char* list, char separator) {
     std::vector<std::string> items;
     std::string item;
@@ -70,6 +54,20 @@ bool Exists(const std::string& path) {
 }
 
 }  // namespace
+
+DWORD CopyPathOut(const std::string& text, DWORD size, LPSTR buffer, LPSTR* filePart) {
+    if (!buffer || text.size() + 1 > size) {
+        if (buffer && size > 0)
+            buffer[0] = '\0';
+        return static_cast<DWORD>(text.size() + 1);
+    }
+    std::memcpy(buffer, text.c_str(), text.size() + 1);
+    if (filePart) {
+        size_t lastSeparator = text.find_last_of('\\');
+        *filePart = lastSeparator + 1 == text.size() ? nullptr : buffer + lastSeparator + 1;
+    }
+    return static_cast<DWORD>(text.size());
+}
 
 DWORD GetFullPathNameA(LPCSTR fileName, DWORD size, LPSTR buffer, LPSTR* filePart) {
     if (!fileName) {

@@ -1,6 +1,8 @@
 // Path helpers shared by the layer's file functions.
 #pragma once
 
+#include "platform/Base.h"
+
 #include <string>
 #include <vector>
 
@@ -13,3 +15,12 @@ bool HasDrive(const char* path);
 
 // The entry names of a native folder, "." and ".." included; false with errno set.
 bool ReadFolderNames(const std::string& folder, std::vector<std::string>& names);
+
+// The times of an open file, by the rule of the find data; false with errno set.
+bool ReadDescriptorTimes(int fd, FILETIME& created, FILETIME& accessed, FILETIME& written);
+
+// The platform's rule for path answers: the length without the zero when the
+// text and its zero fit in size bytes, otherwise the size needed including the
+// zero (buffer[0] is then zero). filePart, when given, points at the last unit
+// in buffer, or is null when the text ends with '\'.
+DWORD CopyPathOut(const std::string& text, DWORD size, LPSTR buffer, LPSTR* filePart);

@@ -16,6 +16,7 @@
 
 #include "platform/Base.h"
 #include "platform/Errors.h"
+#include "platform/Handles.h"
 
 #include <string>
 
@@ -132,3 +133,74 @@ inline DWORD SearchPath(LPCSTR path, LPCSTR fileName, LPCSTR extension, DWORD si
 inline DWORD GetFileAttributes(LPCSTR path) { return GetFileAttributesA(path); }
 inline HANDLE FindFirstFile(LPCSTR pattern, LPWIN32_FIND_DATAA data) { return FindFirstFileA(pattern, data); }
 inline BOOL FindNextFile(HANDLE search, LPWIN32_FIND_DATAA data) { return FindNextFileA(search, data); }
+
+// --- Changing files and folders ---
+
+// Only FILE_ATTRIBUTE_READONLY is kept: set, it takes every write permission
+// away; clear, it gives the owner write permission. Other attributes are
+// accepted and ignored.
+BOOL SetFileAttributesA(LPCSTR path, DWORD attributes);
+// Removes a file or a symbolic link. A folder or a read-only file is refused
+// with ERROR_ACCESS_DENIED (also when the process could remove it); a file a
+// handle holds without FILE_SHARE_DELETE with ERROR_SHARING_VIOLATION.
+BOOL DeleteFileA(LPCSTR path);
+
+constexpr DWORD MOVEFILE_REPLACE_EXISTING = 0x00000001;
+constexpr DWORD MOVEFILE_COPY_ALLOWED = 0x00000002;
+constexpr DWORD MOVEFILE_WRITE_THROUGH = 0x00000008;
+
+// Moves a file or folder in one rename. An existing target fails with
+// ERROR_ALREADY_EXISTS unless MOVEFILE_REPLACE_EXISTING is given; a folder,
+// read-only file or file held without FILE_SHARE_DELETE is never replaced
+// (ERROR_ACCESS_DENIED, ERROR_SHARING_VIOLATION). A target naming the source
+// itself with another case renames it to that case. Across file systems a
+// file (or link) is copied and the source deleted with MOVEFILE_COPY_ALLOWED,
+// otherwise, and always for a folder, the move fails with ERROR_NOT_SAME_DEVICE.
+BOOL MoveFileExA(LPCSTR from, LPCSTR to, DWORD flags);
+// MoveFileExA with MOVEFILE_COPY_ALLOWED.
+BOOL MoveFileA(LPCSTR from, LPCSTR to);
+// Copies the content, permissions and access and modification times of a file
+// (through a link: its target). An existing target fails with ERROR_FILE_EXISTS
+// when failIfExists is set, and with ERROR_ACCESS_DENIED when it is read-only
+// or a folder; a target that is the source itself with ERROR_SHARING_VIOLATION.
+// A failed copy leaves no partial target.
+BOOL CopyFileA(LPCSTR from, LPCSTR to, BOOL failIfExists);
+// ERROR_ALREADY_EXISTS when the entry exists, ERROR_PATH_NOT_FOUND when its
+// folder is missing.
+BOOL CreateDirectoryA(LPCSTR path, LPSECURITY_ATTRIBUTES security);
+// ERROR_DIR_NOT_EMPTY for a folder with entries, ERROR_DIRECTORY for a file.
+BOOL RemoveDirectoryA(LPCSTR path);
+
+// --- Temporary files and the system's folders ---
+
+// $TMPDIR, or /tmp when it is unset or empty, in the home form with a trailing
+// '\'. Buffer rule of GetFullPathNameA.
+DWORD GetTempPathA(DWORD size, LPSTR buffer);
+// Builds "<path>\<up to 3 characters of prefix><number in hexadecimal>.tmp"
+// into buffer (MAX_PATH bytes). With unique not 0 its low 16 bits are the
+// number, nothing is created and unique is answered. With 0 the numbers from
+// 1 to 0xFFFF are tried from a start taken from the clock, each file created
+// exclusively; the number of the file made is answered, or 0 with
+// ERROR_FILE_EXISTS once every number is taken (ERROR_DIRECTORY when the folder
+// does not exist). A path longer than MAX_PATH - 14 fails with ERROR_BUFFER_OVERFLOW.
+UINT GetTempFileNameA(LPCSTR path, LPCSTR prefix, UINT unique, LPSTR buffer);
+// $VN_WINDIR, else $XDG_DATA_HOME/vntools/windows (XDG_DATA_HOME defaults to
+// ~/.local/share), in the home form without a trailing '\'. The folder is
+// not created. Buffer rule of GetFullPathNameA.
+UINT GetWindowsDirectoryA(LPSTR buffer, UINT size);
+// $VN_SYSTEMDIR, else the Windows folder's "system32".
+UINT GetSystemDirectoryA(LPSTR buffer, UINT size);
+
+inline BOOL SetFileAttributes(LPCSTR path, DWORD attributes) { return SetFileAttributesA(path, attributes); }
+inline BOOL DeleteFile(LPCSTR path) { return DeleteFileA(path); }
+inline BOOL MoveFileEx(LPCSTR from, LPCSTR to, DWORD flags) { return MoveFileExA(from, to, flags); }
+inline BOOL MoveFile(LPCSTR from, LPCSTR to) { return MoveFileA(from, to); }
+inline BOOL CopyFile(LPCSTR from, LPCSTR to, BOOL failIfExists) { return CopyFileA(from, to, failIfExists); }
+inline BOOL CreateDirectory(LPCSTR path, LPSECURITY_ATTRIBUTES security) { return CreateDirectoryA(path, security); }
+inline BOOL RemoveDirectory(LPCSTR path) { return RemoveDirectoryA(path); }
+inline DWORD GetTempPath(DWORD size, LPSTR buffer) { return GetTempPathA(size, buffer); }
+inline UINT GetTempFileName(LPCSTR path, LPCSTR prefix, UINT unique, LPSTR buffer) {
+    return GetTempFileNameA(path, prefix, unique, buffer);
+}
+inline UINT GetWindowsDirectory(LPSTR buffer, UINT size) { return GetWindowsDirectoryA(buffer, size); }
+inline UINT GetSystemDirectory(LPSTR buffer, UINT size) { return GetSystemDirectoryA(buffer, size); }

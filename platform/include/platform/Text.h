@@ -72,3 +72,27 @@ using LCID = DWORD;
 constexpr LCID LOCALE_SYSTEM_DEFAULT = 0x0800;
 constexpr LCID LOCALE_USER_DEFAULT = 0x0400;
 int CompareStringA(LCID locale, DWORD flags, LPCSTR first, int firstSize, LPCSTR second, int secondSize);
+
+// IsTextUnicode: tests for UTF-16 little-endian text. Only the tests asked in
+// *results (all when results is null) are made; *results receives those that
+// held. The text passes when a test of IS_TEXT_UNICODE_UNICODE_MASK held and none
+// of IS_TEXT_UNICODE_REVERSE_MASK or IS_TEXT_UNICODE_NOT_UNICODE_MASK did.
+// Statistics: the high bytes of the 16-bit units change less than a third as
+// much as the low bytes from unit to unit (reversed: the other way round).
+constexpr int IS_TEXT_UNICODE_ASCII16 = 0x0001;
+constexpr int IS_TEXT_UNICODE_STATISTICS = 0x0002;
+constexpr int IS_TEXT_UNICODE_CONTROLS = 0x0004;
+constexpr int IS_TEXT_UNICODE_SIGNATURE = 0x0008;
+constexpr int IS_TEXT_UNICODE_REVERSE_ASCII16 = 0x0010;
+constexpr int IS_TEXT_UNICODE_REVERSE_STATISTICS = 0x0020;
+constexpr int IS_TEXT_UNICODE_REVERSE_CONTROLS = 0x0040;
+constexpr int IS_TEXT_UNICODE_REVERSE_SIGNATURE = 0x0080;
+constexpr int IS_TEXT_UNICODE_ILLEGAL_CHARS = 0x0100;
+constexpr int IS_TEXT_UNICODE_ODD_LENGTH = 0x0200;
+constexpr int IS_TEXT_UNICODE_NULL_BYTES = 0x1000;
+constexpr int IS_TEXT_UNICODE_BUFFER_TOO_SMALL = 0x2000;
+constexpr int IS_TEXT_UNICODE_UNICODE_MASK = 0x000F;
+constexpr int IS_TEXT_UNICODE_REVERSE_MASK = 0x00F0;
+constexpr int IS_TEXT_UNICODE_NOT_UNICODE_MASK = 0x0F00;
+constexpr int IS_TEXT_UNICODE_NOT_ASCII_MASK = 0xF000;
+BOOL IsTextUnicode(const void* buffer, int size, int* results);

@@ -1,0 +1,398 @@
+// Automation member tables. Each automation class declares its members once,
+// and the one GetIDsOfNames and Invoke of CCmdTarget serve every class from
+// that table:
+//
+//     static const disp::DispTable& Dispatch()
+//     {
+//         static const auto table = disp::table<CThing>(CCmdTarget::Dispatch(),
+//             disp::get(u"Count", 1, &CThing::GetCount),
+//             disp::getput(u"Name", 2, &CThing::GetName, &CThing::SetName),
+//             disp::put(u"Secret", 3, &CThing::SetSecret),
+//             disp::method(u"Add", 4, &CThing::Add));
+//         return table;
+//     }
+//     const disp::DispTable& GetDispatchTable() const override { return Dispatch(); }
+//
+// Parameter and result types come from the member functions:
+//     int32_t           VT_I4 (enumerations too)
+//     int16_t           VT_I2
+//     double            VT_R8
+//     disp::Bool, bool  VT_BOOL
+//     disp::Date        VT_DATE
+//     CString           VT_BSTR, converted to and from the ANSI code page
+//     BSTR              VT_BSTR as it is; a result hands its text over
+//     IDispatch*        VT_DISPATCH; a result hands over the reference the member added
+//     IUnknown*         VT_UNKNOWN, likewise
+//     const VARIANT&    the argument as the caller passed it (VT_BYREF included)
+//     _variant_t        a result as it is
+//     disp::Optional    a trailing argument that may be left out: it then
+//                       arrives as VT_ERROR holding DISP_E_PARAMNOTFOUND
+// Other arguments are converted with VariantChangeType after VT_BYREF is
+// followed. A property get or method may take arguments (indexed properties);
+// a property put takes the same arguments plus the new value last.
+//
+// A table is its base table followed by the class's own members. A member of
+// the class with the name of a base member replaces it; otherwise names
+// (compared without case) and DISPIDs must be unique, which is checked when
+// the table is built (std::logic_error).
+//
+// Invoke answers, besides the member's own result:
+//     DISP_E_MEMBERNOTFOUND  unknown DISPID, a put on a method, or no known flag
+//     DISP_E_BADPARAMCOUNT   too few or too many arguments
+//     DISP_E_NONAMEDARGS     named arguments other than a put's value
+//     DISP_E_TYPEMISMATCH, DISP_E_OVERFLOW   an argument that does not convert,
+//                            DISP_E_PARAMNOTOPTIONAL   a required one left out
+//                            (these three name the argument in *argumentError)
+//     DISP_E_EXCEPTION       the member threw; EXCEPINFO tells what. A put on a
+//                            read-only property ("Unable to write read-only
+//                            property.") and a get of a write-only one ("Unable
+//                            to read write-only property.") report the same way.
+// DISPATCH_METHOD and DISPATCH_PROPERTYGET both call a method or read a
+// property; DISPATCH_PROPERTYPUT and DISPATCH_PROPERTYPUTREF write one. A
+// result the caller does not ask for is released.
+//
+// Failures of a member's work: the class's RaiseDispatchException (CmdTarget.h)
+// may turn them into a COleDispatchException first. Then a framework exception
+// fills EXCEPINFO by COleDispatchException::Process; std::bad_alloc counts as
+// a CMemoryException; any other exception gives E_UNEXPECTED, with what() as
+// the description for a std::exception.
+#pragma once
+
+#include "platform/CmdTarget.h"
+#include "platform/ComClient.h"
+#include "platform/String.h"
+
+#include <functional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <tuple>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+class CException;
+
+namespace disp {
+
+// VT_BOOL; BOOL and VARIANT_BOOL are plain integers and would read as numbers.
+struct Bool {
+    Bool(bool value = false) : value(value) {}
+    operator bool() const { return value; }
+    bool value;
+};
+
+// VT_DATE; DATE is a plain double.
+struct Date {
+    Date(DATE value = 0) : value(value) {}
+    operator DATE() const { return value; }
+    DATE value;
+};
+
+// An argument that may be left out, seen as it came or as the missing value.
+class Optional {
+public:
+    explicit Optional(const VARIANT& value) : m_value(value) {}
+    bool IsMissing() const;
+    const VARIANT& Value() const { return m_value; }
+    operator const VARIANT&() const { return m_value; }
+
+private:
+    const VARIANT& m_value;
+};
+
+// VT_ERROR holding DISP_E_PARAMNOTFOUND, what a left-out argument looks like.
+bool IsMissing(const VARIANT& value);
+
+// One call of Invoke as the member's code sees it: arguments first to last,
+// the slot for the result and the guard that reports what the work throws.
+class Call {
+public:
+    Call(CCmdTarget& target, const DISPPARAMS& params, VARIANT* result, EXCEPINFO* exception,
+         UINT* argumentError);
+    Call(const Call&) = delete;
+    Call& operator=(const Call&) = delete;
+
+    UINT Count() const { return m_params.cArgs; }
+    // The argument at position (0 = first), or nullptr when left out.
+    const VARIANT* Argument(UINT position) const;
+    // Names the argument at position in *argumentError.
+    void Reject(UINT position);
+    VARIANT& Result() { return m_result != nullptr ? *m_result : m_unwanted; }
+    // Runs the member's work; S_OK, or DISP_E_EXCEPTION with EXCEPINFO filled.
+    HRESULT Guard(const std::function<void()>& work);
+    // DISP_E_EXCEPTION with EXCEPINFO filled from the exception.
+    HRESULT Report(const CException& exception);
+
+private:
+    CCmdTarget& m_target;
+    const DISPPARAMS& m_params;
+    VARIANT* m_result;
+    EXCEPINFO* m_exception;
+    UINT* m_argumentError;
+    _variant_t m_unwanted;
+};
+
+using Thunk = std::function<HRESULT(CCmdTarget&, Call&)>;
+
+struct Member {
+    std::u16string name;
+    CString nameAnsi;
+    DISPID id;
+    bool isMethod;
+    Thunk get;  // a property's read or a method's call; empty when write-only
+    Thunk put;  // empty for methods and read-only properties
+};
+
+class DispTable {
+public:
+    DispTable() = default;
+    // base's members, those of own replacing the base members of their name.
+    DispTable(const DispTable& base, std::vector<Member> own);
+
+    const Member* Find(DISPID id) const;
+    const Member* Find(LPCOLESTR name) const;
+    const std::vector<Member>& Members() const { return m_members; }
+
+private:
+    std::vector<Member> m_members;
+};
+
+HRESULT GetIDsOfNames(const DispTable& table, LPOLESTR* names, UINT count, DISPID* ids);
+HRESULT Invoke(CCmdTarget& target, const DispTable& table, DISPID id, WORD flags, DISPPARAMS* params,
+               VARIANT* result, EXCEPINFO* exception, UINT* argumentError);
+
+namespace detail {
+
+// How one C++ type travels in a VARIANT.
+template <class T, class = void>
+struct Value;
+
+template <class T, VARTYPE Type, auto Field>
+struct Plain {
+    static constexpr VARTYPE vt = Type;
+    static T From(const VARIANT& value) { return value.*Field; }
+    static void To(T item, VARIANT& value)
+    {
+        value.*Field = item;
+        value.vt = Type;
+    }
+};
+
+template <>
+struct Value<int32_t> : Plain<int32_t, VT_I4, &VARIANT::lVal> {};
+template <>
+struct Value<int16_t> : Plain<int16_t, VT_I2, &VARIANT::iVal> {};
+template <>
+struct Value<double> : Plain<double, VT_R8, &VARIANT::dblVal> {};
+template <>
+struct Value<Date> : Plain<DATE, VT_DATE, &VARIANT::date> {};
+template <>
+struct Value<BSTR> : Plain<BSTR, VT_BSTR, &VARIANT::bstrVal> {};
+template <>
+struct Value<IDispatch*> : Plain<IDispatch*, VT_DISPATCH, &VARIANT::pdispVal> {};
+template <>
+struct Value<IUnknown*> : Plain<IUnknown*, VT_UNKNOWN, &VARIANT::punkVal> {};
+
+template <>
+struct Value<Bool> {
+    static constexpr VARTYPE vt = VT_BOOL;
+    static Bool From(const VARIANT& value) { return value.boolVal != VARIANT_FALSE; }
+    static void To(Bool item, VARIANT& value)
+    {
+        value.boolVal = item ? VARIANT_TRUE : VARIANT_FALSE;
+        value.vt = VT_BOOL;
+    }
+};
+
+template <>
+struct Value<bool> : Value<Bool> {};
+
+template <class E>
+struct Value<E, std::enable_if_t<std::is_enum_v<E>>> {
+    static constexpr VARTYPE vt = VT_I4;
+    static E From(const VARIANT& value) { return static_cast<E>(value.lVal); }
+    static void To(E item, VARIANT& value) { Value<int32_t>::To(static_cast<int32_t>(item), value); }
+};
+
+template <>
+struct Value<CString> {
+    static constexpr VARTYPE vt = VT_BSTR;
+    static CString From(const VARIANT& value);
+    static void To(const CString& item, VARIANT& value);
+};
+
+template <>
+struct Value<_variant_t> {
+    static void To(_variant_t item, VARIANT& value) { value = item.Detach(); }
+};
+
+// given, followed when VT_BYREF, converted to type; DISP_E_TYPEMISMATCH,
+// DISP_E_OVERFLOW or E_OUTOFMEMORY when it cannot be.
+HRESULT Convert(const VARIANT& given, VARTYPE type, _variant_t& converted);
+
+// An argument of a converted type, held in a variant of that type for the call.
+template <class T>
+class Argument {
+public:
+    HRESULT Load(const VARIANT* given)
+    {
+        if (given == nullptr || IsMissing(*given))
+            return DISP_E_PARAMNOTOPTIONAL;
+        return Convert(*given, Value<T>::vt, m_value);
+    }
+    T Get() const { return Value<T>::From(m_value); }
+
+private:
+    _variant_t m_value;
+};
+
+template <>
+class Argument<VARIANT> {
+public:
+    HRESULT Load(const VARIANT* given)
+    {
+        if (given == nullptr)
+            return DISP_E_PARAMNOTOPTIONAL;
+        m_value = given;
+        return S_OK;
+    }
+    const VARIANT& Get() const { return *m_value; }
+
+private:
+    const VARIANT* m_value = nullptr;
+};
+
+template <>
+class Argument<Optional> {
+public:
+    HRESULT Load(const VARIANT* given)
+    {
+        m_value = given != nullptr ? given : &vtMissing;
+        return S_OK;
+    }
+    Optional Get() const { return Optional(*m_value); }
+
+private:
+    const VARIANT* m_value = nullptr;
+};
+
+template <class P>
+using ArgumentFor = Argument<std::remove_cvref_t<P>>;
+
+template <class... P>
+constexpr UINT RequiredCount()
+{
+    constexpr bool optional[] = {std::is_same_v<std::remove_cvref_t<P>, Optional>..., false};
+    UINT required = 0;
+    while (required < sizeof...(P) && !optional[required])
+        ++required;
+    for (UINT i = required; i < sizeof...(P); ++i) {
+        if (!optional[i])
+            throw std::logic_error("an optional argument must not come before a required one");
+    }
+    return required;
+}
+
+template <class F>
+struct MemberFn;
+
+template <class C, class R, class... P>
+struct MemberFn<R (C::*)(P...)> {
+    using Class = C;
+    using Result = R;
+    using Arguments = std::tuple<ArgumentFor<P>...>;
+    static constexpr UINT total = sizeof...(P);
+    static constexpr UINT required = RequiredCount<P...>();
+};
+
+template <class C, class R, class... P>
+struct MemberFn<R (C::*)(P...) const> : MemberFn<R (C::*)(P...)> {};
+
+template <class Tuple, size_t... Positions>
+HRESULT LoadArguments(Tuple& arguments, Call& call, std::index_sequence<Positions...>)
+{
+    HRESULT result = S_OK;
+    [[maybe_unused]] auto load = [&](auto& argument, UINT position) {
+        if (SUCCEEDED(result) && FAILED(result = argument.Load(call.Argument(position))))
+            call.Reject(position);
+    };
+    (load(std::get<Positions>(arguments), Positions), ...);
+    return result;
+}
+
+template <class F>
+Thunk MakeThunk(F function)
+{
+    using Fn = MemberFn<F>;
+    using Class = typename Fn::Class;
+    static_assert(std::is_base_of_v<CCmdTarget, Class>, "automation members belong to command targets");
+    return [function](CCmdTarget& target, Call& call) -> HRESULT {
+        if (call.Count() < Fn::required || call.Count() > Fn::total)
+            return DISP_E_BADPARAMCOUNT;
+        typename Fn::Arguments arguments;
+        if (HRESULT loaded = LoadArguments(arguments, call, std::make_index_sequence<Fn::total>()); FAILED(loaded))
+            return loaded;
+        auto& object = static_cast<Class&>(target);
+        return call.Guard([&] {
+            auto run = [&](auto&... argument) { return (object.*function)(argument.Get()...); };
+            if constexpr (std::is_void_v<typename Fn::Result>)
+                std::apply(run, arguments);
+            else
+                Value<std::remove_cvref_t<typename Fn::Result>>::To(std::apply(run, arguments), call.Result());
+        });
+    };
+}
+
+Member MakeMember(std::u16string_view name, DISPID id, bool isMethod, Thunk get, Thunk put);
+
+}  // namespace detail
+
+// A member declared by the classes in Classes; table<T> checks that T has them.
+template <class... Classes>
+struct Decl {
+    template <class T>
+    static constexpr bool BelongsTo = (std::is_base_of_v<Classes, T> && ...);
+    Member member;
+};
+
+template <class G>
+auto get(std::u16string_view name, DISPID id, G getter)
+{
+    return Decl<typename detail::MemberFn<G>::Class>{
+        detail::MakeMember(name, id, false, detail::MakeThunk(getter), nullptr)};
+}
+
+template <class S>
+auto put(std::u16string_view name, DISPID id, S setter)
+{
+    return Decl<typename detail::MemberFn<S>::Class>{
+        detail::MakeMember(name, id, false, nullptr, detail::MakeThunk(setter))};
+}
+
+template <class G, class S>
+auto getput(std::u16string_view name, DISPID id, G getter, S setter)
+{
+    static_assert(detail::MemberFn<S>::total == detail::MemberFn<G>::total + 1,
+                  "a put takes the get's arguments and the value");
+    return Decl<typename detail::MemberFn<G>::Class, typename detail::MemberFn<S>::Class>{detail::MakeMember(
+        name, id, false, detail::MakeThunk(getter), detail::MakeThunk(setter))};
+}
+
+template <class M>
+auto method(std::u16string_view name, DISPID id, M function)
+{
+    return Decl<typename detail::MemberFn<M>::Class>{
+        detail::MakeMember(name, id, true, detail::MakeThunk(function), nullptr)};
+}
+
+template <class T, class... D>
+DispTable table(const DispTable& base, D... members)
+{
+    static_assert((D::template BelongsTo<T> && ...), "a member of another class in this table");
+    std::vector<Member> own;
+    (own.push_back(std::move(members.member)), ...);
+    return DispTable(base, std::move(own));
+}
+
+}  // namespace disp
