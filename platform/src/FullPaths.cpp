@@ -123,18 +123,3 @@ DWORD SearchPathA(LPCSTR path, LPCSTR fileName, LPCSTR extension, DWORD size, LP
     SetLastError(ERROR_FILE_NOT_FOUND);
     return 0;
 }
-
-DWORD GetFinalPathNameA(LPCSTR path, LPSTR buffer, DWORD size) {
-    std::string native;
-    if (!path || !ToNativePath(path, native))
-        return 0;
-    char* resolved = realpath(native.c_str(), nullptr);
-    if (!resolved) {
-        SetLastErrorForPath(native);
-        return 0;
-    }
-    std::string home;
-    const bool translated = ToHomePath(resolved, home);
-    std::free(resolved);
-    return translated ? CopyPathOut(home, size, buffer, nullptr) : 0;
-}

@@ -2,7 +2,7 @@
 
 #include "platform/Errors.h"
 #include "platform/Handles.h"
-#include "tests/tools/TempFolder.h"
+#include "TempFolder.h"
 
 #include <unistd.h>
 

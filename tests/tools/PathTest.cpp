@@ -1,6 +1,6 @@
 #include "tools/Path.h"
 
-#include "tests/tools/TempFolder.h"
+#include "TempFolder.h"
 
 #include <sys/stat.h>
 

@@ -2,7 +2,7 @@
 
 #include "platform/Errors.h"
 #include "platform/Files.h"
-#include "tests/tools/TempFolder.h"
+#include "TempFolder.h"
 #include "tools/FileEx.h"
 
 #include <sys/stat.h>

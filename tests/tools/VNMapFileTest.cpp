@@ -1,7 +1,7 @@
 #include "tools/VNMapFile.h"
 
 #include "platform/Errors.h"
-#include "tests/tools/TempFolder.h"
+#include "TempFolder.h"
 #include "tools/System.h"
 
 #include <unistd.h>

@@ -204,3 +204,12 @@ inline UINT GetTempFileName(LPCSTR path, LPCSTR prefix, UINT unique, LPSTR buffe
 }
 inline UINT GetWindowsDirectory(LPSTR buffer, UINT size) { return GetWindowsDirectoryA(buffer, size); }
 inline UINT GetSystemDirectory(LPSTR buffer, UINT size) { return GetSystemDirectoryA(buffer, size); }
+
+// --- Replacing a file ---
+
+// Replaces the file replaced by the file replacement in one rename; the new file
+// takes the replaced file's permissions. A read-only replaced file is refused
+// with ERROR_ACCESS_DENIED; a replaced symbolic link is itself replaced, its
+// target left alone. Backups are not supported (ERROR_INVALID_PARAMETER); the
+// flags are not read.
+BOOL ReplaceFileA(LPCSTR replaced, LPCSTR replacement, LPCSTR backup, DWORD flags, LPVOID exclude, LPVOID reserved);
