@@ -2,6 +2,7 @@
 
 #include "platform/Files.h"
 #include "platform/Text.h"
+#include "tools/System.h"
 #include "tools/VNTools.h"
 
 #include <cstring>
@@ -40,28 +41,6 @@ CVNPath TrimUnits(CVNPath& path, void (*trim)(CString& unit)) {
     path.StringFromStringList(units, "\\");
     if (unc) path.Insert(0, "\\\\");
     return path;
-}
-
-// The existence test of the file services: the file part searched for in the
-// folder part, as SearchPath finds it. The file services take it over.
-bool DoesPathExist(CVNPath path) {
-    path.RemoveLastSlash();
-    CVNPath folder = path.GetPath();
-    if (folder.IsRoot()) folder.AddLastSlash();
-    const CVNPath file = path.GetFile();
-    char found[MAX_PATH];
-    LPSTR filePart = nullptr;
-    return SearchPathA(folder.IsEmpty() ? nullptr : static_cast<LPCSTR>(folder), file, nullptr, MAX_PATH, found,
-                       &filePart) != 0;
-}
-
-// The find data of one path, zeroed when it cannot be read.
-WIN32_FIND_DATAA ReadFindData(const CVNPath& path) {
-    WIN32_FIND_DATAA data{};
-    const HANDLE search = FindFirstFileA(path, &data);
-    if (search == INVALID_HANDLE_VALUE) return WIN32_FIND_DATAA{};
-    FindClose(search);
-    return data;
 }
 
 }  // namespace
@@ -248,7 +227,7 @@ CVNPath CVNPath::Canonicalize() {
 // has the case and long form of every existing unit; a unit whose name cannot be
 // read keeps its name as given.
 CVNPath CVNPath::ShortPathToLongPath() const {
-    if (!DoesPathExist(*this)) return *this;
+    if (!CSystem::DoesFileExist(CPathEx(*this))) return *this;
     CStringArray units;
     const int count = GetUnits(units);
     if (count == 0) return *this;
@@ -260,7 +239,9 @@ CVNPath CVNPath::ShortPathToLongPath() const {
         const CVNPath unit = units[index];
         if (unit.IsEmpty()) continue;  // a doubled separator would find the folder again
         shortPath ^= unit;
-        const CVNPath found = ReadFindData(shortPath).cFileName;
+        WIN32_FIND_DATA data;
+        CSystem::GetFileInfo(shortPath, &data);
+        const CVNPath found = data.cFileName;
         longPath ^= found.IsEmpty() ? unit : found;
     }
     return longPath;

@@ -1,0 +1,60 @@
+#include "Calendar.h"
+
+const char* const DAY_NAMES[7] = {"Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday"};
+const char* const MONTH_NAMES[12] = {"January", "February", "March",     "April",   "May",      "June",
+                                     "July",    "August",   "September", "October", "November", "December"};
+
+// Days are counted in eras of 400 years from 0000-03-01, so that leap days
+// fall at the end of each counted year.
+int64_t DaysFromCivil(int64_t year, unsigned month, unsigned day) {
+    year -= month <= 2;
+    int64_t era = (year >= 0 ? year : year - 399) / 400;
+    int64_t yearOfEra = year - era * 400;
+    int64_t dayOfYear = (153 * (month > 2 ? month - 3 : month + 9) + 2) / 5 + day - 1;
+    int64_t dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
+    return era * 146097 + dayOfEra - 719468;
+}
+
+CivilDate CivilFromDays(int64_t days) {
+    days += 719468;
+    int64_t era = (days >= 0 ? days : days - 146096) / 146097;
+    int64_t dayOfEra = days - era * 146097;
+    int64_t yearOfEra = (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
+    int64_t dayOfYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
+    int64_t shiftedMonth = (5 * dayOfYear + 2) / 153;
+    unsigned day = static_cast<unsigned>(dayOfYear - (153 * shiftedMonth + 2) / 5 + 1);
+    unsigned month = static_cast<unsigned>(shiftedMonth < 10 ? shiftedMonth + 3 : shiftedMonth - 9);
+    return CivilDate{yearOfEra + era * 400 + (month <= 2), month, day};
+}
+
+unsigned DaysInMonth(int64_t year, unsigned month) {
+    static const unsigned lengths[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    bool leap = year % 4 == 0 && (year % 100 != 0 || year % 400 == 0);
+    return month == 2 && leap ? 29 : lengths[month - 1];
+}
+
+unsigned DayOfWeek(int64_t days) { return static_cast<unsigned>(((days % 7) + 7 + 4) % 7); }
+
+uint64_t TicksOf(const FILETIME& time) {
+    return (static_cast<uint64_t>(time.dwHighDateTime) << 32) | time.dwLowDateTime;
+}
+
+FILETIME FileTimeOfTicks(uint64_t ticks) {
+    return FILETIME{static_cast<DWORD>(ticks), static_cast<DWORD>(ticks >> 32)};
+}
+
+bool LocalParts(int64_t seconds, std::tm& parts) {
+    tzset();
+    time_t instant = static_cast<time_t>(seconds);
+    return localtime_r(&instant, &parts) != nullptr;
+}
+
+bool InstantOfLocalParts(std::tm parts, int64_t& seconds) {
+    // mktime answers -1 both for failure and for 1969-12-31 23:59:59 UTC.
+    parts.tm_wday = -1;
+    time_t instant = mktime(&parts);
+    if (instant == -1 && parts.tm_wday == -1)
+        return false;
+    seconds = instant;
+    return true;
+}

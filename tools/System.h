@@ -1,0 +1,90 @@
+// CSystem: the tools library's static system services (file facts, folders and
+// folder tokens, temporary files, file lists and wildcards) and the library's
+// process-wide last-error state, which many services leave behind.
+#pragma once
+
+#include "platform/Collections.h"
+#include "platform/Files.h"
+#include "platform/String.h"
+#include "platform/Time.h"
+#include "tools/PathEx.h"
+#include "tools/StringEx.h"
+#include "tools/VNPath.h"
+#include "tools/VNTools.h"
+
+#include <cstdint>
+
+class VNTOOLS_API CSystem {
+public:
+    CSystem();
+    CSystem(const CSystem& other);
+    CSystem& operator=(const CSystem& other);
+    virtual ~CSystem();
+
+    // Last-error state: a code (a system error, an HRESULT or one of the
+    // library's negative codes) and the path it concerns. No lock: the last
+    // writer wins.
+    static DWORD m_dwLastError;
+    static CPathEx m_pthLastError;
+
+    static void ResetLastSystemError();
+    static DWORD GetLastSystemError();
+    static CPathEx GetLastSystemErrorPath();
+    static void SetLastSystemError(DWORD code);
+    // Stores the calling thread's GetLastError().
+    static void SetLastSystemError();
+    static void SetLastSystemErrorPath(CPathEx path);
+
+    // File facts.
+    // The file part searched for in the folder part; a bare name is looked for
+    // along the whole search path.
+    static bool DoesFileExist(CPathEx path);
+    static bool FindFileInSystemPath(CString name, CPathEx& found);
+    // A root answers the find data of its first entry.
+    static bool GetFileInfo(CPathEx path, WIN32_FIND_DATA* data);
+    static DWORD GetFileSize(CPathEx path);
+    static int64_t GetFileSizeEx(CPathEx path);
+    static bool GetFileDateTime(CPathEx path, CTime& created, CTime& accessed, CTime& written);
+    static bool IsFileReadOnly(CPathEx path);
+    static bool IsFolder(CPathEx path);
+    static bool IsFile(CPathEx path);
+    static bool IsResourceFile(CPathEx path);
+    static bool IsFontFile(CVNPath path);
+    static bool IsTrueTypeFontFile(CVNPath path);
+    static bool Is9xDriverFile(CPathEx path);
+    static bool IsValidWebPageFile(CPathEx path);
+    // unit: 1 automatic, 2 bytes, 3 kilobytes, 4 megabytes.
+    static CString GetFileSizeExAsString(CPathEx path, int unit, bool withUnit);
+    // Local date and time as the user's locale writes them.
+    static CString GetFileLastModifiedAsString(CPathEx path);
+    static CString GetFileCreationTimeAsString(CPathEx path);
+    // Letters R, H, S, A and C for the attributes set.
+    static CString GetFileAttributesAsString(CPathEx path);
+    static CString GetFileTypeAsString(CPathEx path);
+    // first is always 0; flag names the system (see the flag table in System.cpp).
+    static bool GetVersion(DWORD& first, DWORD& flag);
+    static bool IsWinNT();
+
+    // File lists and wildcards. Patterns are separated by ';'; the filter takes
+    // an entry when (attributes & mask) == (wanted & mask); "." and ".." never.
+    static bool GetFileListForFolder(CPathEx folder, CStringList& out, const CStringList& patterns, DWORD wanted,
+                                     DWORD mask, bool withFolder);
+    static bool GetFileListForFolder(CPathEx folder, CStringList& out, CStringEx patterns, DWORD wanted, DWORD mask,
+                                     bool withFolder);
+    static bool GetFileList(CPathEx folder, CStringList& out, const CStringList& patterns, DWORD wanted, DWORD mask,
+                            bool recurse);
+    static bool GetFileList(CPathEx folder, CStringList& out, CStringEx patterns, DWORD wanted, DWORD mask,
+                            bool recurse);
+    static bool EnumFilesInFolder(CVNPath root, CVNPath folder, CStringList& out, CStringEx patterns,
+                                  CStringEx excludes, DWORD wanted, DWORD mask, bool withRoot, bool withFolder);
+    static bool EnumFilesInFolder(CVNPath root, CVNPath folder, CStringArray& out, CStringEx patterns,
+                                  CStringEx excludes, DWORD wanted, DWORD mask, bool withRoot, bool withFolder);
+    static bool GetFileListEx(CVNPath root, CVNPath folder, CStringList& out, CStringEx patterns, CStringEx excludes,
+                              DWORD wanted, DWORD mask, bool recurse, bool withRoot, bool withFolder);
+    static bool GetFileListEx(CVNPath root, CVNPath folder, CStringArray& out, CStringEx patterns, CStringEx excludes,
+                              DWORD wanted, DWORD mask, bool recurse, bool withRoot, bool withFolder);
+    // '*' takes up to the first occurrence of the text after it (no backtracking).
+    static bool DoesFileMatchWildCard(CVNPath name, CStringEx pattern);
+    static bool DoesFileMatchWildCardStringList(CVNPath name, CStringList& patterns);
+    static bool DoesFileMatchWildCardString(CVNPath name, CStringEx patterns);
+};
