@@ -14,6 +14,8 @@
 
 #include <cstdint>
 
+class CWnd;
+
 class VNTOOLS_API CSystem {
 public:
     CSystem();
@@ -87,4 +89,31 @@ public:
     static bool DoesFileMatchWildCard(CVNPath name, CStringEx pattern);
     static bool DoesFileMatchWildCardStringList(CVNPath name, CStringList& patterns);
     static bool DoesFileMatchWildCardString(CVNPath name, CStringEx patterns);
+
+    // Copying, deleting, replacing text in and converting files. The copies go
+    // through the shell: without a window silently, with one showing progress,
+    // questions and errors. Paths must be absolute.
+    static bool CopyFolderTree(CPathEx source, CPathEx target, CString pattern, bool emptyFirst, CWnd* window);
+    static bool CopyFileList(CStringList& files, CPathEx target, CWnd* window);
+    static bool CopyFileA(CPathEx source, CPathEx target, CWnd* window);
+    // Deletes the matching subfolders and files; the folder stays. A root is
+    // never emptied, and a symbolic link inside goes without what it leads to.
+    static bool EmptyFolder(CPathEx folder, CString pattern);
+    static bool DeleteFileEx(CPathEx path, bool keepReadOnly);
+    // The count of replacements, stopping at 0xFFFF. The file is rewritten
+    // through a new file renamed over it; an empty or unreadable file is left alone.
+    static WORD ReplaceInFile(CVNPath find, CVNPath replacement, CVNPath file, bool matchCase);
+    static WORD ReplaceInFile(CStringList& finds, CStringList& replacements, CVNPath file, bool matchCase);
+    // Total replacements in the high word, changed files (per pair) in the low
+    // word, each stopping short of wrapping; 0xFFFFFFFF when the folder cannot be listed.
+    static DWORD ReplaceInFiles(CVNPath find, CVNPath replacement, CVNPath folder, CVNPath pattern, bool matchCase,
+                                bool recurse);
+    static DWORD ReplaceInFiles(CStringList& finds, CStringList& replacements, CVNPath folder, CVNPath pattern,
+                                bool matchCase, bool recurse);
+    static bool IsFileUnicode(CPathEx path);
+    // IsTextUnicode, or a leading byte-order mark.
+    static DWORD IsTextUnicodeEx(void* data, int size, int* tests);
+    // Code-page text to UTF-16 with a byte-order mark, and back.
+    static bool ConvertFileToUnicode(CPathEx source, CPathEx target, UINT codePage);
+    static bool ConvertFileFromUnicode(CPathEx source, CPathEx target, UINT codePage);
 };

@@ -5,7 +5,7 @@
 
 #include "platform/Errors.h"
 #include "platform/Files.h"
-#include "platform/Shell.h"
+#include "platform/ShellFileOperation.h"
 #include "platform/Text.h"
 #include "tools/FileEx.h"
 #include "tools/VNMapFile.h"
@@ -22,13 +22,14 @@ constexpr DWORD LIST_FAILED = 0xFFFFFFFF;
 constexpr WORD COUNT_LIMIT = 0xFFFF;
 constexpr WCHAR BYTE_ORDER_MARK = 0xFEFF;
 
-// One shell copy; without a window the shell works silently with the given flags.
+// One shell copy; without a window the shell works silently with the given
+// flags. No window class exists here to name an owner: the shell of this
+// platform shows nothing anyway.
 bool ShellCopy(const std::string& sources, CString target, CWnd* window, FILEOP_FLAGS quietFlags)
 {
     std::string targets(static_cast<LPCSTR>(target), static_cast<size_t>(target.GetLength()));
     targets.push_back('\0');
     SHFILEOPSTRUCTA operation{};
-    operation.hwnd = window != nullptr ? window->m_hWnd : nullptr;
     operation.wFunc = FO_COPY;
     operation.pFrom = sources.c_str();
     operation.pTo = targets.c_str();
@@ -175,18 +176,10 @@ bool FitsConverter(DWORD size, const CPathEx& source)
     return false;
 }
 
-// Mapping the target would empty the source when both name one file, whatever
-// their texts.
-bool IsDistinctTarget(const CPathEx& source, const CPathEx& target)
-{
-    if (!IsSameFileA(source, target))
-        return true;
-    RecordFailure(ERROR_SHARING_VIOLATION, target);
-    return false;
-}
-
 // Maps the target with exactly size bytes and lets write fill them; false, with
 // the last error of the system services set, when the target cannot be mapped.
+// The source stays mapped meanwhile, unshared: a target that is the source
+// under any name (a link, a hard link) fails to open and cannot empty it.
 template <class Write>
 bool WriteMappedTarget(const CPathEx& target, ULONGLONG size, Write write)
 {
@@ -349,7 +342,7 @@ bool CSystem::ConvertFileToUnicode(CPathEx source, CPathEx target, UINT codePage
     ResetLastSystemError();
     DWORD size = 0;
     CVNMapFile input(source, size, false);
-    if (!input.m_bOpen || !FitsConverter(size, source) || !IsDistinctTarget(source, target))
+    if (!input.m_bOpen || !FitsConverter(size, source))
         return false;
     constexpr DWORD flags = MB_PRECOMPOSED | MB_USEGLYPHCHARS;
     const LPCSTR text = static_cast<LPCSTR>(input.m_pView);
@@ -373,7 +366,7 @@ bool CSystem::ConvertFileFromUnicode(CPathEx source, CPathEx target, UINT codePa
     CVNMapFile input(source, size, false);
     if (!input.m_bOpen || !FitsConverter(size, source))
         return false;
-    if (!IsTextUnicodeEx(input.m_pView, static_cast<int>(size), nullptr) || !IsDistinctTarget(source, target))
+    if (!IsTextUnicodeEx(input.m_pView, static_cast<int>(size), nullptr))
         return false;
     constexpr DWORD flags = WC_COMPOSITECHECK | WC_DEFAULTCHAR;
     const char defaultChar[] = "\x7F";
