@@ -45,7 +45,7 @@ int LocaleNumber(LCTYPE type) { return std::atoi(LocaleText(type, 50)); }
 // A whole number in the user's number format, without decimals.
 CString FormatWholeNumber(int64_t value) {
     CString digits;
-    digits.Format("%.I64d", value);
+    digits.Format("%I64d", value);  // "%.I64d" would print nothing for 0
     CString decimal = LocaleText(LOCALE_SDECIMAL, 10);
     CString thousand = LocaleText(LOCALE_STHOUSAND, 10);
     const NUMBERFMTA format{0,
@@ -100,6 +100,24 @@ CString LocalDateTimeText(const FILETIME& time) {
     GetDateFormatA(LOCALE_USER_DEFAULT, DATE_SHORTDATE, &parts, nullptr, date, MAX_PATH);
     GetTimeFormatA(LOCALE_USER_DEFAULT, 0, &parts, nullptr, clock, MAX_PATH);
     return CString(date) + " " + clock;
+}
+
+// The outermost level of folder that does not exist yet; empty when it exists.
+CVNPath FirstMissingLevel(CVNPath folder) {
+    CVNPath missing;
+    folder.RemoveLastSlash();
+    while (!folder.IsEmpty() && !folder.IsRoot() && !CSystem::DoesFileExist(folder)) {
+        missing = folder;
+        folder = folder.GetPath();
+    }
+    return missing;
+}
+
+// Removes the folder levels from folder up to and including top.
+void RemoveFolderLevels(CVNPath folder, const CVNPath& top) {
+    if (top.IsEmpty()) return;
+    folder.RemoveLastSlash();
+    while (folder.GetLength() >= top.GetLength() && RemoveDirectoryA(folder)) folder = folder.GetPath();
 }
 
 bool ReadSystemVersion(OSVERSIONINFOA& info) {
@@ -207,6 +225,16 @@ bool CSystem::IsFolder(CPathEx path) {
 }
 
 bool CSystem::IsFile(CPathEx path) { return !IsFolder(path); }
+
+bool CSystem::IsFolderWritable(CPathEx folder) {
+    if (folder.IsEmpty() || !folder.IsValidPathSyntax() || !folder.IsAbsPath()) return false;
+    const CVNPath missing = FirstMissingLevel(folder);
+    const CPathEx file =
+        GetTempFolderFile(Constant(VNC_EXT_SYS), Constant(VNC_EXT_TMP), folder, true);
+    if (!file.IsEmpty()) DeleteFileA(file);
+    RemoveFolderLevels(folder, missing);
+    return !file.IsEmpty();
+}
 
 bool CSystem::IsResourceFile(CPathEx path) { return IsOneOfExtensions(path, {VNC_EXT_DLL, VNC_EXT_EXE, VNC_EXT_OCX}); }
 

@@ -50,6 +50,9 @@ public:
     static bool IsFileReadOnly(CPathEx path);
     static bool IsFolder(CPathEx path);
     static bool IsFile(CPathEx path);
+    // A temporary file can be made in the folder; the file and every folder
+    // level made for the test are removed again.
+    static bool IsFolderWritable(CPathEx folder);
     static bool IsResourceFile(CPathEx path);
     static bool IsFontFile(CVNPath path);
     static bool IsTrueTypeFontFile(CVNPath path);
@@ -66,6 +69,29 @@ public:
     // first is always 0; flag names the system (see the flag table in System.cpp).
     static bool GetVersion(DWORD& first, DWORD& flag);
     static bool IsWinNT();
+
+    // Folders, folder tokens and temporary files. Folder ids 0 to 6 stand for
+    // the tokens "<WINDIR>", "<WINSYSDIR>", "<COMMONFILES>", "<PROGRAMFILES>",
+    // "<CURRENTDIR>", "<MYDOCUMENTS>" and "<TEMP>".
+    static CPathEx GetSystemFolder(int id);
+    static int ConvertSystemFolderFromStr(CString token);
+    static bool IsSystemFolder(CString token);
+    static CVNPath GetSystemFolderStr(CString token);
+    // Replaces the first occurrence of the id's token (ids 0 to 5, with case).
+    static CPathEx ReplaceSystemPath(int id, CPathEx path);
+    // The path with its tokens replaced ("<TEMP>" stays); nothing else changes.
+    static CPathEx GetAbsolutePath(CPathEx path);
+    static CVNPath VNGetSpecialFolderPath(int csidl);
+    static CString GetEnvVarValue(CString name, CString defaultValue);
+    // A unique name in folder; with create the file is made (the system's own
+    // extension), otherwise the first free name with extension.
+    static CPathEx GetTempFolderFile(CString prefix, CString extension, CPathEx folder, bool create);
+    // Creates the folders of the path's folder part (the last unit is a file
+    // name unless the path ends with '').
+    static bool VNMakeSureDirectoryPathExists(CPathEx path);
+    static bool CreateFolder(CPathEx path);
+    static CPathEx GetFullPathNameString(CString name);
+    static CPathEx GetNextAvailableFolderName(CPathEx base, CString separator, int start);
 
     // File lists and wildcards. Patterns are separated by ';'; the filter takes
     // an entry when (attributes & mask) == (wanted & mask); "." and ".." never.

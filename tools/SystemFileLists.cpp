@@ -1,0 +1,209 @@
+// CSystem: file lists by patterns and attributes, with or without descent, and
+// the library's own wildcard matcher.
+#include "tools/System.h"
+
+#include "platform/Text.h"
+#include "tools/VNStringArray.h"
+#include "tools/VNStringList.h"
+
+#include <cstring>
+
+namespace {
+
+// Every pattern of a list, in list order.
+template <class Visit>
+void ForEachPattern(const CStringList& patterns, Visit visit) {
+    for (POSITION position = patterns.GetHeadPosition(); position != nullptr;) visit(patterns.GetNext(position));
+}
+
+bool PassesFilter(DWORD attributes, DWORD wanted, DWORD mask) { return (attributes & mask) == (wanted & mask); }
+
+bool IsDotEntry(const char* name) { return std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0; }
+
+// Calls take(name) for each entry of one search that passes the filter; "."
+// and ".." never.
+template <class Take>
+void ForEachEntry(const CVNPath& search, DWORD wanted, DWORD mask, Take take) {
+    WIN32_FIND_DATA data;
+    const HANDLE handle = FindFirstFileA(search, &data);
+    if (handle == INVALID_HANDLE_VALUE) return;
+    do {
+        if (PassesFilter(data.dwFileAttributes, wanted, mask) && !IsDotEntry(data.cFileName)) take(data.cFileName);
+    } while (FindNextFileA(handle, &data));
+    FindClose(handle);
+}
+
+// The subfolders that a walk descends into: real folders only. A symbolic link
+// is never descended, so a walk stays inside its tree and cannot loop.
+void ListSubfolders(const CVNPath& folder, CStringList& names) {
+    ForEachEntry(folder ^ "*.*", FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT,
+                 FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT,
+                 [&](const char* name) { names.AddTail(name); });
+}
+
+// The root test of a walk, made on the full path ('.' and '..' resolved) of the
+// folder that the walk lists: a bare name is never found along the search path
+// instead. An empty folder is the current one.
+bool DoesRootExist(const CVNPath& folder) {
+    if (folder.IsEmpty()) return true;
+    char full[MAX_PATH];
+    const DWORD length = GetFullPathNameA(folder, MAX_PATH, full, nullptr);
+    return length != 0 && length < MAX_PATH && CSystem::DoesFileExist(CPathEx(full));
+}
+
+bool EqualsNoCase(const CString& first, const CString& second) {
+    return _mbsicmp(reinterpret_cast<const unsigned char*>(static_cast<LPCSTR>(first)),
+                    reinterpret_cast<const unsigned char*>(static_cast<LPCSTR>(second))) == 0;
+}
+
+bool HoldsNoCase(const CStringList& out, const CString& name) { return CVNStringList::FindNoCase(out, name) != nullptr; }
+bool HoldsNoCase(CStringArray& out, const CString& name) { return CVNStringArray::FindNoCase(out, name) >= 0; }
+void Append(CStringList& out, const CString& text) { out.AddTail(text); }
+void Append(CStringArray& out, const CString& text) { out.Add(text); }
+
+template <class Output>
+bool EnumFiles(const CVNPath& root, const CVNPath& folder, Output& out, const CStringEx& patterns,
+               const CStringEx& excludes, DWORD wanted, DWORD mask, bool withRoot, bool withFolder) {
+    const CVNPath full = CSystem::GetAbsolutePath(root ^ folder);
+    if (!full.IsEmpty() && !CSystem::DoesFileExist(full)) return false;
+    CStringList patternList;
+    CStringList excludeList;
+    patterns.TokenizeStringIntoStringList(patternList, CString(";"), true);
+    excludes.TokenizeStringIntoStringList(excludeList, CString(";"), true);
+    const CVNPath prefix = (withRoot ? root : CVNPath()) ^ (withFolder ? folder : CVNPath());
+    bool firstPattern = true;
+    ForEachPattern(patternList, [&](const CString& pattern) {
+        ForEachEntry(full ^ pattern, wanted, mask, [&](const char* name) {
+            if (!firstPattern && HoldsNoCase(out, name)) return;
+            if (CSystem::DoesFileMatchWildCardStringList(name, excludeList)) return;
+            Append(out, prefix ^ name);
+        });
+        firstPattern = false;
+    });
+    return true;
+}
+
+template <class Output>
+bool ListTree(const CVNPath& root, const CVNPath& folder, Output& out, const CStringEx& patterns,
+              const CStringEx& excludes, DWORD wanted, DWORD mask, bool recurse, bool withRoot, bool withFolder) {
+    const CVNPath full = CSystem::GetAbsolutePath(root ^ folder);
+    if (recurse && !DoesRootExist(full)) return false;
+    if (!EnumFiles(root, folder, out, patterns, excludes, wanted, mask, withRoot, withFolder)) return false;
+    if (!recurse) return true;
+    CStringList subfolders;
+    ListSubfolders(full, subfolders);
+    for (POSITION position = subfolders.GetHeadPosition(); position != nullptr;) {
+        const CVNPath name = subfolders.GetNext(position);
+        if (!ListTree(root, folder ^ name, out, patterns, excludes, wanted, mask, true, withRoot, withFolder)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The literal text of a pattern from start up to the next wildcard.
+CStringEx LiteralAt(const CStringEx& pattern, int start) {
+    const int end = pattern.FindOneOfEx("*?", start);
+    return CStringEx(pattern, start, end < 0 ? -1 : end - start);
+}
+
+bool HasWildcard(const CString& pattern) { return pattern.FindOneOf("*?") >= 0; }
+
+}  // namespace
+
+bool CSystem::GetFileListForFolder(CPathEx folder, CStringList& out, const CStringList& patterns, DWORD wanted,
+                                   DWORD mask, bool withFolder) {
+    folder = GetAbsolutePath(folder);
+    if (!folder.IsEmpty() && !DoesFileExist(folder)) return false;
+    ForEachPattern(patterns, [&](const CString& pattern) {
+        ForEachEntry(folder ^ pattern, wanted, mask,
+                     [&](const char* name) { out.AddTail(withFolder ? folder ^ name : CVNPath(name)); });
+    });
+    return true;
+}
+
+bool CSystem::GetFileListForFolder(CPathEx folder, CStringList& out, CStringEx patterns, DWORD wanted, DWORD mask,
+                                   bool withFolder) {
+    CStringList list;
+    patterns.TokenizeStringIntoStringList(list, ';', true);
+    return GetFileListForFolder(folder, out, list, wanted, mask, withFolder);
+}
+
+bool CSystem::GetFileList(CPathEx folder, CStringList& out, const CStringList& patterns, DWORD wanted, DWORD mask,
+                          bool recurse) {
+    if (recurse && !DoesRootExist(GetAbsolutePath(folder))) return false;
+    if (!GetFileListForFolder(folder, out, patterns, wanted, mask, recurse)) return false;
+    if (!recurse) return true;
+    CStringList subfolders;
+    ListSubfolders(GetAbsolutePath(folder), subfolders);
+    for (POSITION position = subfolders.GetHeadPosition(); position != nullptr;) {
+        if (!GetFileList(folder ^ subfolders.GetNext(position), out, patterns, wanted, mask, true)) return false;
+    }
+    return true;
+}
+
+bool CSystem::GetFileList(CPathEx folder, CStringList& out, CStringEx patterns, DWORD wanted, DWORD mask,
+                          bool recurse) {
+    CStringList list;
+    patterns.TokenizeStringIntoStringList(list, ';', true);
+    return GetFileList(folder, out, list, wanted, mask, recurse);
+}
+
+bool CSystem::EnumFilesInFolder(CVNPath root, CVNPath folder, CStringList& out, CStringEx patterns,
+                                CStringEx excludes, DWORD wanted, DWORD mask, bool withRoot, bool withFolder) {
+    return EnumFiles(root, folder, out, patterns, excludes, wanted, mask, withRoot, withFolder);
+}
+
+bool CSystem::EnumFilesInFolder(CVNPath root, CVNPath folder, CStringArray& out, CStringEx patterns,
+                                CStringEx excludes, DWORD wanted, DWORD mask, bool withRoot, bool withFolder) {
+    return EnumFiles(root, folder, out, patterns, excludes, wanted, mask, withRoot, withFolder);
+}
+
+bool CSystem::GetFileListEx(CVNPath root, CVNPath folder, CStringList& out, CStringEx patterns, CStringEx excludes,
+                            DWORD wanted, DWORD mask, bool recurse, bool withRoot, bool withFolder) {
+    return ListTree(root, folder, out, patterns, excludes, wanted, mask, recurse, withRoot, withFolder);
+}
+
+bool CSystem::GetFileListEx(CVNPath root, CVNPath folder, CStringArray& out, CStringEx patterns, CStringEx excludes,
+                            DWORD wanted, DWORD mask, bool recurse, bool withRoot, bool withFolder) {
+    return ListTree(root, folder, out, patterns, excludes, wanted, mask, recurse, withRoot, withFolder);
+}
+
+bool CSystem::DoesFileMatchWildCard(CVNPath name, CStringEx pattern) {
+    if (pattern.IsEmpty()) return false;
+    if (pattern.CompareNoCase("*.*") == 0) return true;
+    if (!HasWildcard(pattern)) return EqualsNoCase(name, pattern);
+    CStringEx rest = name;
+    int index = 0;
+    while (index < pattern.GetLength() && index < rest.GetLength()) {
+        const char ch = pattern[index];
+        if (ch == '?') {
+            pattern.Delete(index);
+            rest.Delete(index);
+        } else if (ch == '*') {
+            const CStringEx literal = LiteralAt(pattern, index + 1);
+            const int end = literal.IsEmpty() ? rest.GetLength() : rest.FindNoCase(literal, index);
+            if (end < 0) return false;
+            rest.Delete(index, end - index);
+            pattern.Delete(index);
+        } else {
+            ++index;
+        }
+    }
+    pattern.Remove('*');
+    pattern.Remove('?');
+    return EqualsNoCase(rest, pattern);
+}
+
+bool CSystem::DoesFileMatchWildCardStringList(CVNPath name, CStringList& patterns) {
+    for (POSITION position = patterns.GetHeadPosition(); position != nullptr;) {
+        if (DoesFileMatchWildCard(name, patterns.GetNext(position))) return true;
+    }
+    return false;
+}
+
+bool CSystem::DoesFileMatchWildCardString(CVNPath name, CStringEx patterns) {
+    CStringList list;
+    patterns.TokenizeStringIntoStringList(list, ';', true);
+    return DoesFileMatchWildCardStringList(name, list);
+}
