@@ -22,21 +22,6 @@ constexpr DWORD LIST_FAILED = 0xFFFFFFFF;
 constexpr WORD COUNT_LIMIT = 0xFFFF;
 constexpr WCHAR BYTE_ORDER_MARK = 0xFEFF;
 
-// One shell copy; without a window the shell works silently with the given
-// flags. No window class exists here to name an owner: the shell of this
-// platform shows nothing anyway.
-bool ShellCopy(const std::string& sources, CString target, CWnd* window, FILEOP_FLAGS quietFlags)
-{
-    std::string targets(static_cast<LPCSTR>(target), static_cast<size_t>(target.GetLength()));
-    targets.push_back('\0');
-    SHFILEOPSTRUCTA operation{};
-    operation.wFunc = FO_COPY;
-    operation.pFrom = sources.c_str();
-    operation.pTo = targets.c_str();
-    operation.fFlags = window != nullptr ? 0 : quietFlags;
-    return SHFileOperationA(&operation) == 0;
-}
-
 // Paths for the shell: each followed by a zero, the list by one more (the
 // string's own terminator).
 std::string ZeroSeparated(const CStringList& paths)
@@ -48,6 +33,27 @@ std::string ZeroSeparated(const CStringList& paths)
         list.push_back('\0');
     }
     return list;
+}
+
+std::string ZeroSeparated(const CString& path)
+{
+    CStringList paths;
+    paths.AddTail(path);
+    return ZeroSeparated(paths);
+}
+
+// One shell copy; without a window the shell works silently with the given
+// flags. No window class exists here to name an owner: the shell of this
+// platform shows nothing anyway.
+bool ShellCopy(const std::string& sources, const CString& target, CWnd* window, FILEOP_FLAGS quietFlags)
+{
+    const std::string targets = ZeroSeparated(target);
+    SHFILEOPSTRUCTA operation{};
+    operation.wFunc = FO_COPY;
+    operation.pFrom = sources.c_str();
+    operation.pTo = targets.c_str();
+    operation.fFlags = window != nullptr ? 0 : quietFlags;
+    return SHFileOperationA(&operation) == 0;
 }
 
 // Creates the folders of create and then checks that folder exists; a failed
@@ -208,8 +214,7 @@ bool CSystem::CopyFolderTree(CPathEx source, CPathEx target, CString pattern, bo
     CPathEx folder;
     if (!PrepareFolderTarget(target, folder))
         return false;
-    const CVNPath sources = source ^ pattern;
-    return ShellCopy(std::string(sources, static_cast<size_t>(sources.GetLength())), folder, window, QUIET_COPY);
+    return ShellCopy(ZeroSeparated(source ^ pattern), folder, window, QUIET_COPY);
 }
 
 bool CSystem::CopyFileList(CStringList& files, CPathEx target, CWnd* window)
@@ -230,8 +235,7 @@ bool CSystem::CopyFileA(CPathEx source, CPathEx target, CWnd* window)
         return false;
     if (!PrepareTargetFolder(target, target.GetPath()))
         return false;
-    return ShellCopy(std::string(source, static_cast<size_t>(source.GetLength())), target, window,
-                     QUIET_COPY | FOF_MULTIDESTFILES);
+    return ShellCopy(ZeroSeparated(source), target, window, QUIET_COPY | FOF_MULTIDESTFILES);
 }
 
 bool CSystem::EmptyFolder(CPathEx folder, CString pattern)

@@ -2,13 +2,13 @@
 
 #include "platform/Errors.h"
 #include "platform/Handles.h"
-#include "TempFolder.h"
+#include "../support/FileFixture.h"
 
 #include <unistd.h>
 
 namespace {
 
-class FileExTest : public TempFolderTest {};
+class FileExTest : public FileFixtureTest {};
 
 TEST_F(FileExTest, ReadsTheWholeFileWithItsZeroBytes)
 {

@@ -1,6 +1,6 @@
 #include "tools/Path.h"
 
-#include "TempFolder.h"
+#include "../support/FileFixture.h"
 
 #include <sys/stat.h>
 
@@ -108,7 +108,7 @@ TEST(PathTest, SyntaxTestsAnswerOneOrZero)
     }
 }
 
-class PathFilesTest : public TempFolderTest {
+class PathFilesTest : public FileFixtureTest {
 protected:
     CPath HomePath(const std::string& relative = "") const { return CPath(Home(relative).c_str()); }
 };
@@ -153,7 +153,7 @@ TEST_F(PathFilesTest, ARelativePathIsNeverAFile)
 {
     Write("here.txt", "x");
     const fs::path previous = fs::current_path();
-    fs::current_path(root_);
+    fs::current_path(m_root);
     CPath relative("here.txt");
     const int exists = relative.Exists();
     const int isFile = relative.IsFile();

@@ -2,7 +2,7 @@
 
 #include "platform/Errors.h"
 #include "platform/Files.h"
-#include "TempFolder.h"
+#include "../support/FileFixture.h"
 #include "tools/FileEx.h"
 
 #include <sys/stat.h>
@@ -15,7 +15,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class SystemCopyTest : public TempFolderTest {
+class SystemCopyTest : public FileFixtureTest {
 protected:
     // tree: a.txt, b.log, sub/c.txt, sub/deep/d.txt, and two links that lead
     // out of the tree: to the folder outside/ and to the file outside/keep.txt.
@@ -120,7 +120,8 @@ TEST_F(SystemCopyTest, EmptyFolderRefusesTheRootUnderAnotherName)
 {
     fs::create_directory_symlink("/", Native("rootlink"));
     std::string dots = Home();
-    for (size_t units = std::count(root_.begin(), root_.end(), '/'); units > 0; --units)
+    const std::string native = Native();
+    for (auto units = std::count(native.begin(), native.end(), '/'); units > 0; --units)
         dots += "\\..";
     EXPECT_FALSE(CSystem::EmptyFolder(HomePath("rootlink"), "no-such-entry-*"));
     EXPECT_FALSE(CSystem::EmptyFolder(CPathEx(dots.c_str()), "no-such-entry-*"));
@@ -195,7 +196,7 @@ TEST_F(SystemCopyTest, ReplaceInFileCountsAndRewrites)
         EXPECT_EQ(CSystem::ReplaceInFile(c.find, c.replacement, Home("r.txt").c_str(), c.matchCase), c.count);
         EXPECT_EQ(Read("r.txt"), c.written);
     }
-    EXPECT_EQ(std::distance(fs::directory_iterator(root_), fs::directory_iterator()), 1) << "no temporary file left";
+    EXPECT_EQ(std::distance(fs::directory_iterator(m_root), fs::directory_iterator()), 1) << "no temporary file left";
 }
 
 TEST_F(SystemCopyTest, ReplaceInFileLeavesAnEmptyFileAlone)

@@ -1,7 +1,7 @@
 #include "tools/VNMapFile.h"
 
 #include "platform/Errors.h"
-#include "TempFolder.h"
+#include "../support/FileFixture.h"
 #include "tools/System.h"
 
 #include <unistd.h>
@@ -10,7 +10,7 @@
 
 namespace {
 
-class VNMapFileTest : public TempFolderTest {};
+class VNMapFileTest : public FileFixtureTest {};
 
 TEST_F(VNMapFileTest, ReadingWithSizeZeroMapsTheWholeFile)
 {
