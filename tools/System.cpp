@@ -4,6 +4,8 @@
 #include "platform/OsVersion.h"
 #include "platform/ShellInfo.h"
 #include "platform/Text.h"
+#include "platform/Version.h"
+#include "tools/SystemVXD.h"
 
 #include <cstring>
 
@@ -118,6 +120,28 @@ void RemoveFolderLevels(CVNPath folder, const CVNPath& top) {
     if (top.IsEmpty()) return;
     folder.RemoveLastSlash();
     while (folder.GetLength() >= top.GetLength() && RemoveDirectoryA(folder)) folder = folder.GetPath();
+}
+
+// The version resource of a file, read by the platform or, for a 9x driver on
+// NT, from the driver's own layout; empty when there is none.
+std::vector<BYTE> ReadVersionResource(const CPathEx& path, bool asDriver) {
+    DWORD handle = 0;
+    const DWORD size = asDriver ? CSystemVXD::GetVxdVersionInfoSize(path) : GetFileVersionInfoSizeA(path, &handle);
+    if (size == 0) return {};
+    std::vector<BYTE> data(size + 1);
+    const BOOL read = asDriver ? CSystemVXD::GetVxdVersionInfo(path, size, data.data())
+                               : GetFileVersionInfoA(path, handle, size, data.data());
+    return read ? data : std::vector<BYTE>();
+}
+
+// A block of the resource with at least minimum bytes; null when it is missing.
+const BYTE* QueryBlock(const std::vector<BYTE>& data, const char* subBlock, UINT minimum, UINT& length) {
+    LPVOID block = nullptr;
+    length = 0;
+    if (data.empty() || !VerQueryValueA(data.data(), subBlock, &block, &length) || !block || length < minimum) {
+        return nullptr;
+    }
+    return static_cast<const BYTE*>(block);
 }
 
 bool ReadSystemVersion(OSVERSIONINFOA& info) {
@@ -250,6 +274,48 @@ bool CSystem::Is9xDriverFile(CPathEx path) {
 }
 
 bool CSystem::IsValidWebPageFile(CPathEx path) { return DoesFileExist(path); }
+
+bool CSystem::GetFileVersion(CPathEx path, DWORD* ms, DWORD* ls) {
+    *ms = 0;
+    *ls = 0;
+    path = GetAbsolutePath(path);
+    if (!DoesFileExist(path)) return false;
+    const std::vector<BYTE> data = ReadVersionResource(path, IsWinNT() && Is9xDriverFile(path));
+    UINT length = 0;
+    const BYTE* fixed = QueryBlock(data, "\\", sizeof(VS_FIXEDFILEINFO), length);
+    if (!fixed) return false;
+    VS_FIXEDFILEINFO info;
+    std::memcpy(&info, fixed, sizeof(info));
+    *ms = info.dwFileVersionMS;
+    *ls = info.dwFileVersionLS;
+    return true;
+}
+
+CString CSystem::GetFileVersion(CPathEx path, CString separator) { return GetFileVersionAsString(path, separator); }
+
+CString CSystem::GetFileVersionAsString(CPathEx path, CString separator) {
+    DWORD ms = 0;
+    DWORD ls = 0;
+    CString text;
+    if (!GetFileVersion(path, &ms, &ls)) return text;
+    const LPCSTR between = separator;
+    text.Format("%d%s%d%s%d%s%d", HIWORD(ms), between, LOWORD(ms), between, HIWORD(ls), between, LOWORD(ls));
+    return text;
+}
+
+bool CSystem::QueryFileLanguages(CPathEx path, std::vector<LONG>& languages) {
+    if (path.IsEmpty()) return false;
+    const std::vector<BYTE> data = ReadVersionResource(path, false);
+    UINT length = 0;
+    if (!QueryBlock(data, "\\", 0, length)) return true;
+    const BYTE* translations = QueryBlock(data, "\\VarFileInfo\\Translation", 0, length);
+    for (UINT offset = 0; translations && offset + sizeof(LONG) <= length; offset += sizeof(LONG)) {
+        LONG entry = 0;
+        std::memcpy(&entry, translations + offset, sizeof(entry));
+        languages.push_back(entry);
+    }
+    return true;
+}
 
 CString CSystem::GetFileSizeExAsString(CPathEx path, int unit, bool withUnit) {
     if (IsFolder(path)) return CString();

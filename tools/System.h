@@ -13,6 +13,7 @@
 #include "tools/VNTools.h"
 
 #include <cstdint>
+#include <vector>
 
 class CWnd;
 
@@ -58,6 +59,15 @@ public:
     static bool IsTrueTypeFontFile(CVNPath path);
     static bool Is9xDriverFile(CPathEx path);
     static bool IsValidWebPageFile(CPathEx path);
+    // The version words of the fixed part of the version resource: ms holds
+    // major and minor, ls build and revision. Folder tokens may stand in path.
+    static bool GetFileVersion(CPathEx path, DWORD* ms, DWORD* ls);
+    static CString GetFileVersion(CPathEx path, CString separator);
+    // "5.0.2195.1" with separator "."; empty without a version resource.
+    static CString GetFileVersionAsString(CPathEx path, CString separator);
+    // Appends the translations (language low word, code page high word); false
+    // only for an empty path.
+    static bool QueryFileLanguages(CPathEx path, std::vector<LONG>& languages);
     // unit: 1 automatic, 2 bytes, 3 kilobytes, 4 megabytes.
     static CString GetFileSizeExAsString(CPathEx path, int unit, bool withUnit);
     // Local date and time as the user's locale writes them.
@@ -115,6 +125,10 @@ public:
     static bool DoesFileMatchWildCard(CVNPath name, CStringEx pattern);
     static bool DoesFileMatchWildCardStringList(CVNPath name, CStringList& patterns);
     static bool DoesFileMatchWildCardString(CVNPath name, CStringEx patterns);
+    // The find data of the entry of folder matching pattern that is chosen by
+    // its time: flags 0x1 creation, 0x2 last access, 0x4 last write; 0x8 the
+    // latest, 0x10 the earliest (ties keep the first listed).
+    static bool GetSpecificFileInFolder(CPathEx folder, WIN32_FIND_DATA* data, CStringEx pattern, int flags);
 
     // Copying, deleting, replacing text in and converting files. The copies go
     // through the shell: without a window silently, with one showing progress,

@@ -36,8 +36,7 @@ void ForEachEntry(const CVNPath& search, DWORD wanted, DWORD mask, Take take) {
 // The subfolders that a walk descends into: real folders only. A symbolic link
 // is never descended, so a walk stays inside its tree and cannot loop.
 void ListSubfolders(const CVNPath& folder, CStringList& names) {
-    ForEachEntry(folder ^ "*.*", FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT,
-                 FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT,
+    ForEachEntry(folder ^ "*.*", FILE_ATTRIBUTE_DIRECTORY, FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT,
                  [&](const char* name) { names.AddTail(name); });
 }
 
@@ -74,9 +73,12 @@ bool EnumFiles(const CVNPath& root, const CVNPath& folder, Output& out, const CS
     bool firstPattern = true;
     ForEachPattern(patternList, [&](const CString& pattern) {
         ForEachEntry(full ^ pattern, wanted, mask, [&](const char* name) {
-            if (!firstPattern && HoldsNoCase(out, name)) return;
+            // An entry found by an earlier pattern is compared as it was listed,
+            // with its root and folder, so it is never listed twice.
+            const CVNPath listed = prefix ^ name;
+            if (!firstPattern && HoldsNoCase(out, listed)) return;
             if (CSystem::DoesFileMatchWildCardStringList(name, excludeList)) return;
-            Append(out, prefix ^ name);
+            Append(out, listed);
         });
         firstPattern = false;
     });
@@ -105,6 +107,28 @@ bool ListTree(const CVNPath& root, const CVNPath& folder, Output& out, const CSt
 CStringEx LiteralAt(const CStringEx& pattern, int start) {
     const int end = pattern.FindOneOfEx("*?", start);
     return CStringEx(pattern, start, end < 0 ? -1 : end - start);
+}
+
+constexpr int kByCreation = 0x1;
+constexpr int kByAccess = 0x2;
+constexpr int kByWrite = 0x4;
+constexpr int kLatest = 0x8;
+constexpr int kEarliest = 0x10;
+
+// The time of an entry that flags choose; false when no time is chosen or the
+// times cannot be read.
+bool ChosenTime(const CPathEx& path, int flags, CTime& time) {
+    CTime created, accessed, written;
+    if (!CSystem::GetFileDateTime(path, created, accessed, written)) return false;
+    if ((flags & kByCreation) != 0) time = created;
+    else if ((flags & kByAccess) != 0) time = accessed;
+    else if ((flags & kByWrite) != 0) time = written;
+    else return false;
+    return true;
+}
+
+bool Replaces(const CTime& candidate, const CTime& taken, int flags) {
+    return (flags & kEarliest) != 0 ? candidate < taken : candidate > taken;
 }
 
 bool HasWildcard(const CString& pattern) { return pattern.FindOneOf("*?") >= 0; }
@@ -206,4 +230,22 @@ bool CSystem::DoesFileMatchWildCardString(CVNPath name, CStringEx patterns) {
     CStringList list;
     patterns.TokenizeStringIntoStringList(list, ';', true);
     return DoesFileMatchWildCardStringList(name, list);
+}
+
+bool CSystem::GetSpecificFileInFolder(CPathEx folder, WIN32_FIND_DATA* data, CStringEx pattern, int flags) {
+    CStringList names;
+    if (!GetFileList(folder, names, pattern, 0, 0, false)) return false;
+    if ((flags & (kLatest | kEarliest)) == 0) return false;
+    CString taken;
+    CTime takenTime;
+    for (POSITION position = names.GetHeadPosition(); position != nullptr;) {
+        const CString name = names.GetNext(position);
+        CTime time;
+        if (!ChosenTime(folder ^ name, flags, time)) return false;
+        if (taken.IsEmpty() || Replaces(time, takenTime, flags)) {
+            taken = name;
+            takenTime = time;
+        }
+    }
+    return !taken.IsEmpty() && GetFileInfo(folder ^ taken, data);
 }

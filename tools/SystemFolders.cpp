@@ -2,6 +2,7 @@
 // file names and environment variables.
 #include "tools/System.h"
 
+#include "platform/Environment.h"
 #include "platform/Registry.h"
 #include "platform/ShellInfo.h"
 #include "platform/Text.h"

@@ -25,8 +25,8 @@ bool IsValidSystemTime(const SYSTEMTIME& time) {
 
 // Moves a file time by a number of seconds; false when it leaves the range.
 bool ShiftFileTime(const FILETIME& time, int64_t seconds, FILETIME& shifted) {
-    int64_t ticks = static_cast<int64_t>(TicksOf(time)) + seconds * TICKS_PER_SECOND;
-    if (ticks < 0)
+    int64_t ticks = 0;
+    if (__builtin_add_overflow(static_cast<int64_t>(TicksOf(time)), seconds * TICKS_PER_SECOND, &ticks) || ticks < 0)
         return false;
     shifted = FileTimeOfTicks(static_cast<uint64_t>(ticks));
     return true;

@@ -10,7 +10,7 @@
 #include <fstream>
 #include <string>
 
-class TempFolderTest : public ::testing::Test {
+class TempTreeTest : public ::testing::Test {
 protected:
     void SetUp() override {
         std::string pattern = (std::filesystem::temp_directory_path() / "vnsystem-XXXXXX").string();

@@ -13,17 +13,17 @@ namespace {
 std::string Text(const CString& text) { return std::string(static_cast<LPCSTR>(text), text.GetLength()); }
 
 // A temporary folder that is the current folder, with a registry store of its own.
-class SystemFoldersTest : public TempFolderTest {
+class SystemFoldersTest : public TempTreeTest {
 protected:
     void SetUp() override {
-        TempFolderTest::SetUp();
+        TempTreeTest::SetUp();
         setenv("VN_REGISTRY", Native("registry.db").c_str(), 1);
         m_previous = std::filesystem::current_path();
         std::filesystem::current_path(m_root);
     }
     void TearDown() override {
         std::filesystem::current_path(m_previous);
-        TempFolderTest::TearDown();
+        TempTreeTest::TearDown();
     }
     static void SetFolderValue(const char* name, const char* folder) {
         CRegistry key(HKEY_LOCAL_MACHINE);

@@ -1,6 +1,7 @@
 #include "tools/System.h"
 
 #include "../support/TempFolder.h"
+#include "../support/VersionImages.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -14,7 +15,7 @@ namespace {
 
 std::string Text(const CString& text) { return std::string(static_cast<LPCSTR>(text), text.GetLength()); }
 
-class SystemTest : public TempFolderTest {};
+class SystemTest : public TempTreeTest {};
 
 TEST(SystemLastError, ResetSetAndReadTheSharedState) {
     CSystem::SetLastSystemError(5);
@@ -217,6 +218,30 @@ TEST_F(SystemTest, WritableFolderTestLeavesNothingBehind) {
     EXPECT_FALSE(CSystem::IsFolderWritable(""));
     EXPECT_FALSE(CSystem::IsFolderWritable("relative\\folder"));
     EXPECT_FALSE(CSystem::IsFolderWritable((folder + "\\a|b").c_str()));
+}
+
+TEST_F(SystemTest, VersionOfADriverFileAndOfFilesWithout) {
+    const Bytes image = LeImage(VersionBlockBytes(0x50000, 0x8930001, false));
+    std::ofstream(Native("vmm.vxd"), std::ios::binary)
+        .write(reinterpret_cast<const char*>(image.data()), static_cast<std::streamsize>(image.size()));
+    DWORD ms = 7;
+    DWORD ls = 7;
+    ASSERT_TRUE(CSystem::GetFileVersion(Home("vmm.vxd").c_str(), &ms, &ls));
+    EXPECT_EQ(ms, 0x50000u);
+    EXPECT_EQ(ls, 0x8930001u);
+    EXPECT_EQ(Text(CSystem::GetFileVersionAsString(Home("vmm.vxd").c_str(), ".")), "5.0.2195.1");
+    EXPECT_EQ(Text(CSystem::GetFileVersion(Home("vmm.vxd").c_str(), CString(", "))), "5, 0, 2195, 1");
+    const std::string text = MakeFile("plain.txt", 100);
+    EXPECT_FALSE(CSystem::GetFileVersion(text.c_str(), &ms, &ls));
+    EXPECT_EQ(ms, 0u);
+    EXPECT_EQ(ls, 0u);
+    EXPECT_EQ(Text(CSystem::GetFileVersionAsString(text.c_str(), ".")), "");
+    EXPECT_EQ(Text(CSystem::GetFileVersionAsString(Home("missing.dll").c_str(), ".")), "");
+    std::vector<LONG> languages{42};
+    EXPECT_FALSE(CSystem::QueryFileLanguages("", languages));
+    EXPECT_TRUE(CSystem::QueryFileLanguages(text.c_str(), languages));
+    EXPECT_TRUE(CSystem::QueryFileLanguages(Home("missing.dll").c_str(), languages));
+    EXPECT_EQ(languages, std::vector<LONG>{42});
 }
 
 }  // namespace
