@@ -5,7 +5,7 @@
 
 #include <iterator>
 
-class FileFixtureTest : public TempFolderTest {
+class FileFixtureTest : public TempTreeTest {
 protected:
     std::string Write(const std::string& relative, const std::string& content) const
     {
