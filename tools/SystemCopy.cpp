@@ -70,7 +70,7 @@ bool PrepareTargetFolder(const CPathEx& create, const CPathEx& folder)
 
 // Makes the target folder with every folder above it; folder receives it
 // without a trailing backslash.
-bool PrepareFolderTarget(const CPathEx& target, CPathEx& folder)
+bool MakeCopyFolder(const CPathEx& target, CPathEx& folder)
 {
     folder = target;
     folder.RemoveLastSlash();
@@ -212,7 +212,7 @@ bool CSystem::CopyFolderTree(CPathEx source, CPathEx target, CString pattern, bo
     if (emptyFirst && DoesFileExist(target))
         EmptyFolder(target, pattern);
     CPathEx folder;
-    if (!PrepareFolderTarget(target, folder))
+    if (!MakeCopyFolder(target, folder))
         return false;
     return ShellCopy(ZeroSeparated(source ^ pattern), folder, window, QUIET_COPY);
 }
@@ -223,7 +223,7 @@ bool CSystem::CopyFileList(CStringList& files, CPathEx target, CWnd* window)
     if (!target.IsAbsPath())
         return false;
     CPathEx folder;
-    if (!PrepareFolderTarget(target, folder))
+    if (!MakeCopyFolder(target, folder))
         return false;
     return ShellCopy(ZeroSeparated(files), folder, window, QUIET_COPY);
 }
