@@ -15,6 +15,8 @@
 #include <cstdint>
 #include <vector>
 
+class CWnd;
+
 class VNTOOLS_API CSystem {
 public:
     CSystem();
@@ -127,4 +129,31 @@ public:
     // its time: flags 0x1 creation, 0x2 last access, 0x4 last write; 0x8 the
     // latest, 0x10 the earliest (ties keep the first listed).
     static bool GetSpecificFileInFolder(CPathEx folder, WIN32_FIND_DATA* data, CStringEx pattern, int flags);
+
+    // Copying, deleting, replacing text in and converting files. The copies go
+    // through the shell: without a window silently, with one showing progress,
+    // questions and errors. Paths must be absolute.
+    static bool CopyFolderTree(CPathEx source, CPathEx target, CString pattern, bool emptyFirst, CWnd* window);
+    static bool CopyFileList(CStringList& files, CPathEx target, CWnd* window);
+    static bool CopyFileA(CPathEx source, CPathEx target, CWnd* window);
+    // Deletes the matching subfolders and files; the folder stays. A root is
+    // never emptied, and a symbolic link inside goes without what it leads to.
+    static bool EmptyFolder(CPathEx folder, CString pattern);
+    static bool DeleteFileEx(CPathEx path, bool keepReadOnly);
+    // The count of replacements, stopping at 0xFFFF. The file is rewritten
+    // through a new file renamed over it; an empty or unreadable file is left alone.
+    static WORD ReplaceInFile(CVNPath find, CVNPath replacement, CVNPath file, bool matchCase);
+    static WORD ReplaceInFile(CStringList& finds, CStringList& replacements, CVNPath file, bool matchCase);
+    // Total replacements in the high word, changed files (per pair) in the low
+    // word, each stopping short of wrapping; 0xFFFFFFFF when the folder cannot be listed.
+    static DWORD ReplaceInFiles(CVNPath find, CVNPath replacement, CVNPath folder, CVNPath pattern, bool matchCase,
+                                bool recurse);
+    static DWORD ReplaceInFiles(CStringList& finds, CStringList& replacements, CVNPath folder, CVNPath pattern,
+                                bool matchCase, bool recurse);
+    static bool IsFileUnicode(CPathEx path);
+    // IsTextUnicode, or a leading byte-order mark.
+    static DWORD IsTextUnicodeEx(void* data, int size, int* tests);
+    // Code-page text to UTF-16 with a byte-order mark, and back.
+    static bool ConvertFileToUnicode(CPathEx source, CPathEx target, UINT codePage);
+    static bool ConvertFileFromUnicode(CPathEx source, CPathEx target, UINT codePage);
 };

@@ -63,6 +63,13 @@ BOOL SetCurrentDirectoryA(LPCSTR path);
 // is found (with the case given); 0 with ERROR_FILE_NOT_FOUND when nothing is.
 DWORD SearchPathA(LPCSTR path, LPCSTR fileName, LPCSTR extension, DWORD size, LPSTR buffer, LPSTR* filePart);
 
+// The absolute home form of an existing file or folder as the file system
+// finally reaches it: '.' and '..' resolved and every symbolic link on the way
+// followed ("C:\tmp\link" to /home gives "C:\home"). The path form of the
+// platform's GetFinalPathNameByHandleA; buffer rules as GetFullPathNameA. 0 with
+// the last error when the path does not exist.
+DWORD GetFinalPathNameA(LPCSTR path, LPSTR buffer, DWORD size);
+
 // --- Find data and attributes ---
 
 constexpr DWORD FILE_ATTRIBUTE_READONLY = 0x00000001;
@@ -197,3 +204,12 @@ inline UINT GetTempFileName(LPCSTR path, LPCSTR prefix, UINT unique, LPSTR buffe
 }
 inline UINT GetWindowsDirectory(LPSTR buffer, UINT size) { return GetWindowsDirectoryA(buffer, size); }
 inline UINT GetSystemDirectory(LPSTR buffer, UINT size) { return GetSystemDirectoryA(buffer, size); }
+
+// --- Replacing a file ---
+
+// Replaces the file replaced by the file replacement in one rename; the new file
+// takes the replaced file's permissions. A read-only replaced file is refused
+// with ERROR_ACCESS_DENIED; a replaced symbolic link is itself replaced, its
+// target left alone. Backups are not supported (ERROR_INVALID_PARAMETER); the
+// flags are not read.
+BOOL ReplaceFileA(LPCSTR replaced, LPCSTR replacement, LPCSTR backup, DWORD flags, LPVOID exclude, LPVOID reserved);

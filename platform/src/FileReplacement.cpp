@@ -1,0 +1,33 @@
+// ReplaceFileA: a file replaced by another in one rename, keeping the replaced
+// file's permissions.
+#include "platform/Files.h"
+
+#include <sys/stat.h>
+
+BOOL ReplaceFileA(LPCSTR replaced, LPCSTR replacement, LPCSTR backup, DWORD /*flags*/, LPVOID /*exclude*/,
+                  LPVOID /*reserved*/) {
+    if (!replaced || !replacement || backup) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    std::string replacedNative;
+    std::string replacementNative;
+    if (!ToNativePath(replaced, replacedNative) || !ToNativePath(replacement, replacementNative))
+        return FALSE;
+    struct stat facts;
+    if (lstat(replacedNative.c_str(), &facts) != 0) {
+        SetLastErrorForPath(replacedNative);
+        return FALSE;
+    }
+    const bool link = S_ISLNK(facts.st_mode);
+    if (!link && (facts.st_mode & S_IWUSR) == 0) {
+        SetLastError(ERROR_ACCESS_DENIED);
+        return FALSE;
+    }
+    // A link's own permissions mean nothing; the new file keeps its own then.
+    if (!link && chmod(replacementNative.c_str(), facts.st_mode & 07777) != 0) {
+        SetLastErrorForPath(replacementNative);
+        return FALSE;
+    }
+    return MoveFileExA(replacement, replaced, MOVEFILE_REPLACE_EXISTING);
+}
