@@ -63,7 +63,8 @@ bool ReadDecimal(const CString& text, int& value)
     if (first == std::string_view::npos)
         return false;
     rest.remove_prefix(first);
-    if (rest.starts_with('+'))
+    // One sign at most: from_chars takes a '-' but no '+'.
+    if (rest.starts_with('+') && !rest.substr(1).starts_with('-'))
         rest.remove_prefix(1);
     int read = 0;
     const auto [end, error] = std::from_chars(rest.data(), rest.data() + rest.size(), read);

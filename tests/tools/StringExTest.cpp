@@ -437,6 +437,7 @@ TEST(StringExTest, FontInformationFromText)
         {"X;big;2", true, "X", 99, 2},
         {"X; -3;258", true, "X", -3, 2},
         {"X;12pt;bold", true, "X", 12, 77},
+        {"X;+12;+-3", true, "X", 12, 77},
         {";;", true, "", 99, 77},
     };
     for (const Case& c : cases) {
