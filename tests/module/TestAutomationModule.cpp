@@ -2,6 +2,8 @@
 // the tests of the automation machinery.
 #include "module/TestAutomationModule.h"
 
+#include "module/ModuleExports.h"
+
 #include "platform/Dispatch.h"
 #include "platform/OleDispatchException.h"
 #include "platform/OleObjectFactory.h"
@@ -74,14 +76,3 @@ COleObjectFactory widgetFactory(CLSID_Widget, &COleObjectFactory::CreateObject<C
 const BOOL factoriesRegistered = COleObjectFactory::RegisterAll();
 
 }  // namespace
-
-extern "C" __attribute__((visibility("default"))) HRESULT DllGetClassObject(REFCLSID clsid, REFIID iid,
-                                                                             LPVOID* object)
-{
-    return AfxDllGetClassObject(clsid, iid, object);
-}
-
-extern "C" __attribute__((visibility("default"))) HRESULT DllCanUnloadNow()
-{
-    return AfxDllCanUnloadNow();
-}

@@ -16,6 +16,3 @@ enum WidgetMember : DISPID {
     widgetRaise = 6,
     widgetChild = 7,
 };
-
-using DllGetClassObjectFunction = HRESULT (*)(REFCLSID, REFIID, LPVOID*);
-using DllCanUnloadNowFunction = HRESULT (*)();

@@ -1,6 +1,6 @@
+#include "../support/LoadedModule.h"
 #include "module/TestAutomationModule.h"
 #include "platform/ComCall.h"
-#include "platform/Module.h"
 
 #include <gtest/gtest.h>
 
@@ -9,28 +9,17 @@
 
 namespace {
 
-template <class Function>
-Function Export(HMODULE module, LPCSTR name)
-{
-    return reinterpret_cast<Function>(GetProcAddress(module, name));
-}
-
 class AutomationModuleTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        module = LoadLibraryA(TEST_AUTOMATION_MODULE);
-        ASSERT_NE(module, nullptr);
-        getClassObject = Export<DllGetClassObjectFunction>(module, "DllGetClassObject");
-        canUnloadNow = Export<DllCanUnloadNowFunction>(module, "DllCanUnloadNow");
-        ASSERT_NE(getClassObject, nullptr);
-        ASSERT_NE(canUnloadNow, nullptr);
+        ASSERT_TRUE(server.Load(TEST_AUTOMATION_MODULE));
     }
 
     void SetUp() override
     {
-        ASSERT_EQ(canUnloadNow(), S_OK);
-        ASSERT_EQ(getClassObject(CLSID_Widget, IID_IClassFactory, reinterpret_cast<void**>(&factory)), S_OK);
+        ASSERT_EQ(server.canUnloadNow(), S_OK);
+        ASSERT_EQ(server.getClassObject(CLSID_Widget, IID_IClassFactory, reinterpret_cast<void**>(&factory)), S_OK);
         ASSERT_EQ(factory->CreateInstance(nullptr, IID_IDispatch, reinterpret_cast<void**>(&widget)), S_OK);
     }
 
@@ -38,19 +27,13 @@ protected:
     {
         factory = nullptr;
         widget = nullptr;
-        EXPECT_EQ(canUnloadNow(), S_OK);
+        EXPECT_EQ(server.canUnloadNow(), S_OK);
     }
 
-    static HMODULE module;
-    static DllGetClassObjectFunction getClassObject;
-    static DllCanUnloadNowFunction canUnloadNow;
+    static inline LoadedModule server;
     IClassFactoryPtr factory;
     IDispatchPtr widget;
 };
-
-HMODULE AutomationModuleTest::module = nullptr;
-DllGetClassObjectFunction AutomationModuleTest::getClassObject = nullptr;
-DllCanUnloadNowFunction AutomationModuleTest::canUnloadNow = nullptr;
 
 std::string Text(const _variant_t& value)
 {
@@ -114,21 +97,21 @@ TEST_F(AutomationModuleTest, RefusedCallsRaiseTheirHResult)
 
 TEST_F(AutomationModuleTest, TheModuleStaysLockedWhileAnythingOfItLives)
 {
-    EXPECT_EQ(canUnloadNow(), S_FALSE);
+    EXPECT_EQ(server.canUnloadNow(), S_FALSE);
     factory = nullptr;
-    EXPECT_EQ(canUnloadNow(), S_FALSE);
+    EXPECT_EQ(server.canUnloadNow(), S_FALSE);
 
     IDispatchPtr child(static_cast<IDispatch*>(ComGet(widget, widgetChild)), false);
     widget = nullptr;
-    EXPECT_EQ(canUnloadNow(), S_FALSE);
+    EXPECT_EQ(server.canUnloadNow(), S_FALSE);
     child = nullptr;
-    EXPECT_EQ(canUnloadNow(), S_OK);
+    EXPECT_EQ(server.canUnloadNow(), S_OK);
 
-    ASSERT_EQ(getClassObject(CLSID_Widget, IID_IClassFactory, reinterpret_cast<void**>(&factory)), S_OK);
+    ASSERT_EQ(server.getClassObject(CLSID_Widget, IID_IClassFactory, reinterpret_cast<void**>(&factory)), S_OK);
     EXPECT_EQ(factory->LockServer(TRUE), S_OK);
     factory = nullptr;
-    EXPECT_EQ(canUnloadNow(), S_FALSE);
-    ASSERT_EQ(getClassObject(CLSID_Widget, IID_IClassFactory, reinterpret_cast<void**>(&factory)), S_OK);
+    EXPECT_EQ(server.canUnloadNow(), S_FALSE);
+    ASSERT_EQ(server.getClassObject(CLSID_Widget, IID_IClassFactory, reinterpret_cast<void**>(&factory)), S_OK);
     EXPECT_EQ(factory->LockServer(FALSE), S_OK);
     EXPECT_EQ(factory->LockServer(FALSE), E_UNEXPECTED);
 }
@@ -136,7 +119,7 @@ TEST_F(AutomationModuleTest, TheModuleStaysLockedWhileAnythingOfItLives)
 TEST_F(AutomationModuleTest, OnlyItsOwnClassesAndInterfacesAreHandedOut)
 {
     void* object = &object;
-    EXPECT_EQ(getClassObject(IID_IWidget, IID_IClassFactory, &object), CLASS_E_CLASSNOTAVAILABLE);
+    EXPECT_EQ(server.getClassObject(IID_IWidget, IID_IClassFactory, &object), CLASS_E_CLASSNOTAVAILABLE);
     EXPECT_EQ(object, nullptr);
     EXPECT_EQ(factory->CreateInstance(nullptr, IID_IClassFactory, &object), E_NOINTERFACE);
     EXPECT_EQ(factory->CreateInstance(widget, IID_IDispatch, &object), CLASS_E_NOAGGREGATION);
