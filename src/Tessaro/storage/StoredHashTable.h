@@ -22,15 +22,8 @@ public:
     // it, a 0 key or value, or a chain that comes back to one of its own nodes
     // is corrupt (errCABCorrupted).
     std::vector<Entry> Entries() const;
-    // The value of the first node in name's own bucket whose key equals name
-    // without regard to case; 0 when there is none.
-    DWORD Find(LPCSTR name) const;
 
 private:
-    // Calls visit(entry) along the chain of one bucket until it answers true.
-    template <class Visit>
-    void WalkBucket(DWORD bucket, Visit visit) const;
-
     CRecordView m_block;
     DWORD m_headsAt;
 };
