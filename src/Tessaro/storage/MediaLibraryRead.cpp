@@ -5,6 +5,8 @@
 #include "storage/Utility.h"
 #include "storage/UtilityHash.h"
 
+#include "platform/Files.h"
+
 #include <md5.h>
 
 #include <cstring>
@@ -174,3 +176,14 @@ CVNPath CMediaLibraryRead::GetBaseName() const {
 }
 
 CVNPath CMediaLibraryRead::GetBasePath() const { return GetFolder() ^ GetBaseName(); }
+
+CVNPath CMediaLibraryRead::FindVolume(int volume) const {
+    const std::vector<CString> candidates =
+        volume == 1 ? std::vector<CString>{m_cabPath} : VolumeCandidates(GetFolder(), GetBaseName(), volume);
+    for (const CString& candidate : candidates) {
+        const DWORD attributes = GetFileAttributesA(candidate);
+        if (attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY))
+            return candidate;
+    }
+    return CVNPath();
+}

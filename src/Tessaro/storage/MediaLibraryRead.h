@@ -44,6 +44,9 @@ public:
     CVNPath GetName() const;
     CVNPath GetBaseName() const;
     CVNPath GetCabPath() const { return m_cabPath; }
+    // The first file of VolumeCandidates that exists (volume 1: the cabinet
+    // path); empty when there is none.
+    CVNPath FindVolume(int volume) const;
 
 private:
     CRecordView Find(DWORD table, LPCSTR name, DWORD recordSize) const;
