@@ -4,7 +4,6 @@
 #include <zlib.h>
 
 #include <algorithm>
-#include <cstring>
 #include <random>
 #include <string>
 #include <utility>
@@ -104,7 +103,7 @@ struct Transfer {
 int ReadSource(BYTE* buffer, DWORD* count, void* context) {
     auto& transfer = *static_cast<Transfer*>(context);
     *count = static_cast<DWORD>(std::min<size_t>(*count, transfer.source.size() - transfer.read));
-    std::memcpy(buffer, transfer.source.data() + transfer.read, *count);
+    std::copy_n(transfer.source.begin() + static_cast<ptrdiff_t>(transfer.read), *count, buffer);
     transfer.read += *count;
     return transfer.failRead ? 1 : 0;
 }
