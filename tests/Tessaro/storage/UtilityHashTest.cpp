@@ -1,11 +1,10 @@
 #include "storage/UtilityHash.h"
 
-#include "ErrorRecord.h"
+#include "StorageTestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <array>
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -92,15 +91,6 @@ TEST_F(HeapTable, FreeEmptiesEveryBucket) {
     EXPECT_EQ(m_table[65], nullptr);
     EXPECT_EQ(m_table[66], nullptr);
     EXPECT_EQ(HashCount(Table()), 0u);
-}
-
-LONG ErrorOf(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const _Error& error) {
-        return error.Number;
-    }
-    return 0;
 }
 
 // A stored block: 71 bucket heads at offset 4, then nodes and keys, laid out
