@@ -91,6 +91,8 @@ BYTE* CMediaDir::Bytes(ULONGLONG offset, DWORD length) {
 }
 
 void CMediaDir::AddComponent(LPCSTR name, DWORD record) {
+    if (!record)
+        FailInternal(__LINE__);
     Set(record, ComponentRecord::Next, 0);
     if (m_lastComponent)
         Set(m_lastComponent, ComponentRecord::Next, record);
@@ -101,6 +103,8 @@ void CMediaDir::AddComponent(LPCSTR name, DWORD record) {
 }
 
 void CMediaDir::AddFileGroup(LPCSTR name, DWORD record) {
+    if (!record)
+        FailInternal(__LINE__);
     m_fileGroups[name ? name : ""] = record;
     AddToHashTable(FILE_GROUP_TABLE, name, record);
 }
@@ -184,6 +188,7 @@ void CMediaDir::Finish(LPCSTR productName) {
     Set(0, CABDescriptor::ProductName, AddString(productName));
     StoreHashTable(FILE_GROUP_TABLE);
     StoreHashTable(COMPONENT_TABLE);
+    ToImageSize(ULONGLONG{HEAD_SIZE} + m_recordBytes + m_stringBytes);
     if (!m_counting) {
         if (m_strings.GetSize() > m_stringBytes)
             FailInternal(__LINE__);
