@@ -1,14 +1,23 @@
 #include "storage/UtilityHash.h"
 
+#include "storage/ChainGuard.h"
+
 #include "platform/Text.h"
 
 #include <cstring>
 #include <new>
 
+DWORD HashBucket(LPCSTR key) {
+    WORD sum = 0;
+    for (const char* byte = key; *byte; ++byte)
+        sum = static_cast<WORD>(sum + static_cast<signed char>(*byte));
+    return sum % kHashBuckets;
+}
+
 namespace {
 
 HASHNODE* FindExact(HASHNODE* const* table, LPCSTR key) {
-    for (HASHNODE* node = table[NameBucket(key)]; node; node = node->next) {
+    for (HASHNODE* node = table[HashBucket(key)]; node; node = node->next) {
         if (std::strcmp(node->key, key) == 0)
             return node;
     }
@@ -30,7 +39,7 @@ int HashAdd(HASHNODE** table, LPCSTR key, DWORD value) {
         return HASH_NO_MEMORY;
     }
     std::memcpy(copy, key, size);
-    HASHNODE*& head = table[NameBucket(key)];
+    HASHNODE*& head = table[HashBucket(key)];
     node->next = head;
     head = node;
     return 0;
@@ -47,7 +56,7 @@ int HashSetValue(HASHNODE** table, LPCSTR key, DWORD value) {
 DWORD HashFindNoCase(HASHNODE* const* table, LPCSTR key) {
     if (!table || !key)
         return 0;
-    for (const HASHNODE* node = table[NameBucket(key)]; node; node = node->next) {
+    for (const HASHNODE* node = table[HashBucket(key)]; node; node = node->next) {
         if (lstrcmpiA(node->key, key) == 0)
             return node->value;
     }
@@ -75,32 +84,24 @@ void HashFree(HASHNODE** table) {
 
 namespace {
 
-// Steps along one stored chain; a node met again (Brent's cycle detection)
-// is a corrupt table.
+// Steps along one stored chain; a chain that comes back to itself is corrupt.
 class ChainWalk {
 public:
     ChainWalk() = default;
-    ChainWalk(const CRecordView& buckets, DWORD bucket) : m_node(buckets.Get(TableEntry(bucket))), m_marker(m_node) {}
+    ChainWalk(const CRecordView& buckets, DWORD bucket) : m_node(buckets.Get(TableEntry(bucket))), m_guard(m_node) {}
 
     bool AtEnd() const { return m_node == 0; }
     CRecordView Node(const CRecordView& block) const { return block.RecordAt(m_node, HashNode::Size); }
 
     void Step(const CRecordView& block) {
         m_node = Node(block).Get(HashNode::Next);
-        if (m_node != 0 && m_node == m_marker)
-            CRecordView::Corrupted();
-        if (++m_steps == m_power) {
-            m_marker = m_node;
-            m_power *= 2;
-            m_steps = 0;
-        }
+        if (m_node)
+            m_guard.Step(m_node);
     }
 
 private:
     DWORD m_node = 0;
-    DWORD m_marker = 0;
-    unsigned long long m_power = 1;
-    unsigned long long m_steps = 0;
+    CChainGuard m_guard{0};
 };
 
 // The one iteration under way in the process.
@@ -125,7 +126,7 @@ CRecordView FirstNodeFrom(const CRecordView& buckets, DWORD bucket) {
 DWORD HashFindNoCase(const CRecordView& buckets, LPCSTR key) {
     if (!key || buckets.IsNone())
         return 0;
-    for (ChainWalk chain(buckets, NameBucket(key)); !chain.AtEnd(); chain.Step(buckets)) {
+    for (ChainWalk chain(buckets, HashBucket(key)); !chain.AtEnd(); chain.Step(buckets)) {
         const CRecordView node = chain.Node(buckets);
         LPCSTR nodeKey = node.String(HashNode::Key);
         if (nodeKey && lstrcmpiA(nodeKey, key) == 0)

@@ -1,10 +1,14 @@
 // The engine's name hash tables: 71 bucket heads, each the chain of the nodes
-// whose key falls into that bucket (NameBucket), the latest insertion first.
+// whose key falls into that bucket, the latest insertion first.
 // Keys are found without regard to case, but only in the bucket of the exact
 // key given.
 #pragma once
 
 #include "storage/RecordView.h"
+
+// The bucket of a key: its bytes, each taken as a signed value, summed in 16
+// bits that wrap; that sum, unsigned, modulo kHashBuckets.
+DWORD HashBucket(LPCSTR key);
 
 constexpr int HASH_KEY_EXISTS = -206;
 constexpr int HASH_NO_TABLE = -207;

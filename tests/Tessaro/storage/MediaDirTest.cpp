@@ -1,19 +1,16 @@
 #include "storage/MediaDir.h"
 
-#include "HeaderImageFixture.h"
 #include "StorageTestSupport.h"
-#include "support/VersionImages.h"
+#include "support/CabinetImage.h"
 
 #include <gtest/gtest.h>
 
-#include <fstream>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
 
 namespace {
-
-using header_fixture::WriteRecords;
 
 // A builder with its counting pass done by records and its layout pass begun
 // in an image of exactly the size the count asks for.
@@ -37,28 +34,31 @@ public:
     std::vector<BYTE> image;
 };
 
+bool operator==(const cabinet_image::Layout& first, const cabinet_image::Layout& second) {
+    return std::memcmp(&first, &second, sizeof first) == 0;
+}
+
 TEST(MediaDir, BothPassesHandOutTheSameRecordOffsets) {
     CMediaDir dir;
-    std::vector<DWORD> counted;
-    WriteRecords(dir, counted);
+    cabinet_image::Layout counted;
+    cabinet_image::WriteRecords(dir, counted);
     const DWORD recordBytes = dir.GetRecordBytes();
     const DWORD descriptorSize = dir.GetDescriptorSize();
+    // Counting places the records but no string.
+    EXPECT_NE(counted.mainComponent, 0u);
+    EXPECT_EQ(dir.Get(counted.mainComponent, ComponentRecord::FullName), 0u);
+    EXPECT_EQ(dir.Get(0, CABDescriptor::FirstComponent), counted.mainComponent);
 
     std::vector<BYTE> image(descriptorSize);
     dir.BeginLayoutPass(image.data(), descriptorSize);
-    std::vector<DWORD> laidOut;
-    WriteRecords(dir, laidOut);
-
-    ASSERT_EQ(laidOut.size(), counted.size());
-    for (size_t i = 0; i < laidOut.size(); ++i) {
-        if (laidOut[i] < CABDescriptor::Size + recordBytes)
-            EXPECT_EQ(counted[i], laidOut[i]) << i;  // a record
-        else
-            EXPECT_EQ(counted[i], 0u) << i;  // a string: no place while counting
-    }
+    cabinet_image::Layout laidOut;
+    cabinet_image::WriteRecords(dir, laidOut);
+    EXPECT_TRUE(laidOut == counted);
     EXPECT_EQ(dir.GetRecordBytes(), recordBytes);
     EXPECT_EQ(dir.GetDescriptorSize(), descriptorSize);
     EXPECT_EQ(LoadLE<DWORD>(&image[CABDescriptor::DescriptorSize.at]), descriptorSize);
+    // The first string pooled starts pool 1, right behind the records.
+    EXPECT_EQ(dir.Get(laidOut.programGroup, FileGroupRecord::Name), CABDescriptor::Size + recordBytes);
 }
 
 // Product "P" and one file group "G" ('G' is 71: bucket 0). Records: the group
@@ -319,77 +319,61 @@ TEST(MediaDir, MisuseIsAnInternalErrorNotAnOverrun) {
         EXPECT_EQ(ErrorOf(c.action), c.error) << c.what;
 }
 
-using HeaderFile = TempFolderTest;
-
-// The written file read back through record views, as the header reader does.
-TEST_F(HeaderFile, RoundTripsThroughRecordViews) {
-    namespace fx = header_fixture;
-    const std::string path = (m_folder / "media1.hdr").string();
-    ASSERT_TRUE(fx::WriteHeaderFile(path));
-    std::ifstream in(path, std::ios::binary);
-    const std::vector<BYTE> file{std::istreambuf_iterator<char>(in), {}};
-    ASSERT_GT(file.size(), CABHeader::Size + CABDescriptor::Size);
-
+// A header file made by the builder, read back through record views as the
+// header reader reads it.
+TEST(MediaDir, RoundTripsThroughRecordViews) {
+    const cabinet_image::Image image = cabinet_image::Build();
+    const auto& file = image.bytes;
     const CRecordView header(std::make_shared<const std::vector<BYTE>>(file.begin(), file.begin() + CABHeader::Size));
-    EXPECT_EQ(header.Get(CABHeader::Version), DWORD{ver95});
     EXPECT_EQ(header.Get(CABHeader::HeaderLength), file.size());
     const DWORD descriptorSize = header.Get(CABHeader::DescriptorSize);
     const auto descriptorStart = file.begin() + CABHeader::Size;
     const CRecordView descriptor(
         std::make_shared<const std::vector<BYTE>>(descriptorStart, descriptorStart + descriptorSize));
     EXPECT_EQ(descriptor.Get(CABDescriptor::DescriptorSize), descriptorSize);
-    EXPECT_STREQ(descriptor.String(CABDescriptor::ProductName), fx::PRODUCT);
+    EXPECT_STREQ(descriptor.String(CABDescriptor::ProductName), "Sample Product");
 
-    const CRecordView component = descriptor.Record(CABDescriptor::FirstComponent, ComponentRecord::Size);
-    EXPECT_STREQ(component.String(ComponentRecord::FullName), fx::COMPONENT);
-    EXPECT_STREQ(component.String(ComponentRecord::Description), "");
-    EXPECT_TRUE(component.Record(ComponentRecord::Next, ComponentRecord::Size).IsNone());
-    EXPECT_EQ(HashFindNoCase(BucketsAt(descriptor, CABDescriptor::ComponentHash.at), fx::COMPONENT),
-              component.GetOffset());
-    const CRecordView groupNames = component.Table(ComponentRecord::FileGroups,
-                                                   component.Get(ComponentRecord::FileGroupCount), kTableEntrySize);
-    EXPECT_STREQ(groupNames.String(TableEntry(0)), fx::FILE_GROUP);
+    // The component chain in the order stored, and both found by their names.
+    const CRecordView main = descriptor.Record(CABDescriptor::FirstComponent, ComponentRecord::Size);
+    EXPECT_STREQ(main.String(ComponentRecord::FullName), "Main");
+    const CRecordView docs = main.Record(ComponentRecord::Next, ComponentRecord::Size);
+    EXPECT_STREQ(docs.String(ComponentRecord::FullName), "Main\\Docs");
+    EXPECT_TRUE(docs.Record(ComponentRecord::Next, ComponentRecord::Size).IsNone());
+    const CRecordView components = BucketsAt(descriptor, CABDescriptor::ComponentHash.at);
+    EXPECT_EQ(HashFindNoCase(components, "Main"), main.GetOffset());
+    EXPECT_EQ(HashFindNoCase(components, "Main\\Docs"), docs.GetOffset());
+    // One pooled copy of a name serves every field that holds it.
+    const CRecordView groupNames = main.Table(ComponentRecord::FileGroups, 1, kTableEntrySize);
+    const CRecordView program = descriptor.RecordAt(
+        HashFindNoCase(BucketsAt(descriptor, CABDescriptor::FileGroupHash.at), "Program"), FileGroupRecord::Size);
+    EXPECT_EQ(groupNames.Get(TableEntry(0)), program.Get(FileGroupRecord::Name));
+    EXPECT_EQ(program.Get(FileGroupRecord::FirstFile), 0u);
+    EXPECT_EQ(program.Get(FileGroupRecord::LastFile), 1u);
+    EXPECT_EQ(program.Get(FileGroupRecord::ExpandedSize), 200u);
 
-    const CRecordView group = descriptor.RecordAt(
-        HashFindNoCase(BucketsAt(descriptor, CABDescriptor::FileGroupHash.at), fx::FILE_GROUP), FileGroupRecord::Size);
-    EXPECT_STREQ(group.String(FileGroupRecord::Name), fx::FILE_GROUP);
-    EXPECT_EQ(group.Get(FileGroupRecord::FirstFile), 0u);
-    EXPECT_EQ(group.Get(FileGroupRecord::LastFile), 0u);
-    EXPECT_EQ(group.Get(FileGroupRecord::ExpandedSize), fx::FILE_SIZE);
-
-    const CRecordView languages = descriptor.Table(CABDescriptor::Languages,
-                                                   descriptor.Get(CABDescriptor::LanguageCount), kLanguageSize);
-    EXPECT_EQ(languages.Get(U32Field{0}), fx::LANGUAGE);
-
+    // Text substitutions "A" and "B" iterate in bucket order.
     const CRecordView textSubs = descriptor.Record(CABDescriptor::TextSubs, TextSubTable::Size);
-    const CRecordView node = HashIterate(textSubs.RecordAt(textSubs.GetOffset() + 4, kHashTableSize), 1);
-    EXPECT_STREQ(node.String(HashNode::Key), fx::TEXT_SUB);
-    const CRecordView textSub = node.Record(HashNode::Value, TextSubRecord::Size);
-    EXPECT_STREQ(textSub.String(TextSubRecord::Value), fx::TEXT_SUB_VALUE);
-
-    const CRecordView folders = descriptor.Table(CABDescriptor::ShellFolders, ShellFolderBlock::Count, 4);
-    for (DWORD i = 0; i < ShellFolderBlock::Count; ++i)
-        EXPECT_FALSE(folders.Record(TableEntry(i), ShellFolderRecord::Size).IsNone()) << i;
-    for (RefField table : {CABDescriptor::SetupTypes, CABDescriptor::RegistrySets, CABDescriptor::MediaInfo,
-                           CABDescriptor::ARPInfo}) {
-        EXPECT_NE(descriptor.Get(table), 0u);
+    const CRecordView textSubBuckets = BucketsAt(descriptor, textSubs.GetOffset() + TextSubTable::Hash.at);
+    std::vector<std::string> names;
+    for (CRecordView node = HashIterate(textSubBuckets, HASH_ITERATE_FIRST); !node.IsNone();
+         node = HashIterate(textSubBuckets, HASH_ITERATE_NEXT)) {
+        names.push_back(node.Record(HashNode::Value, TextSubRecord::Size).String(TextSubRecord::Name));
     }
+    EXPECT_EQ(names, (std::vector<std::string>{"A", "B"}));
 
     const CRecordView fileTables(
         std::make_shared<const std::vector<BYTE>>(descriptorStart + descriptorSize, file.end()));
     EXPECT_EQ(fileTables.GetSize(), descriptor.Get(CABDescriptor::FileTableSize));
-    // The path table starts the block: its offset is 0, which a table reference
-    // cannot be, so its entries are read from the block itself.
-    EXPECT_EQ(descriptor.Get(CABDescriptor::PathTable), 0u);
-    EXPECT_EQ(descriptor.Get(CABDescriptor::PathCount), 2);
-    EXPECT_STREQ(fileTables.String(TableEntry(0)), fx::FOLDER);
-    EXPECT_STREQ(fileTables.String(TableEntry(1)), fx::ENGINE_URL);
+    const CRecordView paths =
+        fileTables.Slice(descriptor.Get(CABDescriptor::PathTable), 4 * descriptor.Get(CABDescriptor::PathCount));
+    EXPECT_STREQ(paths.String(TableEntry(1)), "bin");
+    const CRecordView sources = fileTables.TableAt(descriptor.Get(CABDescriptor::SourcePathTable),
+                                                   descriptor.Get(CABDescriptor::SourcePathCount), 4);
+    EXPECT_STREQ(sources.String(TableEntry(0)), "C:\\src");
     const CRecordView files = fileTables.TableAt(descriptor.Get(CABDescriptor::FileDescriptors),
                                                  descriptor.Get(CABDescriptor::FileCount), FileDescriptor::Size);
-    const CRecordView file0 = files.Element(0, FileDescriptor::Size);
-    EXPECT_STREQ(file0.String(FileDescriptor::Name), fx::FILE_NAME);
-    EXPECT_EQ(file0.Get(FileDescriptor::Flags), fx::FILE_GROUP_STYLE);
-    EXPECT_EQ(file0.Get(FileDescriptor::ExpandedSize), fx::FILE_SIZE);
+    EXPECT_STREQ(files.Element(2, FileDescriptor::Size).String(FileDescriptor::Name), "readme.txt");
+    EXPECT_EQ(files.Element(0, FileDescriptor::Size).Get(FileDescriptor::Flags), FileDescriptor::Compressed);
 }
 
 }  // namespace

@@ -29,7 +29,7 @@ TEST(HashTable, BucketSumsSignedBytesInSixteenBits) {
         {std::string(600, '\x80'), 28},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(NameBucket(c.key.c_str()), static_cast<DWORD>(c.bucket)) << c.key.size();
+        EXPECT_EQ(HashBucket(c.key.c_str()), static_cast<DWORD>(c.bucket)) << c.key.size();
 }
 
 class HeapTable : public testing::Test {
