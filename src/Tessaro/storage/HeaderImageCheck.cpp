@@ -182,7 +182,7 @@ void CHeaderImageCheck::RegistrySets() {
     const CRecordView records = head.Table(RegistrySetTable::Records, count, kTableEntrySize);
     // Up to ver60 a set has no fifth root and its record ends before it.
     const DWORD roots = m_formatVersion > ver60 ? RegistrySetRecord::RootCount : RegistrySetRecord::RootCount - 1;
-    const DWORD setSize = RegistrySetRecord::KeyCount[roots - 1].at + 6;
+    const DWORD setSize = RegistrySetRecord::Keys[roots - 1].at + RefField::width;
     for (DWORD i = 0; i < count; ++i) {
         const CRecordView set = RecordEntry(records, i, setSize);
         set.String(RegistrySetRecord::Name);
