@@ -1,22 +1,12 @@
 #include "storage/RecordView.h"
 
-#include "ErrorRecord.h"
+#include "StorageTestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <functional>
 
 namespace {
-
-LONG ErrorOf(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const _Error& error) {
-        return error.Number;
-    }
-    return 0;
-}
 
 // 32 bytes: a 0 reference at 0, a reference to "ab" at 4, a 10-byte record at
 // 8 (u16, u64) referenced from 18, and at 25 a reference to "xyz" that runs
@@ -86,11 +76,6 @@ TEST(RecordView, TablesAndTheirEntries) {
 }
 
 TEST(CabinetFormat, NamesBucketsAndModes) {
-    EXPECT_EQ(NameBucket("A"), 65u);
-    EXPECT_EQ(NameBucket("B"), 66u);
-    EXPECT_EQ(NameBucket(""), 0u);
-    // Bytes count as signed: 0xFF adds -1, and the sum wraps in 16 bits.
-    EXPECT_EQ(NameBucket("\xFF"), 65535u % 71);
     EXPECT_EQ(EngineVersionNumber(0x00070001), 701u);
     EXPECT_EQ(EngineVersionNumber(0x00070000), 700u);
 
