@@ -144,10 +144,10 @@ TEST(CollectionsTest, QuickSortArrayByTheFourOrders)
         EXPECT_EQ(ToTexts(array), c.sorted) << c.ascending << c.matchCase;
     }
 
-    CVNStringArray spec;
-    Fill(spec, {"b", "A", "c"});
-    CVNStringArray::QuickSortArray(spec, false, false);
-    EXPECT_EQ(ToTexts(spec), (Texts{"c", "b", "A"}));
+    CVNStringArray sorted;
+    Fill(sorted, {"b", "A", "c"});
+    CVNStringArray::QuickSortArray(sorted, false, false);
+    EXPECT_EQ(ToTexts(sorted), (Texts{"c", "b", "A"}));
 
     CVNStringArray empty;
     CVNStringArray::QuickSortArray(empty, true, true);
