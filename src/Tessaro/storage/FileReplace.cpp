@@ -2,6 +2,7 @@
 
 #include "platform/Files.h"
 #include "platform/Handles.h"
+#include "tools/VNPath.h"
 
 namespace {
 
@@ -27,4 +28,16 @@ bool IsSameFile(LPCSTR first, LPCSTR second) {
 
 bool MoveOverTarget(LPCSTR replacement, LPCSTR target) {
     return MoveFileExA(replacement, target, MOVEFILE_REPLACE_EXISTING | MOVEFILE_COPY_ALLOWED);
+}
+
+bool CopyOverTarget(LPCSTR source, LPCSTR target) {
+    char temporary[MAX_PATH];
+    if (GetTempFileNameA(CVNPath(target).GetPath(), "DAT", 0, temporary) == 0)
+        return false;
+    if (CopyFileA(source, temporary, FALSE) && MoveOverTarget(temporary, target))
+        return true;
+    const DWORD error = GetLastError();
+    DeleteFileA(temporary);
+    SetLastError(error);
+    return false;
 }

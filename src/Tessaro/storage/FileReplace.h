@@ -10,3 +10,7 @@ bool IsSameFile(LPCSTR first, LPCSTR second);
 // Moves replacement onto target in one step: until it succeeds the old target
 // stays as it was. False with the last error set.
 bool MoveOverTarget(LPCSTR replacement, LPCSTR target);
+
+// Copies source onto target through a temporary file beside the target, so a
+// failed copy leaves the old target as it was. False with the last error set.
+bool CopyOverTarget(LPCSTR source, LPCSTR target);
