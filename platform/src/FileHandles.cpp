@@ -2,6 +2,7 @@
 #include "platform/Files.h"
 #include "platform/Handles.h"
 
+#include "FileAttributes.h"
 #include "HandleTable.h"
 #include "PathTranslation.h"
 
@@ -378,5 +379,30 @@ BOOL SetFileTime(HANDLE handle, const FILETIME*, const FILETIME* accessed, const
         SetLastErrorFromErrno();
         return FALSE;
     }
+    return TRUE;
+}
+
+BOOL GetFileInformationByHandle(HANDLE handle, LPBY_HANDLE_FILE_INFORMATION information) {
+    std::shared_ptr<FileObject> file = FindFileHandle(handle);
+    if (!file)
+        return FALSE;
+    struct stat status;
+    BY_HANDLE_FILE_INFORMATION facts{};
+    if (fstat(file->fd, &status) != 0 ||
+        !ReadDescriptorTimes(file->fd, facts.ftCreationTime, facts.ftLastAccessTime, facts.ftLastWriteTime)) {
+        SetLastErrorFromErrno();
+        return FALSE;
+    }
+    const auto device = static_cast<uint64_t>(status.st_dev);
+    const auto inode = static_cast<uint64_t>(status.st_ino);
+    const uint64_t size = S_ISREG(status.st_mode) ? static_cast<uint64_t>(status.st_size) : 0;
+    facts.dwFileAttributes = AttributesOfMode(status.st_mode);
+    facts.dwVolumeSerialNumber = static_cast<DWORD>(device ^ (device >> 32));
+    facts.nFileSizeHigh = static_cast<DWORD>(size >> 32);
+    facts.nFileSizeLow = static_cast<DWORD>(size);
+    facts.nNumberOfLinks = static_cast<DWORD>(status.st_nlink);
+    facts.nFileIndexHigh = static_cast<DWORD>(inode >> 32);
+    facts.nFileIndexLow = static_cast<DWORD>(inode);
+    *information = facts;
     return TRUE;
 }

@@ -3,6 +3,7 @@
 #include "platform/Text.h"
 
 #include "CaseMapping.h"
+#include "FileAttributes.h"
 #include "PathTranslation.h"
 #include "Unicode.h"
 
@@ -33,14 +34,7 @@ FILETIME FileTimeOf(const statx_timestamp& time) { return FileTimeFromUnixTime(t
 
 FileFacts FactsOf(const struct statx& status) {
     FileFacts facts;
-    if (S_ISDIR(status.stx_mode))
-        facts.attributes = FILE_ATTRIBUTE_DIRECTORY;
-    else if (S_ISREG(status.stx_mode))
-        facts.attributes = FILE_ATTRIBUTE_ARCHIVE;
-    if (!(status.stx_mode & S_IWUSR))
-        facts.attributes |= FILE_ATTRIBUTE_READONLY;
-    if (facts.attributes == 0)
-        facts.attributes = FILE_ATTRIBUTE_NORMAL;
+    facts.attributes = AttributesOfMode(status.stx_mode);
     facts.written = FileTimeOf(status.stx_mtime);
     facts.accessed = FileTimeOf(status.stx_atime);
     facts.created = (status.stx_mask & STATX_BTIME) ? FileTimeOf(status.stx_btime) : facts.written;

@@ -228,6 +228,28 @@ TEST_F(HandlesTest, FileTimesAreReadAndSet) {
     EXPECT_EQ(GetLastError(), ERROR_ACCESS_DENIED);
 }
 
+TEST_F(HandlesTest, FileInformationNamesTheFileWhateverThePath) {
+    HANDLE first = Open(Path("Data.bin"), GENERIC_WRITE, FILE_SHARE_READ, CREATE_NEW);
+    WriteText(first, "12345");
+    HANDLE second = Open(Path("other/../data.BIN"), 0, FILE_SHARE_READ | FILE_SHARE_WRITE);
+    HANDLE third = Open(Path("third.bin"), GENERIC_WRITE, 0, CREATE_NEW, FILE_ATTRIBUTE_READONLY);
+    ASSERT_NE(second, INVALID_HANDLE_VALUE);
+    BY_HANDLE_FILE_INFORMATION one{}, same{}, other{};
+    ASSERT_TRUE(GetFileInformationByHandle(first, &one));
+    ASSERT_TRUE(GetFileInformationByHandle(second, &same));
+    ASSERT_TRUE(GetFileInformationByHandle(third, &other));
+    EXPECT_EQ(one.dwVolumeSerialNumber, same.dwVolumeSerialNumber);
+    EXPECT_EQ(one.nFileIndexHigh, same.nFileIndexHigh);
+    EXPECT_EQ(one.nFileIndexLow, same.nFileIndexLow);
+    EXPECT_NE(one.nFileIndexLow, other.nFileIndexLow);
+    EXPECT_EQ(same.nFileSizeLow, 5u);
+    EXPECT_EQ(same.nNumberOfLinks, 1u);
+    EXPECT_EQ(one.dwFileAttributes, FILE_ATTRIBUTE_ARCHIVE);
+    EXPECT_EQ(other.dwFileAttributes, FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_READONLY);
+    BY_HANDLE_FILE_INFORMATION none{};
+    EXPECT_FALSE(GetFileInformationByHandle(INVALID_HANDLE_VALUE, &none));
+}
+
 TEST_F(HandlesTest, ReadOnlyFilesRefuseWritesWhoeverAsks) {
     HANDLE file = Open(Path("ro"), GENERIC_WRITE, 0, CREATE_NEW, FILE_ATTRIBUTE_READONLY);
     ASSERT_NE(file, INVALID_HANDLE_VALUE);

@@ -1,4 +1,5 @@
 #include "platform/Errors.h"
+#include "platform/Ole.h"
 #include "platform/Time.h"
 
 #include <gtest/gtest.h>
@@ -347,3 +348,48 @@ TEST(DateFormatTest, ReportsSizesAndErrors) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(VariantTimeTest, DatesAndSystemTimesRoundTrip) {
+    struct Case {
+        double date;
+        SYSTEMTIME time;
+    };
+    const Case cases[] = {
+        {0.0, {1899, 12, 6, 30, 0, 0, 0, 0}},
+        {36526.75, {2000, 1, 6, 1, 18, 0, 0, 0}},
+        {-1.25, {1899, 12, 5, 29, 6, 0, 0, 0}},
+        {2958465.0, {9999, 12, 5, 31, 0, 0, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        SYSTEMTIME time{};
+        ASSERT_TRUE(VariantTimeToSystemTime(c.date, &time)) << c.date;
+        EXPECT_EQ(std::memcmp(&time, &c.time, sizeof time), 0) << c.date;
+        double date = 0;
+        ASSERT_TRUE(SystemTimeToVariantTime(&c.time, &date));
+        EXPECT_DOUBLE_EQ(date, c.date);
+    }
+    SYSTEMTIME time{};
+    EXPECT_FALSE(VariantTimeToSystemTime(2958466.0, &time));
+    EXPECT_FALSE(VariantTimeToSystemTime(-657435.0, &time));
+    const SYSTEMTIME february30{2001, 2, 0, 30, 0, 0, 0, 0};
+    double date = 0;
+    EXPECT_FALSE(SystemTimeToVariantTime(&february30, &date));
+}
+
+TEST(VariantTimeTest, DosTimesKeepEvenSecondsAndTheDosYears) {
+    USHORT dosDate = 0;
+    USHORT dosTime = 0;
+    // 2001-02-03 04:01:07 rounds down to 04:01:06.
+    ASSERT_TRUE(VariantTimeToDosDateTime(36925.0 + (4 * 3600 + 60 + 7) / 86400.0, &dosDate, &dosTime));
+    EXPECT_EQ(dosDate, 0x2A43);
+    EXPECT_EQ(dosTime, 0x2023);
+    double date = 0;
+    ASSERT_TRUE(DosDateTimeToVariantTime(dosDate, dosTime, &date));
+    EXPECT_DOUBLE_EQ(date, 36925.0 + (4 * 3600 + 60 + 6) / 86400.0);
+    EXPECT_FALSE(VariantTimeToDosDateTime(29219.0, &dosDate, &dosTime)) << "1979-12-31";
+    EXPECT_FALSE(DosDateTimeToVariantTime(0x0000, 0, &date)) << "month 0";
+}
+
+}  // namespace

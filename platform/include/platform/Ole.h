@@ -190,6 +190,16 @@ HRESULT VariantChangeType(VARIANTARG* target, const VARIANTARG* source, USHORT f
 HRESULT VariantChangeTypeEx(VARIANTARG* target, const VARIANTARG* source, LCID locale, USHORT flags,
                             VARTYPE type);
 
+// DATE conversions. A DATE counts days from 1899-12-30; before that day the
+// fraction still counts forward from the start of its day (-1.25 is
+// 1899-12-29 06:00). Times are rounded to the nearest second. Dates outside
+// 0100-01-01..9999-12-31 fail (0); DOS dates hold the years 1980..2107 only,
+// and their seconds in 2-second steps (rounded down).
+INT SystemTimeToVariantTime(const SYSTEMTIME* systemTime, double* date);
+INT VariantTimeToSystemTime(double date, LPSYSTEMTIME systemTime);
+INT DosDateTimeToVariantTime(USHORT dosDate, USHORT dosTime, double* date);
+INT VariantTimeToDosDateTime(double date, USHORT* dosDate, USHORT* dosTime);
+
 SAFEARRAY* SafeArrayCreate(VARTYPE type, UINT dimensions, SAFEARRAYBOUND* bounds);
 SAFEARRAY* SafeArrayCreateVector(VARTYPE type, LONG lowerBound, ULONG count);
 HRESULT SafeArrayDestroy(SAFEARRAY* array);

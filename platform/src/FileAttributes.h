@@ -1,0 +1,10 @@
+// The attributes a file's mode stands for, one rule for find data and handles.
+#pragma once
+
+#include "platform/Base.h"
+
+#include <sys/types.h>
+
+// Folder: DIRECTORY; regular file: ARCHIVE; READONLY without owner write
+// permission; NORMAL when nothing else applies.
+DWORD AttributesOfMode(mode_t mode);

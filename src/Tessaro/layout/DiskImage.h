@@ -1,0 +1,80 @@
+// CDiskImage (coclass DiskImage): one disk of a layout, a folder that receives
+// the files destined for the disk, with the bytes they take in whole clusters.
+#pragma once
+
+#include "LayoutManagerObject.h"
+#include "LayoutSettings.h"
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+inline constexpr IID IID_IDiskImage = {0x1FB15ED3, 0xABAC, 0x410A, {0xBD, 0x48, 0x64, 0x09, 0x61, 0x50, 0x05, 0x0B}};
+
+enum FileOperations {
+    fileCopy = 1,
+    fileMove = 2,
+    fileOverwrite = 4,  // combined with one of the others
+};
+
+class CDiskImageFiles;
+class CLayoutFileWriter;
+struct LayoutDisk;
+
+class CDiskImage : public CLayoutManagerObject {
+public:
+    // Takes the type, disk size, FilesDateTime and cluster size of settings.
+    CDiskImage(CLayoutManagerObject& collection, WORD number, const LayoutSettings& settings,
+               std::shared_ptr<DWORD> directoryBytes);
+
+    // The account of a disk read from layout.bin.
+    void Restore(const LayoutDisk& disk);
+    // Signed: an overfilled disk has less than nothing left. Saturated, never
+    // wrapped.
+    LONGLONG GetFree() const;
+    // 0 for a file that cannot be read; else its size in whole clusters.
+    ULONGLONG GetClusterRoundedSize(LPCSTR path) const;
+    // Deletes the files marked for removal (inside the disk folder only) and
+    // adds the disk's record and names to the writer.
+    void SaveToLayoutFile(CLayoutFileWriter& writer);
+
+    static const disp::DispTable& Dispatch();
+    const disp::DispTable& GetDispatchTable() const override { return Dispatch(); }
+
+protected:
+    ~CDiskImage() override;
+    IUnknown* GetInterface(REFIID iid) override;
+
+private:
+    int32_t GetReservedBytes();
+    // Reserved bytes at or beyond the disk size are refused.
+    void SetReservedBytes(int32_t bytes);
+    int32_t GetFreeBytes();
+    int32_t GetFreeBytesHigh();
+    CString GetPath();
+    IDispatch* GetFiles();
+    void AddFile(CString source, CString destination, int32_t operation);
+    void RemoveFile(CString file);
+    void AddDataAsFile(CString file);
+
+    CPath InDisk(const CString& name) const;
+    ULONGLONG ClustersOf(ULONGLONG count) const;
+    // Folders above name inside the disk folder that do not exist yet.
+    ULONGLONG MissingFolders(const CString& name) const;
+    void PlaceFile(const CString& source, const CPath& target, int32_t operation) const;
+
+    CPath m_folder;
+    ULONGLONG m_size;
+    ULONGLONG m_usedBytes = 0;
+    std::shared_ptr<DWORD> m_directoryBytes;
+    WORD m_type;
+    DATE m_filesDateTime;
+    DWORD m_clusterSize;
+    // Upper-cased name to the name as given, which is what Save deletes.
+    std::map<std::string, CString> m_removals;
+    WORD m_number;
+    CRef<CDiskImageFiles> m_files;
+    std::vector<CString> m_dataAsFileNames;
+    DWORD m_reservedBytes = 0;
+};

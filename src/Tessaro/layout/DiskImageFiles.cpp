@@ -1,0 +1,27 @@
+#include "DiskImageFiles.h"
+
+CDiskImageFiles::CDiskImageFiles(CLayoutManagerObject& disk) : CLayoutManagerObject(disk) {}
+
+void CDiskImageFiles::Remove(LPCSTR name) {
+    if (auto found = m_names.find(name); found != m_names.end())
+        m_names.erase(found);
+}
+
+const disp::DispTable& CDiskImageFiles::Dispatch() {
+    static const auto table = disp::table<CDiskImageFiles>(
+        CLayoutManagerObject::Dispatch(), disp::get(u"Count", 1, &CDiskImageFiles::GetCount),
+        disp::get(u"Item", 2, &CDiskImageFiles::GetItem), disp::get(u"_Item", 0, &CDiskImageFiles::GetItem));
+    return table;
+}
+
+IUnknown* CDiskImageFiles::GetInterface(REFIID iid) {
+    return iid == IID_IDiskImageFiles ? GetIDispatch(FALSE) : CLayoutManagerObject::GetInterface(iid);
+}
+
+int32_t CDiskImageFiles::GetCount() { return static_cast<int32_t>(m_names.size()); }
+
+CString CDiskImageFiles::GetItem(int32_t index) {
+    if (index < 1 || static_cast<size_t>(index) > m_names.size())
+        throw _Error("Item", errInvalidArgument);
+    return m_names.at(static_cast<size_t>(index) - 1).second;
+}

@@ -1,0 +1,44 @@
+// CDiskImages (coclass DiskImages): the disks of a layout by number, made on
+// first use, and the directory-table bytes that every file placed on any
+// disk adds to disk 1.
+#pragma once
+
+#include "LayoutManagerObject.h"
+#include "LayoutSettings.h"
+
+#include <map>
+#include <memory>
+
+inline constexpr IID IID_IDiskImages = {0x27CC0B4D, 0x180D, 0x4811, {0x8F, 0xAD, 0x0E, 0xAD, 0xCC, 0x67, 0x0C, 0x0D}};
+
+class CDiskImage;
+
+class CDiskImages : public CLayoutManagerObject {
+public:
+    CDiskImages(CLayoutManagerObject& layout, std::shared_ptr<const LayoutSettings> settings);
+
+    // The disk of that number (from 1), made with the layout's current
+    // settings when it does not exist yet.
+    CDiskImage& CreateDisk(WORD number);
+    // Deletes the files marked for removal and writes layout.bin into disk
+    // 1's folder, stamped with the layout's FilesDateTime. Disk 1 is made
+    // first when it was never asked for.
+    void Save();
+
+    static const disp::DispTable& Dispatch();
+    const disp::DispTable& GetDispatchTable() const override { return Dispatch(); }
+
+protected:
+    ~CDiskImages() override;
+    IUnknown* GetInterface(REFIID iid) override;
+
+private:
+    IDispatch* GetItem(int16_t number);
+    int16_t GetCount();
+
+    // Shared with the disks, which may outlive the collection.
+    std::shared_ptr<DWORD> m_directoryBytes;
+    WORD m_highest = 0;
+    std::map<WORD, CRef<CDiskImage>> m_disks;
+    std::shared_ptr<const LayoutSettings> m_settings;
+};

@@ -1,0 +1,81 @@
+#include "Layout.h"
+
+#include "DiskImages.h"
+
+#include <array>
+
+namespace {
+
+struct MediaSize {
+    DWORD sizeLow;
+    DWORD sizeHigh;
+    DWORD clusterSize;
+    bool hasSize;
+};
+
+// By LayoutTypes value.
+constexpr std::array<MediaSize, 8> kMedia = {{
+    {0xFFFFFFFF, 0x7FFFFFFF, 512, true},  // layoutSingle: unlimited
+    {1457664, 0, 512, true},              // layout144
+    {2931712, 0, 1024, true},             // layout288
+    {1800000, 0, 512, true},              // layout18
+    {4000000, 0, 1024, true},             // layout4
+    {1213952, 0, 512, true},              // layout12
+    {681984000, 0, 2048, true},           // layoutCDROM
+    {0, 0, 2048, false},                  // layoutCustom: Size is required
+}};
+constexpr DWORD kClusterSizeOutsideTable = 512;
+
+const MediaSize* MediaOf(LONG type) {
+    return type >= 0 && static_cast<size_t>(type) < kMedia.size() ? &kMedia[static_cast<size_t>(type)] : nullptr;
+}
+
+}  // namespace
+
+CLayout::CLayout(CLayoutManager& manager, const LayoutSettings& settings)
+    : CLayoutManagerObject(manager),
+      m_settings(std::make_shared<LayoutSettings>(settings)),
+      m_disks(CRef<CDiskImages>::Adopt(new CDiskImages(*this, m_settings))) {}
+
+CLayout::~CLayout() = default;
+
+DWORD CLayout::DefaultClusterSize(LONG type) {
+    const MediaSize* media = MediaOf(type);
+    return media ? media->clusterSize : kClusterSizeOutsideTable;
+}
+
+bool CLayout::DefaultSize(LONG type, DWORD& low, DWORD& high) {
+    const MediaSize* media = MediaOf(type);
+    if (!media || !media->hasSize)
+        return false;
+    low = media->sizeLow;
+    high = media->sizeHigh;
+    return true;
+}
+
+const disp::DispTable& CLayout::Dispatch() {
+    static const auto table = disp::table<CLayout>(
+        CLayoutManagerObject::Dispatch(), disp::get(u"Disks", 0, &CLayout::GetDisksDispatch),
+        disp::get(u"Type", 1, &CLayout::GetType), disp::get(u"Size", 2, &CLayout::GetSize),
+        disp::getput(u"ClusterSize", 3, &CLayout::GetClusterSize, &CLayout::SetClusterSize),
+        disp::method(u"Save", 4, &CLayout::Save), disp::get(u"SizeHigh", 5, &CLayout::GetSizeHigh));
+    return table;
+}
+
+IUnknown* CLayout::GetInterface(REFIID iid) {
+    return iid == IID_ILayout ? GetIDispatch(FALSE) : CLayoutManagerObject::GetInterface(iid);
+}
+
+IDispatch* CLayout::GetDisksDispatch() { return m_disks->GetIDispatch(TRUE); }
+LayoutTypes CLayout::GetType() { return static_cast<LayoutTypes>(m_settings->type); }
+int32_t CLayout::GetSize() { return static_cast<int32_t>(m_settings->sizeLow); }
+int32_t CLayout::GetSizeHigh() { return static_cast<int32_t>(m_settings->sizeHigh); }
+int32_t CLayout::GetClusterSize() { return static_cast<int32_t>(m_settings->clusterSize); }
+
+void CLayout::SetClusterSize(int32_t size) {
+    if (size <= 0)
+        throw _Error("SetClusterSize", errInvalidArgument);
+    m_settings->clusterSize = static_cast<DWORD>(size);
+}
+
+void CLayout::Save() { m_disks->Save(); }

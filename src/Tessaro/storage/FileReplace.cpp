@@ -1,0 +1,43 @@
+#include "FileReplace.h"
+
+#include "platform/Files.h"
+#include "platform/Handles.h"
+#include "tools/VNPath.h"
+
+namespace {
+
+bool IdentityOf(LPCSTR path, BY_HANDLE_FILE_INFORMATION& facts) {
+    HANDLE file = CreateFileA(path, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                              FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return false;
+    const bool known = GetFileInformationByHandle(file, &facts);
+    CloseHandle(file);
+    return known;
+}
+
+}  // namespace
+
+bool IsSameFile(LPCSTR first, LPCSTR second) {
+    BY_HANDLE_FILE_INFORMATION one;
+    BY_HANDLE_FILE_INFORMATION other;
+    return IdentityOf(first, one) && IdentityOf(second, other) &&
+           one.dwVolumeSerialNumber == other.dwVolumeSerialNumber && one.nFileIndexHigh == other.nFileIndexHigh &&
+           one.nFileIndexLow == other.nFileIndexLow;
+}
+
+bool MoveOverTarget(LPCSTR replacement, LPCSTR target) {
+    return MoveFileExA(replacement, target, MOVEFILE_REPLACE_EXISTING | MOVEFILE_COPY_ALLOWED);
+}
+
+bool CopyOverTarget(LPCSTR source, LPCSTR target) {
+    char temporary[MAX_PATH];
+    if (GetTempFileNameA(CVNPath(target).GetPath(), "DAT", 0, temporary) == 0)
+        return false;
+    if (CopyFileA(source, temporary, FALSE) && MoveOverTarget(temporary, target))
+        return true;
+    const DWORD error = GetLastError();
+    DeleteFileA(temporary);
+    SetLastError(error);
+    return false;
+}
