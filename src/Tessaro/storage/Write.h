@@ -1,8 +1,9 @@
 // CWrite: the target of every file transfer, the cabinet writer or a plain
-// file. Each derived constructor resets the compression stream.
+// file. Every target starts with a fresh compression stream.
 #pragma once
 
 #include "platform/Base.h"
+#include "CompressionLayer.h"
 
 class CWrite {
 public:
@@ -22,4 +23,9 @@ public:
     WORD m_dataMode = 0;
     // Running position of the legacy scrambler.
     DWORD m_scramblePosition = 0;
+
+protected:
+    // The layer answers "not ready" while it is not installed; a target that
+    // stores no compressed data does not care.
+    CWrite() { CompBegin(0); }
 };
