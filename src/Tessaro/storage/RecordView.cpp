@@ -1,0 +1,60 @@
+#include "storage/RecordView.h"
+
+#include "ErrorRecord.h"
+
+#include <cstring>
+#include <utility>
+
+CRecordView::CRecordView(CabinetBlock block) {
+    if (!block || block->size() > 0xFFFFFFFFu)
+        Corrupted();
+    m_size = static_cast<DWORD>(block->size());
+    m_block = std::move(block);
+}
+
+CRecordView::CRecordView(CabinetBlock block, DWORD offset, DWORD size)
+    : m_block(std::move(block)), m_offset(offset), m_size(size) {}
+
+void CRecordView::Corrupted() { throw _Error("", errCABCorrupted); }
+
+const BYTE* CRecordView::Bytes(DWORD at, DWORD count) const {
+    if (!m_block || ULONGLONG{at} + count > m_size)
+        Corrupted();
+    return m_block->data() + m_offset + at;
+}
+
+CRecordView CRecordView::Window(ULONGLONG offset, ULONGLONG size) const {
+    if (!m_block || offset + size > m_block->size())
+        Corrupted();
+    return CRecordView(m_block, static_cast<DWORD>(offset), static_cast<DWORD>(size));
+}
+
+LPCSTR CRecordView::StringAt(DWORD offset) const {
+    if (offset == 0)
+        return nullptr;
+    if (!m_block || offset >= m_block->size())
+        Corrupted();
+    const BYTE* start = m_block->data() + offset;
+    if (!std::memchr(start, 0, m_block->size() - offset))
+        Corrupted();
+    return reinterpret_cast<LPCSTR>(start);
+}
+
+CRecordView CRecordView::RecordAt(DWORD offset, DWORD size) const {
+    return offset == 0 ? CRecordView() : Window(offset, size);
+}
+
+CRecordView CRecordView::TableAt(DWORD offset, DWORD count, DWORD entrySize) const {
+    if (count == 0)
+        return CRecordView();
+    if (offset == 0)
+        Corrupted();
+    return Window(offset, ULONGLONG{count} * entrySize);
+}
+
+CRecordView CRecordView::Element(DWORD index, DWORD entrySize) const {
+    const ULONGLONG at = ULONGLONG{index} * entrySize;
+    if (at + entrySize > m_size)
+        Corrupted();
+    return Window(m_offset + at, entrySize);
+}
