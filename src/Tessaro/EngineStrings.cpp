@@ -1,6 +1,7 @@
 #include "EngineStrings.h"
 
 #include "ErrorNumbers.h"
+#include "ReportStrings.h"
 
 #include "platform/Module.h"
 
@@ -41,7 +42,29 @@ VN_STRING_TABLE(
     {errOpenLayout, "Could not load %s"},
     {errComponentPassword, "Invalid password for feature: %s"},
     {errComponentAccessDenied, "Access to feature(s) denied: %s"},
-    {errIncompatibleCABVersion, "Incompatible version of CAB file"})
+    {errIncompatibleCABVersion, "Incompatible version of CAB file"},
+    {IDS_REPORT_FEATURE_COUNT, "\t\tFeatures:  \t\t\t%10d\r\n"},
+    {IDS_REPORT_COMPONENT_COUNT, "\t\tComponents:\t\t\t%10d\r\n"},
+    {IDS_REPORT_FILE_COUNT, "\t\tNumber of Files:\t\t%10d\r\n"},
+    {IDS_REPORT_FEATURE, "\r\n*%s*\r\n"},
+    {IDS_REPORT_COMPONENT_REFS_TITLE, "\r\n\t\tComponent\r\n\t\t------------------------------------------------------\r\n"},
+    {IDS_REPORT_REFERENCE, "\t\t%s\r\n"},
+    {IDS_REPORT_COMPONENT, "\r\n>%s<\r\n\r\n"},
+    {IDS_REPORT_FEATURE_REFS_TITLE, "\r\n\t\tFeature\r\n\t\t------------------------------------------------------\r\n"},
+    {IDS_REPORT_FILES_SIZE, "\t\tSize of Files:   \t\t%14I64d\r\n"},
+    {IDS_REPORT_LIBRARY_SIZE, "\t\tSize in Library:\t\t%14I64d\r\n"},
+    {IDS_REPORT_FILES_TITLE,
+     "\r\n\r\n\t\tFile                                                    Date        Time         Size         Version            Attributes    MD5                                     Source file\r\n\t\t------------------------------------------------------  ----------  -----------  -----------  -----------------  ------------  --------------------------------------  ------------------------------------------------\r\n"},
+    {IDS_REPORT_FILE, "\t\t%-56s%-10s%13s%13I64d  %-19s%-14s%-40s%s\r\n"},
+    {IDS_REPORT_FEATURES_TITLE,
+     "\r\n\r\n//////////////////////////////////////////////////////////////////////\r\n///////////////////////////// Features ///////////////////////////////\r\n"
+     "//////////////////////////////////////////////////////////////////////\r\n"},
+    {IDS_REPORT_COMPONENTS_TITLE,
+     "\r\n\r\n//////////////////////////////////////////////////////////////////////\r\n///////////////////////////// Components ////////////////////////////\r\n"
+     "//////////////////////////////////////////////////////////////////////\r\n"},
+    {IDS_REPORT_SUMMARY_TITLE,
+     "//////////////////////////////////////////////////////////////////////\r\n/////////////////////////////// Summary //////////////////////////////\r\n"
+     "//////////////////////////////////////////////////////////////////////\r\n\r\n"})
 
 CString EngineString(UINT id) {
     const StringResource* entry = vnStringTableRegistration.Find(id);

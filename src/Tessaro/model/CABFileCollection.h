@@ -1,0 +1,39 @@
+// The automation face of every named collection: Count, Item, _NewEnum,
+// Remove and Add over items reached by 1-based position or by name without
+// regard to case.
+#pragma once
+
+#include "CABFileObject.h"
+
+#include "platform/ComClient.h"
+
+class CCABFileCollection : public CCABFileObject {
+public:
+    // A constructor whose parameter is a reference to a base is never
+    // inherited for a single argument, so each layer passes the creator on.
+    using CCABFileObject::CCABFileObject;
+    explicit CCABFileCollection(CCABFileObject& creator) : CCABFileObject(creator) {}
+
+    virtual int32_t GetCount() = 0;
+    virtual IDispatch* GetItem(const VARIANT& index) = 0;
+    virtual IUnknown* GetNewEnum() = 0;
+    virtual void Remove(const VARIANT& index) = 0;
+    virtual IDispatch* Add(const CString& name) = 0;
+
+    // The index as message text: a number shows as its digits; empty when it
+    // does not convert.
+    static CString VariantToKey(const VARIANT& index);
+
+    static const disp::DispTable& Dispatch();
+    const disp::DispTable& GetDispatchTable() const override { return Dispatch(); }
+
+protected:
+    ~CCABFileCollection() override = default;
+
+    // The index as a lookup reads it: VT_I4 (a position) for the integer
+    // types, VT_BSTR (a name) for the rest, VT_EMPTY when it does not convert.
+    static _variant_t LookupKey(const VARIANT& index);
+    [[noreturn]] static void ThrowNotInCollection(const VARIANT& index);
+    [[noreturn]] static void ThrowCannotBeRemoved(const VARIANT& index);
+    [[noreturn]] static void ThrowAlreadyInCollection(LPCSTR name);
+};

@@ -1,0 +1,36 @@
+#include "CABFileObject.h"
+
+#include "CABFile.h"
+#include "EngineStrings.h"
+#include "Report.h"
+
+CCABFileObject::CCABFileObject(CCABFile& cabinet) : CCABEngineObject(cabinet), m_cabinet(&cabinet) {}
+
+CCABFileObject::CCABFileObject(CCABFileObject& creator)
+    : CCABEngineObject(creator), m_cabinet(creator.m_cabinet) {}
+
+CString CCABFileObject::GetReportText() { return CString(); }
+
+CString CCABFileObject::GetReportTitle() {
+    const UINT id = GetReportTitleID();
+    return id != 0 ? EngineString(id) : CString();
+}
+
+UINT CCABFileObject::GetReportTitleID() { return 0; }
+
+const disp::DispTable& CCABFileObject::Dispatch() {
+    static const auto table = disp::table<CCABFileObject>(
+        CCABEngineObject::Dispatch(), disp::get(u"CABFile", 1002, &CCABFileObject::GetCABFileDispatch),
+        disp::get(u"Report", 1006, &CCABFileObject::GetReport));
+    return table;
+}
+
+// A cabinet already released answers Nothing.
+IDispatch* CCABFileObject::GetCABFileDispatch() {
+    CRef<CCABFile> cabinet = m_cabinet.Lock();
+    return cabinet ? cabinet->GetIDispatch(TRUE) : nullptr;
+}
+
+IDispatch* CCABFileObject::GetReport() {
+    return (new CReport(GetReportText(), GetReportTitle()))->GetIDispatch(FALSE);
+}

@@ -1,0 +1,38 @@
+// The base of every object inside a cabinet: the cabinet it belongs to, its
+// name, and the three operations its report is composed of.
+#pragma once
+
+#include "CABEngineObject.h"
+
+class CCABFile;
+
+class CCABFileObject : public CCABEngineObject {
+public:
+    // Made by the cabinet itself, with the cabinet as parent.
+    explicit CCABFileObject(CCABFile& cabinet);
+    // Made by creator inside creator's cabinet, with creator as parent.
+    explicit CCABFileObject(CCABFileObject& creator);
+
+    // The cabinet, or nullptr once it is gone.
+    CCABFile* GetCABFile() const { return m_cabinet.Get(); }
+    const CString& GetName() const { return m_name; }
+    void SetName(const CString& name) { m_name = name; }
+
+    virtual CString GetReportText();
+    // The string of GetReportTitleID; empty for 0.
+    virtual CString GetReportTitle();
+    virtual UINT GetReportTitleID();
+
+    static const disp::DispTable& Dispatch();
+    const disp::DispTable& GetDispatchTable() const override { return Dispatch(); }
+
+protected:
+    ~CCABFileObject() override = default;
+
+private:
+    IDispatch* GetCABFileDispatch();
+    IDispatch* GetReport();
+
+    CWeakRef<CCABFile> m_cabinet;
+    CString m_name;
+};

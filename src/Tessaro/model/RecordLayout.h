@@ -1,0 +1,235 @@
+// The stored record of an item class, declared once: its fields in stored
+// order, each with its offset, width and kind and bound to the object's own
+// member, and the order in which the writer pools the strings and allocates
+// the tables. That order decides where records and strings land, and both
+// passes of the header image builder must make the same calls in it.
+//
+//     static const CRecordLayout<CThing>& Layout()
+//     {
+//         using L = CRecordLayout<CThing>;
+//         static const L layout(ThingRecord::Size,
+//             {L::Name(ThingRecord::Name), L::Text(ThingRecord::Note, &CThing::m_note),
+//              L::Int(ThingRecord::Kind, &CThing::m_kind),
+//              L::Bits(ThingRecord::Style, {{0x0001, &CThing::m_visible}, {0x0002, &CThing::m_fixed, true}}),
+//              L::Table(ThingRecord::PartCount, ThingRecord::Parts, &CThing::m_parts, &CThing::m_shared)},
+//             L::Order(ThingRecord::Note, ThingRecord::Name, ThingRecord::Kind, ThingRecord::Style,
+//                      ThingRecord::PartCount));
+//         return layout;
+//     }
+//
+// The record is written through CMediaDir and read through CRecordView;
+// nothing is overlaid on stored bytes.
+#pragma once
+
+#include "storage/MediaDir.h"
+#include "storage/RecordView.h"
+
+#include "platform/String.h"
+
+#include <algorithm>
+#include <functional>
+#include <initializer_list>
+#include <stdexcept>
+#include <vector>
+
+// Stores an integer field of the record at record.
+template <class W>
+void StoreField(CMediaDir& builder, DWORD record, IntField<W> field, W value) {
+    const DWORD at = record + field.at;
+    if constexpr (sizeof(W) == 1)
+        builder.Store8(at, value);
+    else if constexpr (sizeof(W) == 2)
+        builder.Store16(at, value);
+    else if constexpr (sizeof(W) == 4)
+        builder.Store32(at, value);
+    else
+        builder.Store64(at, value);
+}
+
+inline void StoreField(CMediaDir& builder, DWORD record, RefField field, DWORD offset) {
+    builder.Store32(record + field.at, offset);
+}
+
+template <class Object>
+class CRecordLayout {
+public:
+    struct Field {
+        DWORD at;
+        DWORD width;
+        std::function<void(Object&, CMediaDir&, DWORD record)> write;
+        std::function<void(Object&, const CRecordView&)> read;
+        bool isName = false;
+    };
+
+    // One flag of a Bits field; inverted: stored set when the member is false.
+    struct Bit {
+        DWORD mask;
+        bool Object::*member;
+        bool inverted = false;
+    };
+
+    // fields in stored order; writeOrder: their offsets in the order the writer
+    // visits them, when that is not the stored order.
+    CRecordLayout(DWORD size, std::vector<Field> fields, std::vector<DWORD> writeOrder = {})
+        : m_size(size), m_fields(std::move(fields)) {
+        CheckStoredOrder();
+        if (writeOrder.empty()) {
+            for (const Field& field : m_fields)
+                m_writeOrder.push_back(&field);
+        } else {
+            for (DWORD at : writeOrder)
+                m_writeOrder.push_back(&FieldAt(at));
+            if (m_writeOrder.size() != m_fields.size())
+                throw std::logic_error("the write order leaves out a field");
+        }
+    }
+    CRecordLayout(const CRecordLayout&) = delete;
+    CRecordLayout& operator=(const CRecordLayout&) = delete;
+
+    DWORD Size() const { return m_size; }
+
+    // Allocates the record, writes its fields in the write order and answers
+    // the record's offset from the descriptor base.
+    DWORD Write(Object& object, CMediaDir& builder) const {
+        const DWORD record = builder.Alloc(1, m_size);
+        for (const Field* field : m_writeOrder)
+            field->write(object, builder, record);
+        return record;
+    }
+
+    // Sets the object's members from a record of Size() bytes.
+    void Read(Object& object, const CRecordView& record) const {
+        for (const Field& field : m_fields)
+            field.read(object, record);
+    }
+
+    // The record's name text, empty for a 0 reference.
+    CString NameOf(const CRecordView& record) const {
+        for (const Field& field : m_fields) {
+            if (field.isName)
+                return TextAt(record, RefField{field.at});
+        }
+        throw std::logic_error("a record without a name field");
+    }
+
+    template <class... F>
+    static std::vector<DWORD> Order(F... fields) {
+        return {fields.at...};
+    }
+
+    // The object's name, a pooled string.
+    static Field Name(RefField field) {
+        Field made = TextField(
+            field, [](Object& object) { return object.GetName(); },
+            [](Object& object, const CString& text) { object.SetName(text); });
+        made.isName = true;
+        return made;
+    }
+
+    // A text member, a pooled string; an empty text is pooled too.
+    static Field Text(RefField field, CString Object::*member) {
+        return TextField(
+            field, [member](Object& object) { return object.*member; },
+            [member](Object& object, const CString& text) { object.*member = text; });
+    }
+
+    // An integer member stored in W, cut or widened as a cast does.
+    template <class W, class M>
+    static Field Int(IntField<W> field, M Object::*member) {
+        return {field.at, field.width,
+                [field, member](Object& object, CMediaDir& builder, DWORD record) {
+                    StoreField(builder, record, field, static_cast<W>(object.*member));
+                },
+                [field, member](Object& object, const CRecordView& record) {
+                    object.*member = static_cast<M>(record.Get(field));
+                }};
+    }
+
+    // Flags of boolean members packed into one integer field.
+    template <class W>
+    static Field Bits(IntField<W> field, std::vector<Bit> bits) {
+        return {field.at, field.width,
+                [field, bits](Object& object, CMediaDir& builder, DWORD record) {
+                    W value = 0;
+                    for (const Bit& bit : bits) {
+                        if ((object.*bit.member) != bit.inverted)
+                            value = static_cast<W>(value | bit.mask);
+                    }
+                    StoreField(builder, record, field, value);
+                },
+                [field, bits](Object& object, const CRecordView& record) {
+                    const W value = record.Get(field);
+                    for (const Bit& bit : bits)
+                        object.*bit.member = ((value & bit.mask) != 0) != bit.inverted;
+                }};
+    }
+
+    // A child collection's (count, table) pair, the table right after the
+    // count. With flag, the count keeps 15 bits and bit 15 holds the flag.
+    template <class W, class C>
+    static Field Table(IntField<W> count, RefField table, CRef<C> Object::*children,
+                       bool Object::*flag = nullptr) {
+        if (table.at != count.at + count.width)
+            throw std::logic_error("a table offset must follow its count");
+        const W countMask = flag ? static_cast<W>(kCountMask) : static_cast<W>(~W{0});
+        return {count.at, count.width + table.width,
+                [=](Object& object, CMediaDir& builder, DWORD record) {
+                    C& collection = *(object.*children);
+                    W stored = static_cast<W>(static_cast<W>(collection.GetCount()) & countMask);
+                    if (flag && object.*flag)
+                        stored = static_cast<W>(stored | kCountFlag);
+                    StoreField(builder, record, count, stored);
+                    StoreField(builder, record, table, collection.WriteTable(builder));
+                },
+                [=](Object& object, const CRecordView& record) {
+                    const W stored = record.Get(count);
+                    if (flag)
+                        object.*flag = (stored & kCountFlag) != 0;
+                    (object.*children)->LoadTable(record, table, static_cast<DWORD>(stored & countMask));
+                }};
+    }
+
+    // What is particular to one class: its own write and read of the bytes
+    // [at, at + width).
+    static Field Custom(DWORD at, DWORD width, std::function<void(Object&, CMediaDir&, DWORD record)> write,
+                        std::function<void(Object&, const CRecordView&)> read) {
+        return {at, width, std::move(write), std::move(read)};
+    }
+
+private:
+    static CString TextAt(const CRecordView& record, RefField field) {
+        LPCSTR text = record.String(field);
+        return text ? CString(text) : CString();
+    }
+
+    static Field TextField(RefField field, std::function<CString(Object&)> get,
+                           std::function<void(Object&, const CString&)> set) {
+        return {field.at, field.width,
+                [field, get](Object& object, CMediaDir& builder, DWORD record) {
+                    StoreField(builder, record, field, builder.AddString(get(object)));
+                },
+                [field, set](Object& object, const CRecordView& record) { set(object, TextAt(record, field)); }};
+    }
+
+    void CheckStoredOrder() const {
+        DWORD next = 0;
+        for (const Field& field : m_fields) {
+            if (field.at < next || field.width > m_size || field.at > m_size - field.width)
+                throw std::logic_error("record fields overlap, are out of order or pass the record's end");
+            next = field.at + field.width;
+        }
+    }
+
+    const Field& FieldAt(DWORD at) const {
+        auto found = std::find_if(m_fields.begin(), m_fields.end(), [at](const Field& field) { return field.at == at; });
+        if (found == m_fields.end())
+            throw std::logic_error("the write order names no field");
+        if (std::find(m_writeOrder.begin(), m_writeOrder.end(), &*found) != m_writeOrder.end())
+            throw std::logic_error("the write order names a field twice");
+        return *found;
+    }
+
+    DWORD m_size;
+    std::vector<Field> m_fields;
+    std::vector<const Field*> m_writeOrder;
+};

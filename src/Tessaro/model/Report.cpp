@@ -1,0 +1,7 @@
+#include "Report.h"
+
+const disp::DispTable& CReport::Dispatch() {
+    static const auto table = disp::table<CReport>(CCmdTarget::Dispatch(), disp::get(u"Text", 0, &CReport::GetText),
+                                                   disp::get(u"Header", 1, &CReport::GetHeader));
+    return table;
+}

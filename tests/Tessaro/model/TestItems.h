@@ -1,0 +1,106 @@
+// A small item class and its collections, built on the object bases the way
+// every item class of the engine is: a member table, a record layout, and
+// what is its own.
+#pragma once
+
+#include "model/CABFile.h"
+#include "model/CABFileCollectionImpl.h"
+#include "model/CABFileItem.h"
+#include "model/CABFileRefsCollectionImpl.h"
+
+struct TestItemRecord {
+    static constexpr DWORD Size = 20;
+    static constexpr RefField Name{0};
+    static constexpr RefField Note{4};
+    static constexpr U32Field Value{8};
+    static constexpr U16Field Style{12};
+    static constexpr U16Field PartCount{14};  // low 15 bits; bit 15 Shared
+    static constexpr RefField Parts{16};
+};
+static_assert(IsPacked(TestItemRecord::Size, TestItemRecord::Name, TestItemRecord::Note, TestItemRecord::Value,
+                       TestItemRecord::Style, TestItemRecord::PartCount, TestItemRecord::Parts));
+
+class CTestItem;
+
+// Items named "Fixed..." refuse removal.
+class CTestItems : public CCABFileCollectionImpl<CTestItem> {
+public:
+    using CCABFileCollectionImpl::CCABFileCollectionImpl;
+    explicit CTestItems(CCABFileObject& creator) : CCABFileCollectionImpl(creator) {}
+    bool CanRemove(CTestItem& item) override;
+};
+
+class CTestItem : public CCABFileItem<CTestItem> {
+public:
+    explicit CTestItem(CCABFileObject& creator)
+        : CCABFileItem(creator), m_parts(CRef<CTestItems>::Adopt(new CTestItems(*this))) {}
+
+    CString GetReportText() override { return "<" + GetName() + ">"; }
+    CTestItems& Parts() { return *m_parts; }
+
+    static const disp::DispTable& Dispatch() {
+        static const auto table = disp::table<CTestItem>(
+            CCABFileObject::Dispatch(), disp::getput(u"Note", 1, &CTestItem::GetNote, &CTestItem::SetNote),
+            disp::getput(u"Value", 2, &CTestItem::GetValue, &CTestItem::SetValue),
+            disp::get(u"Name", 3, &CCABFileObject::GetName), disp::get(u"Parts", 4, &CTestItem::GetParts),
+            disp::getput(u"Visible", 5, &CTestItem::GetVisible, &CTestItem::SetVisible),
+            disp::getput(u"Fixed", 6, &CTestItem::GetFixed, &CTestItem::SetFixed),
+            disp::getput(u"Shared", 7, &CTestItem::GetShared, &CTestItem::SetShared));
+        return table;
+    }
+    const disp::DispTable& GetDispatchTable() const override { return Dispatch(); }
+
+    static const CRecordLayout<CTestItem>& Layout() {
+        using L = CRecordLayout<CTestItem>;
+        static const L layout(
+            TestItemRecord::Size,
+            {L::Name(TestItemRecord::Name), L::Text(TestItemRecord::Note, &CTestItem::m_note),
+             L::Int(TestItemRecord::Value, &CTestItem::m_value),
+             L::Bits(TestItemRecord::Style, {{0x0001, &CTestItem::m_visible}, {0x0002, &CTestItem::m_fixed, true}}),
+             L::Table(TestItemRecord::PartCount, TestItemRecord::Parts, &CTestItem::m_parts, &CTestItem::m_shared)},
+            L::Order(TestItemRecord::Note, TestItemRecord::Name, TestItemRecord::Value, TestItemRecord::Style,
+                     TestItemRecord::PartCount));
+        return layout;
+    }
+
+private:
+    CString GetNote() { return m_note; }
+    void SetNote(const CString& note) { m_note = note; }
+    int32_t GetValue() { return m_value; }
+    void SetValue(int32_t value) { m_value = value; }
+    IDispatch* GetParts() { return m_parts->GetIDispatch(TRUE); }
+    disp::Bool GetVisible() { return m_visible; }
+    void SetVisible(disp::Bool visible) { m_visible = visible; }
+    disp::Bool GetFixed() { return m_fixed; }
+    void SetFixed(disp::Bool fixed) { m_fixed = fixed; }
+    disp::Bool GetShared() { return m_shared; }
+    void SetShared(disp::Bool shared) { m_shared = shared; }
+
+    CRef<CTestItems> m_parts;
+    CString m_note;
+    int32_t m_value = 0;
+    bool m_visible = false;
+    bool m_fixed = false;
+    bool m_shared = false;
+};
+
+inline bool CTestItems::CanRemove(CTestItem& item) { return item.GetName().Left(5) != "Fixed"; }
+
+// References to the items of another collection of the cabinet.
+class CTestItemRefs : public CCABFileRefsCollectionImpl<CTestItem, CollectionPolicy{TableForm::Names, true, 3008}> {
+public:
+    CTestItemRefs(CCABFileObject& creator, CTestItems& source) : CCABFileRefsCollectionImpl(creator), m_source(&source) {}
+
+protected:
+    CTestItem* ResolveInCABFile(LPCSTR name) override {
+        CTestItems* source = m_source.Get();
+        return source != nullptr ? source->Find(name) : nullptr;
+    }
+
+private:
+    CWeakRef<CTestItems> m_source;
+};
+
+// A hash-stored and a head-stored collection of the same items.
+using CTestHashedItems = CCABFileCollectionImpl<CTestItem, CollectionPolicy{TableForm::Hash}>;
+using CTestHeadedItems = CCABFileCollectionImpl<CTestItem, CollectionPolicy{TableForm::Head32, true, 3016}>;
