@@ -12,11 +12,6 @@
 
 namespace vn {
 
-inline void check(HRESULT result) {
-    if (FAILED(result))
-        throw com_exception(result);
-}
-
 // How elements of one type are fetched from and stored into an array.
 template <class T>
 struct safe_array_traits;
