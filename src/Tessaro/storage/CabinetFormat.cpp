@@ -12,13 +12,6 @@ DataMode DataModeOf(BYTE descriptorFlags, DWORD engineVersionNumber) {
     return encrypted ? dataEncrypted : dataPlain;
 }
 
-DWORD NameBucket(LPCSTR name) {
-    WORD sum = 0;
-    for (const char* c = name; *c; ++c)
-        sum = static_cast<WORD>(sum + static_cast<signed char>(*c));
-    return sum % kHashBuckets;
-}
-
 CString CabinetFileName(LPCSTR basePath, int volume, LPCSTR extension) {
     CString name;
     name.Format("%s%d.%s", basePath, volume, extension);

@@ -148,8 +148,6 @@ static_assert(CABHeader::GUIDs.at + CABHeader::GUIDs.width == CABHeader::ReadSiz
 // Name hash tables: 71 u32 bucket heads, each the offset of a chain of HashNodes.
 constexpr DWORD kHashBuckets = 71;
 constexpr DWORD kHashTableSize = kHashBuckets * 4;
-// The bucket of a name: its bytes summed as signed values into 16 bits, modulo 71.
-DWORD NameBucket(LPCSTR name);
 
 struct HashNode {
     static constexpr DWORD Size = 12;

@@ -23,8 +23,8 @@ const BYTE* CRecordView::Bytes(DWORD at, DWORD count) const {
     return m_block->data() + m_offset + at;
 }
 
-CRecordView CRecordView::Window(ULONGLONG offset, ULONGLONG size) const {
-    if (!m_block || offset + size > m_block->size())
+CRecordView CRecordView::Slice(ULONGLONG offset, ULONGLONG size) const {
+    if (!m_block || offset > m_block->size() || size > m_block->size() - offset)
         Corrupted();
     return CRecordView(m_block, static_cast<DWORD>(offset), static_cast<DWORD>(size));
 }
@@ -41,7 +41,7 @@ LPCSTR CRecordView::StringAt(DWORD offset) const {
 }
 
 CRecordView CRecordView::RecordAt(DWORD offset, DWORD size) const {
-    return offset == 0 ? CRecordView() : Window(offset, size);
+    return offset == 0 ? CRecordView() : Slice(offset, size);
 }
 
 CRecordView CRecordView::TableAt(DWORD offset, DWORD count, DWORD entrySize) const {
@@ -49,12 +49,12 @@ CRecordView CRecordView::TableAt(DWORD offset, DWORD count, DWORD entrySize) con
         return CRecordView();
     if (offset == 0)
         Corrupted();
-    return Window(offset, ULONGLONG{count} * entrySize);
+    return Slice(offset, ULONGLONG{count} * entrySize);
 }
 
 CRecordView CRecordView::Element(DWORD index, DWORD entrySize) const {
     const ULONGLONG at = ULONGLONG{index} * entrySize;
     if (at + entrySize > m_size)
         Corrupted();
-    return Window(m_offset + at, entrySize);
+    return Slice(m_offset + at, entrySize);
 }

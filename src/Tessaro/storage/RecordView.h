@@ -71,6 +71,10 @@ public:
     CRecordView RecordAt(DWORD offset, DWORD size) const;
     CRecordView TableAt(DWORD offset, DWORD count, DWORD entrySize) const;
 
+    // size bytes at offset, where offset 0 is a place in the block and not
+    // none (the tables of the file-table block start at its offset 0).
+    CRecordView Slice(ULONGLONG offset, ULONGLONG size) const;
+
     // Entry index of a table of entrySize-byte entries, as a view of its own.
     CRecordView Element(DWORD index, DWORD entrySize) const;
 
@@ -78,8 +82,6 @@ public:
 
 private:
     CRecordView(CabinetBlock block, DWORD offset, DWORD size);
-    // A window of size bytes at offset from the start of the block.
-    CRecordView Window(ULONGLONG offset, ULONGLONG size) const;
 
     CabinetBlock m_block;
     DWORD m_offset = 0;

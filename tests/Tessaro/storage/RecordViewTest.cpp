@@ -86,11 +86,6 @@ TEST(RecordView, TablesAndTheirEntries) {
 }
 
 TEST(CabinetFormat, NamesBucketsAndModes) {
-    EXPECT_EQ(NameBucket("A"), 65u);
-    EXPECT_EQ(NameBucket("B"), 66u);
-    EXPECT_EQ(NameBucket(""), 0u);
-    // Bytes count as signed: 0xFF adds -1, and the sum wraps in 16 bits.
-    EXPECT_EQ(NameBucket("\xFF"), 65535u % 71);
     EXPECT_EQ(EngineVersionNumber(0x00070001), 701u);
     EXPECT_EQ(EngineVersionNumber(0x00070000), 700u);
 

@@ -1,0 +1,294 @@
+#include "storage/HeaderImageCheck.h"
+
+#include "storage/ChainGuard.h"
+#include "storage/StoredHashTable.h"
+
+#include <utility>
+
+void CHeaderImageCheck::Run(const CRecordView& descriptor, const CRecordView& fileTable, DWORD formatVersion,
+                            DWORD engineVersionNumber) {
+    CHeaderImageCheck check(descriptor, fileTable, formatVersion, engineVersionNumber);
+    check.Head();
+    check.NameTables();
+    check.FileGroups();
+    check.Components();
+    check.SetupTypes();
+    check.TextSubs();
+    check.ShellFolders();
+    check.RegistrySets();
+    check.MediaInfo();
+    check.ARPInfo();
+    check.FileTables();
+    check.FileGroupRanges();
+    check.DuplicateLinks();
+}
+
+CHeaderImageCheck::CHeaderImageCheck(const CRecordView& descriptor, const CRecordView& fileTable,
+                                     DWORD formatVersion, DWORD engineVersionNumber)
+    : m_descriptor(descriptor),
+      m_fileTable(fileTable),
+      m_formatVersion(formatVersion),
+      m_engineVersionNumber(engineVersionNumber) {}
+
+CRecordView CHeaderImageCheck::Required(RefField field, DWORD size) const {
+    const CRecordView record = m_descriptor.Record(field, size);
+    if (record.IsNone())
+        CRecordView::Corrupted();
+    return record;
+}
+
+CRecordView CHeaderImageCheck::RecordEntry(const CRecordView& table, DWORD index, DWORD size) {
+    const CRecordView record = table.Record(TableEntry(index), size);
+    if (record.IsNone())
+        CRecordView::Corrupted();
+    return record;
+}
+
+void CHeaderImageCheck::Strings(const CRecordView& record, std::initializer_list<RefField> fields) {
+    for (const RefField field : fields)
+        record.String(field);
+}
+
+void CHeaderImageCheck::StringTable(const CRecordView& record, RefField table, DWORD count) {
+    const CRecordView entries = record.Table(table, count, kTableEntrySize);
+    for (DWORD i = 0; i < count; ++i)
+        entries.String(TableEntry(i));
+}
+
+void CHeaderImageCheck::Head() {
+    if (m_descriptor.GetSize() < CABDescriptor::Size)
+        CRecordView::Corrupted();
+    m_descriptor.String(CABDescriptor::ProductName);
+    m_descriptor.Table(CABDescriptor::Languages, m_descriptor.Get(CABDescriptor::LanguageCount), kLanguageSize);
+}
+
+void CHeaderImageCheck::NameTables() {
+    CStoredHashTable(m_descriptor, CABDescriptor::FileGroupHash.at).Entries();
+    CStoredHashTable(m_descriptor, CABDescriptor::ComponentHash.at).Entries();
+}
+
+void CHeaderImageCheck::FileGroups() {
+    for (const auto& entry : CStoredHashTable(m_descriptor, CABDescriptor::FileGroupHash.at).Entries()) {
+        const CRecordView group = m_descriptor.RecordAt(entry.value, FileGroupRecord::Size);
+        Strings(group, {FileGroupRecord::Name, FileGroupRecord::DataAsFilesFolder, FileGroupRecord::OperatingSystems,
+                        FileGroupRecord::Languages, FileGroupRecord::CompressionEngine, FileGroupRecord::HTTP,
+                        FileGroupRecord::FTP, FileGroupRecord::Misc, FileGroupRecord::DestFolder});
+        m_fileGroups.push_back(group);
+    }
+}
+
+// The chain from the head first, then any record that only the name table
+// reaches, so that every component record a loader can be given is checked.
+void CHeaderImageCheck::Components() {
+    DWORD at = m_descriptor.Get(CABDescriptor::FirstComponent);
+    CChainGuard guard(at);
+    while (at != 0) {
+        const CRecordView record = m_descriptor.RecordAt(at, ComponentRecord::Size);
+        Component(record);
+        at = record.Get(ComponentRecord::Next);
+        guard.Step(at);
+    }
+    for (const auto& entry : CStoredHashTable(m_descriptor, CABDescriptor::ComponentHash.at).Entries())
+        Component(m_descriptor.RecordAt(entry.value, ComponentRecord::Size));
+}
+
+void CHeaderImageCheck::Component(const CRecordView& record) {
+    if (!m_componentsChecked.insert(record.GetOffset()).second)
+        return;
+    Strings(record, {ComponentRecord::FullName, ComponentRecord::Description, ComponentRecord::StatusText,
+                     ComponentRecord::Misc, ComponentRecord::DisplayName, ComponentRecord::FolderOnCDROM,
+                     ComponentRecord::HTTP, ComponentRecord::FTP, ComponentRecord::Object, ComponentRecord::ObjVer,
+                     ComponentRecord::HandlerOnInstalling, ComponentRecord::HandlerOnInstalled,
+                     ComponentRecord::HandlerOnUninstalling, ComponentRecord::HandlerOnUninstalled});
+    const bool digestForm = m_engineVersionNumber >= kDigestEngineVersion &&
+                            (record.Get(ComponentRecord::Style) & ComponentRecord::PasswordProtected);
+    if (digestForm)
+        record.Record(ComponentRecord::Password, CABHeader::DigestSize);
+    else
+        record.String(ComponentRecord::Password);
+    StringTable(record, ComponentRecord::FileGroups, record.Get(ComponentRecord::FileGroupCount));
+    StringTable(record, ComponentRecord::Required, record.Get(ComponentRecord::RequiredCount));
+    StringTable(record, ComponentRecord::SubComponents, record.Get(ComponentRecord::SubComponentCount));
+    const WORD propertyCount = record.Get(ComponentRecord::PropertyCount);
+    const CRecordView properties = record.Table(ComponentRecord::Properties, propertyCount, kTableEntrySize);
+    for (DWORD i = 0; i < propertyCount; ++i) {
+        const CRecordView property = RecordEntry(properties, i, PropertyRecord::Size);
+        property.String(PropertyRecord::Name);
+        property.Record(PropertyRecord::Value, property.Get(PropertyRecord::ValueLength));
+    }
+}
+
+void CHeaderImageCheck::SetupTypes() {
+    const CRecordView head = Required(CABDescriptor::SetupTypes, SetupTypeTable::Size);
+    const DWORD count = head.Get(SetupTypeTable::Count);
+    const CRecordView records = head.Table(SetupTypeTable::Records, count, kTableEntrySize);
+    for (DWORD i = 0; i < count; ++i) {
+        const CRecordView setupType = RecordEntry(records, i, SetupTypeRecord::Size);
+        if (!setupType.String(SetupTypeRecord::Name))
+            CRecordView::Corrupted();
+        Strings(setupType, {SetupTypeRecord::Description, SetupTypeRecord::DisplayName});
+        StringTable(setupType, SetupTypeRecord::Components, setupType.Get(SetupTypeRecord::ComponentCount));
+    }
+}
+
+void CHeaderImageCheck::TextSubs() {
+    const CRecordView table = Required(CABDescriptor::TextSubs, TextSubTable::Size);
+    for (const auto& entry : CStoredHashTable(m_descriptor, table.GetOffset() + TextSubTable::Hash.at).Entries())
+        Strings(m_descriptor.RecordAt(entry.value, TextSubRecord::Size), {TextSubRecord::Name, TextSubRecord::Value});
+}
+
+// A folder record reached twice (shared or in a loop) is corrupt: the stored
+// folders form a tree.
+void CHeaderImageCheck::ShellFolders() {
+    const CRecordView block = Required(CABDescriptor::ShellFolders, ShellFolderBlock::Size);
+    for (DWORD i = 0; i < ShellFolderBlock::Count; ++i) {
+        const CRecordView folder = block.Record(TableEntry(i), ShellFolderRecord::Size);
+        if (!folder.IsNone())
+            ShellFolder(folder, true);
+    }
+}
+
+void CHeaderImageCheck::ShellFolder(const CRecordView& root, bool predefined) {
+    std::vector<std::pair<CRecordView, bool>> pending{{root, predefined}};
+    while (!pending.empty()) {
+        const auto [folder, isPredefined] = pending.back();
+        pending.pop_back();
+        if (!m_foldersChecked.insert(folder.GetOffset()).second)
+            CRecordView::Corrupted();
+        // A predefined folder's name fields are not used.
+        if (!isPredefined)
+            Strings(folder, {ShellFolderRecord::Name, ShellFolderRecord::DisplayName});
+        const WORD shortcutCount = folder.Get(ShellFolderRecord::ShortcutCount);
+        const CRecordView shortcuts = folder.Table(ShellFolderRecord::Shortcuts, shortcutCount, kTableEntrySize);
+        for (DWORD i = 0; i < shortcutCount; ++i)
+            Shortcut(RecordEntry(shortcuts, i, ShortcutRecord::Size));
+        const DWORD subCount = folder.Get(ShellFolderRecord::SubFolderCount) & kCountMask;
+        const CRecordView subFolders = folder.Table(ShellFolderRecord::SubFolders, subCount, kTableEntrySize);
+        for (DWORD i = 0; i < subCount; ++i)
+            pending.emplace_back(RecordEntry(subFolders, i, ShellFolderRecord::Size), false);
+    }
+}
+
+void CHeaderImageCheck::Shortcut(const CRecordView& record) {
+    Strings(record, {ShortcutRecord::Name, ShortcutRecord::DisplayName, ShortcutRecord::Target,
+                     ShortcutRecord::Parameters, ShortcutRecord::StartIn, ShortcutRecord::ShortcutKey,
+                     ShortcutRecord::IconFile});
+    StringTable(record, ShortcutRecord::FileGroups, record.Get(ShortcutRecord::FileGroupCount));
+}
+
+void CHeaderImageCheck::RegistrySets() {
+    const CRecordView head = Required(CABDescriptor::RegistrySets, RegistrySetTable::Size);
+    const WORD count = head.Get(RegistrySetTable::Count);
+    const CRecordView records = head.Table(RegistrySetTable::Records, count, kTableEntrySize);
+    // Up to ver60 a set has no fifth root and its record ends before it.
+    const DWORD roots = m_formatVersion > ver60 ? RegistrySetRecord::RootCount : RegistrySetRecord::RootCount - 1;
+    const DWORD setSize = RegistrySetRecord::Keys[roots - 1].at + RefField::width;
+    for (DWORD i = 0; i < count; ++i) {
+        const CRecordView set = RecordEntry(records, i, setSize);
+        set.String(RegistrySetRecord::Name);
+        StringTable(set, RegistrySetRecord::FileGroups, set.Get(RegistrySetRecord::FileGroupCount));
+        for (DWORD root = 0; root < roots; ++root) {
+            const WORD keyCount = set.Get(RegistrySetRecord::KeyCount[root]);
+            const CRecordView keys = set.Table(RegistrySetRecord::Keys[root], keyCount, kTableEntrySize);
+            for (DWORD k = 0; k < keyCount; ++k)
+                RegistryKey(RecordEntry(keys, k, RegistryKeyRecord::Size));
+        }
+    }
+}
+
+void CHeaderImageCheck::RegistryKey(const CRecordView& record) {
+    Strings(record, {RegistryKeyRecord::Name, RegistryKeyRecord::Default});
+    const DWORD valueCount = record.Get(RegistryKeyRecord::ValueCount) & kCountMask;
+    const CRecordView values = record.Table(RegistryKeyRecord::Values, valueCount, kTableEntrySize);
+    for (DWORD i = 0; i < valueCount; ++i)
+        Strings(RecordEntry(values, i, RegistryValueRecord::Size), {RegistryValueRecord::Name, RegistryValueRecord::Data});
+}
+
+// Read above ver60 only; TARGETDIR and the record's tail from ver95 on.
+void CHeaderImageCheck::MediaInfo() {
+    if (m_formatVersion <= ver60)
+        return;
+    const bool withTargetDir = m_formatVersion >= ver95;
+    const DWORD size = withTargetDir ? MediaInfoRecord::Size : MediaInfoRecord::TARGETDIR.at;
+    const CRecordView record = m_descriptor.Record(CABDescriptor::MediaInfo, size);
+    if (record.IsNone())
+        return;
+    Strings(record, {MediaInfoRecord::Version, MediaInfoRecord::DisplayVersion, MediaInfoRecord::ProductName,
+                     MediaInfoRecord::CompanyName, MediaInfoRecord::AppExe});
+    StringTable(record, MediaInfoRecord::OldVersions, record.Get(MediaInfoRecord::OldVerCount));
+    if (withTargetDir)
+        record.String(MediaInfoRecord::TARGETDIR);
+}
+
+void CHeaderImageCheck::ARPInfo() {
+    if (m_formatVersion < ver95)
+        return;
+    const CRecordView record = m_descriptor.Record(CABDescriptor::ARPInfo, ARPRecord::Size);
+    if (record.IsNone())
+        return;
+    for (const RefField text : ARPRecord::Texts)
+        record.String(text);
+}
+
+// The file-table block's tables begin where the descriptor says, offset 0
+// included; their entries are 0 or strings of the block.
+void CHeaderImageCheck::FileTables() {
+    const auto table = [&](U32Field at, DWORD count, DWORD entrySize) {
+        return count == 0 ? CRecordView()
+                          : m_fileTable.Slice(m_descriptor.Get(at), ULONGLONG{count} * entrySize);
+    };
+    const WORD pathCount = m_descriptor.Get(CABDescriptor::PathCount);
+    const CRecordView paths = table(CABDescriptor::PathTable, pathCount, kTableEntrySize);
+    for (DWORD i = 0; i < pathCount; ++i)
+        paths.String(TableEntry(i));
+    const WORD sourceCount = m_descriptor.Get(CABDescriptor::SourcePathCount);
+    const CRecordView sources = table(CABDescriptor::SourcePathTable, sourceCount, kTableEntrySize);
+    for (DWORD i = 0; i < sourceCount; ++i)
+        sources.String(TableEntry(i));
+    m_fileCount = m_descriptor.Get(CABDescriptor::FileCount);
+    m_fileDescriptors = table(CABDescriptor::FileDescriptors, m_fileCount, FileDescriptor::Size);
+    for (DWORD i = 0; i < m_fileCount; ++i) {
+        const CRecordView file = m_fileDescriptors.Element(i, FileDescriptor::Size);
+        file.String(FileDescriptor::Name);
+        if (file.Get(FileDescriptor::PathIndex) >= pathCount)
+            CRecordView::Corrupted();
+        const BYTE links = file.Get(FileDescriptor::LinkFlags);
+        if (((links & FileDescriptor::IsDuplicate) && file.Get(FileDescriptor::SharedWith) >= m_fileCount) ||
+            ((links & FileDescriptor::HasDuplicates) && file.Get(FileDescriptor::LatestDuplicate) >= m_fileCount))
+            CRecordView::Corrupted();
+    }
+}
+
+// A group's run of descriptors, when it has one, lies inside the file table.
+void CHeaderImageCheck::FileGroupRanges() {
+    for (const CRecordView& group : m_fileGroups) {
+        const DWORD first = group.Get(FileGroupRecord::FirstFile), last = group.Get(FileGroupRecord::LastFile);
+        if (first <= last && last >= m_fileCount)
+            CRecordView::Corrupted();
+    }
+}
+
+// Following the duplicate links from any descriptor ends at one that is not a
+// duplicate. Each descriptor is walked once: 1 while its walk is under way, 2
+// once it is known to end.
+void CHeaderImageCheck::DuplicateLinks() {
+    std::vector<BYTE> state(m_fileCount, 0);
+    std::vector<DWORD> path;
+    for (DWORD start = 0; start < m_fileCount; ++start) {
+        DWORD at = start;
+        while (state[at] == 0) {
+            const CRecordView file = m_fileDescriptors.Element(at, FileDescriptor::Size);
+            if (!(file.Get(FileDescriptor::LinkFlags) & FileDescriptor::IsDuplicate))
+                break;
+            state[at] = 1;
+            path.push_back(at);
+            at = file.Get(FileDescriptor::SharedWith);
+        }
+        if (state[at] == 1)
+            CRecordView::Corrupted();
+        state[at] = 2;
+        for (const DWORD walked : path)
+            state[walked] = 2;
+        path.clear();
+    }
+}

@@ -1,0 +1,62 @@
+// CHeaderImageCheck: the pass that makes a loaded header image safe to use.
+// Stored offsets stay offsets; instead, section by section in the order the
+// records are reached (head, the two name tables, file groups, components,
+// setup types, text substitutions, shell folders, registry sets, media and
+// Add/Remove-Programs information, then the file-table block), every reference
+// is checked to land inside its block, every string to end there, every table
+// to fit, every chain to end and every index to name an entry. The first thing
+// that does not hold throws errCABCorrupted (112).
+#pragma once
+
+#include "storage/RecordView.h"
+
+#include <initializer_list>
+#include <unordered_set>
+#include <vector>
+
+class CHeaderImageCheck {
+public:
+    // fileTable is none when the descriptor has no file-table block.
+    static void Run(const CRecordView& descriptor, const CRecordView& fileTable, DWORD formatVersion,
+                    DWORD engineVersionNumber);
+
+private:
+    CHeaderImageCheck(const CRecordView& descriptor, const CRecordView& fileTable, DWORD formatVersion,
+                      DWORD engineVersionNumber);
+
+    void Head();
+    void NameTables();
+    void FileGroups();
+    void Components();
+    void Component(const CRecordView& record);
+    void SetupTypes();
+    void TextSubs();
+    void ShellFolders();
+    void ShellFolder(const CRecordView& record, bool predefined);
+    void Shortcut(const CRecordView& record);
+    void RegistrySets();
+    void RegistryKey(const CRecordView& record);
+    void MediaInfo();
+    void ARPInfo();
+    void FileTables();
+    void FileGroupRanges();
+    void DuplicateLinks();
+
+    // A section that must be there (its 0 offset is corrupt).
+    CRecordView Required(RefField field, DWORD size) const;
+    // Entry i of a table of record offsets: a record of size bytes, never none.
+    static CRecordView RecordEntry(const CRecordView& table, DWORD index, DWORD size);
+    static void Strings(const CRecordView& record, std::initializer_list<RefField> fields);
+    // A table of count string offsets, each 0 or a string.
+    static void StringTable(const CRecordView& record, RefField table, DWORD count);
+
+    CRecordView m_descriptor;
+    CRecordView m_fileTable;
+    DWORD m_formatVersion;
+    DWORD m_engineVersionNumber;
+    CRecordView m_fileDescriptors;
+    DWORD m_fileCount = 0;
+    std::vector<CRecordView> m_fileGroups;
+    std::unordered_set<DWORD> m_componentsChecked;
+    std::unordered_set<DWORD> m_foldersChecked;
+};
