@@ -58,17 +58,15 @@ inline DWORD Record(CMediaDir& dir, DWORD size) { return dir.Alloc(1, size); }
 
 inline void Strings(CMediaDir& dir, DWORD record, std::initializer_list<std::pair<RefField, LPCSTR>> texts) {
     for (const auto& [field, text] : texts)
-        dir.Store32(record + field.at, dir.AddString(text));
+        dir.Set(record, field, dir.AddString(text));
 }
 
 // A table of one name per entry; 0 for none.
 inline DWORD NameTable(CMediaDir& dir, std::initializer_list<LPCSTR> names) {
     const DWORD table = dir.AllocOffsets(static_cast<DWORD>(names.size()));
-    DWORD entry = table;
-    for (LPCSTR name : names) {
-        dir.Store32(entry, dir.AddString(name));
-        entry += kTableEntrySize;
-    }
+    DWORD entry = 0;
+    for (LPCSTR name : names)
+        dir.Set(table, TableEntry(entry++), dir.AddString(name));
     return table;
 }
 
@@ -76,7 +74,7 @@ inline DWORD FileGroup(CMediaDir& dir, LPCSTR name) {
     const DWORD group = dir.AllocFileGroups(1);
     Strings(dir, group, {{FileGroupRecord::Name, name}, {FileGroupRecord::DataAsFilesFolder, ""},
                          {FileGroupRecord::Misc, "misc"}, {FileGroupRecord::DestFolder, "<TARGETDIR>"}});
-    dir.Store16(group + FileGroupRecord::Style.at, 4);
+    dir.Set(group, FileGroupRecord::Style, 4);
     dir.AddFileGroup(name, group);
     return group;
 }
@@ -86,21 +84,21 @@ inline DWORD Component(CMediaDir& dir, LPCSTR name, std::initializer_list<LPCSTR
     const DWORD record = dir.AllocComponents(1);
     Strings(dir, record, {{ComponentRecord::FullName, name}, {ComponentRecord::Description, "a component"},
                           {ComponentRecord::Password, ""}, {ComponentRecord::ObjVer, "1.0"}});
-    dir.Store16(record + ComponentRecord::Style.at, 2);
-    dir.Store16(record + ComponentRecord::FileGroupCount.at, static_cast<WORD>(groups.size()));
-    dir.Store32(record + ComponentRecord::FileGroups.at, NameTable(dir, groups));
-    dir.Store16(record + ComponentRecord::SubComponentCount.at, static_cast<WORD>(subComponents.size()));
-    dir.Store32(record + ComponentRecord::SubComponents.at, NameTable(dir, subComponents));
+    dir.Set(record, ComponentRecord::Style, 2);
+    dir.Set(record, ComponentRecord::FileGroupCount, static_cast<WORD>(groups.size()));
+    dir.Set(record, ComponentRecord::FileGroups, NameTable(dir, groups));
+    dir.Set(record, ComponentRecord::SubComponentCount, static_cast<WORD>(subComponents.size()));
+    dir.Set(record, ComponentRecord::SubComponents, NameTable(dir, subComponents));
     if (withProperty) {
         const DWORD table = dir.AllocOffsets(1);
         const DWORD property = Record(dir, PropertyRecord::Size);
         static const BYTE value[] = {2, 0, 42, 0};
         Strings(dir, property, {{PropertyRecord::Name, "Colour"}});
-        dir.Store16(property + PropertyRecord::ValueLength.at, sizeof value);
-        dir.Store32(property + PropertyRecord::Value.at, dir.AddData(value, sizeof value));
-        dir.Store32(table, property);
-        dir.Store16(record + ComponentRecord::PropertyCount.at, 1);
-        dir.Store32(record + ComponentRecord::Properties.at, table);
+        dir.Set(property, PropertyRecord::ValueLength, sizeof value);
+        dir.Set(property, PropertyRecord::Value, dir.AddData(value, sizeof value));
+        dir.Set(table, TableEntry(0), property);
+        dir.Set(record, ComponentRecord::PropertyCount, 1);
+        dir.Set(record, ComponentRecord::Properties, table);
     }
     dir.AddComponent(name, record);
     return record;
@@ -114,32 +112,32 @@ inline void WriteRecords(CMediaDir& dir, Layout& layout) {
     layout.docsComponent = Component(dir, "Main\\Docs", {"Help"}, {}, false);
 
     const DWORD languages = dir.AllocLanguages(2);
-    dir.Store32(languages, 9);
-    dir.Store32(languages + 4, 1036);
-    dir.Store16(CABDescriptor::LanguageCount.at, 2);
-    dir.Store32(CABDescriptor::Languages.at, languages);
+    dir.Set(languages, U32Field{0}, 9);
+    dir.Set(languages, U32Field{4}, 1036);
+    dir.Set(0, CABDescriptor::LanguageCount, 2);
+    dir.Set(0, CABDescriptor::Languages, languages);
 
     layout.setupTypes = Record(dir, SetupTypeTable::Size);
     const DWORD setupArray = dir.AllocOffsets(1);
     const DWORD typical = Record(dir, SetupTypeRecord::Size);
     Strings(dir, typical, {{SetupTypeRecord::Name, "Typical"}, {SetupTypeRecord::Description, "most"}});
-    dir.Store32(typical + SetupTypeRecord::ComponentCount.at, 1);
-    dir.Store32(typical + SetupTypeRecord::Components.at, NameTable(dir, {"Main"}));
-    dir.Store32(setupArray, typical);
-    dir.Store32(layout.setupTypes + SetupTypeTable::Count.at, 1);
-    dir.Store32(layout.setupTypes + SetupTypeTable::Records.at, setupArray);
-    dir.Store32(CABDescriptor::SetupTypes.at, layout.setupTypes);
+    dir.Set(typical, SetupTypeRecord::ComponentCount, 1);
+    dir.Set(typical, SetupTypeRecord::Components, NameTable(dir, {"Main"}));
+    dir.Set(setupArray, TableEntry(0), typical);
+    dir.Set(layout.setupTypes, SetupTypeTable::Count, 1);
+    dir.Set(layout.setupTypes, SetupTypeTable::Records, setupArray);
+    dir.Set(0, CABDescriptor::SetupTypes, layout.setupTypes);
 
     layout.textSubs = Record(dir, TextSubTable::Size);
     for (LPCSTR name : {"A", "B"}) {
         const DWORD sub = Record(dir, TextSubRecord::Size);
         Strings(dir, sub, {{TextSubRecord::Name, name}, {TextSubRecord::Value, "value"}});
-        dir.Store32(sub + TextSubRecord::Type.at, 4);
+        dir.Set(sub, TextSubRecord::Type, 4);
         dir.AddToHashTable(layout.textSubs + TextSubTable::Hash.at, name, sub);
     }
-    dir.Store32(layout.textSubs + TextSubTable::Count.at, 2);
+    dir.Set(layout.textSubs, TextSubTable::Count, 2);
     dir.StoreHashTable(layout.textSubs + TextSubTable::Hash.at);
-    dir.Store32(CABDescriptor::TextSubs.at, layout.textSubs);
+    dir.Set(0, CABDescriptor::TextSubs, layout.textSubs);
 
     layout.shellFolders = Record(dir, ShellFolderBlock::Size);
     DWORD folders[ShellFolderBlock::Count];
@@ -150,19 +148,19 @@ inline void WriteRecords(CMediaDir& dir, Layout& layout) {
     Strings(dir, tools, {{ShellFolderRecord::Name, "Tools"}, {ShellFolderRecord::DisplayName, "Tools"}});
     const DWORD shortcut = Record(dir, ShortcutRecord::Size);
     Strings(dir, shortcut, {{ShortcutRecord::Name, "App"}, {ShortcutRecord::Target, "<TARGETDIR>\\app.exe"}});
-    dir.Store16(shortcut + ShortcutRecord::FileGroupCount.at, 1);
-    dir.Store32(shortcut + ShortcutRecord::FileGroups.at, NameTable(dir, {"Program"}));
+    dir.Set(shortcut, ShortcutRecord::FileGroupCount, 1);
+    dir.Set(shortcut, ShortcutRecord::FileGroups, NameTable(dir, {"Program"}));
     const DWORD shortcutTable = dir.AllocOffsets(1);
-    dir.Store32(shortcutTable, shortcut);
-    dir.Store16(tools + ShellFolderRecord::ShortcutCount.at, 1);
-    dir.Store32(tools + ShellFolderRecord::Shortcuts.at, shortcutTable);
+    dir.Set(shortcutTable, TableEntry(0), shortcut);
+    dir.Set(tools, ShellFolderRecord::ShortcutCount, 1);
+    dir.Set(tools, ShellFolderRecord::Shortcuts, shortcutTable);
     const DWORD subFolders = dir.AllocOffsets(1);
-    dir.Store32(subFolders, tools);
-    dir.Store16(folders[2] + ShellFolderRecord::SubFolderCount.at, 1);
-    dir.Store32(folders[2] + ShellFolderRecord::SubFolders.at, subFolders);
+    dir.Set(subFolders, TableEntry(0), tools);
+    dir.Set(folders[2], ShellFolderRecord::SubFolderCount, 1);
+    dir.Set(folders[2], ShellFolderRecord::SubFolders, subFolders);
     for (DWORD i = 0; i < ShellFolderBlock::Count; ++i)
-        dir.Store32(layout.shellFolders + i * kTableEntrySize, folders[i]);
-    dir.Store32(CABDescriptor::ShellFolders.at, layout.shellFolders);
+        dir.Set(layout.shellFolders, TableEntry(i), folders[i]);
+    dir.Set(0, CABDescriptor::ShellFolders, layout.shellFolders);
 
     layout.registrySets = Record(dir, RegistrySetTable::Size);
     const DWORD setArray = dir.AllocOffsets(1);
@@ -173,35 +171,36 @@ inline void WriteRecords(CMediaDir& dir, Layout& layout) {
     const DWORD value = Record(dir, RegistryValueRecord::Size);
     Strings(dir, value, {{RegistryValueRecord::Name, "Path"}, {RegistryValueRecord::Data, "<TARGETDIR>"}});
     const DWORD valueTable = dir.AllocOffsets(1);
-    dir.Store32(valueTable, value);
-    dir.Store16(key + RegistryKeyRecord::ValueCount.at, 0x8001);
-    dir.Store32(key + RegistryKeyRecord::Values.at, valueTable);
+    dir.Set(valueTable, TableEntry(0), value);
+    dir.Set(key, RegistryKeyRecord::ValueCount, 0x8001);
+    dir.Set(key, RegistryKeyRecord::Values, valueTable);
     const DWORD keyTable = dir.AllocOffsets(1);
-    dir.Store32(keyTable, key);
-    dir.Store16(set + RegistrySetRecord::KeyCount[2].at, 1);
-    dir.Store32(set + RegistrySetRecord::Keys[2].at, keyTable);
-    dir.Store32(setArray, set);
-    dir.Store16(layout.registrySets + RegistrySetTable::Count.at, 1);
-    dir.Store32(layout.registrySets + RegistrySetTable::Records.at, setArray);
-    dir.Store32(CABDescriptor::RegistrySets.at, layout.registrySets);
+    dir.Set(keyTable, TableEntry(0), key);
+    dir.Set(set, RegistrySetRecord::KeyCount[2], 1);
+    dir.Set(set, RegistrySetRecord::Keys[2], keyTable);
+    dir.Set(setArray, TableEntry(0), set);
+    dir.Set(layout.registrySets, RegistrySetTable::Count, 1);
+    dir.Set(layout.registrySets, RegistrySetTable::Records, setArray);
+    dir.Set(0, CABDescriptor::RegistrySets, layout.registrySets);
 
     layout.mediaInfo = dir.AllocMediaInfo(1);
     Strings(dir, layout.mediaInfo, {{MediaInfoRecord::Version, "1.0"}, {MediaInfoRecord::ProductName, "Sample"},
                                     {MediaInfoRecord::TARGETDIR, "C:\\Sample"}});
-    dir.Store32(layout.mediaInfo + MediaInfoRecord::OldVerCount.at, 1);
-    dir.Store32(layout.mediaInfo + MediaInfoRecord::OldVersions.at, NameTable(dir, {"0.9"}));
-    dir.Store32(CABDescriptor::MediaInfo.at, layout.mediaInfo);
+    dir.Set(layout.mediaInfo, MediaInfoRecord::OldVerCount, 1);
+    dir.Set(layout.mediaInfo, MediaInfoRecord::OldVersions, NameTable(dir, {"0.9"}));
+    dir.Set(0, CABDescriptor::MediaInfo, layout.mediaInfo);
 
     layout.arpInfo = Record(dir, ARPRecord::Size);
     Strings(dir, layout.arpInfo, {{ARPRecord::Texts[1], "Vantrel"}, {ARPRecord::Texts[7], "app.exe,0"}});
-    dir.Store32(CABDescriptor::ARPInfo.at, layout.arpInfo);
+    dir.Set(0, CABDescriptor::ARPInfo, layout.arpInfo);
 
     dir.Finish("Sample Product");
 }
 
-inline void FileDescriptorBytes(BYTE (&bytes)[FileDescriptor::Size], WORD pathIndex, ULONGLONG size, BYTE links,
-                                DWORD sharedWith, DWORD latestDuplicate) {
-    std::memset(bytes, 0, sizeof bytes);
+inline void FileDescriptorBytes(CMediaDir::FileDescriptorBytes& descriptor, WORD pathIndex, ULONGLONG size,
+                                BYTE links, DWORD sharedWith, DWORD latestDuplicate) {
+    descriptor = {};
+    BYTE* bytes = descriptor.data();
     Store(bytes, FileDescriptor::ExpandedSize, size);
     Store(bytes, FileDescriptor::StoredSize, size);
     Store(bytes, FileDescriptor::DataOffset, ULONGLONG{CABHeader::Size});
@@ -217,7 +216,7 @@ inline void WriteFileTables(CMediaDir& dir) {
     dir.AddPath("");
     dir.AddPath("bin");
     dir.AddSourcePath("C:\\src");
-    BYTE bytes[FileDescriptor::Size];
+    CMediaDir::FileDescriptorBytes bytes;
     dir.BeginFileGroup("Program");
     FileDescriptorBytes(bytes, 0, 100, FileDescriptor::HasDuplicates, 0, 1);
     dir.AddFileDescriptor(bytes, "app.exe");

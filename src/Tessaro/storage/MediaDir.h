@@ -1,7 +1,7 @@
 // Builds the header image of a cabinet: the descriptor (head, records, hash
-// nodes, string pool) and the file-table block behind it. The record writers
-// run twice: a counting pass sizes the image, then a layout pass places the
-// same records, in the same order, into the memory given for the image.
+// nodes, pool 1) and the file-table block behind it. The record writers run
+// twice: a counting pass sizes the image, then a layout pass places the same
+// records, in the same order, into the memory given for the image.
 //
 // Everything handed out is an offset from the start of the descriptor (0 for
 // none); offsets into the file-table block count from that block's start. The
@@ -9,31 +9,28 @@
 // the layout pass will give them; only its strings have no place yet (offset 0).
 #pragma once
 
-#include "MediaMemory.h"
-#include "UtilityHash.h"
-#include "src/Tessaro/IndexedMap.h"
+#include "storage/CabinetFormat.h"
+#include "storage/MediaMemory.h"
+#include "storage/UtilityHash.h"
+#include "IndexedMap.h"
 
+#include <algorithm>
 #include <array>
 #include <map>
+#include <type_traits>
 #include <vector>
 
 class CMediaDir {
 public:
-    static constexpr DWORD HEAD_SIZE = 654;
-
-    static constexpr DWORD FILE_GROUP_RECORD_SIZE = 82;
-    static constexpr DWORD LANGUAGE_SIZE = 4;
-    static constexpr DWORD MEDIA_INFO_RECORD_SIZE = 56;
-    static constexpr DWORD COMPONENT_RECORD_SIZE = 149;
-    static constexpr DWORD OFFSET_SIZE = 4;
+    using FileDescriptorBytes = std::array<BYTE, FileDescriptor::Size>;
 
     CMediaDir();
     CMediaDir(const CMediaDir&) = delete;
     CMediaDir& operator=(const CMediaDir&) = delete;
     virtual ~CMediaDir();
 
-    // The image is the descriptor's place (header file offset 512) and the
-    // bytes behind it; they are zeroed here.
+    // The image starts at the descriptor (header file offset 512); its size
+    // bytes are zeroed here.
     void BeginLayoutPass(BYTE* image, DWORD size);
     bool IsCountingPass() const { return m_counting; }
 
@@ -41,28 +38,34 @@ public:
     DWORD AddString(LPCSTR text);
     DWORD AddData(const void* bytes, DWORD length);
 
-    // The allocator family: count records of one size, 0 for no records.
+    // The allocator family: count records of one size; 0 for no records.
     DWORD Alloc(DWORD count, DWORD recordSize);
-    DWORD AllocFileGroups(DWORD count) { return Alloc(count, FILE_GROUP_RECORD_SIZE); }
-    DWORD AllocLanguages(DWORD count) { return Alloc(count, LANGUAGE_SIZE); }
-    DWORD AllocHashNodes(DWORD count) { return Alloc(count, HASH_NODE_SIZE); }
-    DWORD AllocMediaInfo(DWORD count) { return Alloc(count, MEDIA_INFO_RECORD_SIZE); }
-    DWORD AllocComponents(DWORD count) { return Alloc(count, COMPONENT_RECORD_SIZE); }
-    DWORD AllocOffsets(DWORD count) { return Alloc(count, OFFSET_SIZE); }
+    DWORD AllocFileGroups(DWORD count) { return Alloc(count, FileGroupRecord::Size); }
+    DWORD AllocLanguages(DWORD count) { return Alloc(count, kLanguageSize); }
+    DWORD AllocHashNodes(DWORD count) { return Alloc(count, HashNode::Size); }
+    DWORD AllocMediaInfo(DWORD count) { return Alloc(count, MediaInfoRecord::Size); }
+    DWORD AllocComponents(DWORD count) { return Alloc(count, ComponentRecord::Size); }
+    DWORD AllocOffsets(DWORD count) { return Alloc(count, kTableEntrySize); }
 
-    // Bounds-checked little-endian access to the image, by descriptor offset.
-    void Store8(DWORD offset, BYTE value);
-    void Store16(DWORD offset, WORD value);
-    void Store32(DWORD offset, DWORD value);
-    void Store64(DWORD offset, ULONGLONG value);
-    void StoreBytes(DWORD offset, const void* bytes, DWORD length);
-    BYTE Load8(DWORD offset);
-    WORD Load16(DWORD offset);
-    DWORD Load32(DWORD offset);
-    ULONGLONG Load64(DWORD offset);
+    // The fields of a record at a descriptor offset (0 for the head), stored
+    // little-endian; a field outside the image is errInternal.
+    template <class T>
+    void Set(DWORD record, IntField<T> field, std::type_identity_t<T> value) {
+        StoreLE<T>(FieldBytes(record, field), value);
+    }
+    void Set(DWORD record, RefField field, DWORD offset) { StoreLE<DWORD>(FieldBytes(record, field), offset); }
+    template <DWORD N>
+    void Set(DWORD record, BytesField<N> field, const BYTE* bytes) {
+        std::copy(bytes, bytes + N, FieldBytes(record, field));
+    }
+    template <class T>
+    T Get(DWORD record, IntField<T> field) {
+        return LoadLE<T>(FieldBytes(record, field));
+    }
+    DWORD Get(DWORD record, RefField field) { return LoadLE<DWORD>(FieldBytes(record, field)); }
 
-    // Names of records. A table is the descriptor offset of 71 bucket heads;
-    // its nodes are stored by StoreHashTable, the latest insertion first.
+    // Names of records. A table is the descriptor offset of kHashBuckets heads;
+    // its nodes are placed by StoreHashTable, the latest insertion first.
     void AddComponent(LPCSTR name, DWORD record);
     void AddFileGroup(LPCSTR name, DWORD record);
     void AddToHashTable(DWORD table, LPCSTR name, DWORD record);
@@ -74,31 +77,35 @@ public:
     LPCSTR GetFirstFileGroup();
     LPCSTR GetNextFileGroup();
 
-    // Stores the product name and the name tables, places pool 1 and the
-    // descriptor size. Ends either pass.
+    // Stores the product name and the two name tables of the head, places
+    // pool 1 and stores the descriptor size. Ends either pass.
     void Finish(LPCSTR productName);
 
-    // The file-table block, layout pass only, after Finish.
+    // The file-table block: layout pass only, after Finish.
     void SetupFileTables(DWORD files, DWORD paths, DWORD sourcePaths);
     void AddPath(LPCSTR text);
     void AddSourcePath(LPCSTR text);
-    // descriptor: the 87 bytes of a file descriptor; fileName is pooled unless
-    // the descriptor says the file has no data.
-    void AddFileDescriptor(const BYTE* descriptor, LPCSTR fileName);
-    // Offset of the descriptor array from the start of the descriptor.
+    // The file name is pooled unless the descriptor's flags say it has no data.
+    void AddFileDescriptor(const FileDescriptorBytes& descriptor, LPCSTR fileName);
+    // Descriptor offset of the descriptor array, and the descriptors added.
     DWORD GetFileDescriptors() const { return m_fileDescriptors; }
     DWORD GetFileCount() const { return m_fileCount; }
 
     DWORD GetRecordBytes() const { return m_recordBytes; }
     DWORD GetStringBytes() const { return m_stringBytes; }
-    DWORD GetDescriptorSize() const { return HEAD_SIZE + m_recordBytes + m_stringBytes; }
-    // Pool 2, the names of the file-table block, which follows the descriptors.
+    DWORD GetDescriptorSize() const { return CABDescriptor::Size + m_recordBytes + m_stringBytes; }
+    // Pool 2, the names of the file-table block; the writer puts it behind the
+    // block.
     const CMediaMemory& GetFileNames() const { return m_fileNames; }
 
 private:
-    using HashTable = std::array<HASHNODE*, HASH_BUCKETS>;
+    using HashTable = std::array<HASHNODE*, kHashBuckets>;
 
-    BYTE* Bytes(DWORD offset, DWORD length);
+    template <class Field>
+    BYTE* FieldBytes(DWORD record, Field field) {
+        return Bytes(ULONGLONG{record} + field.at, field.width);
+    }
+    BYTE* Bytes(ULONGLONG offset, DWORD length);
     LPCSTR CurrentFileGroupName();
     void AppendEntry(DWORD table, DWORD& added, DWORD capacity, LPCSTR text);
     DWORD AddFileName(LPCSTR text);
@@ -124,7 +131,7 @@ private:
     DWORD m_sourcePathCapacity = 0;
     DWORD m_pathTable = 0;
     DWORD m_sourcePathTable = 0;
-    DWORD m_arena = HEAD_SIZE;
+    DWORD m_arena = CABDescriptor::Size;
     CIndexedMap<DWORD> m_fileGroups;
     size_t m_fileGroupWalk = 0;
     std::map<DWORD, HashTable> m_hashTables;

@@ -151,8 +151,7 @@ CRecordView CMediaLibraryRead::GetFileDescriptor(LONG index) const {
 CRecordView CMediaLibraryRead::Find(DWORD table, LPCSTR name, DWORD recordSize) const {
     if (m_descriptor.IsNone() || !name)
         return CRecordView();
-    const DWORD record = HashFindNoCase(m_descriptor.Bytes(0, m_descriptor.GetSize()), m_descriptor.GetSize(),
-                                        table, HASH_BUCKETS, name);
+    const DWORD record = HashFindNoCase(m_descriptor.RecordAt(table, kHashTableSize), name);
     return m_descriptor.RecordAt(record, recordSize);
 }
 

@@ -1,6 +1,6 @@
-#include "MediaMemory.h"
+#include "storage/MediaMemory.h"
 
-#include "src/Tessaro/ErrorRecord.h"
+#include "ErrorRecord.h"
 
 #include <cstring>
 

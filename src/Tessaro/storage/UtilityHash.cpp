@@ -1,23 +1,23 @@
-#include "UtilityHash.h"
+#include "storage/UtilityHash.h"
+
+#include "storage/ChainGuard.h"
 
 #include "platform/Text.h"
 
 #include <cstring>
 #include <new>
 
-int HashBucket(LPCSTR key, int buckets) {
-    uint16_t sum = 0;
+DWORD HashBucket(LPCSTR key) {
+    WORD sum = 0;
     for (const char* byte = key; *byte; ++byte)
-        sum = static_cast<uint16_t>(sum + static_cast<int8_t>(*byte));
-    return sum % buckets;
+        sum = static_cast<WORD>(sum + static_cast<signed char>(*byte));
+    return sum % kHashBuckets;
 }
 
 namespace {
 
-bool IsTable(const void* table, int buckets, LPCSTR key) { return table && buckets > 0 && key; }
-
-HASHNODE* FindExact(HASHNODE* const* table, int buckets, LPCSTR key) {
-    for (HASHNODE* node = table[HashBucket(key, buckets)]; node; node = node->next) {
+HASHNODE* FindExact(HASHNODE* const* table, LPCSTR key) {
+    for (HASHNODE* node = table[HashBucket(key)]; node; node = node->next) {
         if (std::strcmp(node->key, key) == 0)
             return node;
     }
@@ -26,10 +26,10 @@ HASHNODE* FindExact(HASHNODE* const* table, int buckets, LPCSTR key) {
 
 }  // namespace
 
-int HashAdd(HASHNODE** table, int buckets, LPCSTR key, DWORD value) {
-    if (!IsTable(table, buckets, key))
+int HashAdd(HASHNODE** table, LPCSTR key, DWORD value) {
+    if (!table || !key)
         return HASH_NO_TABLE;
-    if (FindExact(table, buckets, key))
+    if (FindExact(table, key))
         return HASH_KEY_EXISTS;
     const size_t size = std::strlen(key) + 1;
     char* copy = new (std::nothrow) char[size];
@@ -39,41 +39,41 @@ int HashAdd(HASHNODE** table, int buckets, LPCSTR key, DWORD value) {
         return HASH_NO_MEMORY;
     }
     std::memcpy(copy, key, size);
-    HASHNODE*& head = table[HashBucket(key, buckets)];
+    HASHNODE*& head = table[HashBucket(key)];
     node->next = head;
     head = node;
     return 0;
 }
 
-int HashSetValue(HASHNODE** table, int buckets, LPCSTR key, DWORD value) {
-    HASHNODE* node = IsTable(table, buckets, key) ? FindExact(table, buckets, key) : nullptr;
+int HashSetValue(HASHNODE** table, LPCSTR key, DWORD value) {
+    HASHNODE* node = table && key ? FindExact(table, key) : nullptr;
     if (!node)
         return HASH_NO_TABLE;
     node->value = value;
     return 0;
 }
 
-DWORD HashFindNoCase(HASHNODE* const* table, int buckets, LPCSTR key) {
-    if (!IsTable(table, buckets, key))
+DWORD HashFindNoCase(HASHNODE* const* table, LPCSTR key) {
+    if (!table || !key)
         return 0;
-    for (const HASHNODE* node = table[HashBucket(key, buckets)]; node; node = node->next) {
+    for (const HASHNODE* node = table[HashBucket(key)]; node; node = node->next) {
         if (lstrcmpiA(node->key, key) == 0)
             return node->value;
     }
     return 0;
 }
 
-DWORD HashCount(HASHNODE* const* table, int buckets) {
+DWORD HashCount(HASHNODE* const* table) {
     DWORD count = 0;
-    for (int bucket = 0; table && bucket < buckets; ++bucket) {
+    for (DWORD bucket = 0; table && bucket < kHashBuckets; ++bucket) {
         for (const HASHNODE* node = table[bucket]; node; node = node->next)
             ++count;
     }
     return count;
 }
 
-void HashFree(HASHNODE** table, int buckets) {
-    for (int bucket = 0; table && bucket < buckets; ++bucket) {
+void HashFree(HASHNODE** table) {
+    for (DWORD bucket = 0; table && bucket < kHashBuckets; ++bucket) {
         while (HASHNODE* node = table[bucket]) {
             table[bucket] = node->next;
             delete[] node->key;
@@ -84,97 +84,73 @@ void HashFree(HASHNODE** table, int buckets) {
 
 namespace {
 
-// Reads the stored bytes of one table, refusing whatever lies outside the block.
-class StoredTable {
+// Steps along one stored chain; a chain that comes back to itself is corrupt.
+class ChainWalk {
 public:
-    StoredTable(const BYTE* block, DWORD size, DWORD table, int buckets)
-        : m_block(block), m_size(size), m_table(table), m_buckets(block && buckets > 0 ? buckets : 0) {}
+    ChainWalk() = default;
+    ChainWalk(const CRecordView& buckets, DWORD bucket) : m_node(buckets.Get(TableEntry(bucket))), m_guard(m_node) {}
 
-    int Buckets() const { return m_buckets; }
-    // Every node is 12 bytes of the block, so a longer walk has met a loop.
-    DWORD MaxNodes() const { return m_size / HASH_NODE_SIZE; }
+    bool AtEnd() const { return m_node == 0; }
+    CRecordView Node(const CRecordView& block) const { return block.RecordAt(m_node, HashNode::Size); }
 
-    DWORD Head(int bucket) const { return Node(Word(m_table + 4ull * static_cast<unsigned>(bucket))); }
-    DWORD Next(DWORD node) const { return Node(Word(node + HASH_NODE_NEXT)); }
-    DWORD Value(DWORD node) const { return Word(node + HASH_NODE_VALUE); }
-    LPCSTR Key(DWORD node) const {
-        const DWORD key = Word(node + HASH_NODE_KEY);
-        if (key == 0 || key >= m_size || !std::memchr(m_block + key, 0, m_size - key))
-            return nullptr;
-        return reinterpret_cast<LPCSTR>(m_block + key);
+    void Step(const CRecordView& block) {
+        m_node = Node(block).Get(HashNode::Next);
+        if (m_node)
+            m_guard.Step(m_node);
     }
 
 private:
-    DWORD Word(unsigned long long offset) const {
-        if (!m_block || offset + 4 > m_size)
-            return 0;
-        const BYTE* bytes = m_block + offset;
-        return bytes[0] | bytes[1] << 8 | bytes[2] << 16 | static_cast<DWORD>(bytes[3]) << 24;
-    }
-    DWORD Node(DWORD offset) const { return offset && offset + static_cast<unsigned long long>(HASH_NODE_SIZE) <= m_size ? offset : 0; }
-
-    const BYTE* m_block;
-    DWORD m_size;
-    DWORD m_table;
-    int m_buckets;
+    DWORD m_node = 0;
+    CChainGuard m_guard{0};
 };
 
+// The one iteration under way in the process.
 struct HashCursor {
-    int bucket = 0;
-    DWORD node = 0;
-    DWORD steps = 0;
+    DWORD bucket = kHashBuckets;
+    ChainWalk chain;
 };
 HashCursor g_cursor;
 
-DWORD FirstNodeFrom(const StoredTable& table, int bucket) {
-    for (; bucket < table.Buckets(); ++bucket) {
-        if (const DWORD node = table.Head(bucket)) {
-            g_cursor.bucket = bucket;
-            return node;
-        }
+CRecordView FirstNodeFrom(const CRecordView& buckets, DWORD bucket) {
+    for (; bucket < kHashBuckets; ++bucket) {
+        g_cursor = {bucket, ChainWalk(buckets, bucket)};
+        if (!g_cursor.chain.AtEnd())
+            return g_cursor.chain.Node(buckets);
     }
-    return 0;
+    g_cursor = {};
+    return {};
 }
 
 }  // namespace
 
-DWORD HashFindNoCase(const BYTE* block, DWORD size, DWORD table, int buckets, LPCSTR key) {
-    const StoredTable stored(block, size, table, buckets);
-    if (!key || stored.Buckets() == 0)
+DWORD HashFindNoCase(const CRecordView& buckets, LPCSTR key) {
+    if (!key || buckets.IsNone())
         return 0;
-    DWORD steps = 0;
-    for (DWORD node = stored.Head(HashBucket(key, buckets)); node && steps++ < stored.MaxNodes();
-         node = stored.Next(node)) {
-        LPCSTR nodeKey = stored.Key(node);
+    for (ChainWalk chain(buckets, HashBucket(key)); !chain.AtEnd(); chain.Step(buckets)) {
+        const CRecordView node = chain.Node(buckets);
+        LPCSTR nodeKey = node.String(HashNode::Key);
         if (nodeKey && lstrcmpiA(nodeKey, key) == 0)
-            return stored.Value(node);
+            return node.Get(HashNode::Value);
     }
     return 0;
 }
 
-DWORD HashCount(const BYTE* block, DWORD size, DWORD table, int buckets) {
-    const StoredTable stored(block, size, table, buckets);
+DWORD HashCount(const CRecordView& buckets) {
     DWORD count = 0;
-    for (int bucket = 0; bucket < stored.Buckets(); ++bucket) {
-        for (DWORD node = stored.Head(bucket); node && count < stored.MaxNodes(); node = stored.Next(node))
+    for (DWORD bucket = 0; !buckets.IsNone() && bucket < kHashBuckets; ++bucket) {
+        for (ChainWalk chain(buckets, bucket); !chain.AtEnd(); chain.Step(buckets))
             ++count;
     }
     return count;
 }
 
-DWORD HashIterate(const BYTE* block, DWORD size, DWORD table, int buckets, int mode) {
-    const StoredTable stored(block, size, table, buckets);
-    DWORD node = 0;
-    if (mode == HASH_ITERATE_FIRST) {
-        g_cursor.steps = 0;
-        node = FirstNodeFrom(stored, 0);
-    } else if (mode == HASH_ITERATE_NEXT && g_cursor.node) {
-        node = stored.Next(g_cursor.node);
-        if (!node)
-            node = FirstNodeFrom(stored, g_cursor.bucket + 1);
-    }
-    if (node && ++g_cursor.steps > stored.MaxNodes())
-        node = 0;
-    g_cursor.node = node;
-    return node;
+CRecordView HashIterate(const CRecordView& buckets, int mode) {
+    if (buckets.IsNone())
+        return {};
+    if (mode == HASH_ITERATE_FIRST)
+        return FirstNodeFrom(buckets, 0);
+    if (mode != HASH_ITERATE_NEXT || g_cursor.chain.AtEnd())
+        return {};
+    g_cursor.chain.Step(buckets);
+    return g_cursor.chain.AtEnd() ? FirstNodeFrom(buckets, g_cursor.bucket + 1) : g_cursor.chain.Node(buckets);
 }

@@ -256,13 +256,13 @@ TEST_F(MediaLibraryReadTest, RefusesHostileHeaders) {
          [&](Image& i) { i.Put32(i.Descriptor(CABDescriptor::FileGroupHash.at + 4 * 10), at.descriptorSize - 4); }},
         {"hash chain that loops",
          [&](Image& i) {
-             const DWORD bucket = CABDescriptor::ComponentHash.at + 4 * HashBucket("Main", HASH_BUCKETS);
+             const DWORD bucket = CABDescriptor::ComponentHash.at + 4 * HashBucket("Main");
              const DWORD node = LoadLE<DWORD>(&i.bytes[i.Descriptor(bucket)]);
              i.Put32(i.Descriptor(node + HashNode::Next.at), node);
          }},
         {"hash node without a key",
          [&](Image& i) {
-             const DWORD bucket = CABDescriptor::FileGroupHash.at + 4 * HashBucket("Help", HASH_BUCKETS);
+             const DWORD bucket = CABDescriptor::FileGroupHash.at + 4 * HashBucket("Help");
              i.Put32(i.Descriptor(LoadLE<DWORD>(&i.bytes[i.Descriptor(bucket)]) + HashNode::Key.at), 0);
          }},
         {"component chain that loops",

@@ -1,6 +1,6 @@
-#include "src/Tessaro/storage/MediaMemory.h"
+#include "storage/MediaMemory.h"
 
-#include "src/Tessaro/ErrorRecord.h"
+#include "StorageTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -62,12 +62,7 @@ TEST(MediaMemory, GrowsInStepsAndKeepsEveryPosition) {
 TEST(MediaMemory, GrowingBeyondTheReserveIsOutOfMemory) {
     CMediaMemory pool(8, 4, 12);
     pool.AddString("abcdef");
-    try {
-        pool.AddString("ghijkl");
-        FAIL() << "no error";
-    } catch (const _Error& error) {
-        EXPECT_EQ(error.Number, errOutOfMemory);
-    }
+    EXPECT_EQ(ErrorOf([&] { pool.AddString("ghijkl"); }), errOutOfMemory);
     EXPECT_EQ(pool.GetSize(), 7u);
 }
 

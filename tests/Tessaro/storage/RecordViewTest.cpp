@@ -1,22 +1,12 @@
 #include "storage/RecordView.h"
 
-#include "ErrorRecord.h"
+#include "StorageTestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <functional>
 
 namespace {
-
-LONG ErrorOf(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const _Error& error) {
-        return error.Number;
-    }
-    return 0;
-}
 
 // 32 bytes: a 0 reference at 0, a reference to "ab" at 4, a 10-byte record at
 // 8 (u16, u64) referenced from 18, and at 25 a reference to "xyz" that runs

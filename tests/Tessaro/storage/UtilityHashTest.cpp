@@ -1,8 +1,11 @@
-#include "src/Tessaro/storage/UtilityHash.h"
+#include "storage/UtilityHash.h"
+
+#include "StorageTestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <array>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -26,75 +29,77 @@ TEST(HashTable, BucketSumsSignedBytesInSixteenBits) {
         {std::string(600, '\x80'), 28},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(HashBucket(c.key.c_str(), HASH_BUCKETS), c.bucket) << c.key.size();
+        EXPECT_EQ(HashBucket(c.key.c_str()), static_cast<DWORD>(c.bucket)) << c.key.size();
 }
 
 class HeapTable : public testing::Test {
 protected:
-    void TearDown() override { HashFree(m_table.data(), HASH_BUCKETS); }
+    void TearDown() override { HashFree(m_table.data()); }
 
     HASHNODE** Table() { return m_table.data(); }
 
-    std::array<HASHNODE*, HASH_BUCKETS> m_table{};
+    std::array<HASHNODE*, kHashBuckets> m_table{};
 };
 
 TEST_F(HeapTable, NewKeysGoToTheHeadOfTheirBucket) {
-    ASSERT_EQ(HashAdd(Table(), HASH_BUCKETS, "Ab", 700), 0);
-    ASSERT_EQ(HashAdd(Table(), HASH_BUCKETS, "bA", 800), 0);
+    ASSERT_EQ(HashAdd(Table(), "Ab", 700), 0);
+    ASSERT_EQ(HashAdd(Table(), "bA", 800), 0);
     const HASHNODE* head = m_table[21];
     ASSERT_NE(head, nullptr);
     EXPECT_STREQ(head->key, "bA");
     ASSERT_NE(head->next, nullptr);
     EXPECT_STREQ(head->next->key, "Ab");
     EXPECT_EQ(head->next->next, nullptr);
-    EXPECT_EQ(HashCount(Table(), HASH_BUCKETS), 2u);
+    EXPECT_EQ(HashCount(Table()), 2u);
 }
 
 TEST_F(HeapTable, TheExactKeyIsAddedOnce) {
-    ASSERT_EQ(HashAdd(Table(), HASH_BUCKETS, "Data", 700), 0);
-    EXPECT_EQ(HashAdd(Table(), HASH_BUCKETS, "Data", 800), HASH_KEY_EXISTS);
-    EXPECT_EQ(HashFindNoCase(Table(), HASH_BUCKETS, "Data"), 700u);
+    ASSERT_EQ(HashAdd(Table(), "Data", 700), 0);
+    EXPECT_EQ(HashAdd(Table(), "Data", 800), HASH_KEY_EXISTS);
+    EXPECT_EQ(HashFindNoCase(Table(), "Data"), 700u);
     // Another case is another key.
-    EXPECT_EQ(HashAdd(Table(), HASH_BUCKETS, "DATA", 900), 0);
-    EXPECT_EQ(HashCount(Table(), HASH_BUCKETS), 2u);
+    EXPECT_EQ(HashAdd(Table(), "DATA", 900), 0);
+    EXPECT_EQ(HashCount(Table()), 2u);
 }
 
 TEST_F(HeapTable, FindsWithoutCaseOnlyInTheBucketOfTheKeyGiven) {
-    ASSERT_EQ(HashAdd(Table(), HASH_BUCKETS, "Ab", 700), 0);
-    EXPECT_EQ(HashFindNoCase(Table(), HASH_BUCKETS, "aB"), 700u);  // same byte sum
-    EXPECT_EQ(HashFindNoCase(Table(), HASH_BUCKETS, "AB"), 0u);    // another bucket
-    EXPECT_EQ(HashFindNoCase(Table(), HASH_BUCKETS, nullptr), 0u);
-    EXPECT_EQ(HashFindNoCase(nullptr, HASH_BUCKETS, "Ab"), 0u);
+    ASSERT_EQ(HashAdd(Table(), "Ab", 700), 0);
+    EXPECT_EQ(HashFindNoCase(Table(), "aB"), 700u);  // same byte sum
+    EXPECT_EQ(HashFindNoCase(Table(), "AB"), 0u);    // another bucket
+    EXPECT_EQ(HashFindNoCase(Table(), nullptr), 0u);
+    EXPECT_EQ(HashFindNoCase(nullptr, "Ab"), 0u);
 }
 
 TEST_F(HeapTable, SetValueReplacesTheValueOfTheExactKey) {
-    ASSERT_EQ(HashAdd(Table(), HASH_BUCKETS, "Ab", 700), 0);
-    EXPECT_EQ(HashSetValue(Table(), HASH_BUCKETS, "Ab", 710), 0);
-    EXPECT_EQ(HashSetValue(Table(), HASH_BUCKETS, "aB", 720), HASH_NO_TABLE);
-    EXPECT_EQ(HashFindNoCase(Table(), HASH_BUCKETS, "aB"), 710u);
+    ASSERT_EQ(HashAdd(Table(), "Ab", 700), 0);
+    EXPECT_EQ(HashSetValue(Table(), "Ab", 710), 0);
+    EXPECT_EQ(HashSetValue(Table(), "aB", 720), HASH_NO_TABLE);
+    EXPECT_EQ(HashFindNoCase(Table(), "aB"), 710u);
 }
 
 TEST_F(HeapTable, NoTableIsRefused) {
-    EXPECT_EQ(HashAdd(nullptr, HASH_BUCKETS, "A", 1), HASH_NO_TABLE);
-    EXPECT_EQ(HashAdd(Table(), HASH_BUCKETS, nullptr, 1), HASH_NO_TABLE);
-    EXPECT_EQ(HashSetValue(nullptr, HASH_BUCKETS, "A", 1), HASH_NO_TABLE);
-    EXPECT_EQ(HashCount(nullptr, HASH_BUCKETS), 0u);
+    EXPECT_EQ(HashAdd(nullptr, "A", 1), HASH_NO_TABLE);
+    EXPECT_EQ(HashAdd(Table(), nullptr, 1), HASH_NO_TABLE);
+    EXPECT_EQ(HashSetValue(nullptr, "A", 1), HASH_NO_TABLE);
+    EXPECT_EQ(HashCount(nullptr), 0u);
 }
 
 TEST_F(HeapTable, FreeEmptiesEveryBucket) {
-    ASSERT_EQ(HashAdd(Table(), HASH_BUCKETS, "A", 1), 0);
-    ASSERT_EQ(HashAdd(Table(), HASH_BUCKETS, "B", 2), 0);
-    HashFree(Table(), HASH_BUCKETS);
+    ASSERT_EQ(HashAdd(Table(), "A", 1), 0);
+    ASSERT_EQ(HashAdd(Table(), "B", 2), 0);
+    HashFree(Table());
     EXPECT_EQ(m_table[65], nullptr);
     EXPECT_EQ(m_table[66], nullptr);
-    EXPECT_EQ(HashCount(Table(), HASH_BUCKETS), 0u);
+    EXPECT_EQ(HashCount(Table()), 0u);
 }
 
-// A stored block: a table of 71 heads at offset 4, then nodes and keys, laid
-// out by hand so that broken links can be tested.
+// A stored block: 71 bucket heads at offset 4, then nodes and keys, laid out
+// by hand so that broken links can be tested.
 class StoredBlock {
 public:
-    StoredBlock() : m_bytes(4 + 4 * HASH_BUCKETS) {}
+    static constexpr DWORD TABLE = 4;
+
+    StoredBlock() : m_bytes(TABLE + kHashTableSize) {}
 
     DWORD Text(const std::string& text) {
         const DWORD offset = Size();
@@ -104,31 +109,31 @@ public:
     }
     DWORD Node(DWORD key, DWORD value, DWORD next = 0) {
         const DWORD offset = Size();
-        m_bytes.resize(offset + HASH_NODE_SIZE);
-        Put(offset + HASH_NODE_KEY, key);
-        Put(offset + HASH_NODE_VALUE, value);
-        Put(offset + HASH_NODE_NEXT, next);
+        m_bytes.resize(offset + HashNode::Size);
+        Put(offset + HashNode::Key.at, key);
+        Put(offset + HashNode::Value.at, value);
+        Put(offset + HashNode::Next.at, next);
         return offset;
     }
-    void Head(int bucket, DWORD node) { Put(4 + 4 * bucket, node); }
-    void Put(DWORD offset, DWORD value) {
-        for (int i = 0; i < 4; ++i)
-            m_bytes[offset + i] = static_cast<BYTE>(value >> (8 * i));
-    }
-
-    const BYTE* Data() const { return m_bytes.data(); }
+    void Head(DWORD bucket, DWORD node) { Put(TABLE + 4 * bucket, node); }
+    void Put(DWORD offset, DWORD value) { StoreLE<DWORD>(&m_bytes[offset], value); }
+    void Append(char byte) { m_bytes.push_back(static_cast<BYTE>(byte)); }
     DWORD Size() const { return static_cast<DWORD>(m_bytes.size()); }
-    std::vector<BYTE>& Bytes() { return m_bytes; }
+
+    // The bucket heads as a reader sees them.
+    CRecordView Buckets() const {
+        return CRecordView(std::make_shared<const std::vector<BYTE>>(m_bytes)).RecordAt(TABLE, kHashTableSize);
+    }
 
 private:
     std::vector<BYTE> m_bytes;
 };
 
-std::vector<DWORD> IterateValues(const StoredBlock& block) {
+std::vector<DWORD> IterateValues(const CRecordView& buckets) {
     std::vector<DWORD> values;
-    for (DWORD node = HashIterate(block.Data(), block.Size(), 4, HASH_BUCKETS, HASH_ITERATE_FIRST); node;
-         node = HashIterate(block.Data(), block.Size(), 4, HASH_BUCKETS, HASH_ITERATE_NEXT)) {
-        values.push_back(block.Data()[node + HASH_NODE_VALUE]);
+    for (CRecordView node = HashIterate(buckets, HASH_ITERATE_FIRST); !node.IsNone();
+         node = HashIterate(buckets, HASH_ITERATE_NEXT)) {
+        values.push_back(node.Get(HashNode::Value));
     }
     return values;
 }
@@ -139,52 +144,66 @@ TEST(StoredHashTable, IteratesBucketByBucketAlongEachChain) {
     block.Head(21, block.Node(block.Text("bA"), 1, second));
     block.Head(66, block.Node(block.Text("B"), 3));
     block.Head(0, block.Node(block.Text("G"), 0));
-    EXPECT_EQ(IterateValues(block), (std::vector<DWORD>{0, 1, 2, 3}));
-    EXPECT_EQ(HashCount(block.Data(), block.Size(), 4, HASH_BUCKETS), 4u);
-    EXPECT_EQ(HashIterate(block.Data(), block.Size(), 4, HASH_BUCKETS, 3), 0u);
+    const CRecordView buckets = block.Buckets();
+    EXPECT_EQ(IterateValues(buckets), (std::vector<DWORD>{0, 1, 2, 3}));
+    EXPECT_EQ(HashCount(buckets), 4u);
+    EXPECT_TRUE(HashIterate(buckets, 3).IsNone());
+    EXPECT_TRUE(HashIterate(buckets, HASH_ITERATE_NEXT).IsNone()) << "past the end";
+}
+
+TEST(StoredHashTable, AnEmptyTableHasNoNodes) {
+    const CRecordView buckets = StoredBlock().Buckets();
+    EXPECT_TRUE(HashIterate(buckets, HASH_ITERATE_FIRST).IsNone());
+    EXPECT_EQ(HashCount(buckets), 0u);
+    EXPECT_TRUE(HashIterate(CRecordView(), HASH_ITERATE_FIRST).IsNone());
 }
 
 TEST(StoredHashTable, FindsWithoutCaseInTheKeysBucket) {
     StoredBlock block;
     const DWORD second = block.Node(block.Text("Ab"), 700);
     block.Head(21, block.Node(block.Text("bA"), 800, second));
-    EXPECT_EQ(HashFindNoCase(block.Data(), block.Size(), 4, HASH_BUCKETS, "aB"), 700u);
-    EXPECT_EQ(HashFindNoCase(block.Data(), block.Size(), 4, HASH_BUCKETS, "Ba"), 800u);
-    EXPECT_EQ(HashFindNoCase(block.Data(), block.Size(), 4, HASH_BUCKETS, "AB"), 0u);
-    EXPECT_EQ(HashFindNoCase(nullptr, 0, 4, HASH_BUCKETS, "Ab"), 0u);
+    const CRecordView buckets = block.Buckets();
+    EXPECT_EQ(HashFindNoCase(buckets, "aB"), 700u);
+    EXPECT_EQ(HashFindNoCase(buckets, "Ba"), 800u);
+    EXPECT_EQ(HashFindNoCase(buckets, "AB"), 0u);
+    EXPECT_EQ(HashFindNoCase(buckets, nullptr), 0u);
+    EXPECT_EQ(HashFindNoCase(CRecordView(), "Ab"), 0u);
 }
 
-TEST(StoredHashTable, BrokenLinksEndTheWalk) {
-    StoredBlock block;
-    const DWORD looped = block.Node(block.Text("Ab"), 5);
-    block.Put(looped + HASH_NODE_NEXT, looped);
-    block.Head(21, looped);
-    block.Head(65, block.Size() + 100);  // outside the block
-    block.Head(66, block.Node(block.Size() + 100, 6));  // key outside the block
-
-    const std::vector<DWORD> values = IterateValues(block);
-    EXPECT_LE(values.size(), block.Size() / HASH_NODE_SIZE);
-    EXPECT_EQ(HashFindNoCase(block.Data(), block.Size(), 4, HASH_BUCKETS, "bA"), 0u);  // the looped bucket
-    EXPECT_EQ(HashFindNoCase(block.Data(), block.Size(), 4, HASH_BUCKETS, "B"), 0u);
-    EXPECT_LE(HashCount(block.Data(), block.Size(), 4, HASH_BUCKETS), block.Size() / HASH_NODE_SIZE);
+TEST(StoredHashTable, ACircularChainIsCorrupt) {
+    for (DWORD length : {1u, 2u, 5u}) {
+        StoredBlock block;
+        std::vector<DWORD> nodes;
+        for (DWORD i = 0; i < length; ++i)
+            nodes.push_back(block.Node(block.Text("Ab"), i));
+        for (DWORD i = 0; i < length; ++i)
+            block.Put(nodes[i] + HashNode::Next.at, nodes[(i + 1) % length]);
+        block.Head(21, nodes[0]);
+        const CRecordView buckets = block.Buckets();
+        EXPECT_EQ(ErrorOf([&] { IterateValues(buckets); }), errCABCorrupted) << length;
+        EXPECT_EQ(ErrorOf([&] { HashCount(buckets); }), errCABCorrupted) << length;
+        EXPECT_EQ(ErrorOf([&] { HashFindNoCase(buckets, "bA"); }), errCABCorrupted) << length;
+    }
 }
 
-TEST(StoredHashTable, AKeyMustEndInsideTheBlock) {
-    StoredBlock block;
-    const DWORD node = block.Node(0, 9);
-    block.Head(65, node);
-    const DWORD key = block.Size();
-    block.Bytes().push_back('A');  // no NUL before the end
-    block.Put(node + HASH_NODE_KEY, key);
-    EXPECT_EQ(HashFindNoCase(block.Data(), block.Size(), 4, HASH_BUCKETS, "A"), 0u);
-    block.Bytes().push_back(0);
-    EXPECT_EQ(HashFindNoCase(block.Data(), block.Size(), 4, HASH_BUCKETS, "A"), 9u);
-}
+TEST(StoredHashTable, ReferencesOutsideTheBlockAreCorrupt) {
+    StoredBlock outsideHead;
+    outsideHead.Head(65, outsideHead.Size() + 100);
+    EXPECT_EQ(ErrorOf([&] { HashFindNoCase(outsideHead.Buckets(), "A"); }), errCABCorrupted);
+    EXPECT_EQ(ErrorOf([&] { HashIterate(outsideHead.Buckets(), HASH_ITERATE_FIRST); }), errCABCorrupted);
 
-TEST(StoredHashTable, ATableOutsideTheBlockIsEmpty) {
-    StoredBlock block;
-    EXPECT_EQ(HashIterate(block.Data(), block.Size(), block.Size() - 8, HASH_BUCKETS, HASH_ITERATE_FIRST), 0u);
-    EXPECT_EQ(HashCount(block.Data(), block.Size(), 0xFFFFFFF0u, HASH_BUCKETS), 0u);
+    StoredBlock outsideKey;
+    outsideKey.Head(65, outsideKey.Node(outsideKey.Size() + 100, 6));
+    EXPECT_EQ(ErrorOf([&] { HashFindNoCase(outsideKey.Buckets(), "A"); }), errCABCorrupted);
+
+    StoredBlock unterminatedKey;
+    const DWORD node = unterminatedKey.Node(0, 9);
+    unterminatedKey.Head(65, node);
+    unterminatedKey.Put(node + HashNode::Key.at, unterminatedKey.Size());
+    unterminatedKey.Append('A');
+    EXPECT_EQ(ErrorOf([&] { HashFindNoCase(unterminatedKey.Buckets(), "A"); }), errCABCorrupted);
+    unterminatedKey.Append(0);
+    EXPECT_EQ(HashFindNoCase(unterminatedKey.Buckets(), "A"), 9u);
 }
 
 }  // namespace
