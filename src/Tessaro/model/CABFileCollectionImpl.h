@@ -184,11 +184,9 @@ private:
         if (m_items.empty())
             return 0;
         const DWORD slots = builder.AllocOffsets(static_cast<DWORD>(m_items.size()));
-        DWORD slot = slots;
-        for (auto& [name, item] : m_items) {
-            builder.Store32(slot, entry(name, *item));
-            slot += kTableEntrySize;
-        }
+        DWORD index = 0;
+        for (auto& [name, item] : m_items)
+            builder.Set(slots, TableEntry(index++), entry(name, *item));
         return slots;
     }
 
@@ -205,13 +203,13 @@ private:
     DWORD WriteHead(CMediaDir& builder) {
         const DWORD head = builder.Alloc(1, Head::Size);
         StoreCount(builder, head, Head::Count);
-        StoreField(builder, head, Head::Records, WriteRecordOffsets(builder));
+        builder.Set(head, Head::Records, WriteRecordOffsets(builder));
         return head;
     }
 
     template <class W>
     void StoreCount(CMediaDir& builder, DWORD head, IntField<W> field) {
-        StoreField(builder, head, field, static_cast<W>(m_items.size()));
+        builder.Set(head, field, static_cast<W>(m_items.size()));
     }
 
     DWORD WriteHash(CMediaDir& builder) {

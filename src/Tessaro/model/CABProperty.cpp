@@ -83,8 +83,8 @@ void CCABProperty::WriteValue(CMediaDir& builder, DWORD record) {
 
     const std::vector<BYTE> bytes = WrittenBytes(stream);
     const DWORD length = static_cast<DWORD>(bytes.size());
-    StoreField(builder, record, PropertyRecord::ValueLength, static_cast<WORD>(length));
-    StoreField(builder, record, PropertyRecord::Value, builder.AddData(bytes.data(), length));
+    builder.Set(record, PropertyRecord::ValueLength, static_cast<WORD>(length));
+    builder.Set(record, PropertyRecord::Value, builder.AddData(bytes.data(), length));
 }
 
 void CCABProperty::ReadValue(const CRecordView& record) {

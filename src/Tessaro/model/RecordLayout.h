@@ -32,24 +32,6 @@
 #include <stdexcept>
 #include <vector>
 
-// Stores an integer field of the record at record.
-template <class W>
-void StoreField(CMediaDir& builder, DWORD record, IntField<W> field, W value) {
-    const DWORD at = record + field.at;
-    if constexpr (sizeof(W) == 1)
-        builder.Store8(at, value);
-    else if constexpr (sizeof(W) == 2)
-        builder.Store16(at, value);
-    else if constexpr (sizeof(W) == 4)
-        builder.Store32(at, value);
-    else
-        builder.Store64(at, value);
-}
-
-inline void StoreField(CMediaDir& builder, DWORD record, RefField field, DWORD offset) {
-    builder.Store32(record + field.at, offset);
-}
-
 template <class Object>
 class CRecordLayout {
 public:
@@ -138,7 +120,7 @@ public:
     static Field Int(IntField<W> field, M Object::*member) {
         return {field.at, field.width,
                 [field, member](Object& object, CMediaDir& builder, DWORD record) {
-                    StoreField(builder, record, field, static_cast<W>(object.*member));
+                    builder.Set(record, field, static_cast<W>(object.*member));
                 },
                 [field, member](Object& object, const CRecordView& record) {
                     object.*member = static_cast<M>(record.Get(field));
@@ -155,7 +137,7 @@ public:
                         if ((object.*bit.member) != bit.inverted)
                             value = static_cast<W>(value | bit.mask);
                     }
-                    StoreField(builder, record, field, value);
+                    builder.Set(record, field, value);
                 },
                 [field, bits](Object& object, const CRecordView& record) {
                     const W value = record.Get(field);
@@ -178,8 +160,8 @@ public:
                     W stored = static_cast<W>(static_cast<W>(collection.GetCount()) & countMask);
                     if (flag && object.*flag)
                         stored = static_cast<W>(stored | kCountFlag);
-                    StoreField(builder, record, count, stored);
-                    StoreField(builder, record, table, collection.WriteTable(builder));
+                    builder.Set(record, count, stored);
+                    builder.Set(record, table, collection.WriteTable(builder));
                 },
                 [=](Object& object, const CRecordView& record) {
                     const W stored = record.Get(count);
@@ -206,7 +188,7 @@ private:
                            std::function<void(Object&, const CString&)> set) {
         return {field.at, field.width,
                 [field, get](Object& object, CMediaDir& builder, DWORD record) {
-                    StoreField(builder, record, field, builder.AddString(get(object)));
+                    builder.Set(record, field, builder.AddString(get(object)));
                 },
                 [field, set](Object& object, const CRecordView& record) { set(object, TextAt(record, field)); }};
     }

@@ -16,13 +16,13 @@ protected:
     // The table of collection at RegistrySets, its count at FileCount.
     static CRecordView BuildTable(CCABFileCollectionImpl<CTestItem>& collection) {
         return Build([&](CMediaDir& builder) {
-            builder.Store32(CABDescriptor::FileCount.at, static_cast<DWORD>(collection.GetCount()));
-            builder.Store32(CABDescriptor::RegistrySets.at, collection.WriteTable(builder));
+            builder.Set(0, CABDescriptor::FileCount, static_cast<DWORD>(collection.GetCount()));
+            builder.Set(0, CABDescriptor::RegistrySets, collection.WriteTable(builder));
         });
     }
     template <class C>
     static CRecordView BuildHeaded(C& collection) {
-        return Build([&](CMediaDir& builder) { builder.Store32(CABDescriptor::SetupTypes.at, collection.WriteTable(builder)); });
+        return Build([&](CMediaDir& builder) { builder.Set(0, CABDescriptor::SetupTypes, collection.WriteTable(builder)); });
     }
     template <class C>
     static std::vector<CString> Names(C& collection) {
@@ -133,7 +133,7 @@ TEST_F(CABFileCollectionImplTest, ReferencesStoreNamesAndResolveOnLoad) {
     for (const char* name : {"Gamma", "Alpha", "Beta"})
         ComMethod(refs.Get(), 1, _variant_t(items->Find(name)->GetIDispatch(FALSE)));
     const CRecordView descriptor = Build([&](CMediaDir& builder) {
-        builder.Store32(CABDescriptor::RegistrySets.at, refs->WriteTable(builder));
+        builder.Set(0, CABDescriptor::RegistrySets, refs->WriteTable(builder));
     });
     const CRecordView names = descriptor.Table(CABDescriptor::RegistrySets, 3, kTableEntrySize);
     EXPECT_STREQ(names.String(TableEntry(0)), "Gamma");

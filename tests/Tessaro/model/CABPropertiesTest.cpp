@@ -28,9 +28,9 @@ protected:
     static std::vector<BYTE> Save(CCABProperties& collection) {
         return BuildDescriptorImage([&](CMediaDir& builder) {
             const DWORD component = builder.AllocComponents(1);
-            builder.Store32(CABDescriptor::FirstComponent.at, component);
-            StoreField(builder, component, ComponentRecord::PropertyCount, static_cast<WORD>(collection.GetCount()));
-            StoreField(builder, component, ComponentRecord::Properties, collection.WriteTable(builder));
+            builder.Set(0, CABDescriptor::FirstComponent, component);
+            builder.Set(component, ComponentRecord::PropertyCount, static_cast<WORD>(collection.GetCount()));
+            builder.Set(component, ComponentRecord::Properties, collection.WriteTable(builder));
         });
     }
     static CRecordView ComponentOf(const CRecordView& descriptor) {
