@@ -105,10 +105,14 @@ void Free(SAFEARRAY* array) {
     std::free(reinterpret_cast<BYTE*>(array) - PrefixSize);
 }
 
-// Runs work on the element at indices with the array locked.
+bool IsPassedAsPointer(VARTYPE type) { return type == VT_BSTR || type == VT_UNKNOWN || type == VT_DISPATCH; }
+
+// Runs work on the element at indices with the array locked. A put may pass a
+// null text or interface, which is a value of its own.
 template <class Work>
-HRESULT WithElement(SAFEARRAY* array, LONG* indices, void* value, Work work) {
-    if (array == nullptr || indices == nullptr || value == nullptr) {
+HRESULT WithElement(SAFEARRAY* array, LONG* indices, void* value, bool isPut, Work work) {
+    if (array == nullptr || indices == nullptr ||
+        (value == nullptr && !(isPut && IsPassedAsPointer(StoredType(array))))) {
         return E_INVALIDARG;
     }
     size_t index = 0;
@@ -193,15 +197,15 @@ HRESULT SafeArrayGetVartype(SAFEARRAY* array, VARTYPE* type) {
 }
 
 HRESULT SafeArrayGetElement(SAFEARRAY* array, LONG* indices, void* value) {
-    return WithElement(array, indices, value, [value](VARTYPE type, BYTE* element) {
+    return WithElement(array, indices, value, false, [value](VARTYPE type, BYTE* element) {
         return OleElementCopy(type, element, value);
     });
 }
 
 HRESULT SafeArrayPutElement(SAFEARRAY* array, LONG* indices, void* value) {
-    return WithElement(array, indices, value, [value](VARTYPE type, BYTE* element) {
+    return WithElement(array, indices, value, true, [value](VARTYPE type, BYTE* element) {
         // Texts and interfaces come as the pointer itself, the rest by address.
-        const void* source = type == VT_BSTR || type == VT_UNKNOWN || type == VT_DISPATCH ? &value : value;
+        const void* source = IsPassedAsPointer(type) ? &value : value;
         alignas(VARIANT) BYTE copy[sizeof(VARIANT)];
         HRESULT result = OleElementCopy(type, source, copy);
         if (FAILED(result)) {

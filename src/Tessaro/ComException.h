@@ -2,6 +2,7 @@
 // produced only when asked for.
 #pragma once
 
+#include "platform/Errors.h"
 #include "platform/String.h"
 
 #include <exception>
@@ -39,5 +40,11 @@ class safe_array_exception : public com_exception {
 public:
     using com_exception::com_exception;
 };
+
+// Throws a failure code as a com_exception.
+inline void check(HRESULT result) {
+    if (FAILED(result))
+        throw com_exception(result);
+}
 
 }  // namespace vn

@@ -1,4 +1,4 @@
-// A one-dimensional SAFEARRAY of one element type; every failing SAFEARRAY
+// A one-dimensional SAFEARRAY of one element type (texts, numbers, variants); every failing SAFEARRAY
 // call is thrown as a vn::com_exception (or vn::safe_array_exception).
 #pragma once
 
@@ -11,11 +11,6 @@
 #include <limits>
 
 namespace vn {
-
-inline void check(HRESULT result) {
-    if (FAILED(result))
-        throw com_exception(result);
-}
 
 // How elements of one type are fetched from and stored into an array.
 template <class T>
@@ -38,7 +33,51 @@ struct safe_array_traits<BSTR> {
     }
 };
 
-template <class T>
+// Numbers: fetched and stored by value.
+template <class T, VARTYPE Type>
+struct safe_array_plain_traits {
+    static constexpr VARTYPE type = Type;
+    using value_type = T;
+
+    static value_type get(SAFEARRAY* array, LONG index) {
+        value_type value{};
+        check(SafeArrayGetElement(array, &index, &value));
+        return value;
+    }
+    static void put(SAFEARRAY* array, LONG index, value_type value) {
+        check(SafeArrayPutElement(array, &index, &value));
+    }
+};
+
+template <>
+struct safe_array_traits<SHORT> : safe_array_plain_traits<SHORT, VT_I2> {};
+template <>
+struct safe_array_traits<LONG> : safe_array_plain_traits<LONG, VT_I4> {};
+template <>
+struct safe_array_traits<FLOAT> : safe_array_plain_traits<FLOAT, VT_R4> {};
+template <>
+struct safe_array_traits<DOUBLE> : safe_array_plain_traits<DOUBLE, VT_R8> {};
+
+// Variants: a fetched element is a deep copy, a stored one is copied by the array.
+template <>
+struct safe_array_traits<VARIANT> {
+    static constexpr VARTYPE type = VT_VARIANT;
+    using value_type = _variant_t;
+
+    static value_type get(SAFEARRAY* array, LONG index) {
+        VARIANT value;
+        VariantInit(&value);
+        check(SafeArrayGetElement(array, &index, &value));
+        return _variant_t(value, false);
+    }
+    static void put(SAFEARRAY* array, LONG index, const value_type& value) {
+        check(SafeArrayPutElement(array, &index, const_cast<_variant_t*>(&value)));
+    }
+};
+
+// Type is the array's element type where one C++ type serves several
+// (VT_BOOL elements are SHORTs, VT_DATE elements DOUBLEs).
+template <class T, VARTYPE Type = safe_array_traits<T>::type>
 class safe_array {
 public:
     using traits = safe_array_traits<T>;
@@ -76,7 +115,7 @@ public:
         if (count < 0 || count > std::numeric_limits<ULONG>::max())
             throw safe_array_exception(E_OUTOFMEMORY);
         SAFEARRAYBOUND bound{static_cast<ULONG>(count), lower};
-        m_array = SafeArrayCreate(traits::type, 1, &bound);
+        m_array = SafeArrayCreate(Type, 1, &bound);
         if (!m_array)
             throw safe_array_exception(E_OUTOFMEMORY);
         m_owned = true;

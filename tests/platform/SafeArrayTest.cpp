@@ -121,6 +121,14 @@ TEST(SafeArray, TextElementsAreCopiedInAndOut) {
     BSTR replacement = SysAllocString(u"new");
     ASSERT_EQ(SafeArrayPutElement(list.array, &index, replacement), S_OK);
     SysFreeString(replacement);
+
+    // A null text is a value of its own; a null address of a number is not.
+    ASSERT_EQ(SafeArrayPutElement(list.array, &index, nullptr), S_OK);
+    ASSERT_EQ(SafeArrayGetElement(list.array, &index, &fetched), S_OK);
+    EXPECT_EQ(fetched, nullptr);
+    ArrayHolder numbers{SafeArrayCreateVector(VT_I4, 0, 1)};
+    index = 0;
+    EXPECT_EQ(SafeArrayPutElement(numbers.array, &index, nullptr), E_INVALIDARG);
 }
 
 TEST(SafeArray, ObjectAndVariantElementsHoldTheirOwnReferences) {

@@ -1,3 +1,4 @@
+#include "DescriptorImage.h"
 #include "ModelFixture.h"
 
 #include <cstring>
@@ -10,14 +11,7 @@ protected:
     // The descriptor image the writes make; write answers nothing, it stores
     // what it needs into the descriptor head.
     static CRecordView Build(const std::function<void(CMediaDir&)>& write) {
-        CMediaDir builder;
-        write(builder);
-        builder.Finish("Product");
-        std::vector<BYTE> image(builder.GetDescriptorSize());
-        builder.BeginLayoutPass(image.data(), static_cast<DWORD>(image.size()));
-        write(builder);
-        builder.Finish("Product");
-        return CRecordView(std::make_shared<const std::vector<BYTE>>(std::move(image)));
+        return ViewOf(BuildDescriptorImage(write));
     }
     // The table of collection at RegistrySets, its count at FileCount.
     static CRecordView BuildTable(CCABFileCollectionImpl<CTestItem>& collection) {

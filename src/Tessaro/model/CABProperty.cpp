@@ -1,0 +1,102 @@
+#include "CABProperty.h"
+
+#include "ComException.h"
+#include "ComVariantEx.h"
+#include "ErrorRecord.h"
+
+#include <limits>
+#include <vector>
+
+namespace {
+
+_COM_SMARTPTR_TYPEDEF(IStream, IID_IStream);
+
+// Room for most values; the stream grows the block for larger ones.
+constexpr SIZE_T kValueBlockSize = 1024;
+
+// A stream over a new zero-filled block of size bytes, freed with the stream.
+IStreamPtr NewValueStream(SIZE_T size) {
+    HGLOBAL block = GlobalAlloc(GHND, size);
+    if (!block)
+        throw _Error("", errOutOfMemory);
+    IStreamPtr stream;
+    if (FAILED(CreateStreamOnHGlobal(block, TRUE, &stream))) {
+        GlobalFree(block);
+        throw _Error("", errOutOfMemory);
+    }
+    return stream;
+}
+
+// The bytes from the start of the stream to its position.
+std::vector<BYTE> WrittenBytes(IStream* stream) {
+    ULARGE_INTEGER end{};
+    vn::check(stream->Seek(LARGE_INTEGER{}, STREAM_SEEK_CUR, &end));
+    if (end.QuadPart > std::numeric_limits<WORD>::max())
+        throw _Error(IDS_NO_SYSTEM_ERROR, "CCABProperty::WriteRecord", errInvalidArgument);
+    std::vector<BYTE> bytes(end.QuadPart);
+    vn::check(stream->Seek(LARGE_INTEGER{}, STREAM_SEEK_SET, nullptr));
+    vn::check(IStream_Read(stream, bytes.data(), static_cast<ULONG>(bytes.size())));
+    return bytes;
+}
+
+}  // namespace
+
+void CCABProperty::SetValue(const VARIANT& value) {
+    _variant_t copy;
+    if (HRESULT result = VariantCopyInd(&copy, &value); FAILED(result))
+        _com_issue_error(result);
+    m_value = std::move(copy);
+}
+
+const disp::DispTable& CCABProperty::Dispatch() {
+    static const auto table = disp::table<CCABProperty>(
+        CCABFileObject::Dispatch(),
+        disp::getput(u"Value", DISPID_VALUE, &CCABProperty::GetValueCopy, &CCABProperty::SetValue),
+        disp::get(u"Name", 1, &CCABFileObject::GetName));
+    return table;
+}
+
+const CRecordLayout<CCABProperty>& CCABProperty::Layout() {
+    using L = CRecordLayout<CCABProperty>;
+    constexpr DWORD valueWidth = PropertyRecord::ValueLength.width + PropertyRecord::Value.width;
+    static const L layout(PropertyRecord::Size,
+                          {L::Name(PropertyRecord::Name),
+                           L::Custom(PropertyRecord::ValueLength.at, valueWidth, &CCABProperty::WriteValue,
+                                     &CCABProperty::ReadValue)});
+    return layout;
+}
+
+void CCABProperty::WriteValue(CMediaDir& builder, DWORD record) {
+    IStreamPtr stream = NewValueStream(kValueBlockSize);
+    // The value lends itself to the writer and is taken back whatever happens.
+    CComVariantEx writer;
+    writer.Attach(&m_value);
+    HRESULT result = E_FAIL;
+    try {
+        result = writer.WriteToStream(stream);
+    } catch (...) {
+        writer.Detach(&m_value);
+        throw;
+    }
+    writer.Detach(&m_value);
+    vn::check(result);
+
+    const std::vector<BYTE> bytes = WrittenBytes(stream);
+    const DWORD length = static_cast<DWORD>(bytes.size());
+    builder.Set(record, PropertyRecord::ValueLength, static_cast<WORD>(length));
+    builder.Set(record, PropertyRecord::Value, builder.AddData(bytes.data(), length));
+}
+
+void CCABProperty::ReadValue(const CRecordView& record) {
+    const WORD length = record.Get(PropertyRecord::ValueLength);
+    const CRecordView stored = record.TableAt(record.Get(PropertyRecord::Value), length, 1);
+    IStreamPtr stream = NewValueStream(0);
+    if (length != 0) {
+        vn::check(IStream_Write(stream, stored.Bytes(0, length), length));
+        vn::check(stream->Seek(LARGE_INTEGER{}, STREAM_SEEK_SET, nullptr));
+    }
+    CComVariantEx reader;
+    if (FAILED(reader.ReadFromStream(stream)))
+        CRecordView::Corrupted();
+    reader.Detach(&m_value);
+}
