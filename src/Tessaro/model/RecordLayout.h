@@ -11,9 +11,9 @@
 //             {L::Name(ThingRecord::Name), L::Text(ThingRecord::Note, &CThing::m_note),
 //              L::Int(ThingRecord::Kind, &CThing::m_kind),
 //              L::Bits(ThingRecord::Style, {{0x0001, &CThing::m_visible}, {0x0002, &CThing::m_fixed, true}}),
-//              L::Table(ThingRecord::PartCount, ThingRecord::Parts, &CThing::m_parts, &CThing::m_shared)},
+//              L::Table(ThingRecord::PieceCount, ThingRecord::Pieces, &CThing::m_pieces, &CThing::m_shared)},
 //             L::Order(ThingRecord::Note, ThingRecord::Name, ThingRecord::Kind, ThingRecord::Style,
-//                      ThingRecord::PartCount));
+//                      ThingRecord::PieceCount));
 //         return layout;
 //     }
 //

@@ -47,8 +47,8 @@ TEST_F(CABFileCollectionImplTest, RecordsRoundTrip) {
     Put("Setup", u"Value", _variant_t(LONG(-5)));
     Put("Setup", u"Visible", true);
     Put("Setup", u"Shared", true);
-    AddAll(&Item("Setup").Parts(), {"P1", "P2"});
-    ComPut(Item("Setup").Parts().Find("P1"), 2, _variant_t(LONG(7)));
+    AddAll(&Item("Setup").Pieces(), {"P1", "P2"});
+    ComPut(Item("Setup").Pieces().Find("P1"), 2, _variant_t(LONG(7)));
     Put("Other", u"Value", _variant_t(LONG(0x7FFFFFFF)));
     Put("Other", u"Fixed", true);
 
@@ -63,9 +63,9 @@ TEST_F(CABFileCollectionImplTest, RecordsRoundTrip) {
     EXPECT_TRUE(static_cast<bool>(GetOf(setup, u"Visible")));
     EXPECT_FALSE(static_cast<bool>(GetOf(setup, u"Fixed")));
     EXPECT_TRUE(static_cast<bool>(GetOf(setup, u"Shared")));
-    EXPECT_EQ(Names(setup.Parts()), (std::vector<CString>{"P1", "P2"}));
-    EXPECT_EQ(static_cast<LONG>(GetOf(*setup.Parts().Find("P1"), u"Value")), 7);
-    EXPECT_EQ(Object(GetOf(*setup.Parts().Find("P1"), u"Parent")), &setup.Parts());
+    EXPECT_EQ(Names(setup.Pieces()), (std::vector<CString>{"P1", "P2"}));
+    EXPECT_EQ(static_cast<LONG>(GetOf(*setup.Pieces().Find("P1"), u"Value")), 7);
+    EXPECT_EQ(Object(GetOf(*setup.Pieces().Find("P1"), u"Parent")), &setup.Pieces());
     CTestItem& other = *loaded->Find("Other");
     EXPECT_EQ(static_cast<LONG>(GetOf(other, u"Value")), 0x7FFFFFFF);
     EXPECT_TRUE(static_cast<bool>(GetOf(other, u"Fixed")));
@@ -78,7 +78,7 @@ TEST_F(CABFileCollectionImplTest, RecordBytesFollowTheLayout) {
     Put("Setup", u"Note", "first");
     Put("Setup", u"Visible", true);
     Put("Setup", u"Shared", true);
-    AddAll(&Item("Setup").Parts(), {"P1", "P2"});
+    AddAll(&Item("Setup").Pieces(), {"P1", "P2"});
     Put("Other", u"Fixed", true);
 
     const CRecordView descriptor = BuildTable(*items);
@@ -87,12 +87,12 @@ TEST_F(CABFileCollectionImplTest, RecordBytesFollowTheLayout) {
     const CRecordView other = offsets.Record(TableEntry(1), TestItemRecord::Size);
     EXPECT_EQ(setup.Get(TestItemRecord::Style), 0x0003);  // visible; bit 1 inverted: not fixed
     EXPECT_EQ(other.Get(TestItemRecord::Style), 0x0000);
-    EXPECT_EQ(setup.Get(TestItemRecord::PartCount), 0x8002);
-    EXPECT_EQ(other.Get(TestItemRecord::PartCount), 0);
-    EXPECT_EQ(other.Get(TestItemRecord::Parts), 0u);
+    EXPECT_EQ(setup.Get(TestItemRecord::PieceCount), 0x8002);
+    EXPECT_EQ(other.Get(TestItemRecord::PieceCount), 0);
+    EXPECT_EQ(other.Get(TestItemRecord::Pieces), 0u);
     EXPECT_LT(setup.Get(TestItemRecord::Note), setup.Get(TestItemRecord::Name));
     EXPECT_STREQ(other.String(TestItemRecord::Note), "");  // an empty text is pooled, never 0
-    EXPECT_GT(setup.Get(TestItemRecord::Parts), setup.GetOffset());  // the parts follow their owner
+    EXPECT_GT(setup.Get(TestItemRecord::Pieces), setup.GetOffset());  // the pieces follow their owner
 }
 
 TEST_F(CABFileCollectionImplTest, EmptyCollectionWritesNoTable) {

@@ -175,8 +175,8 @@ TEST_F(ModelTest, ReleaseInAnyOrder) {
         held[2] = CRef<CCmdTarget>(top.Get());
         AddAll(top.Get(), {"Item"});
         held[3] = CRef<CCmdTarget>(top->Find("Item"));
-        AddAll(&top->Find("Item")->Parts(), {"Part"});
-        held[4] = CRef<CCmdTarget>(top->Find("Item")->Parts().Find("Part"));
+        AddAll(&top->Find("Item")->Pieces(), {"Piece"});
+        held[4] = CRef<CCmdTarget>(top->Find("Item")->Pieces().Find("Piece"));
         file = nullptr;
         top = nullptr;
         errorObject = nullptr;

@@ -5,11 +5,11 @@ using CABFileObjectTest = ModelTest;
 TEST_F(CABFileObjectTest, BaseMembersAnswerEngineParentAndCabinet) {
     AddAll(items.Get(), {"Parent"});
     IDispatch* item = Item("Parent").GetIDispatch(FALSE);
-    Call(Item("Parent").Parts().GetIDispatch(FALSE), u"Add", "Child");
-    IDispatch* child = Item("Parent").Parts().Find("Child")->GetIDispatch(FALSE);
+    Call(Item("Parent").Pieces().GetIDispatch(FALSE), u"Add", "Child");
+    IDispatch* child = Item("Parent").Pieces().Find("Child")->GetIDispatch(FALSE);
 
-    EXPECT_EQ(Object(ComGet(child, 1001)), Item("Parent").Parts().GetIDispatch(FALSE));
-    EXPECT_EQ(Object(ComGet(Item("Parent").Parts().GetIDispatch(FALSE), 1001)), item);
+    EXPECT_EQ(Object(ComGet(child, 1001)), Item("Parent").Pieces().GetIDispatch(FALSE));
+    EXPECT_EQ(Object(ComGet(Item("Parent").Pieces().GetIDispatch(FALSE), 1001)), item);
     EXPECT_EQ(Object(ComGet(item, 1001)), items->GetIDispatch(FALSE));
     EXPECT_EQ(Object(Get(items.Get(), u"Parent")), cabinet->GetIDispatch(FALSE));
     EXPECT_EQ(Object(Get(cabinet.Get(), u"Parent")), engine->GetIDispatch(FALSE));
@@ -62,7 +62,7 @@ TEST_F(CABFileObjectTest, ObjectOutlivesCabinetParentAndEngine) {
     EXPECT_EQ(Object(Get(kept.Get(), u"CABFile")), nullptr);
     EXPECT_EQ(Object(Get(kept.Get(), u"XCABEngine")), engineObject);
     EXPECT_EQ(Text(Get(kept.Get(), u"Name")), "Kept");
-    EXPECT_EQ(Failure([&] { Call(Object(Get(kept.Get(), u"Parts")), u"Remove", "Missing"); }).first,
+    EXPECT_EQ(Failure([&] { Call(Object(Get(kept.Get(), u"Pieces")), u"Remove", "Missing"); }).first,
               errItemNotInCollection);
 }
 

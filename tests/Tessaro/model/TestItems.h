@@ -14,11 +14,11 @@ struct TestItemRecord {
     static constexpr RefField Note{4};
     static constexpr U32Field Value{8};
     static constexpr U16Field Style{12};
-    static constexpr U16Field PartCount{14};  // low 15 bits; bit 15 Shared
-    static constexpr RefField Parts{16};
+    static constexpr U16Field PieceCount{14};  // low 15 bits; bit 15 Shared
+    static constexpr RefField Pieces{16};
 };
 static_assert(IsPacked(TestItemRecord::Size, TestItemRecord::Name, TestItemRecord::Note, TestItemRecord::Value,
-                       TestItemRecord::Style, TestItemRecord::PartCount, TestItemRecord::Parts));
+                       TestItemRecord::Style, TestItemRecord::PieceCount, TestItemRecord::Pieces));
 
 class CTestItem;
 
@@ -33,16 +33,16 @@ public:
 class CTestItem : public CCABFileItem<CTestItem> {
 public:
     explicit CTestItem(CCABFileObject& creator)
-        : CCABFileItem(creator), m_parts(CRef<CTestItems>::Adopt(new CTestItems(*this))) {}
+        : CCABFileItem(creator), m_pieces(CRef<CTestItems>::Adopt(new CTestItems(*this))) {}
 
     CString GetReportText() override { return "<" + GetName() + ">"; }
-    CTestItems& Parts() { return *m_parts; }
+    CTestItems& Pieces() { return *m_pieces; }
 
     static const disp::DispTable& Dispatch() {
         static const auto table = disp::table<CTestItem>(
             CCABFileObject::Dispatch(), disp::getput(u"Note", 1, &CTestItem::GetNote, &CTestItem::SetNote),
             disp::getput(u"Value", 2, &CTestItem::GetValue, &CTestItem::SetValue),
-            disp::get(u"Name", 3, &CCABFileObject::GetName), disp::get(u"Parts", 4, &CTestItem::GetParts),
+            disp::get(u"Name", 3, &CCABFileObject::GetName), disp::get(u"Pieces", 4, &CTestItem::GetPieces),
             disp::getput(u"Visible", 5, &CTestItem::GetVisible, &CTestItem::SetVisible),
             disp::getput(u"Fixed", 6, &CTestItem::GetFixed, &CTestItem::SetFixed),
             disp::getput(u"Shared", 7, &CTestItem::GetShared, &CTestItem::SetShared));
@@ -57,9 +57,9 @@ public:
             {L::Name(TestItemRecord::Name), L::Text(TestItemRecord::Note, &CTestItem::m_note),
              L::Int(TestItemRecord::Value, &CTestItem::m_value),
              L::Bits(TestItemRecord::Style, {{0x0001, &CTestItem::m_visible}, {0x0002, &CTestItem::m_fixed, true}}),
-             L::Table(TestItemRecord::PartCount, TestItemRecord::Parts, &CTestItem::m_parts, &CTestItem::m_shared)},
+             L::Table(TestItemRecord::PieceCount, TestItemRecord::Pieces, &CTestItem::m_pieces, &CTestItem::m_shared)},
             L::Order(TestItemRecord::Note, TestItemRecord::Name, TestItemRecord::Value, TestItemRecord::Style,
-                     TestItemRecord::PartCount));
+                     TestItemRecord::PieceCount));
         return layout;
     }
 
@@ -68,7 +68,7 @@ private:
     void SetNote(const CString& note) { m_note = note; }
     int32_t GetValue() { return m_value; }
     void SetValue(int32_t value) { m_value = value; }
-    IDispatch* GetParts() { return m_parts->GetIDispatch(TRUE); }
+    IDispatch* GetPieces() { return m_pieces->GetIDispatch(TRUE); }
     disp::Bool GetVisible() { return m_visible; }
     void SetVisible(disp::Bool visible) { m_visible = visible; }
     disp::Bool GetFixed() { return m_fixed; }
@@ -76,7 +76,7 @@ private:
     disp::Bool GetShared() { return m_shared; }
     void SetShared(disp::Bool shared) { m_shared = shared; }
 
-    CRef<CTestItems> m_parts;
+    CRef<CTestItems> m_pieces;
     CString m_note;
     int32_t m_value = 0;
     bool m_visible = false;
