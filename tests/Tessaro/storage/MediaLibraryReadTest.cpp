@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -303,14 +304,30 @@ TEST_F(MediaLibraryReadTest, RefusesHostileHeaders) {
              i.bytes[i.File(0, FileDescriptor::LinkFlags.at)] = FileDescriptor::IsDuplicate;
              i.Put32(i.File(0, FileDescriptor::SharedWith.at), 1);
          }},
+        {"component password digest past the block",
+         [](Image& i) {
+             i.Put32(i.Descriptor(i.layout.mainComponent + ComponentRecord::Password.at), i.layout.descriptorSize - 8);
+         },
+         Options{ver95, 0x00070001, 0, "", "open"}},
         {"plain password without its zero",
          [](Image& i) { std::fill_n(&i.bytes[CABHeader::Password.at], CABHeader::Password.width, 'x'); },
-         Options{ver95, 0x00060000, 0, ""}},
+         Options{ver95, 0x00060000, 0, "", ""}},
     };
     for (const Case& c : cases) {
         Image image = cabinet_image::Build(c.options);
         c.spoil(image);
         EXPECT_EQ(OpenError(image.bytes), errCABCorrupted) << c.what;
+    }
+}
+
+// A protected component's password is text before engine 7.01, then 16 digest bytes.
+TEST_F(MediaLibraryReadTest, LoadsProtectedComponentsInBothPasswordForms) {
+    for (DWORD engine : {0x00070000u, 0x00070001u}) {
+        ASSERT_EQ(OpenError(cabinet_image::Build({ver95, engine, 0, "", "open"}).bytes), 0) << std::hex << engine;
+        const CRecordView main = m_reader.FindComponent("Main");
+        EXPECT_TRUE(main.Get(ComponentRecord::Style) & ComponentRecord::PasswordProtected);
+        const CRecordView password = main.Record(ComponentRecord::Password, MD5_DIGEST_LENGTH);
+        EXPECT_EQ(engine == 0x00070000u, std::memcmp(password.Bytes(0, 5), "open", 5) == 0);
     }
 }
 
