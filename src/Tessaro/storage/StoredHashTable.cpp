@@ -1,5 +1,6 @@
 #include "storage/StoredHashTable.h"
 
+#include <unordered_set>
 #include <utility>
 
 CStoredHashTable::Chain::Chain(const CRecordView& heads, DWORD bucket)
@@ -24,11 +25,12 @@ CStoredHashTable::CStoredHashTable(CRecordView block, DWORD headsAt)
 std::vector<CStoredHashTable::Entry> CStoredHashTable::Entries() const {
     const CRecordView heads = m_block.RecordAt(m_headsAt, kHashTableSize);
     std::vector<Entry> entries;
+    std::unordered_set<DWORD> nodes;
     for (DWORD bucket = 0; bucket < kHashBuckets; ++bucket) {
         for (Chain chain(heads, bucket); !chain.AtEnd(); chain.Step(heads)) {
             const CRecordView node = chain.Node(heads);
             const Entry entry{node.String(HashNode::Key), node.Get(HashNode::Value)};
-            if (entry.value == 0)
+            if (entry.value == 0 || !nodes.insert(node.GetOffset()).second)
                 CRecordView::Corrupted();
             entries.push_back(entry);
         }

@@ -40,7 +40,9 @@ public:
     CStoredHashTable(CRecordView block, DWORD headsAt);
 
     // Every node in the stored iteration order: bucket by bucket, each chain
-    // from its head. Besides what Chain refuses, a 0 value is corrupt.
+    // from its head. Besides what Chain refuses, a 0 value and a node that two
+    // chains share are corrupt: the entries are never more than the nodes the
+    // block holds.
     std::vector<Entry> Entries() const;
 
 private:

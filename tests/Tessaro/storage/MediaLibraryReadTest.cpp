@@ -266,6 +266,14 @@ TEST_F(MediaLibraryReadTest, RefusesHostileHeaders) {
              const DWORD bucket = CABDescriptor::FileGroupHash.at + 4 * HashBucket("Help");
              i.Put32(i.Descriptor(LoadLE<DWORD>(&i.bytes[i.Descriptor(bucket)]) + HashNode::Key.at), 0);
          }},
+        {"hash chains of two buckets that share nodes",
+         [&](Image& i) {
+             const auto head = [&](DWORD bucket) { return i.Descriptor(CABDescriptor::FileGroupHash.at + 4 * bucket); };
+             DWORD empty = 0;
+             while (LoadLE<DWORD>(&i.bytes[head(empty)]) != 0)
+                 ++empty;
+             i.Put32(head(empty), LoadLE<DWORD>(&i.bytes[head(HashBucket("Help"))]));
+         }},
         {"component chain that loops",
          [&](Image& i) { i.Put32(i.Descriptor(at.docsComponent + ComponentRecord::Next.at), at.mainComponent); }},
         {"component string beyond the block",
