@@ -9,7 +9,7 @@ CRecordView::CRecordView(CabinetBlock block) {
     if (!block || block->size() > 0xFFFFFFFFu)
         Corrupted();
     m_size = static_cast<DWORD>(block->size());
-    if (const void* lastZero = memrchr(block->data(), 0, m_size))
+    if (const void* lastZero = m_size ? memrchr(block->data(), 0, m_size) : nullptr)
         m_stringsEnd = static_cast<DWORD>(static_cast<const BYTE*>(lastZero) - block->data()) + 1;
     m_block = std::move(block);
 }

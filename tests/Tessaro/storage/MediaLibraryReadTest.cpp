@@ -239,6 +239,7 @@ TEST_F(MediaLibraryReadTest, RefusesHostileHeaders) {
     } cases[] = {
         {"shorter than the common header", [](Image& i) { i.bytes.resize(CABHeader::ReadSize - 1); }},
         {"descriptor beyond the file", [&](Image& i) { i.Put32(CABHeader::DescriptorSize.at, descriptorEnd); }},
+        {"empty descriptor", [](Image& i) { i.Put32(CABHeader::DescriptorSize.at, 0); }},
         {"descriptor smaller than its head", [](Image& i) { i.Put32(CABHeader::DescriptorSize.at, 100); }},
         {"file table beyond the file",
          [&](Image& i) { i.Put32(i.Descriptor(CABDescriptor::FileTableReadSize.at), at.fileTableSize + 1); }},
