@@ -18,10 +18,12 @@ int main(int argc, char** argv) {
         cabinet_image::Options options;
     } seeds[] = {
         {"ver95", {}},
-        {"ver70", {ver70, 0x00070001, 0, ""}},
-        {"ver60", {ver60, 0x00060000, 0, ""}},
-        {"plain-password", {ver95, 0x00070000, 0, ""}},
-        {"quick-build", {ver95, 0x00070001, CABHeader::QuickBuild, ""}},
+        {"ver70", {ver70, 0x00070001, 0, "", ""}},
+        {"ver60", {ver60, 0x00060000, 0, "", ""}},
+        {"plain-password", {ver95, 0x00070000, 0, "", ""}},
+        {"quick-build", {ver95, 0x00070001, CABHeader::QuickBuild, "", ""}},
+        {"protected-component", {ver95, 0x00070001, 0, "", "open"}},
+        {"protected-component-plain", {ver70, 0x00070000, 0, "", "open"}},
     };
     for (const Seed& seed : seeds) {
         const std::vector<BYTE> bytes = cabinet_image::Build(seed.options).bytes;

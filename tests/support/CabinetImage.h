@@ -20,6 +20,7 @@ struct Options {
     DWORD engineVersionMS = 0x00070001;  // 7.01
     BYTE volumeFlags = 0;
     std::string password;                // the media password
+    std::string componentPassword;       // Main's, when not empty
 };
 
 // Where the records landed, as offsets from the start of the descriptor.
@@ -53,6 +54,13 @@ struct Image {
         return FileTable(layout.fileDescriptors + index * FileDescriptor::Size + field);
     }
 };
+
+inline void Digest(const std::string& text, BYTE* digest) {
+    MD5_CTX context;
+    MD5Init(&context);
+    MD5Update(&context, reinterpret_cast<const uint8_t*>(text.data()), text.size());
+    MD5Final(digest, &context);
+}
 
 inline DWORD Record(CMediaDir& dir, DWORD size) { return dir.Alloc(1, size); }
 
@@ -104,11 +112,27 @@ inline DWORD Component(CMediaDir& dir, LPCSTR name, std::initializer_list<LPCSTR
     return record;
 }
 
+// A password-protected component keeps its password as text before engine
+// 7.01 and as the 16 bytes of its MD5 digest from then on.
+inline void ProtectComponent(CMediaDir& dir, DWORD record, const Options& options) {
+    const WORD style = dir.Get(record, ComponentRecord::Style);
+    dir.Set(record, ComponentRecord::Style, static_cast<WORD>(style | ComponentRecord::PasswordProtected));
+    if (EngineVersionNumber(options.engineVersionMS) < kDigestEngineVersion) {
+        dir.Set(record, ComponentRecord::Password, dir.AddString(options.componentPassword.c_str()));
+        return;
+    }
+    BYTE digest[MD5_DIGEST_LENGTH];
+    Digest(options.componentPassword, digest);
+    dir.Set(record, ComponentRecord::Password, dir.AddData(digest, sizeof digest));
+}
+
 // One pass of record writes; both passes make exactly these calls.
-inline void WriteRecords(CMediaDir& dir, Layout& layout) {
+inline void WriteRecords(CMediaDir& dir, Layout& layout, const Options& options = {}) {
     layout.programGroup = FileGroup(dir, "Program");
     FileGroup(dir, "Help");
     layout.mainComponent = Component(dir, "Main", {"Program"}, {"Main\\Docs"}, true);
+    if (!options.componentPassword.empty())
+        ProtectComponent(dir, layout.mainComponent, options);
     layout.docsComponent = Component(dir, "Main\\Docs", {"Help"}, {}, false);
 
     const DWORD languages = dir.AllocLanguages(2);
@@ -239,10 +263,7 @@ inline void FillCommonHeader(BYTE* header, const Options& options, DWORD descrip
     if (EngineVersionNumber(options.engineVersionMS) < kDigestEngineVersion) {
         std::memcpy(password, options.password.c_str(), options.password.size() + 1);
     } else if (!options.password.empty()) {
-        MD5_CTX context;
-        MD5Init(&context);
-        MD5Update(&context, reinterpret_cast<const uint8_t*>(options.password.data()), options.password.size());
-        MD5Final(password, &context);
+        Digest(options.password, password);
         Store(header, CABHeader::PasswordFlags, CABHeader::PasswordIsDigest);
     }
     for (DWORD i = 0; i < CABHeader::GUIDs.width; ++i)
@@ -252,12 +273,12 @@ inline void FillCommonHeader(BYTE* header, const Options& options, DWORD descrip
 inline Image Build(const Options& options = {}) {
     Image image;
     CMediaDir dir;
-    WriteRecords(dir, image.layout);
+    WriteRecords(dir, image.layout, options);
     const DWORD descriptorSize = dir.GetDescriptorSize();
     const DWORD tablesSize = 3 * kTableEntrySize + 3 * FileDescriptor::Size;
     std::vector<BYTE> block(descriptorSize + tablesSize);
     dir.BeginLayoutPass(block.data(), static_cast<DWORD>(block.size()));
-    WriteRecords(dir, image.layout);
+    WriteRecords(dir, image.layout, options);
     WriteFileTables(dir);
     image.layout.descriptorSize = descriptorSize;
     image.layout.fileDescriptors = dir.GetFileDescriptors() - descriptorSize;

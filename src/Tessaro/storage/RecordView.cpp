@@ -9,11 +9,13 @@ CRecordView::CRecordView(CabinetBlock block) {
     if (!block || block->size() > 0xFFFFFFFFu)
         Corrupted();
     m_size = static_cast<DWORD>(block->size());
+    if (const void* lastZero = m_size ? memrchr(block->data(), 0, m_size) : nullptr)
+        m_stringsEnd = static_cast<DWORD>(static_cast<const BYTE*>(lastZero) - block->data()) + 1;
     m_block = std::move(block);
 }
 
-CRecordView::CRecordView(CabinetBlock block, DWORD offset, DWORD size)
-    : m_block(std::move(block)), m_offset(offset), m_size(size) {}
+CRecordView::CRecordView(const CRecordView& whole, DWORD offset, DWORD size)
+    : m_block(whole.m_block), m_offset(offset), m_size(size), m_stringsEnd(whole.m_stringsEnd) {}
 
 void CRecordView::Corrupted() { throw _Error("", errCABCorrupted); }
 
@@ -26,18 +28,15 @@ const BYTE* CRecordView::Bytes(DWORD at, DWORD count) const {
 CRecordView CRecordView::Slice(ULONGLONG offset, ULONGLONG size) const {
     if (!m_block || offset > m_block->size() || size > m_block->size() - offset)
         Corrupted();
-    return CRecordView(m_block, static_cast<DWORD>(offset), static_cast<DWORD>(size));
+    return CRecordView(*this, static_cast<DWORD>(offset), static_cast<DWORD>(size));
 }
 
 LPCSTR CRecordView::StringAt(DWORD offset) const {
     if (offset == 0)
         return nullptr;
-    if (!m_block || offset >= m_block->size())
+    if (!m_block || offset >= m_stringsEnd)
         Corrupted();
-    const BYTE* start = m_block->data() + offset;
-    if (!std::memchr(start, 0, m_block->size() - offset))
-        Corrupted();
-    return reinterpret_cast<LPCSTR>(start);
+    return reinterpret_cast<LPCSTR>(m_block->data() + offset);
 }
 
 CRecordView CRecordView::RecordAt(DWORD offset, DWORD size) const {

@@ -81,9 +81,12 @@ public:
     [[noreturn]] static void Corrupted();
 
 private:
-    CRecordView(CabinetBlock block, DWORD offset, DWORD size);
+    CRecordView(const CRecordView& whole, DWORD offset, DWORD size);
 
     CabinetBlock m_block;
     DWORD m_offset = 0;
     DWORD m_size = 0;
+    // One past the block's last zero (0 without one): a string ends inside the
+    // block exactly when it starts before it, known without scanning it.
+    DWORD m_stringsEnd = 0;
 };

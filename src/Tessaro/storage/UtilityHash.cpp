@@ -1,6 +1,6 @@
 #include "storage/UtilityHash.h"
 
-#include "storage/ChainGuard.h"
+#include "storage/StoredHashTable.h"
 
 #include "platform/Text.h"
 
@@ -84,36 +84,18 @@ void HashFree(HASHNODE** table) {
 
 namespace {
 
-// Steps along one stored chain; a chain that comes back to itself is corrupt.
-class ChainWalk {
-public:
-    ChainWalk() = default;
-    ChainWalk(const CRecordView& buckets, DWORD bucket) : m_node(buckets.Get(TableEntry(bucket))), m_guard(m_node) {}
-
-    bool AtEnd() const { return m_node == 0; }
-    CRecordView Node(const CRecordView& block) const { return block.RecordAt(m_node, HashNode::Size); }
-
-    void Step(const CRecordView& block) {
-        m_node = Node(block).Get(HashNode::Next);
-        if (m_node)
-            m_guard.Step(m_node);
-    }
-
-private:
-    DWORD m_node = 0;
-    CChainGuard m_guard{0};
-};
+using Chain = CStoredHashTable::Chain;
 
 // The one iteration under way in the process.
 struct HashCursor {
     DWORD bucket = kHashBuckets;
-    ChainWalk chain;
+    Chain chain;
 };
 HashCursor g_cursor;
 
 CRecordView FirstNodeFrom(const CRecordView& buckets, DWORD bucket) {
     for (; bucket < kHashBuckets; ++bucket) {
-        g_cursor = {bucket, ChainWalk(buckets, bucket)};
+        g_cursor = {bucket, Chain(buckets, bucket)};
         if (!g_cursor.chain.AtEnd())
             return g_cursor.chain.Node(buckets);
     }
@@ -126,10 +108,9 @@ CRecordView FirstNodeFrom(const CRecordView& buckets, DWORD bucket) {
 DWORD HashFindNoCase(const CRecordView& buckets, LPCSTR key) {
     if (!key || buckets.IsNone())
         return 0;
-    for (ChainWalk chain(buckets, HashBucket(key)); !chain.AtEnd(); chain.Step(buckets)) {
+    for (Chain chain(buckets, HashBucket(key)); !chain.AtEnd(); chain.Step(buckets)) {
         const CRecordView node = chain.Node(buckets);
-        LPCSTR nodeKey = node.String(HashNode::Key);
-        if (nodeKey && lstrcmpiA(nodeKey, key) == 0)
+        if (lstrcmpiA(node.String(HashNode::Key), key) == 0)
             return node.Get(HashNode::Value);
     }
     return 0;
@@ -138,7 +119,7 @@ DWORD HashFindNoCase(const CRecordView& buckets, LPCSTR key) {
 DWORD HashCount(const CRecordView& buckets) {
     DWORD count = 0;
     for (DWORD bucket = 0; !buckets.IsNone() && bucket < kHashBuckets; ++bucket) {
-        for (ChainWalk chain(buckets, bucket); !chain.AtEnd(); chain.Step(buckets))
+        for (Chain chain(buckets, bucket); !chain.AtEnd(); chain.Step(buckets))
             ++count;
     }
     return count;

@@ -35,7 +35,8 @@ DWORD HashCount(HASHNODE* const* table);
 void HashFree(HASHNODE** table);
 
 // Stored tables: buckets is the window of the kHashBuckets u32 heads, each the
-// offset of a HashNode in the same block. A reference outside the block, or a
+// offset of a HashNode in the same block, followed with CStoredHashTable::Chain:
+// a reference outside the block, a node without a key that ends inside it, or a
 // chain that runs in a circle, is errCABCorrupted.
 DWORD HashFindNoCase(const CRecordView& buckets, LPCSTR key);
 DWORD HashCount(const CRecordView& buckets);

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -238,6 +239,7 @@ TEST_F(MediaLibraryReadTest, RefusesHostileHeaders) {
     } cases[] = {
         {"shorter than the common header", [](Image& i) { i.bytes.resize(CABHeader::ReadSize - 1); }},
         {"descriptor beyond the file", [&](Image& i) { i.Put32(CABHeader::DescriptorSize.at, descriptorEnd); }},
+        {"empty descriptor", [](Image& i) { i.Put32(CABHeader::DescriptorSize.at, 0); }},
         {"descriptor smaller than its head", [](Image& i) { i.Put32(CABHeader::DescriptorSize.at, 100); }},
         {"file table beyond the file",
          [&](Image& i) { i.Put32(i.Descriptor(CABDescriptor::FileTableReadSize.at), at.fileTableSize + 1); }},
@@ -264,6 +266,14 @@ TEST_F(MediaLibraryReadTest, RefusesHostileHeaders) {
          [&](Image& i) {
              const DWORD bucket = CABDescriptor::FileGroupHash.at + 4 * HashBucket("Help");
              i.Put32(i.Descriptor(LoadLE<DWORD>(&i.bytes[i.Descriptor(bucket)]) + HashNode::Key.at), 0);
+         }},
+        {"hash chains of two buckets that share nodes",
+         [&](Image& i) {
+             const auto head = [&](DWORD bucket) { return i.Descriptor(CABDescriptor::FileGroupHash.at + 4 * bucket); };
+             DWORD empty = 0;
+             while (LoadLE<DWORD>(&i.bytes[head(empty)]) != 0)
+                 ++empty;
+             i.Put32(head(empty), LoadLE<DWORD>(&i.bytes[head(HashBucket("Help"))]));
          }},
         {"component chain that loops",
          [&](Image& i) { i.Put32(i.Descriptor(at.docsComponent + ComponentRecord::Next.at), at.mainComponent); }},
@@ -303,14 +313,30 @@ TEST_F(MediaLibraryReadTest, RefusesHostileHeaders) {
              i.bytes[i.File(0, FileDescriptor::LinkFlags.at)] = FileDescriptor::IsDuplicate;
              i.Put32(i.File(0, FileDescriptor::SharedWith.at), 1);
          }},
+        {"component password digest past the block",
+         [](Image& i) {
+             i.Put32(i.Descriptor(i.layout.mainComponent + ComponentRecord::Password.at), i.layout.descriptorSize - 8);
+         },
+         Options{ver95, 0x00070001, 0, "", "open"}},
         {"plain password without its zero",
          [](Image& i) { std::fill_n(&i.bytes[CABHeader::Password.at], CABHeader::Password.width, 'x'); },
-         Options{ver95, 0x00060000, 0, ""}},
+         Options{ver95, 0x00060000, 0, "", ""}},
     };
     for (const Case& c : cases) {
         Image image = cabinet_image::Build(c.options);
         c.spoil(image);
         EXPECT_EQ(OpenError(image.bytes), errCABCorrupted) << c.what;
+    }
+}
+
+// A protected component's password is text before engine 7.01, then 16 digest bytes.
+TEST_F(MediaLibraryReadTest, LoadsProtectedComponentsInBothPasswordForms) {
+    for (DWORD engine : {0x00070000u, 0x00070001u}) {
+        ASSERT_EQ(OpenError(cabinet_image::Build({ver95, engine, 0, "", "open"}).bytes), 0) << std::hex << engine;
+        const CRecordView main = m_reader.FindComponent("Main");
+        EXPECT_TRUE(main.Get(ComponentRecord::Style) & ComponentRecord::PasswordProtected);
+        const CRecordView password = main.Record(ComponentRecord::Password, MD5_DIGEST_LENGTH);
+        EXPECT_EQ(engine == 0x00070000u, std::memcmp(password.Bytes(0, 5), "open", 5) == 0);
     }
 }
 

@@ -66,6 +66,20 @@ TEST(RecordView, RefusesWhatDoesNotFitTheBlock) {
         EXPECT_EQ(ErrorOf(c.action), errCABCorrupted) << c.what;
 }
 
+// A string ends at the block's last zero at the latest, whatever window it is read through.
+TEST(RecordView, StringsEndAtTheLastZeroOfTheBlock) {
+    const auto blockOf = [](std::vector<BYTE> bytes) {
+        return CRecordView(std::make_shared<const std::vector<BYTE>>(std::move(bytes)));
+    };
+    const CRecordView ending = blockOf({'a', 0, 'b', 'c', 0});
+    EXPECT_STREQ(ending.RecordAt(2, 1).StringAt(2), "bc");
+    EXPECT_STREQ(ending.StringAt(4), "");
+    const CRecordView tail = blockOf({'a', 0, 'b', 'c'});
+    EXPECT_STREQ(tail.RecordAt(1, 3).StringAt(1), "");
+    EXPECT_EQ(ErrorOf([&] { tail.RecordAt(1, 3).StringAt(2); }), errCABCorrupted);
+    EXPECT_EQ(ErrorOf([&] { blockOf({'a', 'b'}).StringAt(1); }), errCABCorrupted);
+}
+
 TEST(RecordView, TablesAndTheirEntries) {
     const CRecordView block(SampleBlock());
     EXPECT_TRUE(block.TableAt(0, 0, 4).IsNone());

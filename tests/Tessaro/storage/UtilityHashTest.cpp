@@ -204,6 +204,13 @@ TEST(StoredHashTable, ReferencesOutsideTheBlockAreCorrupt) {
     EXPECT_EQ(ErrorOf([&] { HashFindNoCase(unterminatedKey.Buckets(), "A"); }), errCABCorrupted);
     unterminatedKey.Append(0);
     EXPECT_EQ(HashFindNoCase(unterminatedKey.Buckets(), "A"), 9u);
+
+    // A node without a key is as broken as one whose key lies outside: every walk refuses it.
+    StoredBlock keyless;
+    keyless.Head(65, keyless.Node(0, 9));
+    EXPECT_EQ(ErrorOf([&] { HashFindNoCase(keyless.Buckets(), "A"); }), errCABCorrupted);
+    EXPECT_EQ(ErrorOf([&] { HashCount(keyless.Buckets()); }), errCABCorrupted);
+    EXPECT_EQ(ErrorOf([&] { HashIterate(keyless.Buckets(), HASH_ITERATE_FIRST); }), errCABCorrupted);
 }
 
 }  // namespace
