@@ -35,6 +35,25 @@ unsigned DaysInMonth(int64_t year, unsigned month) {
 
 unsigned DayOfWeek(int64_t days) { return static_cast<unsigned>(((days % 7) + 7 + 4) % 7); }
 
+SYSTEMTIME SystemTimeOfDos(WORD dosDate, WORD dosTime) {
+    SYSTEMTIME time{};
+    time.wYear = static_cast<WORD>(DOS_FIRST_YEAR + (dosDate >> 9));
+    time.wMonth = static_cast<WORD>((dosDate >> 5) & 0xF);
+    time.wDay = static_cast<WORD>(dosDate & 0x1F);
+    time.wHour = static_cast<WORD>(dosTime >> 11);
+    time.wMinute = static_cast<WORD>((dosTime >> 5) & 0x3F);
+    time.wSecond = static_cast<WORD>((dosTime & 0x1F) * 2);
+    return time;
+}
+
+bool DosOfSystemTime(const SYSTEMTIME& time, WORD& dosDate, WORD& dosTime) {
+    if (time.wYear < DOS_FIRST_YEAR || time.wYear > DOS_LAST_YEAR)
+        return false;
+    dosDate = static_cast<WORD>(((time.wYear - DOS_FIRST_YEAR) << 9) | (time.wMonth << 5) | time.wDay);
+    dosTime = static_cast<WORD>((time.wHour << 11) | (time.wMinute << 5) | (time.wSecond / 2));
+    return true;
+}
+
 uint64_t TicksOf(const FILETIME& time) {
     return (static_cast<uint64_t>(time.dwHighDateTime) << 32) | time.dwLowDateTime;
 }

@@ -10,7 +10,6 @@
 namespace {
 
 constexpr uint64_t LARGEST_FILE_TIME = static_cast<uint64_t>(std::numeric_limits<int64_t>::max());
-constexpr WORD DOS_FIRST_YEAR = 1980;
 
 BOOL Fail(DWORD code) {
     SetLastError(code);
@@ -108,21 +107,13 @@ BOOL FileTimeToDosDateTime(const FILETIME* fileTime, WORD* dosDate, WORD* dosTim
     SYSTEMTIME time;
     if (!FileTimeToSystemTime(fileTime, &time))
         return FALSE;
-    if (time.wYear < DOS_FIRST_YEAR || time.wYear > DOS_FIRST_YEAR + 127)
+    if (!DosOfSystemTime(time, *dosDate, *dosTime))
         return Fail(ERROR_INVALID_PARAMETER);
-    *dosDate = static_cast<WORD>(((time.wYear - DOS_FIRST_YEAR) << 9) | (time.wMonth << 5) | time.wDay);
-    *dosTime = static_cast<WORD>((time.wHour << 11) | (time.wMinute << 5) | (time.wSecond / 2));
     return TRUE;
 }
 
 BOOL DosDateTimeToFileTime(WORD dosDate, WORD dosTime, LPFILETIME fileTime) {
-    SYSTEMTIME time{};
-    time.wYear = static_cast<WORD>(DOS_FIRST_YEAR + (dosDate >> 9));
-    time.wMonth = static_cast<WORD>((dosDate >> 5) & 0xF);
-    time.wDay = static_cast<WORD>(dosDate & 0x1F);
-    time.wHour = static_cast<WORD>(dosTime >> 11);
-    time.wMinute = static_cast<WORD>((dosTime >> 5) & 0x3F);
-    time.wSecond = static_cast<WORD>((dosTime & 0x1F) * 2);
+    SYSTEMTIME time = SystemTimeOfDos(dosDate, dosTime);
     return SystemTimeToFileTime(&time, fileTime);
 }
 
