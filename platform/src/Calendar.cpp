@@ -1,5 +1,7 @@
 #include "Calendar.h"
 
+#include "platform/Files.h"
+
 const char* const DAY_NAMES[7] = {"Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday"};
 const char* const MONTH_NAMES[12] = {"January", "February", "March",     "April",   "May",      "June",
                                      "July",    "August",   "September", "October", "November", "December"};
@@ -60,6 +62,22 @@ uint64_t TicksOf(const FILETIME& time) {
 
 FILETIME FileTimeOfTicks(uint64_t ticks) {
     return FILETIME{static_cast<DWORD>(ticks), static_cast<DWORD>(ticks >> 32)};
+}
+
+FILETIME FileTimeFromUnixTime(int64_t seconds, int64_t nanoseconds) {
+    int64_t ticks = (seconds + SECONDS_1601_TO_1970) * TICKS_PER_SECOND + nanoseconds / 100;
+    return FileTimeOfTicks(ticks < 0 ? 0 : static_cast<uint64_t>(ticks));
+}
+
+timespec UnixTimeFromFileTime(const FILETIME& time) {
+    int64_t since1970 = static_cast<int64_t>(TicksOf(time)) - SECONDS_1601_TO_1970 * TICKS_PER_SECOND;
+    int64_t seconds = since1970 / TICKS_PER_SECOND;
+    int64_t rest = since1970 % TICKS_PER_SECOND;
+    if (rest < 0) {
+        rest += TICKS_PER_SECOND;
+        --seconds;
+    }
+    return timespec{static_cast<time_t>(seconds), static_cast<long>(rest * 100)};
 }
 
 bool LocalParts(int64_t seconds, std::tm& parts) {

@@ -37,6 +37,8 @@ bool DosOfSystemTime(const SYSTEMTIME& time, WORD& dosDate, WORD& dosTime);
 
 uint64_t TicksOf(const FILETIME& time);
 FILETIME FileTimeOfTicks(uint64_t ticks);
+// The Unix clock of a file time, seconds rounded down.
+timespec UnixTimeFromFileTime(const FILETIME& time);
 
 // The local broken-down time of an instant by the C library's rules (TZ read
 // afresh); false when it cannot be broken down.

@@ -31,8 +31,6 @@ bool ShiftFileTime(const FILETIME& time, int64_t seconds, FILETIME& shifted) {
     return true;
 }
 
-int64_t UnixSecondsOf(uint64_t ticks) { return static_cast<int64_t>(ticks) / TICKS_PER_SECOND - SECONDS_1601_TO_1970; }
-
 FILETIME CurrentFileTime() {
     timespec now{};
     clock_gettime(CLOCK_REALTIME, &now);
@@ -74,7 +72,7 @@ BOOL SystemTimeToFileTime(const SYSTEMTIME* systemTime, LPFILETIME fileTime) {
 BOOL FileTimeToLocalFileTime(const FILETIME* fileTime, LPFILETIME localFileTime) {
     uint64_t ticks = TicksOf(*fileTime);
     std::tm parts{};
-    if (ticks > LARGEST_FILE_TIME || !LocalParts(UnixSecondsOf(ticks), parts))
+    if (ticks > LARGEST_FILE_TIME || !LocalParts(UnixTimeFromFileTime(*fileTime).tv_sec, parts))
         return Fail(ERROR_INVALID_PARAMETER);
     if (!ShiftFileTime(*fileTime, parts.tm_gmtoff, *localFileTime))
         return Fail(ERROR_INVALID_PARAMETER);
