@@ -3,7 +3,6 @@
 // that put a library's strings into the client's resource search.
 #include "tools/VNTools.h"
 
-#include <dlfcn.h>
 
 #include <algorithm>
 #include <list>
@@ -78,11 +77,12 @@ public:
     HMODULE Module() const { return m_module; }
 
 private:
-    // A module's handle is the address it is mapped at.
     HMODULE ModuleOfThisLibrary() const
     {
-        Dl_info info;
-        return dladdr(this, &info) != 0 ? static_cast<HMODULE>(info.dli_fbase) : nullptr;
+        HMODULE module = nullptr;
+        GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+                           reinterpret_cast<LPCSTR>(this), &module);
+        return module;
     }
 
     HMODULE m_module;

@@ -1,5 +1,7 @@
 #include "Calendar.h"
 
+#include "platform/Files.h"
+
 const char* const DAY_NAMES[7] = {"Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday"};
 const char* const MONTH_NAMES[12] = {"January", "February", "March",     "April",   "May",      "June",
                                      "July",    "August",   "September", "October", "November", "December"};
@@ -35,12 +37,47 @@ unsigned DaysInMonth(int64_t year, unsigned month) {
 
 unsigned DayOfWeek(int64_t days) { return static_cast<unsigned>(((days % 7) + 7 + 4) % 7); }
 
+SYSTEMTIME SystemTimeOfDos(WORD dosDate, WORD dosTime) {
+    SYSTEMTIME time{};
+    time.wYear = static_cast<WORD>(DOS_FIRST_YEAR + (dosDate >> 9));
+    time.wMonth = static_cast<WORD>((dosDate >> 5) & 0xF);
+    time.wDay = static_cast<WORD>(dosDate & 0x1F);
+    time.wHour = static_cast<WORD>(dosTime >> 11);
+    time.wMinute = static_cast<WORD>((dosTime >> 5) & 0x3F);
+    time.wSecond = static_cast<WORD>((dosTime & 0x1F) * 2);
+    return time;
+}
+
+bool DosOfSystemTime(const SYSTEMTIME& time, WORD& dosDate, WORD& dosTime) {
+    if (time.wYear < DOS_FIRST_YEAR || time.wYear > DOS_LAST_YEAR)
+        return false;
+    dosDate = static_cast<WORD>(((time.wYear - DOS_FIRST_YEAR) << 9) | (time.wMonth << 5) | time.wDay);
+    dosTime = static_cast<WORD>((time.wHour << 11) | (time.wMinute << 5) | (time.wSecond / 2));
+    return true;
+}
+
 uint64_t TicksOf(const FILETIME& time) {
     return (static_cast<uint64_t>(time.dwHighDateTime) << 32) | time.dwLowDateTime;
 }
 
 FILETIME FileTimeOfTicks(uint64_t ticks) {
     return FILETIME{static_cast<DWORD>(ticks), static_cast<DWORD>(ticks >> 32)};
+}
+
+FILETIME FileTimeFromUnixTime(int64_t seconds, int64_t nanoseconds) {
+    int64_t ticks = (seconds + SECONDS_1601_TO_1970) * TICKS_PER_SECOND + nanoseconds / 100;
+    return FileTimeOfTicks(ticks < 0 ? 0 : static_cast<uint64_t>(ticks));
+}
+
+timespec UnixTimeFromFileTime(const FILETIME& time) {
+    int64_t since1970 = static_cast<int64_t>(TicksOf(time)) - SECONDS_1601_TO_1970 * TICKS_PER_SECOND;
+    int64_t seconds = since1970 / TICKS_PER_SECOND;
+    int64_t rest = since1970 % TICKS_PER_SECOND;
+    if (rest < 0) {
+        rest += TICKS_PER_SECOND;
+        --seconds;
+    }
+    return timespec{static_cast<time_t>(seconds), static_cast<long>(rest * 100)};
 }
 
 bool LocalParts(int64_t seconds, std::tm& parts) {

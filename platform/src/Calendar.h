@@ -27,8 +27,18 @@ unsigned DaysInMonth(int64_t year, unsigned month);
 // 0 is Sunday.
 unsigned DayOfWeek(int64_t days);
 
+// DOS dates count years from 1980 in seven bits and seconds in twos.
+constexpr WORD DOS_FIRST_YEAR = 1980;
+constexpr WORD DOS_LAST_YEAR = DOS_FIRST_YEAR + 127;
+
+SYSTEMTIME SystemTimeOfDos(WORD dosDate, WORD dosTime);
+// False when the year lies outside the DOS range.
+bool DosOfSystemTime(const SYSTEMTIME& time, WORD& dosDate, WORD& dosTime);
+
 uint64_t TicksOf(const FILETIME& time);
 FILETIME FileTimeOfTicks(uint64_t ticks);
+// The Unix clock of a file time, seconds rounded down.
+timespec UnixTimeFromFileTime(const FILETIME& time);
 
 // The local broken-down time of an instant by the C library's rules (TZ read
 // afresh); false when it cannot be broken down.

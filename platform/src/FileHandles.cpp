@@ -2,6 +2,7 @@
 #include "platform/Files.h"
 #include "platform/Handles.h"
 
+#include "Calendar.h"
 #include "FileAttributes.h"
 #include "HandleTable.h"
 #include "PathTranslation.h"
@@ -150,20 +151,6 @@ bool MovePointer(const FileObject& file, int64_t target) {
         return false;
     }
     return true;
-}
-
-// 100 ns ticks since 1601 back to the Unix clock.
-timespec UnixTimeFromFileTime(const FILETIME& time) {
-    constexpr int64_t ticksFrom1601To1970 = 116444736000000000;
-    uint64_t ticks = (static_cast<uint64_t>(time.dwHighDateTime) << 32) | time.dwLowDateTime;
-    int64_t since1970 = static_cast<int64_t>(ticks) - ticksFrom1601To1970;
-    int64_t seconds = since1970 / 10000000;
-    int64_t rest = since1970 % 10000000;
-    if (rest < 0) {
-        rest += 10000000;
-        --seconds;
-    }
-    return timespec{static_cast<time_t>(seconds), static_cast<long>(rest * 100)};
 }
 
 timespec TimeOrOmit(const FILETIME* time) {

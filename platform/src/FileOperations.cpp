@@ -35,6 +35,17 @@ bool ExistingEntry(LPCSTR path, std::string& native, struct stat& facts) {
     return true;
 }
 
+// The native paths of an existing source and of a target; false with the last error set.
+bool SourceAndTarget(LPCSTR from, LPCSTR to, std::string& source, struct stat& facts, std::string& target) {
+    if (!ExistingEntry(from, source, facts))
+        return false;
+    if (!to) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return false;
+    }
+    return ToNativePath(to, target);
+}
+
 std::string LastUnit(const std::string& path) { return path.substr(path.find_last_of("\\/") + 1); }
 
 std::string FolderOf(const std::string& native) { return native.substr(0, native.find_last_of('/') + 1); }
@@ -96,12 +107,8 @@ BOOL DeleteFileA(LPCSTR path) {
 BOOL MoveFileExA(LPCSTR from, LPCSTR to, DWORD flags) {
     std::string source;
     struct stat facts;
-    if (!ExistingEntry(from, source, facts))
-        return FALSE;
     std::string target;
-    if (!to)
-        return Fail(ERROR_INVALID_PARAMETER);
-    if (!ToNativePath(to, target))
+    if (!SourceAndTarget(from, to, source, facts, target))
         return FALSE;
     target = RenameTarget(source, target, to);
     if (!SharingAllows(FileIdentity{facts.st_dev, facts.st_ino}, DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE))
@@ -125,12 +132,8 @@ BOOL MoveFileA(LPCSTR from, LPCSTR to) { return MoveFileExA(from, to, MOVEFILE_C
 BOOL CopyFileA(LPCSTR from, LPCSTR to, BOOL failIfExists) {
     std::string source;
     struct stat facts;
-    if (!ExistingEntry(from, source, facts))
-        return FALSE;
     std::string target;
-    if (!to)
-        return Fail(ERROR_INVALID_PARAMETER);
-    if (!ToNativePath(to, target))
+    if (!SourceAndTarget(from, to, source, facts, target))
         return FALSE;
     DWORD failure = CopyRegularFile(source, target, failIfExists);
     if (failure == ERROR_FILE_NOT_FOUND) {

@@ -10,7 +10,6 @@
 namespace {
 
 constexpr uint64_t LARGEST_FILE_TIME = static_cast<uint64_t>(std::numeric_limits<int64_t>::max());
-constexpr WORD DOS_FIRST_YEAR = 1980;
 
 BOOL Fail(DWORD code) {
     SetLastError(code);
@@ -31,8 +30,6 @@ bool ShiftFileTime(const FILETIME& time, int64_t seconds, FILETIME& shifted) {
     shifted = FileTimeOfTicks(static_cast<uint64_t>(ticks));
     return true;
 }
-
-int64_t UnixSecondsOf(uint64_t ticks) { return static_cast<int64_t>(ticks) / TICKS_PER_SECOND - SECONDS_1601_TO_1970; }
 
 FILETIME CurrentFileTime() {
     timespec now{};
@@ -75,7 +72,7 @@ BOOL SystemTimeToFileTime(const SYSTEMTIME* systemTime, LPFILETIME fileTime) {
 BOOL FileTimeToLocalFileTime(const FILETIME* fileTime, LPFILETIME localFileTime) {
     uint64_t ticks = TicksOf(*fileTime);
     std::tm parts{};
-    if (ticks > LARGEST_FILE_TIME || !LocalParts(UnixSecondsOf(ticks), parts))
+    if (ticks > LARGEST_FILE_TIME || !LocalParts(UnixTimeFromFileTime(*fileTime).tv_sec, parts))
         return Fail(ERROR_INVALID_PARAMETER);
     if (!ShiftFileTime(*fileTime, parts.tm_gmtoff, *localFileTime))
         return Fail(ERROR_INVALID_PARAMETER);
@@ -108,21 +105,13 @@ BOOL FileTimeToDosDateTime(const FILETIME* fileTime, WORD* dosDate, WORD* dosTim
     SYSTEMTIME time;
     if (!FileTimeToSystemTime(fileTime, &time))
         return FALSE;
-    if (time.wYear < DOS_FIRST_YEAR || time.wYear > DOS_FIRST_YEAR + 127)
+    if (!DosOfSystemTime(time, *dosDate, *dosTime))
         return Fail(ERROR_INVALID_PARAMETER);
-    *dosDate = static_cast<WORD>(((time.wYear - DOS_FIRST_YEAR) << 9) | (time.wMonth << 5) | time.wDay);
-    *dosTime = static_cast<WORD>((time.wHour << 11) | (time.wMinute << 5) | (time.wSecond / 2));
     return TRUE;
 }
 
 BOOL DosDateTimeToFileTime(WORD dosDate, WORD dosTime, LPFILETIME fileTime) {
-    SYSTEMTIME time{};
-    time.wYear = static_cast<WORD>(DOS_FIRST_YEAR + (dosDate >> 9));
-    time.wMonth = static_cast<WORD>((dosDate >> 5) & 0xF);
-    time.wDay = static_cast<WORD>(dosDate & 0x1F);
-    time.wHour = static_cast<WORD>(dosTime >> 11);
-    time.wMinute = static_cast<WORD>((dosTime >> 5) & 0x3F);
-    time.wSecond = static_cast<WORD>((dosTime & 0x1F) * 2);
+    SYSTEMTIME time = SystemTimeOfDos(dosDate, dosTime);
     return SystemTimeToFileTime(&time, fileTime);
 }
 

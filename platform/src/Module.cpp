@@ -85,11 +85,11 @@ std::string LoadedPathByFileName(const std::string& fileName) {
 // A loader handle on a module that is loaded already, closed at the end of its scope.
 class LoaderHandle {
 public:
-    explicit LoaderHandle(HMODULE module) {
+    explicit LoaderHandle(HMODULE module, int extraFlags = 0) {
         Dl_info info;
         if (module == nullptr || dladdr(module, &info) == 0 || info.dli_fbase != module) return;
         const char* path = module == ProgramModule() ? nullptr : info.dli_fname;
-        handle_ = dlopen(path, RTLD_NOW | RTLD_NOLOAD);
+        handle_ = dlopen(path, RTLD_NOW | RTLD_NOLOAD | extraFlags);
     }
     ~LoaderHandle() {
         if (handle_ != nullptr) dlclose(handle_);
@@ -98,6 +98,8 @@ public:
     LoaderHandle& operator=(const LoaderHandle&) = delete;
 
     void* Get() const { return handle_; }
+    // The reference stays taken, for the caller to give back.
+    void Keep() { handle_ = nullptr; }
 
 private:
     void* handle_ = nullptr;
@@ -171,6 +173,25 @@ HMODULE GetModuleHandleA(LPCSTR moduleName) {
     HMODULE module = ModuleOfLoaderHandle(handle);
     dlclose(handle);
     return module;
+}
+
+BOOL GetModuleHandleExA(DWORD flags, LPCSTR moduleName, HMODULE* module) {
+    const DWORD pinnedAndUncounted = GET_MODULE_HANDLE_EX_FLAG_PIN | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT;
+    if (module != nullptr)
+        *module = nullptr;
+    if (module == nullptr || (flags & pinnedAndUncounted) == pinnedAndUncounted) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    const bool byAddress = flags & GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS;
+    *module = byAddress ? ModuleContaining(moduleName) : GetModuleHandleA(moduleName);
+    if (*module == nullptr) {
+        SetLastError(ERROR_MOD_NOT_FOUND);
+        return FALSE;
+    }
+    if (!(flags & GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT))
+        LoaderHandle(*module, flags & GET_MODULE_HANDLE_EX_FLAG_PIN ? RTLD_NODELETE : 0).Keep();
+    return TRUE;
 }
 
 DWORD GetModuleFileNameA(HMODULE module, LPSTR fileName, DWORD size) {

@@ -211,13 +211,6 @@ DWORD SetLastErrorForPath(const std::string& native, DWORD whenExists) {
     return code;
 }
 
-FILETIME FileTimeFromUnixTime(int64_t seconds, int64_t nanoseconds) {
-    constexpr int64_t secondsFrom1601To1970 = 11644473600;
-    int64_t ticks = (seconds + secondsFrom1601To1970) * 10000000 + nanoseconds / 100;
-    uint64_t value = ticks < 0 ? 0 : static_cast<uint64_t>(ticks);
-    return FILETIME{static_cast<DWORD>(value), static_cast<DWORD>(value >> 32)};
-}
-
 bool ReadFolderNames(const std::string& folder, std::vector<std::string>& names) {
     DIR* entries = opendir(folder.c_str());
     if (!entries)

@@ -1,5 +1,6 @@
 #include "platform/Registry.h"
 
+#include "Calendar.h"
 #include "RegistryHandles.h"
 
 #include <cstring>
@@ -89,10 +90,8 @@ void CopyData(const std::vector<BYTE>& data, LPBYTE buffer, LPDWORD size) {
 }
 
 void StoreFileTime(LPFILETIME time, ULONGLONG value) {
-    if (time) {
-        time->dwLowDateTime = static_cast<DWORD>(value);
-        time->dwHighDateTime = static_cast<DWORD>(value >> 32);
-    }
+    if (time)
+        *time = FileTimeOfTicks(value);
 }
 
 void StoreCount(LPDWORD target, DWORD value) {

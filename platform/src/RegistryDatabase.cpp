@@ -1,13 +1,15 @@
 #include "RegistryDatabase.h"
 
 #include "platform/Errors.h"
+#include "platform/Time.h"
+
+#include "Calendar.h"
 
 #include <pwd.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <type_traits>
@@ -16,8 +18,6 @@ namespace {
 
 constexpr int kRootCount = 4;
 constexpr int kBusyTimeoutMs = 60000;
-// 100-nanosecond intervals from 1601-01-01 to 1970-01-01.
-constexpr ULONGLONG kUnixEpochAsFileTime = 116444736000000000ULL;
 
 // Key names compare without the case of ASCII letters; upper case, as the
 // platform sorts its subkeys.
@@ -30,9 +30,9 @@ std::string Folded(std::string_view name) {
 }
 
 ULONGLONG NowAsFileTime() {
-    const auto since = std::chrono::system_clock::now().time_since_epoch();
-    const auto ticks = std::chrono::duration_cast<std::chrono::nanoseconds>(since).count() / 100;
-    return kUnixEpochAsFileTime + static_cast<ULONGLONG>(ticks);
+    FILETIME now;
+    GetSystemTimeAsFileTime(&now);
+    return TicksOf(now);
 }
 
 std::string HomeFolder() {

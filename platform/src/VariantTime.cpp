@@ -10,8 +10,6 @@ namespace {
 constexpr int64_t SECONDS_PER_DAY = 86400;
 constexpr double FIRST_DATE = -657434.0;  // 0100-01-01
 constexpr double DATE_LIMIT = 2958466.0;  // 10000-01-01
-constexpr WORD DOS_FIRST_YEAR = 1980;
-constexpr WORD DOS_LAST_YEAR = DOS_FIRST_YEAR + 127;
 
 int64_t DateEpoch() { return DaysFromCivil(1899, 12, 30); }
 
@@ -55,21 +53,11 @@ INT VariantTimeToSystemTime(double date, LPSYSTEMTIME systemTime) {
 }
 
 INT DosDateTimeToVariantTime(USHORT dosDate, USHORT dosTime, double* date) {
-    SYSTEMTIME time{};
-    time.wYear = static_cast<WORD>(DOS_FIRST_YEAR + (dosDate >> 9));
-    time.wMonth = static_cast<WORD>((dosDate >> 5) & 0xF);
-    time.wDay = static_cast<WORD>(dosDate & 0x1F);
-    time.wHour = static_cast<WORD>(dosTime >> 11);
-    time.wMinute = static_cast<WORD>((dosTime >> 5) & 0x3F);
-    time.wSecond = static_cast<WORD>((dosTime & 0x1F) * 2);
+    SYSTEMTIME time = SystemTimeOfDos(dosDate, dosTime);
     return SystemTimeToVariantTime(&time, date);
 }
 
 INT VariantTimeToDosDateTime(double date, USHORT* dosDate, USHORT* dosTime) {
     SYSTEMTIME time;
-    if (!VariantTimeToSystemTime(date, &time) || time.wYear < DOS_FIRST_YEAR || time.wYear > DOS_LAST_YEAR)
-        return FALSE;
-    *dosDate = static_cast<USHORT>(((time.wYear - DOS_FIRST_YEAR) << 9) | (time.wMonth << 5) | time.wDay);
-    *dosTime = static_cast<USHORT>((time.wHour << 11) | (time.wMinute << 5) | (time.wSecond / 2));
-    return TRUE;
+    return VariantTimeToSystemTime(date, &time) && DosOfSystemTime(time, *dosDate, *dosTime);
 }

@@ -1,6 +1,6 @@
 #include "platform/Environment.h"
 #include "platform/Files.h"
-#include "platform/TempFolder.h"
+#include "support/FileFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +14,7 @@
 
 namespace {
 
-class FileOperationsTest : public TempFolder {
+class FileOperationsTest : public FileFixtureTest {
 protected:
     static mode_t ModeOf(const std::string& path) {
         struct stat facts;
@@ -32,7 +32,7 @@ TEST_F(FileOperationsTest, ReadOnlyAttributeIsOwnerWritePermission) {
     EXPECT_EQ(ModeOf(path), 0444u);
     EXPECT_TRUE(SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL));
     EXPECT_EQ(ModeOf(path), 0644u);
-    EXPECT_FALSE(SetFileAttributesA(Path("missing").c_str(), FILE_ATTRIBUTE_NORMAL));
+    EXPECT_FALSE(SetFileAttributesA(Native("missing").c_str(), FILE_ATTRIBUTE_NORMAL));
     EXPECT_EQ(GetLastError(), ERROR_FILE_NOT_FOUND);
 }
 
@@ -42,11 +42,11 @@ TEST_F(FileOperationsTest, DeleteRefusesFoldersAndReadOnlyFiles) {
     EXPECT_FALSE(DeleteFileA(path.c_str()));
     EXPECT_EQ(GetLastError(), ERROR_ACCESS_DENIED);
     EXPECT_TRUE(Exists(path));
-    EXPECT_FALSE(DeleteFileA(root_.c_str()));
+    EXPECT_FALSE(DeleteFileA(Native().c_str()));
     EXPECT_EQ(GetLastError(), ERROR_ACCESS_DENIED);
-    EXPECT_FALSE(DeleteFileA(Path("nothing").c_str()));
+    EXPECT_FALSE(DeleteFileA(Native("nothing").c_str()));
     EXPECT_EQ(GetLastError(), ERROR_FILE_NOT_FOUND);
-    EXPECT_FALSE(DeleteFileA(Path("no/thing").c_str()));
+    EXPECT_FALSE(DeleteFileA(Native("no/thing").c_str()));
     EXPECT_EQ(GetLastError(), ERROR_PATH_NOT_FOUND);
     SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
     EXPECT_TRUE(DeleteFileA(path.c_str()));
@@ -58,9 +58,9 @@ TEST_F(FileOperationsTest, MoveKeepsThePlatformRules) {
     std::string b = Write("b.txt", "B");
     EXPECT_FALSE(MoveFileA(a.c_str(), b.c_str()));
     EXPECT_EQ(GetLastError(), ERROR_ALREADY_EXISTS);
-    EXPECT_EQ(Content(b), "B");
+    EXPECT_EQ(Read(b), "B");
     EXPECT_TRUE(MoveFileExA(a.c_str(), b.c_str(), MOVEFILE_REPLACE_EXISTING));
-    EXPECT_EQ(Content(b), "A");
+    EXPECT_EQ(Read(b), "A");
     EXPECT_FALSE(Exists(a));
 
     // A read-only or folder target is never replaced.
@@ -68,18 +68,18 @@ TEST_F(FileOperationsTest, MoveKeepsThePlatformRules) {
     MakeReadOnly(ro);
     EXPECT_FALSE(MoveFileExA(b.c_str(), ro.c_str(), MOVEFILE_REPLACE_EXISTING));
     EXPECT_EQ(GetLastError(), ERROR_ACCESS_DENIED);
-    mkdir(Path("dir").c_str(), 0755);
-    EXPECT_FALSE(MoveFileExA(b.c_str(), Path("dir").c_str(), MOVEFILE_REPLACE_EXISTING));
+    mkdir(Native("dir").c_str(), 0755);
+    EXPECT_FALSE(MoveFileExA(b.c_str(), Native("dir").c_str(), MOVEFILE_REPLACE_EXISTING));
     EXPECT_EQ(GetLastError(), ERROR_ACCESS_DENIED);
 
     // Same name with another case renames it to that case.
-    EXPECT_TRUE(MoveFileA(b.c_str(), Path("B.TXT").c_str()));
-    EXPECT_TRUE(Exists(Path("B.TXT")));
+    EXPECT_TRUE(MoveFileA(b.c_str(), Native("B.TXT").c_str()));
+    EXPECT_TRUE(Exists("B.TXT"));
     EXPECT_FALSE(Exists(b));
-    EXPECT_FALSE(MoveFileA(Path("missing").c_str(), Path("x").c_str()));
+    EXPECT_FALSE(MoveFileA(Native("missing").c_str(), Native("x").c_str()));
     EXPECT_EQ(GetLastError(), ERROR_FILE_NOT_FOUND);
-    EXPECT_TRUE(MoveFileA(Path("dir").c_str(), Path("dir2").c_str()));
-    EXPECT_FALSE(MoveFileA(Path("B.TXT").c_str(), Path("none/x").c_str()));
+    EXPECT_TRUE(MoveFileA(Native("dir").c_str(), Native("dir2").c_str()));
+    EXPECT_FALSE(MoveFileA(Native("B.TXT").c_str(), Native("none/x").c_str()));
     EXPECT_EQ(GetLastError(), ERROR_PATH_NOT_FOUND);
 }
 
@@ -88,7 +88,7 @@ TEST_F(FileOperationsTest, MoveAcrossFileSystemsCopiesThenDeletes) {
         GTEST_SKIP() << "no /dev/shm";
     std::string other = MakeFolderUnder("/dev/shm");
     struct stat here, there;
-    stat(root_.c_str(), &here);
+    stat(Native().c_str(), &here);
     stat(other.c_str(), &there);
     if (here.st_dev == there.st_dev) {
         RemoveTree(other);
@@ -101,10 +101,10 @@ TEST_F(FileOperationsTest, MoveAcrossFileSystemsCopiesThenDeletes) {
     EXPECT_EQ(GetLastError(), ERROR_NOT_SAME_DEVICE);
     EXPECT_TRUE(MoveFileA(source.c_str(), target.c_str()));
     EXPECT_FALSE(Exists(source));
-    EXPECT_EQ(Content(target), "moved");
+    EXPECT_EQ(Read(target), "moved");
     EXPECT_EQ(ModeOf(target), 0640u);
-    mkdir(Path("folder").c_str(), 0755);
-    EXPECT_FALSE(MoveFileA(Path("folder").c_str(), (other + "/folder").c_str()));
+    mkdir(Native("folder").c_str(), 0755);
+    EXPECT_FALSE(MoveFileA(Native("folder").c_str(), (other + "/folder").c_str()));
     EXPECT_EQ(GetLastError(), ERROR_NOT_SAME_DEVICE);
     RemoveTree(other);
 }
@@ -114,9 +114,9 @@ TEST_F(FileOperationsTest, CopyKeepsContentModeAndTime) {
     chmod(source.c_str(), 0750);
     timespec times[2] = {{1000000000, 0}, {1234567890, 0}};
     utimensat(AT_FDCWD, source.c_str(), times, 0);
-    std::string target = Path("t");
+    std::string target = Native("t");
     ASSERT_TRUE(CopyFileA(source.c_str(), target.c_str(), TRUE));
-    EXPECT_EQ(Content(target), Content(source));
+    EXPECT_EQ(Read(target), Read(source));
     EXPECT_EQ(ModeOf(target), 0750u);
     struct stat facts;
     stat(target.c_str(), &facts);
@@ -126,35 +126,35 @@ TEST_F(FileOperationsTest, CopyKeepsContentModeAndTime) {
     EXPECT_EQ(GetLastError(), ERROR_FILE_EXISTS);
     Write("t", "old");
     EXPECT_TRUE(CopyFileA(source.c_str(), target.c_str(), FALSE));
-    EXPECT_EQ(Content(target).size(), 100000u);
+    EXPECT_EQ(Read(target).size(), 100000u);
     // The source itself by another case would be emptied: refused.
-    EXPECT_FALSE(CopyFileA(source.c_str(), Path("S").c_str(), FALSE));
+    EXPECT_FALSE(CopyFileA(source.c_str(), Native("S").c_str(), FALSE));
     EXPECT_EQ(GetLastError(), ERROR_SHARING_VIOLATION);
-    EXPECT_EQ(Content(source).size(), 100000u);
+    EXPECT_EQ(Read(source).size(), 100000u);
     MakeReadOnly(target);
     EXPECT_FALSE(CopyFileA(source.c_str(), target.c_str(), FALSE));
     EXPECT_EQ(GetLastError(), ERROR_ACCESS_DENIED);
-    EXPECT_FALSE(CopyFileA(root_.c_str(), Path("u").c_str(), FALSE));
+    EXPECT_FALSE(CopyFileA(Native().c_str(), Native("u").c_str(), FALSE));
     EXPECT_EQ(GetLastError(), ERROR_ACCESS_DENIED);
-    EXPECT_FALSE(CopyFileA(source.c_str(), Path("none/u").c_str(), FALSE));
+    EXPECT_FALSE(CopyFileA(source.c_str(), Native("none/u").c_str(), FALSE));
     EXPECT_EQ(GetLastError(), ERROR_PATH_NOT_FOUND);
 }
 
 TEST_F(FileOperationsTest, FoldersAreCreatedAndRemoved) {
-    std::string folder = Path("new");
+    std::string folder = Native("new");
     EXPECT_TRUE(CreateDirectoryA(folder.c_str(), nullptr));
     EXPECT_FALSE(CreateDirectoryA(folder.c_str(), nullptr));
     EXPECT_EQ(GetLastError(), ERROR_ALREADY_EXISTS);
-    EXPECT_FALSE(CreateDirectoryA(Path("NEW").c_str(), nullptr));
+    EXPECT_FALSE(CreateDirectoryA(Native("NEW").c_str(), nullptr));
     EXPECT_EQ(GetLastError(), ERROR_ALREADY_EXISTS);
-    EXPECT_FALSE(CreateDirectoryA(Path("a/b").c_str(), nullptr));
+    EXPECT_FALSE(CreateDirectoryA(Native("a/b").c_str(), nullptr));
     EXPECT_EQ(GetLastError(), ERROR_PATH_NOT_FOUND);
     Write("new/f", "x");
     EXPECT_FALSE(RemoveDirectoryA(folder.c_str()));
     EXPECT_EQ(GetLastError(), ERROR_DIR_NOT_EMPTY);
-    EXPECT_FALSE(RemoveDirectoryA(Path("new/f").c_str()));
+    EXPECT_FALSE(RemoveDirectoryA(Native("new/f").c_str()));
     EXPECT_EQ(GetLastError(), ERROR_DIRECTORY);
-    unlink(Path("new/f").c_str());
+    unlink(Native("new/f").c_str());
     EXPECT_TRUE(RemoveDirectoryA(folder.c_str()));
     EXPECT_FALSE(RemoveDirectoryA(folder.c_str()));
     EXPECT_EQ(GetLastError(), ERROR_FILE_NOT_FOUND);
@@ -162,21 +162,18 @@ TEST_F(FileOperationsTest, FoldersAreCreatedAndRemoved) {
 
 TEST_F(FileOperationsTest, TempFileNamesFollowThePlatformForm) {
     char name[MAX_PATH];
-    std::string folder = "C:" + root_;
-    for (char& c : folder)
-        if (c == '/')
-            c = '\\';
+    std::string folder = Home();
     EXPECT_EQ(GetTempFileNameA(folder.c_str(), "CABINET", 0x1ABCD, name), 0x1ABCDu);
     EXPECT_EQ(std::string(name), folder + "\\CABABCD.tmp");
-    EXPECT_FALSE(Exists(Path("CABABCD.tmp")));
+    EXPECT_FALSE(Exists("CABABCD.tmp"));
 
     UINT number = GetTempFileNameA((folder + "\\").c_str(), "DAT", 0, name);
     ASSERT_NE(number, 0u);
     char expected[32];
     std::snprintf(expected, sizeof expected, "\\DAT%X.tmp", number);
     EXPECT_EQ(std::string(name), folder + expected);
-    EXPECT_TRUE(Exists(Path(expected + 1)));
-    EXPECT_EQ(Content(Path(expected + 1)), "");
+    EXPECT_TRUE(Exists(expected + 1));
+    EXPECT_EQ(Read(expected + 1), "");
 
     EXPECT_EQ(GetTempFileNameA((folder + "\\missing").c_str(), "x", 0, name), 0u);
     EXPECT_EQ(GetLastError(), ERROR_DIRECTORY);
@@ -189,16 +186,16 @@ TEST_F(FileOperationsTest, TempFileNamesEndOnceEveryNumberIsTaken) {
     for (unsigned number = 1; number <= 0xFFFF; ++number) {
         char name[32];
         std::snprintf(name, sizeof name, number % 2 ? "/Q%X.tmp" : "/q%x.TMP", number);
-        int fd = open((root_ + name).c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+        int fd = open((Native() + name).c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
         ASSERT_GE(fd, 0);
         close(fd);
     }
     char name[MAX_PATH];
-    EXPECT_EQ(GetTempFileNameA(root_.c_str(), "Q", 0, name), 0u);
+    EXPECT_EQ(GetTempFileNameA(Native().c_str(), "Q", 0, name), 0u);
     EXPECT_EQ(GetLastError(), ERROR_FILE_EXISTS);
-    unlink((root_ + "/q1234.TMP").c_str());
-    EXPECT_EQ(GetTempFileNameA(root_.c_str(), "Q", 0, name), 0x1234u);
-    EXPECT_EQ(std::string(name), root_ + "\\Q1234.tmp");
+    unlink((Native() + "/q1234.TMP").c_str());
+    EXPECT_EQ(GetTempFileNameA(Native().c_str(), "Q", 0, name), 0x1234u);
+    EXPECT_EQ(std::string(name), Native() + "\\Q1234.tmp");
 }
 
 // Restores an environment variable when the test ends.

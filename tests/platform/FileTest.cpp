@@ -1,6 +1,6 @@
 #include "platform/File.h"
 #include "platform/Files.h"
-#include "platform/TempFolder.h"
+#include "support/FileFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 
 namespace {
 
-class FileTest : public TempFolder {};
+class FileTest : public FileFixtureTest {};
 
 // The cause and platform error of what action throws; none when it throws nothing.
 template <typename Action>
@@ -22,7 +22,7 @@ std::pair<int, LONG> Thrown(Action action) {
 }
 
 TEST_F(FileTest, WritesReadsSeeksAndSizes) {
-    CFile file(Path("f.bin").c_str(), CFile::modeCreate | CFile::modeReadWrite | CFile::typeBinary);
+    CFile file(Native("f.bin").c_str(), CFile::modeCreate | CFile::modeReadWrite | CFile::typeBinary);
     file.Write("0123456789", 10);
     EXPECT_EQ(file.GetLength(), 10u);
     EXPECT_EQ(file.GetPosition(), 10u);
@@ -43,7 +43,7 @@ TEST_F(FileTest, WritesReadsSeeksAndSizes) {
     EXPECT_EQ(file.GetFilePath().Left(2), CString("C:"));
     file.Close();
     EXPECT_EQ(file.m_hFile, CFile::hFileNull);
-    EXPECT_EQ(Content(Path("f.bin")), "012");
+    EXPECT_EQ(Read("f.bin"), "012");
 }
 
 TEST_F(FileTest, OpenFlagsChooseDispositionAndSharing) {
@@ -69,14 +69,14 @@ TEST_F(FileTest, OpenFlagsChooseDispositionAndSharing) {
     {
         CFile emptied(path.c_str(), CFile::modeCreate | CFile::modeWrite);
     }
-    EXPECT_EQ(Content(path), "");
+    EXPECT_EQ(Read(path), "");
 }
 
 TEST_F(FileTest, FailuresThrowWithTheirCauses) {
-    auto [cause, error] = Thrown([&] { CFile file(Path("missing").c_str(), CFile::modeRead); });
+    auto [cause, error] = Thrown([&] { CFile file(Native("missing").c_str(), CFile::modeRead); });
     EXPECT_EQ(cause, CFileException::fileNotFound);
     EXPECT_EQ(error, static_cast<LONG>(ERROR_FILE_NOT_FOUND));
-    EXPECT_EQ(Thrown([&] { CFile file(Path("no/x").c_str(), CFile::modeRead); }).first, CFileException::badPath);
+    EXPECT_EQ(Thrown([&] { CFile file(Native("no/x").c_str(), CFile::modeRead); }).first, CFileException::badPath);
 
     std::string readOnly = Write("ro", "x");
     SetFileAttributesA(readOnly.c_str(), FILE_ATTRIBUTE_READONLY);

@@ -1,6 +1,6 @@
 #include "platform/Files.h"
 
-#include "TempFolder.h"
+#include "support/FileFixture.h"
 
 #include <sys/stat.h>
 
@@ -8,7 +8,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class FinalPathsTest : public TempFolder {
+class FinalPathsTest : public FileFixtureTest {
 protected:
     std::string Final(const std::string& path)
     {
@@ -17,17 +17,6 @@ protected:
         return length != 0 && length < MAX_PATH ? std::string(buffer, length)
                                                 : "<fails " + std::to_string(GetLastError()) + ">";
     }
-    std::string Native(const std::string& relative) const { return Path(relative); }
-    std::string Home(const std::string& relative) const
-    {
-        std::string home = "C:" + Path(relative);
-        for (char& ch : home)
-            if (ch == '/')
-                ch = '\\';
-        return home;
-    }
-    std::string Read(const std::string& relative) const { return Content(Path(relative)); }
-    bool Exists(const std::string& relative) const { return TempFolder::Exists(Path(relative)); }
     mode_t Mode(const std::string& relative) const
     {
         struct stat facts {};

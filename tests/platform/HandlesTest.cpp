@@ -1,6 +1,6 @@
 #include "platform/Files.h"
 #include "platform/Handles.h"
-#include "platform/TempFolder.h"
+#include "support/FileFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +12,7 @@
 
 namespace {
 
-class HandlesTest : public TempFolder {
+class HandlesTest : public FileFixtureTest {
 protected:
     HANDLE Open(const std::string& path, DWORD access, DWORD share = 0, DWORD disposition = OPEN_EXISTING,
                 DWORD flags = FILE_ATTRIBUTE_NORMAL) {
@@ -24,7 +24,7 @@ protected:
     void TearDown() override {
         for (HANDLE file : opened_)
             CloseHandle(file);
-        TempFolder::TearDown();
+        FileFixtureTest::TearDown();
     }
     std::string ReadAll(HANDLE file, DWORD count) {
         std::string text(count, '\0');
@@ -64,29 +64,29 @@ TEST_F(HandlesTest, DispositionsOnExistingAndMissingFiles) {
     };
     int n = 0;
     for (const Case& c : cases) {
-        std::string path = Path("f" + std::to_string(n++));
+        std::string path = Native("f" + std::to_string(n++));
         if (c.exists)
-            Write(path.substr(root_.size() + 1), "old");
+            Write(path.substr(Native().size() + 1), "old");
         SetLastError(12345);
         HANDLE file = Open(path, GENERIC_READ | GENERIC_WRITE, 0, c.disposition);
         SCOPED_TRACE("disposition " + std::to_string(c.disposition) + (c.exists ? " existing" : " missing"));
         EXPECT_EQ(file != INVALID_HANDLE_VALUE, c.opens);
         EXPECT_EQ(GetLastError(), c.lastError);
         if (c.contentAfter)
-            EXPECT_EQ(Content(path), c.contentAfter);
+            EXPECT_EQ(Read(path), c.contentAfter);
         else
             EXPECT_FALSE(Exists(path));
     }
-    EXPECT_EQ(Open(Path("none/x"), GENERIC_READ), INVALID_HANDLE_VALUE);
+    EXPECT_EQ(Open(Native("none/x"), GENERIC_READ), INVALID_HANDLE_VALUE);
     EXPECT_EQ(GetLastError(), ERROR_PATH_NOT_FOUND);
-    EXPECT_EQ(Open(Path("y"), GENERIC_READ, 0, TRUNCATE_EXISTING), INVALID_HANDLE_VALUE);
+    EXPECT_EQ(Open(Native("y"), GENERIC_READ, 0, TRUNCATE_EXISTING), INVALID_HANDLE_VALUE);
     EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER);
-    EXPECT_EQ(Open(root_, GENERIC_READ), INVALID_HANDLE_VALUE);
+    EXPECT_EQ(Open(Native(), GENERIC_READ), INVALID_HANDLE_VALUE);
     EXPECT_EQ(GetLastError(), ERROR_ACCESS_DENIED);
 }
 
 TEST_F(HandlesTest, HandlesAreSmallNumbersClosedOnce) {
-    HANDLE file = Open(Path("a"), GENERIC_WRITE, 0, CREATE_NEW);
+    HANDLE file = Open(Native("a"), GENERIC_WRITE, 0, CREATE_NEW);
     ASSERT_NE(file, INVALID_HANDLE_VALUE);
     auto value = reinterpret_cast<uintptr_t>(file);
     EXPECT_GE(value, 0x10000u);
@@ -131,7 +131,7 @@ TEST_F(HandlesTest, ShareModesHoldBetweenHandles) {
     HANDLE reader = Open(path, GENERIC_READ, FILE_SHARE_READ);
     EXPECT_EQ(Open(path, GENERIC_WRITE, shareRW, CREATE_ALWAYS), INVALID_HANDLE_VALUE);
     EXPECT_EQ(GetLastError(), ERROR_SHARING_VIOLATION);
-    EXPECT_EQ(Content(path), "data");
+    EXPECT_EQ(Read(path), "data");
     EXPECT_FALSE(DeleteFileA(path.c_str()));
     EXPECT_EQ(GetLastError(), ERROR_SHARING_VIOLATION);
     CloseHandle(reader);
@@ -139,11 +139,11 @@ TEST_F(HandlesTest, ShareModesHoldBetweenHandles) {
     EXPECT_NE(Open(path, GENERIC_WRITE, 0, CREATE_ALWAYS), INVALID_HANDLE_VALUE);
     HANDLE deletable = Open(Write("del", "x"), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE);
     ASSERT_NE(deletable, INVALID_HANDLE_VALUE);
-    EXPECT_TRUE(DeleteFileA(Path("del").c_str()));
+    EXPECT_TRUE(DeleteFileA(Native("del").c_str()));
 }
 
 TEST_F(HandlesTest, ReadsWritesAndMovesThePointer) {
-    HANDLE file = Open(Path("rw"), GENERIC_READ | GENERIC_WRITE, 0, CREATE_NEW);
+    HANDLE file = Open(Native("rw"), GENERIC_READ | GENERIC_WRITE, 0, CREATE_NEW);
     WriteText(file, "hello world");
     EXPECT_EQ(SetFilePointer(file, 6, nullptr, FILE_BEGIN), 6u);
     EXPECT_EQ(ReadAll(file, 100), "world");
@@ -158,27 +158,27 @@ TEST_F(HandlesTest, ReadsWritesAndMovesThePointer) {
     EXPECT_EQ(GetFileSize(file, &high), 4u);
     EXPECT_EQ(high, 0u);
     EXPECT_TRUE(FlushFileBuffers(file));
-    EXPECT_EQ(Content(Path("rw")), "hell");
+    EXPECT_EQ(Read("rw"), "hell");
 
-    HANDLE reader = Open(Path("rw"), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE);
+    HANDLE reader = Open(Native("rw"), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE);
     EXPECT_EQ(reader, INVALID_HANDLE_VALUE);  // the writer shares nothing
     CloseHandle(file);
     opened_.clear();
-    reader = Open(Path("rw"), GENERIC_READ);
+    reader = Open(Native("rw"), GENERIC_READ);
     DWORD done = 9;
     EXPECT_FALSE(WriteFile(reader, "x", 1, &done, nullptr));
     EXPECT_EQ(GetLastError(), ERROR_ACCESS_DENIED);
     EXPECT_EQ(done, 0u);
     EXPECT_FALSE(SetEndOfFile(reader));
     EXPECT_EQ(GetLastError(), ERROR_ACCESS_DENIED);
-    HANDLE writer = Open(Path("w"), GENERIC_WRITE, 0, CREATE_NEW);
+    HANDLE writer = Open(Native("w"), GENERIC_WRITE, 0, CREATE_NEW);
     char byte;
     EXPECT_FALSE(ReadFile(writer, &byte, 1, &done, nullptr));
     EXPECT_EQ(GetLastError(), ERROR_ACCESS_DENIED);
 }
 
 TEST_F(HandlesTest, SizesAndPositionsBeyondFourGigabytes) {
-    HANDLE file = Open(Path("big"), GENERIC_READ | GENERIC_WRITE, 0, CREATE_NEW);
+    HANDLE file = Open(Native("big"), GENERIC_READ | GENERIC_WRITE, 0, CREATE_NEW);
     const LONGLONG fiveGiB = 5LL << 30;
     LARGE_INTEGER distance;
     distance.QuadPart = fiveGiB;
@@ -213,7 +213,7 @@ TEST_F(HandlesTest, SizesAndPositionsBeyondFourGigabytes) {
 }
 
 TEST_F(HandlesTest, FileTimesAreReadAndSet) {
-    HANDLE file = Open(Path("t"), GENERIC_READ | GENERIC_WRITE, 0, CREATE_NEW);
+    HANDLE file = Open(Native("t"), GENERIC_READ | GENERIC_WRITE, 0, CREATE_NEW);
     FILETIME written = FileTimeFromUnixTime(1234567890, 500);
     ASSERT_TRUE(SetFileTime(file, nullptr, nullptr, &written));
     FILETIME created{}, accessed{}, read{};
@@ -221,7 +221,7 @@ TEST_F(HandlesTest, FileTimesAreReadAndSet) {
     EXPECT_EQ(read.dwLowDateTime, written.dwLowDateTime);
     EXPECT_EQ(read.dwHighDateTime, written.dwHighDateTime);
     struct stat facts;
-    ASSERT_EQ(stat(Path("t").c_str(), &facts), 0);
+    ASSERT_EQ(stat(Native("t").c_str(), &facts), 0);
     EXPECT_EQ(facts.st_mtim.tv_sec, 1234567890);
     HANDLE reader = Open(Write("r", "x"), GENERIC_READ);
     EXPECT_FALSE(SetFileTime(reader, nullptr, nullptr, &written));
@@ -229,10 +229,10 @@ TEST_F(HandlesTest, FileTimesAreReadAndSet) {
 }
 
 TEST_F(HandlesTest, FileInformationNamesTheFileWhateverThePath) {
-    HANDLE first = Open(Path("Data.bin"), GENERIC_WRITE, FILE_SHARE_READ, CREATE_NEW);
+    HANDLE first = Open(Native("Data.bin"), GENERIC_WRITE, FILE_SHARE_READ, CREATE_NEW);
     WriteText(first, "12345");
-    HANDLE second = Open(Path("other/../data.BIN"), 0, FILE_SHARE_READ | FILE_SHARE_WRITE);
-    HANDLE third = Open(Path("third.bin"), GENERIC_WRITE, 0, CREATE_NEW, FILE_ATTRIBUTE_READONLY);
+    HANDLE second = Open(Native("other/../data.BIN"), 0, FILE_SHARE_READ | FILE_SHARE_WRITE);
+    HANDLE third = Open(Native("third.bin"), GENERIC_WRITE, 0, CREATE_NEW, FILE_ATTRIBUTE_READONLY);
     ASSERT_NE(second, INVALID_HANDLE_VALUE);
     BY_HANDLE_FILE_INFORMATION one{}, same{}, other{};
     ASSERT_TRUE(GetFileInformationByHandle(first, &one));
@@ -251,28 +251,28 @@ TEST_F(HandlesTest, FileInformationNamesTheFileWhateverThePath) {
 }
 
 TEST_F(HandlesTest, ReadOnlyFilesRefuseWritesWhoeverAsks) {
-    HANDLE file = Open(Path("ro"), GENERIC_WRITE, 0, CREATE_NEW, FILE_ATTRIBUTE_READONLY);
+    HANDLE file = Open(Native("ro"), GENERIC_WRITE, 0, CREATE_NEW, FILE_ATTRIBUTE_READONLY);
     ASSERT_NE(file, INVALID_HANDLE_VALUE);
     WriteText(file, "kept");  // the creating handle may still write
     CloseHandle(file);
     opened_.clear();
-    EXPECT_EQ(GetFileAttributesA(Path("ro").c_str()) & FILE_ATTRIBUTE_READONLY, FILE_ATTRIBUTE_READONLY);
+    EXPECT_EQ(GetFileAttributesA(Native("ro").c_str()) & FILE_ATTRIBUTE_READONLY, FILE_ATTRIBUTE_READONLY);
     for (DWORD disposition : {OPEN_EXISTING, CREATE_ALWAYS, TRUNCATE_EXISTING}) {
-        EXPECT_EQ(Open(Path("ro"), GENERIC_WRITE, 0, disposition), INVALID_HANDLE_VALUE);
+        EXPECT_EQ(Open(Native("ro"), GENERIC_WRITE, 0, disposition), INVALID_HANDLE_VALUE);
         EXPECT_EQ(GetLastError(), ERROR_ACCESS_DENIED);
     }
-    EXPECT_EQ(Open(Path("ro"), GENERIC_READ, 0, CREATE_ALWAYS), INVALID_HANDLE_VALUE);
-    EXPECT_EQ(Content(Path("ro")), "kept");
-    EXPECT_NE(Open(Path("ro"), GENERIC_READ, FILE_SHARE_READ), INVALID_HANDLE_VALUE);
+    EXPECT_EQ(Open(Native("ro"), GENERIC_READ, 0, CREATE_ALWAYS), INVALID_HANDLE_VALUE);
+    EXPECT_EQ(Read("ro"), "kept");
+    EXPECT_NE(Open(Native("ro"), GENERIC_READ, FILE_SHARE_READ), INVALID_HANDLE_VALUE);
 }
 
 TEST_F(HandlesTest, DeleteOnCloseRemovesTheFile) {
-    HANDLE file = Open(Path("gone"), GENERIC_WRITE, 0, CREATE_NEW, FILE_FLAG_DELETE_ON_CLOSE);
+    HANDLE file = Open(Native("gone"), GENERIC_WRITE, 0, CREATE_NEW, FILE_FLAG_DELETE_ON_CLOSE);
     ASSERT_NE(file, INVALID_HANDLE_VALUE);
-    EXPECT_TRUE(Exists(Path("gone")));
+    EXPECT_TRUE(Exists("gone"));
     CloseHandle(file);
     opened_.clear();
-    EXPECT_FALSE(Exists(Path("gone")));
+    EXPECT_FALSE(Exists("gone"));
 }
 
 TEST_F(HandlesTest, ReadMappingSeesTheFile) {
@@ -329,7 +329,7 @@ TEST_F(HandlesTest, ReadMappingSeesTheFile) {
 }
 
 TEST_F(HandlesTest, WriteMappingGrowsTheFileFirst) {
-    HANDLE file = Open(Path("w"), GENERIC_READ | GENERIC_WRITE, 0, CREATE_ALWAYS);
+    HANDLE file = Open(Native("w"), GENERIC_READ | GENERIC_WRITE, 0, CREATE_ALWAYS);
     const DWORD size = 200000;
     HANDLE mapping = CreateFileMappingA(file, nullptr, PAGE_READWRITE, 0, size, nullptr);
     ASSERT_NE(mapping, nullptr);
@@ -347,11 +347,11 @@ TEST_F(HandlesTest, WriteMappingGrowsTheFileFirst) {
     EXPECT_EQ(GetLastError(), ERROR_USER_MAPPED_FILE);
     EXPECT_TRUE(UnmapViewOfFile(view));
     EXPECT_FALSE(SetEndOfFile(file));  // the mapping handle still exists
-    EXPECT_EQ(Content(Path("w")).substr(0, 4), "head");
-    EXPECT_EQ(Content(Path("w")).back(), 'T');
+    EXPECT_EQ(Read("w").substr(0, 4), "head");
+    EXPECT_EQ(Read("w").back(), 'T');
     CloseHandle(mapping);
     EXPECT_TRUE(SetEndOfFile(file));
-    EXPECT_EQ(Content(Path("w")), "head");
+    EXPECT_EQ(Read("w"), "head");
 }
 
 }  // namespace

@@ -145,6 +145,37 @@ TEST(Module, LibraryIsReachedByOneHandle) {
     EXPECT_TRUE(FreeLibrary(library));
 }
 
+TEST(Module, AnAddressFindsItsModule) {
+    constexpr DWORD byAddress = GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT;
+    HMODULE found = nullptr;
+    EXPECT_TRUE(GetModuleHandleExA(byAddress, reinterpret_cast<LPCSTR>(&IDS_GREETING), &found));
+    EXPECT_EQ(found, GetModuleHandleA(nullptr));
+
+    // Counted: the caller gives the reference back.
+    HMODULE library = LoadLibraryA("libm.so.6");
+    ASSERT_NE(library, nullptr);
+    FARPROC cosine = GetProcAddress(library, "cos");
+    LPCSTR address;
+    std::memcpy(&address, &cosine, sizeof(address));
+    HMODULE held = nullptr;
+    EXPECT_TRUE(GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS, address, &held));
+    EXPECT_EQ(held, library);
+    EXPECT_TRUE(FreeLibrary(held));
+    EXPECT_TRUE(FreeLibrary(library));
+
+    int local = 0;
+    found = library;
+    EXPECT_FALSE(GetModuleHandleExA(byAddress, reinterpret_cast<LPCSTR>(&local), &found));
+    EXPECT_EQ(GetLastError(), ERROR_MOD_NOT_FOUND);
+    EXPECT_EQ(found, nullptr);
+    found = library;
+    EXPECT_FALSE(GetModuleHandleExA(byAddress | GET_MODULE_HANDLE_EX_FLAG_PIN, address, &found));
+    EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER);
+    EXPECT_EQ(found, nullptr);
+    EXPECT_FALSE(GetModuleHandleExA(byAddress, address, nullptr));
+    EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER);
+}
+
 TEST(Module, LoadFailures) {
     SetLastError(ERROR_SUCCESS);
     EXPECT_EQ(LoadLibraryA("/no/such/folder/Tessaro40.so"), nullptr);

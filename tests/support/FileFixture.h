@@ -1,4 +1,5 @@
-// The temporary folder fixture with file contents written and read back.
+// The temporary folder fixture with file contents written and read back. Each
+// place is relative to the folder or a full native path.
 #pragma once
 
 #include "TempFolder.h"

@@ -13,20 +13,32 @@
 class TempTreeTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string pattern = (std::filesystem::temp_directory_path() / "vnsystem-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        char real[PATH_MAX];
-        ASSERT_NE(realpath(pattern.c_str(), real), nullptr);
-        m_root = real;
+        m_root = MakeFolderUnder(std::filesystem::temp_directory_path());
+        ASSERT_FALSE(m_root.empty());
     }
-    void TearDown() override {
+    void TearDown() override { RemoveTree(m_root); }
+
+    // A new folder under parent by its real path; empty when it cannot be made.
+    static std::string MakeFolderUnder(const std::filesystem::path& parent) {
+        std::string pattern = (parent / "vntest-XXXXXX").string();
+        if (!mkdtemp(pattern.data()))
+            return {};
+        char real[PATH_MAX];
+        return realpath(pattern.c_str(), real) ? real : pattern;
+    }
+    // Tests make entries read-only: they are opened up so that all can go.
+    static void RemoveTree(const std::filesystem::path& folder) {
+        namespace fs = std::filesystem;
         std::error_code ignored;
-        std::filesystem::permissions(m_root, std::filesystem::perms::owner_all, std::filesystem::perm_options::add,
-                                     ignored);
-        std::filesystem::remove_all(m_root, ignored);
+        fs::permissions(folder, fs::perms::owner_all, fs::perm_options::add, ignored);
+        for (auto it = fs::recursive_directory_iterator(folder, ignored); it != fs::recursive_directory_iterator();
+             it.increment(ignored))
+            if (!it->is_symlink())
+                fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, ignored);
+        fs::remove_all(folder, ignored);
     }
 
-    // The native path of a place in the folder.
+    // The native path of a place in the folder; a full native path stays as it is.
     std::string Native(const std::string& relative = "") const {
         return relative.empty() ? m_root.string() : (m_root / relative).string();
     }

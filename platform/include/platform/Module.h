@@ -20,6 +20,14 @@ FARPROC GetProcAddress(HMODULE module, LPCSTR name);
 // NULL is the program; a name without a folder matches the file name of a
 // loaded module without regard to case.
 HMODULE GetModuleHandleA(LPCSTR moduleName);
+
+constexpr DWORD GET_MODULE_HANDLE_EX_FLAG_PIN = 0x1;
+constexpr DWORD GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT = 0x2;
+constexpr DWORD GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS = 0x4;
+// moduleName is an address inside the module with FROM_ADDRESS, else as for
+// GetModuleHandleA. The module is counted once more (FreeLibrary gives it back)
+// unless UNCHANGED_REFCOUNT; PIN keeps it loaded for good.
+BOOL GetModuleHandleExA(DWORD flags, LPCSTR moduleName, HMODULE* module);
 // In the home form (C:\usr\bin\vncab). A buffer too small gets the text cut
 // to size - 1 bytes, the answer is size and the last error ERROR_INSUFFICIENT_BUFFER.
 DWORD GetModuleFileNameA(HMODULE module, LPSTR fileName, DWORD size);
