@@ -10,6 +10,7 @@
 #include <md5.h>
 
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -35,6 +36,7 @@ struct Layout {
     DWORD shellFolders = 0;
     DWORD programs = 0;
     DWORD registrySets = 0;
+    DWORD registrySet = 0;  // "Settings", the one set
     DWORD mediaInfo = 0;
     DWORD arpInfo = 0;
     // From the start of the file-table block.
@@ -62,7 +64,18 @@ inline void Digest(const std::string& text, BYTE* digest) {
     MD5Final(digest, &context);
 }
 
+// Records a test adds to the sample, written in both passes.
+using MoreRecords = std::function<void(CMediaDir& dir, const Layout& layout)>;
+
 inline DWORD Record(CMediaDir& dir, DWORD size) { return dir.Alloc(1, size); }
+
+// A table of count entries, each the same record.
+inline DWORD SharedEntries(CMediaDir& dir, DWORD count, DWORD record) {
+    const DWORD table = dir.AllocOffsets(count);
+    for (DWORD i = 0; i < count; ++i)
+        dir.Set(table, TableEntry(i), record);
+    return table;
+}
 
 inline void Strings(CMediaDir& dir, DWORD record, std::initializer_list<std::pair<RefField, LPCSTR>> texts) {
     for (const auto& [field, text] : texts)
@@ -127,7 +140,7 @@ inline void ProtectComponent(CMediaDir& dir, DWORD record, const Options& option
 }
 
 // One pass of record writes; both passes make exactly these calls.
-inline void WriteRecords(CMediaDir& dir, Layout& layout, const Options& options = {}) {
+inline void WriteRecords(CMediaDir& dir, Layout& layout, const Options& options = {}, const MoreRecords& more = {}) {
     layout.programGroup = FileGroup(dir, "Program");
     FileGroup(dir, "Help");
     layout.mainComponent = Component(dir, "Main", {"Program"}, {"Main\\Docs"}, true);
@@ -188,7 +201,7 @@ inline void WriteRecords(CMediaDir& dir, Layout& layout, const Options& options 
 
     layout.registrySets = Record(dir, RegistrySetTable::Size);
     const DWORD setArray = dir.AllocOffsets(1);
-    const DWORD set = Record(dir, RegistrySetRecord::Size);
+    const DWORD set = layout.registrySet = Record(dir, RegistrySetRecord::Size);
     Strings(dir, set, {{RegistrySetRecord::Name, "Settings"}});
     const DWORD key = Record(dir, RegistryKeyRecord::Size);
     Strings(dir, key, {{RegistryKeyRecord::Name, "Software\\Vantrel"}, {RegistryKeyRecord::Default, ""}});
@@ -217,6 +230,9 @@ inline void WriteRecords(CMediaDir& dir, Layout& layout, const Options& options 
     layout.arpInfo = Record(dir, ARPRecord::Size);
     Strings(dir, layout.arpInfo, {{ARPRecord::Texts[1], "Vantrel"}, {ARPRecord::Texts[7], "app.exe,0"}});
     dir.Set(0, CABDescriptor::ARPInfo, layout.arpInfo);
+
+    if (more)
+        more(dir, layout);
 
     dir.Finish("Sample Product");
 }
@@ -270,15 +286,15 @@ inline void FillCommonHeader(BYTE* header, const Options& options, DWORD descrip
         header[CABHeader::GUIDs.at + i] = static_cast<BYTE>(i);
 }
 
-inline Image Build(const Options& options = {}) {
+inline Image Build(const Options& options = {}, const MoreRecords& more = {}) {
     Image image;
     CMediaDir dir;
-    WriteRecords(dir, image.layout, options);
+    WriteRecords(dir, image.layout, options, more);
     const DWORD descriptorSize = dir.GetDescriptorSize();
     const DWORD tablesSize = 3 * kTableEntrySize + 3 * FileDescriptor::Size;
     std::vector<BYTE> block(descriptorSize + tablesSize);
     dir.BeginLayoutPass(block.data(), static_cast<DWORD>(block.size()));
-    WriteRecords(dir, image.layout, options);
+    WriteRecords(dir, image.layout, options, more);
     WriteFileTables(dir);
     image.layout.descriptorSize = descriptorSize;
     image.layout.fileDescriptors = dir.GetFileDescriptors() - descriptorSize;

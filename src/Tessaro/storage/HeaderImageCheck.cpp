@@ -5,6 +5,14 @@
 
 #include <utility>
 
+namespace {
+// Table entries a check may read per descriptor byte, and a little more for
+// the smallest images. Each table is walked once, so an image whose tables do
+// not overlap reads at most one entry per four bytes.
+constexpr ULONGLONG kWorkPerByte = 64;
+constexpr ULONGLONG kWorkAllowance = 4096;
+}  // namespace
+
 void CHeaderImageCheck::Run(const CRecordView& descriptor, const CRecordView& fileTable, DWORD formatVersion,
                             DWORD engineVersionNumber) {
     CHeaderImageCheck check(descriptor, fileTable, formatVersion, engineVersionNumber);
@@ -28,7 +36,25 @@ CHeaderImageCheck::CHeaderImageCheck(const CRecordView& descriptor, const CRecor
     : m_descriptor(descriptor),
       m_fileTable(fileTable),
       m_formatVersion(formatVersion),
-      m_engineVersionNumber(engineVersionNumber) {}
+      m_engineVersionNumber(engineVersionNumber),
+      m_workLeft(kWorkPerByte * descriptor.GetSize() + kWorkAllowance) {}
+
+bool CHeaderImageCheck::FirstVisit(Part part, DWORD offset, DWORD count) {
+    return m_visited.insert({part, offset, count}).second;
+}
+
+bool CHeaderImageCheck::FirstWalk(Part part, const CRecordView& table, DWORD count) {
+    if (count == 0 || !FirstVisit(part, table.GetOffset(), count))
+        return false;
+    Spend(count);
+    return true;
+}
+
+void CHeaderImageCheck::Spend(DWORD entries) {
+    if (entries > m_workLeft)
+        CRecordView::Corrupted();
+    m_workLeft -= entries;
+}
 
 CRecordView CHeaderImageCheck::Required(RefField field, DWORD size) const {
     const CRecordView record = m_descriptor.Record(field, size);
@@ -51,8 +77,23 @@ void CHeaderImageCheck::Strings(const CRecordView& record, std::initializer_list
 
 void CHeaderImageCheck::StringTable(const CRecordView& record, RefField table, DWORD count) {
     const CRecordView entries = record.Table(table, count, kTableEntrySize);
+    if (!FirstWalk(Part::StringTable, entries, count))
+        return;
     for (DWORD i = 0; i < count; ++i)
         entries.String(TableEntry(i));
+}
+
+template <class Check>
+void CHeaderImageCheck::RecordTable(const CRecordView& owner, RefField table, DWORD count, DWORD size, Part part,
+                                    Check check) {
+    const CRecordView entries = owner.Table(table, count, kTableEntrySize);
+    if (!FirstWalk(part, entries, count))
+        return;
+    for (DWORD i = 0; i < count; ++i) {
+        const CRecordView record = RecordEntry(entries, i, size);
+        if (FirstVisit(part, record.GetOffset()))
+            check(record);
+    }
 }
 
 void CHeaderImageCheck::Head() {
@@ -93,7 +134,7 @@ void CHeaderImageCheck::Components() {
 }
 
 void CHeaderImageCheck::Component(const CRecordView& record) {
-    if (!m_componentsChecked.insert(record.GetOffset()).second)
+    if (!FirstVisit(Part::Component, record.GetOffset()))
         return;
     Strings(record, {ComponentRecord::FullName, ComponentRecord::Description, ComponentRecord::StatusText,
                      ComponentRecord::Misc, ComponentRecord::DisplayName, ComponentRecord::FolderOnCDROM,
@@ -109,26 +150,23 @@ void CHeaderImageCheck::Component(const CRecordView& record) {
     StringTable(record, ComponentRecord::FileGroups, record.Get(ComponentRecord::FileGroupCount));
     StringTable(record, ComponentRecord::Required, record.Get(ComponentRecord::RequiredCount));
     StringTable(record, ComponentRecord::SubComponents, record.Get(ComponentRecord::SubComponentCount));
-    const WORD propertyCount = record.Get(ComponentRecord::PropertyCount);
-    const CRecordView properties = record.Table(ComponentRecord::Properties, propertyCount, kTableEntrySize);
-    for (DWORD i = 0; i < propertyCount; ++i) {
-        const CRecordView property = RecordEntry(properties, i, PropertyRecord::Size);
-        property.String(PropertyRecord::Name);
-        property.Record(PropertyRecord::Value, property.Get(PropertyRecord::ValueLength));
-    }
+    RecordTable(record, ComponentRecord::Properties, record.Get(ComponentRecord::PropertyCount), PropertyRecord::Size,
+                Part::Property, [](const CRecordView& property) {
+                    property.String(PropertyRecord::Name);
+                    property.Record(PropertyRecord::Value, property.Get(PropertyRecord::ValueLength));
+                });
 }
 
 void CHeaderImageCheck::SetupTypes() {
     const CRecordView head = Required(CABDescriptor::SetupTypes, SetupTypeTable::Size);
-    const DWORD count = head.Get(SetupTypeTable::Count);
-    const CRecordView records = head.Table(SetupTypeTable::Records, count, kTableEntrySize);
-    for (DWORD i = 0; i < count; ++i) {
-        const CRecordView setupType = RecordEntry(records, i, SetupTypeRecord::Size);
-        if (!setupType.String(SetupTypeRecord::Name))
-            CRecordView::Corrupted();
-        Strings(setupType, {SetupTypeRecord::Description, SetupTypeRecord::DisplayName});
-        StringTable(setupType, SetupTypeRecord::Components, setupType.Get(SetupTypeRecord::ComponentCount));
-    }
+    RecordTable(head, SetupTypeTable::Records, head.Get(SetupTypeTable::Count), SetupTypeRecord::Size,
+                Part::SetupType, [this](const CRecordView& setupType) {
+                    if (!setupType.String(SetupTypeRecord::Name))
+                        CRecordView::Corrupted();
+                    Strings(setupType, {SetupTypeRecord::Description, SetupTypeRecord::DisplayName});
+                    StringTable(setupType, SetupTypeRecord::Components,
+                                setupType.Get(SetupTypeRecord::ComponentCount));
+                });
 }
 
 void CHeaderImageCheck::TextSubs() {
@@ -138,7 +176,7 @@ void CHeaderImageCheck::TextSubs() {
 }
 
 // A folder record reached twice (shared or in a loop) is corrupt: the stored
-// folders form a tree.
+// folders form a tree. So a sub-folder table is walked each time it is met.
 void CHeaderImageCheck::ShellFolders() {
     const CRecordView block = Required(CABDescriptor::ShellFolders, ShellFolderBlock::Size);
     for (DWORD i = 0; i < ShellFolderBlock::Count; ++i) {
@@ -153,17 +191,16 @@ void CHeaderImageCheck::ShellFolder(const CRecordView& root, bool predefined) {
     while (!pending.empty()) {
         const auto [folder, isPredefined] = pending.back();
         pending.pop_back();
-        if (!m_foldersChecked.insert(folder.GetOffset()).second)
+        if (!FirstVisit(Part::ShellFolder, folder.GetOffset()))
             CRecordView::Corrupted();
         // A predefined folder's name fields are not used.
         if (!isPredefined)
             Strings(folder, {ShellFolderRecord::Name, ShellFolderRecord::DisplayName});
-        const WORD shortcutCount = folder.Get(ShellFolderRecord::ShortcutCount);
-        const CRecordView shortcuts = folder.Table(ShellFolderRecord::Shortcuts, shortcutCount, kTableEntrySize);
-        for (DWORD i = 0; i < shortcutCount; ++i)
-            Shortcut(RecordEntry(shortcuts, i, ShortcutRecord::Size));
+        RecordTable(folder, ShellFolderRecord::Shortcuts, folder.Get(ShellFolderRecord::ShortcutCount),
+                    ShortcutRecord::Size, Part::Shortcut, [this](const CRecordView& shortcut) { Shortcut(shortcut); });
         const DWORD subCount = folder.Get(ShellFolderRecord::SubFolderCount) & kCountMask;
         const CRecordView subFolders = folder.Table(ShellFolderRecord::SubFolders, subCount, kTableEntrySize);
+        Spend(subCount);
         for (DWORD i = 0; i < subCount; ++i)
             pending.emplace_back(RecordEntry(subFolders, i, ShellFolderRecord::Size), false);
     }
@@ -178,30 +215,26 @@ void CHeaderImageCheck::Shortcut(const CRecordView& record) {
 
 void CHeaderImageCheck::RegistrySets() {
     const CRecordView head = Required(CABDescriptor::RegistrySets, RegistrySetTable::Size);
-    const WORD count = head.Get(RegistrySetTable::Count);
-    const CRecordView records = head.Table(RegistrySetTable::Records, count, kTableEntrySize);
     // Up to ver60 a set has no fifth root and its record ends before it.
     const DWORD roots = m_formatVersion > ver60 ? RegistrySetRecord::RootCount : RegistrySetRecord::RootCount - 1;
     const DWORD setSize = RegistrySetRecord::Keys[roots - 1].at + RefField::width;
-    for (DWORD i = 0; i < count; ++i) {
-        const CRecordView set = RecordEntry(records, i, setSize);
-        set.String(RegistrySetRecord::Name);
-        StringTable(set, RegistrySetRecord::FileGroups, set.Get(RegistrySetRecord::FileGroupCount));
-        for (DWORD root = 0; root < roots; ++root) {
-            const WORD keyCount = set.Get(RegistrySetRecord::KeyCount[root]);
-            const CRecordView keys = set.Table(RegistrySetRecord::Keys[root], keyCount, kTableEntrySize);
-            for (DWORD k = 0; k < keyCount; ++k)
-                RegistryKey(RecordEntry(keys, k, RegistryKeyRecord::Size));
-        }
-    }
+    RecordTable(head, RegistrySetTable::Records, head.Get(RegistrySetTable::Count), setSize, Part::RegistrySet,
+                [&](const CRecordView& set) {
+                    set.String(RegistrySetRecord::Name);
+                    StringTable(set, RegistrySetRecord::FileGroups, set.Get(RegistrySetRecord::FileGroupCount));
+                    for (DWORD root = 0; root < roots; ++root)
+                        RecordTable(set, RegistrySetRecord::Keys[root], set.Get(RegistrySetRecord::KeyCount[root]),
+                                    RegistryKeyRecord::Size, Part::RegistryKey,
+                                    [this](const CRecordView& key) { RegistryKey(key); });
+                });
 }
 
 void CHeaderImageCheck::RegistryKey(const CRecordView& record) {
     Strings(record, {RegistryKeyRecord::Name, RegistryKeyRecord::Default});
-    const DWORD valueCount = record.Get(RegistryKeyRecord::ValueCount) & kCountMask;
-    const CRecordView values = record.Table(RegistryKeyRecord::Values, valueCount, kTableEntrySize);
-    for (DWORD i = 0; i < valueCount; ++i)
-        Strings(RecordEntry(values, i, RegistryValueRecord::Size), {RegistryValueRecord::Name, RegistryValueRecord::Data});
+    RecordTable(record, RegistryKeyRecord::Values, record.Get(RegistryKeyRecord::ValueCount) & kCountMask,
+                RegistryValueRecord::Size, Part::RegistryValue, [](const CRecordView& value) {
+                    Strings(value, {RegistryValueRecord::Name, RegistryValueRecord::Data});
+                });
 }
 
 // Read above ver60 only; TARGETDIR and the record's tail from ver95 on.

@@ -6,12 +6,17 @@
 // is checked to land inside its block, every string to end there, every table
 // to fit, every chain to end and every index to name an entry. The first thing
 // that does not hold throws errCABCorrupted (112).
+//
+// Records and tables may be shared, so each is checked once however often it
+// is reached; tables that overlap at distinct offsets are what remains, and the
+// entries walked are bounded by a multiple of the descriptor's size.
 #pragma once
 
 #include "storage/RecordView.h"
 
 #include <initializer_list>
-#include <unordered_set>
+#include <set>
+#include <tuple>
 #include <vector>
 
 class CHeaderImageCheck {
@@ -21,6 +26,12 @@ public:
                     DWORD engineVersionNumber);
 
 private:
+    // What a check remembers: a record by kind and offset, a table by kind,
+    // offset and entry count.
+    enum class Part : BYTE {
+        StringTable, Component, Property, SetupType, ShellFolder, Shortcut, RegistrySet, RegistryKey, RegistryValue
+    };
+
     CHeaderImageCheck(const CRecordView& descriptor, const CRecordView& fileTable, DWORD formatVersion,
                       DWORD engineVersionNumber);
 
@@ -48,7 +59,17 @@ private:
     static CRecordView RecordEntry(const CRecordView& table, DWORD index, DWORD size);
     static void Strings(const CRecordView& record, std::initializer_list<RefField> fields);
     // A table of count string offsets, each 0 or a string.
-    static void StringTable(const CRecordView& record, RefField table, DWORD count);
+    void StringTable(const CRecordView& record, RefField table, DWORD count);
+    // A table of count record offsets, each a record of size bytes given to check.
+    template <class Check>
+    void RecordTable(const CRecordView& owner, RefField table, DWORD count, DWORD size, Part part, Check check);
+
+    // False when the record (count 0) or the table was met before.
+    bool FirstVisit(Part part, DWORD offset, DWORD count = 0);
+    // False for an empty table or one walked before; else its entries are spent.
+    bool FirstWalk(Part part, const CRecordView& table, DWORD count);
+    // Entries read beyond the work bound make the image corrupt.
+    void Spend(DWORD entries);
 
     CRecordView m_descriptor;
     CRecordView m_fileTable;
@@ -57,6 +78,7 @@ private:
     CRecordView m_fileDescriptors;
     DWORD m_fileCount = 0;
     std::vector<CRecordView> m_fileGroups;
-    std::unordered_set<DWORD> m_componentsChecked;
-    std::unordered_set<DWORD> m_foldersChecked;
+    // Ordered, so that chosen offsets cannot crowd a hash bucket.
+    std::set<std::tuple<Part, DWORD, DWORD>> m_visited;
+    ULONGLONG m_workLeft;
 };

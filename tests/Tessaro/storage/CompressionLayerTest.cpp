@@ -257,6 +257,9 @@ TEST_F(CompressionLayer, BlockBeyondTheLengthFieldIsRefused) {
 }
 
 TEST_F(CompressionLayer, EntryPointStatuses) {
+    // The layer is process-wide: start from none installed and no callbacks,
+    // whatever an earlier test left.
+    CompShutdown();
     EXPECT_EQ(CompInit(compModeCompress, COMP_INTERFACE_GUARD + 1), compWrongGuard);
     EXPECT_EQ(CompGetStatus(), compWrongGuard);
     EXPECT_EQ(CompBegin(0), compNotReady);
@@ -267,6 +270,8 @@ TEST_F(CompressionLayer, EntryPointStatuses) {
 
     ASSERT_EQ(CompInit(compModeCompress, COMP_INTERFACE_GUARD), compOK);
     EXPECT_EQ(CompGetStatus(), compOK);
+    ASSERT_EQ(CompSetParam(compParamReadCallback, 0), compOK);
+    ASSERT_EQ(CompSetParam(compParamWriteCallback, 0), compOK);
     EXPECT_EQ(CompSetParam(compParamBlockSize, 9), compBadParam);
     EXPECT_EQ(CompSetParam(compParamSecondBufferSize, 9), compBadParam);
     EXPECT_EQ(CompSetParam(0, 0), compBadParam);

@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <string>
 
 namespace {
 
@@ -327,6 +328,70 @@ TEST_F(MediaLibraryReadTest, RefusesHostileHeaders) {
         c.spoil(image);
         EXPECT_EQ(OpenError(image.bytes), errCABCorrupted) << c.what;
     }
+}
+
+// Shared records and tables are checked once, so heavy sharing opens at once;
+// tables that overlap at distinct offsets are walked up to a bound of the
+// descriptor's size, past it the image is refused.
+TEST_F(MediaLibraryReadTest, ChecksSharedRecordsOnceAndBoundsOverlappingTables) {
+    using cabinet_image::Record;
+    using cabinet_image::SharedEntries;
+    constexpr DWORD kMany = 2000;
+    const auto keyWithValues = [](CMediaDir& dir, DWORD count, DWORD values) {
+        const DWORD key = Record(dir, RegistryKeyRecord::Size);
+        dir.Set(key, RegistryKeyRecord::ValueCount, static_cast<WORD>(kCountFlag | count));
+        dir.Set(key, RegistryKeyRecord::Values, values);
+        return key;
+    };
+    struct Case {
+        const char* what;
+        cabinet_image::MoreRecords more;
+        LONG error;
+    } cases[] = {
+        {"every root's keys one table of one key, its values one record",
+         [&](CMediaDir& dir, const cabinet_image::Layout& at) {
+             const DWORD values = SharedEntries(dir, kMany, Record(dir, RegistryValueRecord::Size));
+             const DWORD keys = SharedEntries(dir, kMany, keyWithValues(dir, kMany, values));
+             for (DWORD root = 0; root < RegistrySetRecord::RootCount; ++root) {
+                 dir.Set(at.registrySet, RegistrySetRecord::KeyCount[root], static_cast<WORD>(kMany));
+                 dir.Set(at.registrySet, RegistrySetRecord::Keys[root], keys);
+             }
+         },
+         0},
+        {"many named keys sharing one table of named values",
+         [&](CMediaDir& dir, const cabinet_image::Layout& at) {
+             // Walking the value table once per key would pass the bound.
+             const DWORD count = 6000;
+             const DWORD values = dir.AllocOffsets(count);
+             const DWORD keys = dir.AllocOffsets(count);
+             for (DWORD i = 0; i < count; ++i) {
+                 const std::string name = std::to_string(i);
+                 const DWORD value = Record(dir, RegistryValueRecord::Size);
+                 cabinet_image::Strings(dir, value, {{RegistryValueRecord::Name, name.c_str()},
+                                                     {RegistryValueRecord::Data, "data"}});
+                 dir.Set(values, TableEntry(i), value);
+                 const DWORD key = keyWithValues(dir, count, values);
+                 cabinet_image::Strings(dir, key, {{RegistryKeyRecord::Name, ("Software\\" + name).c_str()}});
+                 dir.Set(keys, TableEntry(i), key);
+             }
+             dir.Set(at.registrySet, RegistrySetRecord::KeyCount[1], static_cast<WORD>(count));
+             dir.Set(at.registrySet, RegistrySetRecord::Keys[1], keys);
+         },
+         0},
+        {"keys whose value tables overlap, each one entry further on",
+         [&](CMediaDir& dir, const cabinet_image::Layout& at) {
+             const DWORD keyCount = 2500, valueCount = 4000;
+             const DWORD values = SharedEntries(dir, keyCount + valueCount, Record(dir, RegistryValueRecord::Size));
+             const DWORD keys = dir.AllocOffsets(keyCount);
+             for (DWORD i = 0; i < keyCount; ++i)
+                 dir.Set(keys, TableEntry(i), keyWithValues(dir, valueCount, values + i * kTableEntrySize));
+             dir.Set(at.registrySet, RegistrySetRecord::KeyCount[0], static_cast<WORD>(keyCount));
+             dir.Set(at.registrySet, RegistrySetRecord::Keys[0], keys);
+         },
+         errCABCorrupted},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(OpenError(cabinet_image::Build({}, c.more).bytes), c.error) << c.what;
 }
 
 // A protected component's password is text before engine 7.01, then 16 digest bytes.
