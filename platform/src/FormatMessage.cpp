@@ -114,6 +114,7 @@ constexpr MessageText systemMessages[] = {
     {static_cast<DWORD>(CLASS_E_CLASSNOTAVAILABLE), "ClassFactory cannot supply requested class\r\n"},
     {static_cast<DWORD>(REGDB_E_CLASSNOTREG), "Class not registered\r\n"},
     {static_cast<DWORD>(CO_E_NOTINITIALIZED), "CoInitialize has not been called.\r\n"},
+    {static_cast<DWORD>(CO_E_ERRORINDLL), "Error in the DLL\r\n"},
     {static_cast<DWORD>(DISP_E_UNKNOWNINTERFACE), "Unknown interface.\r\n"},
     {static_cast<DWORD>(DISP_E_MEMBERNOTFOUND), "Member not found.\r\n"},
     {static_cast<DWORD>(DISP_E_PARAMNOTFOUND), "Parameter not found.\r\n"},
