@@ -48,27 +48,26 @@ bool ReadStatusAt(int folder, const std::string& native, int flags, struct statx
     return statx(folder, native.c_str(), flags, STATX_BASIC_STATS | STATX_BTIME, &status) == 0;
 }
 
-bool ReadStatus(const std::string& native, int flags, struct statx& status) {
-    return ReadStatusAt(AT_FDCWD, native, flags, status);
-}
-
-// The facts of an entry without following a link as a folder; errno on failure.
-bool ReadFileFacts(const std::string& native, FileFacts& facts) {
+// The facts of an entry (a path relative to the folder descriptor) without
+// following a link as a folder; errno on failure.
+bool ReadFileFactsAt(int folder, const std::string& native, FileFacts& facts) {
     struct statx status;
-    if (!ReadStatus(native, AT_SYMLINK_NOFOLLOW, status))
+    if (!ReadStatusAt(folder, native, AT_SYMLINK_NOFOLLOW, status))
         return false;
     if (!S_ISLNK(status.stx_mode)) {
         facts = FactsOf(status);
         return true;
     }
     struct statx target;
-    bool linksToFile = ReadStatus(native, 0, target) && S_ISREG(target.stx_mode);
+    bool linksToFile = ReadStatusAt(folder, native, 0, target) && S_ISREG(target.stx_mode);
     facts = FactsOf(linksToFile ? target : status);
     if (!linksToFile)
         facts.attributes = 0;
     facts.attributes |= FILE_ATTRIBUTE_REPARSE_POINT;
     return true;
 }
+
+bool ReadFileFacts(const std::string& native, FileFacts& facts) { return ReadFileFactsAt(AT_FDCWD, native, facts); }
 
 void FillFindData(const FileFacts& facts, const std::string& name, WIN32_FIND_DATAA& data) {
     std::memset(&data, 0, sizeof data);
@@ -352,29 +351,38 @@ bool WildcardPattern::Matches(LPCSTR entryName) const {
 
 // --- Folder listings ---
 
+FolderListing::~FolderListing() { Close(); }
+
+void FolderListing::Close() {
+    if (m_dir != nullptr)
+        closedir(static_cast<DIR*>(m_dir));
+    m_dir = nullptr;
+}
+
 BOOL FolderListing::Read(LPCSTR folder) {
+    Close();
     m_names.clear();
     m_entries.clear();
-    if (!ToNativePath(folder, m_folder))
+    std::string native;
+    if (!ToNativePath(folder, native))
         return FALSE;
-    DIR* entries = opendir(m_folder.c_str());
+    DIR* entries = opendir(native.c_str());
     if (!entries) {
         DWORD code = ErrorFromErrno(errno);
         SetLastError(code == ERROR_FILE_NOT_FOUND ? ERROR_PATH_NOT_FOUND : code);
         return FALSE;
     }
+    // Kept open: facts are read relative to the folder, without a walk of its path.
+    m_dir = entries;
     while (const dirent* entry = readdir(entries)) {
         if (IsDotEntry(entry->d_name))
             continue;
         m_entries.push_back({static_cast<uint32_t>(m_names.size()), entry->d_type, false, 0});
         m_names.append(entry->d_name, std::strlen(entry->d_name) + 1);
     }
-    closedir(entries);
     std::sort(m_entries.begin(), m_entries.end(), [this](const Entry& first, const Entry& second) {
         return ListedBefore(m_names.data() + first.name, m_names.data() + second.name);
     });
-    if (m_folder.empty() || m_folder.back() != '/')
-        m_folder += '/';
     return TRUE;
 }
 
@@ -391,7 +399,9 @@ DWORD FolderListing::GetAttributes(size_t index, DWORD mask) {
     }
     if (!entry.factsRead) {
         FileFacts facts;
-        entry.attributes = ReadFileFacts(m_folder + GetName(index), facts) ? facts.attributes : INVALID_FILE_ATTRIBUTES;
+        entry.attributes = ReadFileFactsAt(dirfd(static_cast<DIR*>(m_dir)), GetName(index), facts)
+                               ? facts.attributes
+                               : INVALID_FILE_ATTRIBUTES;
         entry.factsRead = true;
     }
     return entry.attributes;

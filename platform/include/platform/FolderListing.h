@@ -33,6 +33,11 @@ private:
 
 class FolderListing {
 public:
+    FolderListing() = default;
+    FolderListing(const FolderListing&) = delete;
+    FolderListing& operator=(const FolderListing&) = delete;
+    ~FolderListing();
+
     // Reads the folder (home form or native) once; "." and ".." are left out.
     // FALSE with the last error set (ERROR_PATH_NOT_FOUND for a missing folder).
     BOOL Read(LPCSTR folder);
@@ -53,7 +58,10 @@ private:
         DWORD attributes;
     };
 
-    std::string m_folder;
+    void Close();
+
+    // The open folder (a DIR*), kept for reading facts relative to it.
+    void* m_dir = nullptr;
     std::string m_names;
     std::vector<Entry> m_entries;
 };
