@@ -4,4 +4,9 @@
 
 #include <string>
 
+// Internal to the platform library: never exported.
+#pragma GCC visibility push(hidden)
+
 std::string FoldedText(const char* text);
+
+#pragma GCC visibility pop
