@@ -5,6 +5,7 @@
 
 #include "platform/Collections.h"
 #include "platform/Files.h"
+#include "platform/Registry.h"
 #include "platform/String.h"
 #include "platform/Time.h"
 #include "tools/PathEx.h"
@@ -156,4 +157,26 @@ public:
     // Code-page text to UTF-16 with a byte-order mark, and back.
     static bool ConvertFileToUnicode(CPathEx source, CPathEx target, UINT codePage);
     static bool ConvertFileFromUnicode(CPathEx source, CPathEx target, UINT codePage);
+
+    // Registry values and keys by path, number texts and system error texts.
+    // Reads never create a key; writes create a missing one.
+    static bool DoesKeyExist(HKEY root, CVNPath subkey);
+    static CVNPath QueryRegistryValueString(HKEY root, CVNPath subkey, CVNPath name, CVNPath defaultValue);
+    static DWORD QueryRegistryValueDWORD(HKEY root, CVNPath subkey, CVNPath name, DWORD defaultValue);
+    static DWORD QueryRegistryValueBinSize(HKEY root, CVNPath subkey, CVNPath name);
+    // size is the buffer's capacity; true whenever the key opened.
+    static bool QueryRegistryValueBin(HKEY root, CVNPath subkey, CVNPath name, BYTE* buffer, DWORD size);
+    static bool SetRegistryValueString(HKEY root, CVNPath subkey, CVNPath name, CVNPath value);
+    static bool SetRegistryValueDWORD(HKEY root, CVNPath subkey, CVNPath name, DWORD value);
+    static bool SetRegistryValueBin(HKEY root, CVNPath subkey, CVNPath name, const BYTE* data, DWORD size);
+    // Appends the names of the child keys; names is not emptied first.
+    static bool EnumSubKeys(HKEY root, CVNPath subkey, CStringList& names);
+    static bool DeleteRegistryKey(HKEY root, CVNPath subkey, CVNPath name);
+    static bool DeleteRegistryValue(HKEY root, CVNPath subkey, CVNPath name);
+    // "0x1F", "x1F" and "1F" all give 31; no validation, 32-bit wrapping.
+    static DWORD ConvertHexStringToDecimalValue(CStringEx text);
+    static bool IsValidDecimalValue(CString text);
+    static bool IsValidHexValue(CString text);
+    // The system's message without its line end, "%1" replaced by insert when given.
+    static CString GetSystemErrorText(DWORD code, CString insert);
 };
