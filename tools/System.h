@@ -5,6 +5,8 @@
 
 #include "platform/Collections.h"
 #include "platform/Files.h"
+#include "platform/GlobalMemory.h"
+#include "platform/Guid.h"
 #include "platform/Registry.h"
 #include "platform/String.h"
 #include "platform/Time.h"
@@ -179,4 +181,33 @@ public:
     static bool IsValidHexValue(CString text);
     // The system's message without its line end, "%1" replaced by insert when given.
     static CString GetSystemErrorText(DWORD code, CString insert);
+
+    // GUIDs and their texts (upper case, without braces), the file that serves
+    // a class, type-library checks and resources of a library.
+    static CVNPath GetNewGUID();
+    static CVNPath GetGUIDStringFromGUID(GUID guid);
+    static bool IsValidGUID(CVNPath text);
+    // The registered in-process server of the class; braces are optional.
+    static CVNPath GetFilePathFromGUID(CVNPath guid);
+    // An empty file asks whether the class is registered at all.
+    static bool IsGUIDFileRegistered(CVNPath guid, CVNPath file);
+    // A class of the library implements the interface (and, when asked, is
+    // registered to the library's file); its GUID text goes to classId.
+    static bool DoesTypeLibSupportInterface(CVNPath typeLibrary, GUID interfaceId, bool checkRegistered,
+                                            CVNPath* classId);
+    static bool DoesResIdExistInLibrary(CVNPath library, LPCSTR name, LPCSTR type);
+
+    // Registration and launching. RegisterFile answers 0, or -2 empty path,
+    // -3 missing file, -4 not a library or program, -5 not loadable, -6 no
+    // entry point, -7 not freed, -8 the entry point or the program failed.
+    static int RegisterFile(CPathEx path, bool doRegister);
+    // The program is started with the arguments as its argument list, in its
+    // own folder; nothing goes through a shell.
+    static bool LaunchApplication(CPathEx program, CString arguments, bool wait, int show);
+    static bool LaunchApplication2(CPathEx commandLine, CPathEx folder, bool wait, int show);
+
+    // Memory blocks and the clipboard.
+    static HGLOBAL CopyHandle(HGLOBAL block);
+    static bool CopyStringListToClipboard(CStringList& lines);
+    static void DeleteLPTSTRArray(char** strings, int count);
 };

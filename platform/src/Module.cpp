@@ -2,10 +2,12 @@
 // address (dladdr's dli_fbase); a loader handle is taken for a call and given
 // back at its end, so the loader's own reference counts stay the only state.
 #include "platform/Errors.h"
+#include "platform/Files.h"
 #include "platform/Module.h"
 #include "platform/Text.h"
 
 #include "ModuleAddress.h"
+#include "PathTranslation.h"
 
 #include <dlfcn.h>
 #include <limits.h>
@@ -18,10 +20,14 @@
 
 namespace {
 
-// Seam for the file layer's path translation: until it is in, a module name
-// is taken as a native path and a module's file is named in the home form by
-// drive C: and backslashes.
-std::string NativeModulePath(LPCSTR name) { return name; }
+// A module name with a folder in the home form goes through the file layer's
+// translation; a bare name or a native path stays as given. A module's file is
+// named in the home form by drive C: and backslashes.
+std::string NativeModulePath(LPCSTR name) {
+    std::string native;
+    if ((std::strchr(name, '\\') != nullptr || HasDrive(name)) && ToNativePath(name, native)) return native;
+    return name;
+}
 
 std::string HomeModulePath(std::string nativePath) {
     std::replace(nativePath.begin(), nativePath.end(), '/', '\\');
