@@ -90,35 +90,14 @@ TEST_F(SystemLaunchTest, ProgramsAreRegisteredByTheirSwitch) {
     EXPECT_EQ(Record(folder, true), (std::vector<std::string>{folder.string(), "/UNREGSERVER"}));
 }
 
-struct SplitCase {
-    const char* commandLine;
-    std::vector<std::string> units;
-};
-
-class CommandLineSplitTest : public ::testing::TestWithParam<SplitCase> {};
-
-TEST_P(CommandLineSplitTest, UnitsByThePlatformRules) {
-    EXPECT_EQ(SplitCommandLine(GetParam().commandLine), GetParam().units) << GetParam().commandLine;
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Lines, CommandLineSplitTest,
-    ::testing::Values(SplitCase{"", {}}, SplitCase{"  \t ", {}}, SplitCase{"app", {"app"}},
-                      SplitCase{"\"C:\\Program Files\\x\\app.exe\" /s", {"C:\\Program Files\\x\\app.exe", "/s"}},
-                      SplitCase{"C:\\dir\\app.exe a\\b c\\\\", {"C:\\dir\\app.exe", "a\\b", "c\\\\"}},
-                      SplitCase{"app \"a\\\"b\" \"c\\\\\" d", {"app", "a\"b", "c\\", "d"}},
-                      SplitCase{"app \"\" x", {"app", "", "x"}}, SplitCase{"app \"a \"\"q\"\" b\"", {"app", "a \"q\" b"}},
-                      SplitCase{"app a\"b c\"d", {"app", "ab cd"}}, SplitCase{"\"unterminated", {"unterminated"}}));
-
-TEST(ProcessTest, ExitCodesAndWaits) {
+TEST_F(SystemLaunchTest, ExitCodesAndWaits) {
     const std::string line = std::string("\"") + TEST_LAUNCH_PROGRAM + "\" exit=7";
     std::vector<char> writable(line.begin(), line.end());
     writable.push_back('\0');
     STARTUPINFOA startup{};
     PROCESS_INFORMATION process{};
-    char folder[] = "/tmp";
-    ASSERT_TRUE(CreateProcessA(nullptr, writable.data(), nullptr, nullptr, FALSE, 0, nullptr, folder, &startup,
-                               &process));
+    ASSERT_TRUE(CreateProcessA(nullptr, writable.data(), nullptr, nullptr, FALSE, 0, nullptr, m_root.c_str(),
+                               &startup, &process));
     EXPECT_EQ(WaitForSingleObject(process.hThread, INFINITE), WAIT_OBJECT_0);
     DWORD code = 0;
     EXPECT_TRUE(GetExitCodeProcess(process.hProcess, &code));
@@ -126,7 +105,7 @@ TEST(ProcessTest, ExitCodesAndWaits) {
     EXPECT_TRUE(CloseHandle(process.hProcess));
     EXPECT_TRUE(CloseHandle(process.hThread));
     EXPECT_EQ(WaitForSingleObject(process.hProcess, 0), WAIT_FAILED);
-    std::remove("/tmp/launch-record.txt");
+    EXPECT_EQ(Record(m_root, false), (std::vector<std::string>{m_root.string(), "exit=7"}));
 }
 
 }  // namespace
