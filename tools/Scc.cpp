@@ -3,12 +3,11 @@
 #include "platform/Module.h"
 #include "platform/Registry.h"
 #include "platform/Text.h"
-#include "tools/Registry.h"
+#include "tools/System.h"
 #include "tools/VNStringList.h"
 
 #include <algorithm>
 #include <cstring>
-#include <new>
 
 namespace {
 
@@ -65,12 +64,6 @@ bool CanCheckIn(long status) {
     return (status & outHere) == outHere;
 }
 
-// The provider's registry values; empty when missing.
-CString ReadMachineText(LPCSTR key, LPCSTR name) {
-    CRegistry registry(HKEY_LOCAL_MACHINE);
-    return registry.Open(key, FALSE, KEY_READ) ? registry.Read(name, "") : CString();
-}
-
 struct PopulateData {
     CStringList* files;
     DWORD flags;
@@ -94,10 +87,7 @@ class CScc::Names {
 public:
     explicit Names(const CStringList& list)
         : m_count(list.GetCount()), m_array(CVNStringList::GetLPTSTRArray(list, kNameSize)) {}
-    ~Names() {
-        for (long index = 0; index < m_count; ++index) ::operator delete(m_array[index]);
-        ::operator delete(m_array);
-    }
+    ~Names() { CSystem::DeleteLPTSTRArray(m_array, static_cast<int>(m_count)); }
     Names(const Names&) = delete;
     Names& operator=(const Names&) = delete;
 
@@ -127,9 +117,9 @@ long CScc::InitScc() {
     m_statusTable.clear();
     m_statusIndex.clear();
     m_bEnabled = false;
-    const CString providerKey = ReadMachineText(kProviderKey, "ProviderRegKey");
+    const CVNPath providerKey = CSystem::QueryRegistryValueString(HKEY_LOCAL_MACHINE, kProviderKey, "ProviderRegKey", "");
     if (providerKey.IsEmpty()) return SCC_E_NOT_ENABLED;
-    const CString serverPath = ReadMachineText(providerKey, "SccServerPath");
+    const CVNPath serverPath = CSystem::QueryRegistryValueString(HKEY_LOCAL_MACHINE, providerKey, "SccServerPath", "");
     if (serverPath.IsEmpty()) return SCC_E_NOT_ENABLED;
     m_hProvider = LoadLibraryA(serverPath);
     if (m_hProvider == nullptr) return SCC_E_NOT_ENABLED;
