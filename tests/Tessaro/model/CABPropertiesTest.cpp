@@ -205,6 +205,7 @@ TEST_F(CABPropertiesTest, ValuesThatCannotBeStoredFailTheSave) {
         FAIL() << "a value longer than its length field was stored";
     } catch (const _Error& error) {
         EXPECT_EQ(errInvalidArgument, error.Number);
+        EXPECT_EQ(error.Source, "");
     }
     EXPECT_EQ(_variant_t(tooLong.c_str()), properties->Find("Fits")->GetValue());
 
