@@ -1,6 +1,7 @@
 // A named collection of 100,000 items filled, searched by name, emptied from
 // the front and filled again and finally released, beside a std::map with the
 // same case-blind keys doing the same. Usage: bench_collection [items] [runs]
+#include "BenchClock.h"
 #include "src/Tessaro/model/CABFile.h"
 #include "src/Tessaro/model/CABFileCollectionImpl.h"
 #include "src/Tessaro/model/CABFileItem.h"
@@ -13,7 +14,6 @@
 #include <string>
 #include <vector>
 
-#include <time.h>
 
 namespace {
 
@@ -32,20 +32,6 @@ protected:
 };
 
 using CBenchItems = CCABFileCollectionImpl<CBenchItem>;
-
-// Processor time of this thread: on a shared machine it varies far less than
-// the wall clock.
-double ThreadSeconds() {
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
-}
-
-double Seconds(const std::function<void()>& run) {
-    const double start = ThreadSeconds();
-    run();
-    return ThreadSeconds() - start;
-}
 
 std::vector<CString> MakeNames(size_t count) {
     std::vector<CString> names;
