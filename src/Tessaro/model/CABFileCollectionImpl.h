@@ -209,7 +209,7 @@ private:
 
     template <class W>
     void StoreCount(CMediaDir& builder, DWORD head, IntField<W> field) {
-        builder.Set(head, field, static_cast<W>(m_items.size()));
+        builder.Set(head, field, CountToStore<W>(m_items.size()));
     }
 
     DWORD WriteHash(CMediaDir& builder) {

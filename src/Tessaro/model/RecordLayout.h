@@ -23,14 +23,26 @@
 
 #include "storage/MediaDir.h"
 #include "storage/RecordView.h"
+#include "ErrorRecord.h"
 
 #include "platform/String.h"
 
 #include <algorithm>
 #include <functional>
 #include <initializer_list>
+#include <limits>
 #include <stdexcept>
 #include <vector>
+
+// A count as its stored field of type W holds it, up to limit (the field's
+// width, or 15 bits where a flag shares the word). Every stored count passes
+// here: one that does not fit is refused before anything is stored cut.
+template <class W>
+W CountToStore(size_t count, W limit = std::numeric_limits<W>::max()) {
+    if (count > limit)
+        throw _Error(IDS_NO_SYSTEM_ERROR, "", errInvalidArgument);
+    return static_cast<W>(count);
+}
 
 template <class Object>
 class CRecordLayout {
@@ -157,7 +169,7 @@ public:
         return {count.at, count.width + table.width,
                 [=](Object& object, CMediaDir& builder, DWORD record) {
                     C& collection = *(object.*children);
-                    W stored = static_cast<W>(static_cast<W>(collection.GetCount()) & countMask);
+                    W stored = CountToStore<W>(static_cast<size_t>(collection.GetCount()), countMask);
                     if (flag && object.*flag)
                         stored = static_cast<W>(stored | kCountFlag);
                     builder.Set(record, count, stored);

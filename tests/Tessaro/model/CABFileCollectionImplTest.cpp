@@ -156,7 +156,8 @@ TEST_F(CABFileCollectionImplTest, ARecordWhoseNameIsPresentIsSkipped) {
     EXPECT_EQ(Text(GetOf(*loaded->Find("Setup"), u"Note")), "");
 }
 
-int CorruptionNumber(const std::function<void()>& load) {
+// The engine error number the work throws, 0 for none.
+int ErrorNumberOf(const std::function<void()>& load) {
     try {
         load();
     } catch (const _Error& failure) {
@@ -176,12 +177,39 @@ TEST_F(CABFileCollectionImplTest, MalformedTablesAreCorrupt) {
     std::memcpy(&block[360], "Loop", 5);
     const CRecordView view(std::make_shared<const std::vector<BYTE>>(block));
     auto hashed = NewCollection<CTestHashedItems>();
-    EXPECT_EQ(CorruptionNumber([&] { hashed->LoadTable(view, RefField{0}, 0); }), errCABCorrupted);
+    EXPECT_EQ(ErrorNumberOf([&] { hashed->LoadTable(view, RefField{0}, 0); }), errCABCorrupted);
 
     StoreLE<DWORD>(&block[0], 396);  // a table that runs past the end
     const CRecordView outside(std::make_shared<const std::vector<BYTE>>(block));
-    EXPECT_EQ(CorruptionNumber([&] { items->LoadTable(outside, RefField{0}, 2); }), errCABCorrupted);
-    EXPECT_EQ(CorruptionNumber([&] { items->LoadTable(outside, RefField{0}, 0x40000000); }), errCABCorrupted);
+    EXPECT_EQ(ErrorNumberOf([&] { items->LoadTable(outside, RefField{0}, 2); }), errCABCorrupted);
+    EXPECT_EQ(ErrorNumberOf([&] { items->LoadTable(outside, RefField{0}, 0x40000000); }), errCABCorrupted);
+}
+
+// Fills a collection with count items named by number, straight through CreateItem.
+template <class C>
+void Fill(C& collection, DWORD count) {
+    for (DWORD i = collection.GetCount(); i < count; ++i) {
+        CString name;
+        name.Format("%u", i);
+        collection.CreateItem(name)->SetName(name);
+    }
+}
+
+// A count one past what its stored field holds fails the save with 119
+// instead of being stored cut; the largest one that fits is stored as it is.
+TEST_F(CABFileCollectionImplTest, CountsPastTheirStoredWidthAreRefused) {
+    AddAll(items.Get(), {"Owner"});
+    CTestItems& pieces = Item("Owner").Pieces();
+    Fill(pieces, 0x7FFF);  // 15 bits beside the Shared flag
+    const CRecordView record = BuildTable(*items).Table(CABDescriptor::RegistrySets, 1, kTableEntrySize)
+                                   .Record(TableEntry(0), TestItemRecord::Size);
+    EXPECT_EQ(record.Get(TestItemRecord::PieceCount), 0x7FFF);
+    Fill(pieces, 0x8000);
+    EXPECT_EQ(ErrorNumberOf([&] { BuildTable(*items); }), errInvalidArgument);
+
+    auto shortHead = NewCollection<CTestShortHeadedItems>();  // a u16 count in its head
+    Fill(*shortHead, 0x10000);
+    EXPECT_EQ(ErrorNumberOf([&] { BuildHeaded(*shortHead); }), errInvalidArgument);
 }
 
 TEST(RecordLayout, DeclarationMistakesAreCaught) {

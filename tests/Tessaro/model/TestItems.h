@@ -104,3 +104,4 @@ private:
 // A hash-stored and a head-stored collection of the same items.
 using CTestHashedItems = CCABFileCollectionImpl<CTestItem, CollectionPolicy{TableForm::Hash}>;
 using CTestHeadedItems = CCABFileCollectionImpl<CTestItem, CollectionPolicy{TableForm::Head32, true, 3016}>;
+using CTestShortHeadedItems = CCABFileCollectionImpl<CTestItem, CollectionPolicy{TableForm::Head16}>;
