@@ -50,7 +50,9 @@ public:
     // This object's dispatch interface, with a reference added when asked.
     IDispatch* GetIDispatch(BOOL addRef);
     // The command target behind a dispatch interface, or nullptr when the
-    // interface belongs to some other kind of object.
+    // interface belongs to some other kind of object or to a command target of
+    // another copy of the layer. Told by the interface's address among the live
+    // targets; nothing behind a foreign pointer is read.
     static CCmdTarget* FromIDispatch(IDispatch* dispatch);
 
     // The empty table every class's table starts from.
