@@ -4,6 +4,9 @@
 #include "platform/OleDispatchException.h"
 
 #include <algorithm>
+#include <map>
+
+#include <cxxabi.h>
 
 namespace disp {
 
@@ -204,5 +207,44 @@ Member MakeMember(std::u16string_view name, DISPID id, bool isMethod, Thunk get,
 }
 
 }  // namespace detail
+
+namespace {
+
+// By class name: a table registered from several places counts once.
+std::map<std::string, TableSource>& RegisteredTables()
+{
+    static std::map<std::string, TableSource> tables;
+    return tables;
+}
+
+std::string ClassName(const std::type_info& type)
+{
+    int status = 0;
+    char* demangled = abi::__cxa_demangle(type.name(), nullptr, nullptr, &status);
+    std::string name = status == 0 && demangled != nullptr ? demangled : type.name();
+    std::free(demangled);
+    return name;
+}
+
+}  // namespace
+
+bool RegisterTable(const std::type_info& type, TableSource source)
+{
+    RegisteredTables().emplace(ClassName(type), source);
+    return true;
+}
+
+std::vector<std::string> CheckTables()
+{
+    std::vector<std::string> problems;
+    for (const auto& [name, source] : RegisteredTables()) {
+        try {
+            source();
+        } catch (const std::logic_error& failure) {
+            problems.push_back(name + ": " + failure.what());
+        }
+    }
+    return problems;
+}
 
 }  // namespace disp
