@@ -1,6 +1,7 @@
 #include "ComException.h"
 #include "DescriptorImage.h"
 #include "ModelFixture.h"
+#include "PersistentTestObject.h"
 #include "SafeArray.h"
 #include "StreamBytes.h"
 #include "model/CABProperties.h"
@@ -154,6 +155,31 @@ TEST_F(CABPropertiesTest, RecordsRoundTripThroughTheHeaderImage) {
     EXPECT_EQ(1, loadedTexts.LowerBound());
     EXPECT_EQ(_bstr_t(), _bstr_t(loadedTexts[1]));
     EXPECT_EQ(_bstr_t("second"), _bstr_t(loadedTexts[2]));
+}
+
+// An object value comes back as an object of its class; once its class may no
+// longer be loaded the cabinet still loads, the property holding no object.
+TEST_F(CABPropertiesTest, ObjectValuesRoundTripOrLoadAsNoObject) {
+    PersistentTestObjectFactory factory;
+    OleAllowLoadFromStream(CLSID_PersistentTestObject, &factory);
+    IDispatchPtr object(new PersistentTestObject(0x0BADCAFE), false);
+    AddWithValue("Object", _variant_t(object.GetInterfacePtr()));
+    AddWithValue("After", LONG(3));
+    const std::vector<BYTE> image = Save(*properties);
+
+    CRef<CCABProperties> loaded = Load(image);
+    _variant_t value = ValueOf(*loaded, "Object");
+    ASSERT_EQ(VT_DISPATCH, value.vt);
+    ASSERT_NE(nullptr, value.pdispVal);
+    EXPECT_EQ(0x0BADCAFE, LONG(value));
+
+    OleDisallowLoadFromStream(CLSID_PersistentTestObject);
+    loaded = Load(image);
+    ASSERT_EQ(2, loaded->GetCount());
+    value = ValueOf(*loaded, "Object");
+    EXPECT_EQ(VT_DISPATCH, value.vt);
+    EXPECT_EQ(nullptr, value.pdispVal);
+    EXPECT_EQ(_variant_t(LONG(3)), ValueOf(*loaded, "After"));
 }
 
 TEST_F(CABPropertiesTest, NoPropertiesWriteNoTable) {
