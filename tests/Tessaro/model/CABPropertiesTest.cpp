@@ -182,6 +182,24 @@ TEST_F(CABPropertiesTest, ObjectValuesRoundTripOrLoadAsNoObject) {
     EXPECT_EQ(_variant_t(LONG(3)), ValueOf(*loaded, "After"));
 }
 
+// A decimal is stored as its text and comes back with every digit.
+TEST_F(CABPropertiesTest, DecimalValuesKeepEveryDigit) {
+    _variant_t decimal;
+    const _variant_t text("-79228162514264.337593543950335");
+    ASSERT_EQ(S_OK, VariantChangeType(&decimal, &text, 0, VT_DECIMAL));
+    AddWithValue("Price", decimal);
+    const Bytes stream = StreamOf(decimal);
+    ASSERT_GE(stream.size(), 2u);
+    EXPECT_EQ(Hex("0E 00"), Bytes(stream.begin(), stream.begin() + 2));
+
+    CRef<CCABProperties> loaded = Load(Save(*properties));
+    const _variant_t value = ValueOf(*loaded, "Price");
+    ASSERT_EQ(VT_DECIMAL, value.vt);
+    _variant_t back;
+    ASSERT_EQ(S_OK, VariantChangeType(&back, &value, 0, VT_BSTR));
+    EXPECT_EQ(_bstr_t(text), _bstr_t(back));
+}
+
 TEST_F(CABPropertiesTest, NoPropertiesWriteNoTable) {
     const CRecordView component = ComponentOf(ViewOf(Save(*properties)));
     EXPECT_EQ(0, component.Get(ComponentRecord::PropertyCount));
