@@ -41,7 +41,7 @@ private:
 
 }  // namespace
 
-CCmdTarget::CCmdTarget() : m_alive(std::make_shared<bool>(true))
+void CCmdTarget::EnterLiveTargets()
 {
     LiveTargets::Get().Add(this);
 }

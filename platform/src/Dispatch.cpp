@@ -210,11 +210,14 @@ Member MakeMember(std::u16string_view name, DISPID id, bool isMethod, Thunk get,
 
 namespace {
 
-// By class name: a table registered from several places counts once.
-std::map<std::string, TableSource>& RegisteredTables()
+// Class name of each registered table source; a class whose table is built
+// in several modules is entered once from each.
+std::map<TableSource, std::string>& RegisteredTables()
 {
-    static std::map<std::string, TableSource> tables;
-    return tables;
+    // Never destroyed: modules unregister as they are unloaded, after the
+    // statics of this library may be gone.
+    static auto* const tables = new std::map<TableSource, std::string>;
+    return *tables;
 }
 
 std::string ClassName(const std::type_info& type)
@@ -228,16 +231,20 @@ std::string ClassName(const std::type_info& type)
 
 }  // namespace
 
-bool RegisterTable(const std::type_info& type, TableSource source)
+TableRegistration::TableRegistration(const std::type_info& type, TableSource source) : m_source(source)
 {
-    RegisteredTables().emplace(ClassName(type), source);
-    return true;
+    RegisteredTables().emplace(source, ClassName(type));
+}
+
+TableRegistration::~TableRegistration()
+{
+    RegisteredTables().erase(m_source);
 }
 
 std::vector<std::string> CheckTables()
 {
     std::vector<std::string> problems;
-    for (const auto& [name, source] : RegisteredTables()) {
+    for (const auto& [source, name] : RegisteredTables()) {
         try {
             source();
         } catch (const std::logic_error& failure) {

@@ -2,7 +2,9 @@
 //
 // An object starts with one reference, its creator's, and deletes itself on
 // its last Release. While it lives it holds one lock on its module
-// (ModuleLock.h), so the module's DllCanUnloadNow answers S_FALSE.
+// (ModuleLock.h), so the module's DllCanUnloadNow answers S_FALSE. Its module
+// is the one whose code constructs it: each module has its own (hidden) copy of
+// the inline constructor, which takes that module's lock.
 //
 // Automation: every class answers IDispatch from its member table (Dispatch.h);
 // no class writes its own Invoke. A class names the further interfaces it
@@ -33,7 +35,7 @@ class DispTable;
 
 class CCmdTarget : public IDispatch {
 public:
-    CCmdTarget();
+    [[gnu::visibility("hidden")]] CCmdTarget() : m_alive(std::make_shared<bool>(true)) { EnterLiveTargets(); }
     CCmdTarget(const CCmdTarget&) = delete;
     CCmdTarget& operator=(const CCmdTarget&) = delete;
 
@@ -50,9 +52,8 @@ public:
     // This object's dispatch interface, with a reference added when asked.
     IDispatch* GetIDispatch(BOOL addRef);
     // The command target behind a dispatch interface, or nullptr when the
-    // interface belongs to some other kind of object or to a command target of
-    // another copy of the layer. Told by the interface's address among the live
-    // targets; nothing behind a foreign pointer is read.
+    // interface belongs to some other kind of object. Told by the interface's
+    // address among the live targets; nothing behind a foreign pointer is read.
     static CCmdTarget* FromIDispatch(IDispatch* dispatch);
 
     // The empty table every class's table starts from.
@@ -78,6 +79,9 @@ protected:
 private:
     template <class T>
     friend class CWeakRef;
+
+    // Enters this object among the live targets that FromIDispatch knows.
+    void EnterLiveTargets();
 
     ULONG m_refs = 1;
     // False from the start of the final release on; shared with weak references.

@@ -396,15 +396,25 @@ auto method(std::u16string_view name, DISPID id, M function)
 
 using TableSource = const DispTable& (*)();
 
-// Enters the table of a class for CheckTables; table<T> does it for T.
-bool RegisterTable(const std::type_info& type, TableSource source);
+// The table of a class entered for CheckTables while the module that holds it
+// is loaded; table<T> makes one for T.
+class TableRegistration {
+public:
+    TableRegistration(const std::type_info& type, TableSource source);
+    ~TableRegistration();
+    TableRegistration(const TableRegistration&) = delete;
+    TableRegistration& operator=(const TableRegistration&) = delete;
+
+private:
+    TableSource m_source;
+};
 
 // Builds every registered table; one line per class whose table cannot be
 // built: its name and what is wrong.
 std::vector<std::string> CheckTables();
 
 template <class T>
-inline const bool registered = RegisterTable(typeid(T), &T::Dispatch);
+inline const TableRegistration registered{typeid(T), &T::Dispatch};
 
 template <class T, class... D>
 DispTable table(const DispTable& base, D... members)
@@ -412,7 +422,7 @@ DispTable table(const DispTable& base, D... members)
     static_assert((D::template BelongsTo<T> && ...), "a member of another class in this table");
     static_assert(std::is_same_v<typename detail::MemberFn<decltype(&T::GetDispatchTable)>::Class, T>,
                   "a class with a table of its own must answer it from its own GetDispatchTable");
-    (void)registered<T>;
+    (void)&registered<T>;
     std::vector<Member> own;
     (own.push_back(std::move(members.member)), ...);
     return DispTable(base, std::move(own));
