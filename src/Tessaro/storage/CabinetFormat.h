@@ -326,6 +326,11 @@ struct FileGroupRecord {
     static constexpr U32Field DotNetAssembly{66};
     static constexpr U32Field OSFlavors{70};
     static constexpr BytesField<8> Reserved74{74};
+
+    // Style bits of how the group's files are stored.
+    static constexpr WORD Encrypted = 0x02;
+    static constexpr WORD Compressed = 0x04;
+    static constexpr WORD DataAsFiles = 0x08;
 };
 static_assert(IsPacked(FileGroupRecord::Size, FileGroupRecord::Name, FileGroupRecord::ExpandedSize,
                        FileGroupRecord::StoredSize, FileGroupRecord::Style, FileGroupRecord::FirstFile,
