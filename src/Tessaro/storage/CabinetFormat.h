@@ -9,6 +9,7 @@
 #include "platform/Base.h"
 #include "platform/String.h"
 
+#include <set>
 #include <vector>
 
 // Field kinds. The offset counts from the start of the structure.
@@ -513,4 +514,7 @@ CString CabinetFileName(LPCSTR basePath, int volume, LPCSTR extension);
 // The places where volume n of a cabinet is looked for, in order: the cabinet's
 // folder, then for n >= 2 the sibling folders "..\diskJ" after the cabinet
 // folder's own trailing number k (0 when it has none), J from k+1 to k+n-1.
-std::vector<CString> VolumeCandidates(LPCSTR folder, LPCSTR baseName, int volume);
+// With disks, only the numbers J it holds (the disk folders that exist), so
+// that a large volume number costs no more than the folders there are.
+std::vector<CString> VolumeCandidates(LPCSTR folder, LPCSTR baseName, int volume,
+                                      const std::set<int>* disks = nullptr);

@@ -96,7 +96,7 @@ void CDataSourceFile::MapWindow() {
     if (size == 0)
         return;
     if (m_window.size() < size)
-        m_window.resize(WindowSize);
+        m_window.resize(size);
     ReadAt(m_regionStart, m_window.data(), size);
     m_windowOffset = m_regionStart;
     m_windowSize = size;

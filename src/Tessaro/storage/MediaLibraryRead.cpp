@@ -12,6 +12,7 @@
 #include <md5.h>
 
 #include <algorithm>
+#include <climits>
 #include <cstring>
 #include <new>
 
@@ -114,6 +115,33 @@ bool KeyedScrambling(const CRecordView& header, LPCSTR password) {
            (header.Get(CABHeader::PasswordFlags) & CABHeader::PasswordIsDigest);
 }
 
+bool IsFile(LPCSTR path) {
+    const DWORD attributes = GetFileAttributesA(path);
+    return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+// The numbers of the folders "disk<n>" beside folder, found without regard to case.
+std::set<int> DiskFolders(const CString& folder) {
+    constexpr int prefixLength = 4;
+    std::set<int> disks;
+    WIN32_FIND_DATAA entry;
+    const HANDLE search = FindFirstFileA(folder + "\\..\\disk*", &entry);
+    if (search == INVALID_HANDLE_VALUE)
+        return disks;
+    do {
+        LPCSTR digits = entry.cFileName + prefixLength;
+        if (!(entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) || *digits < '1' || *digits > '9')
+            continue;
+        LONGLONG number = 0;
+        for (; *digits >= '0' && *digits <= '9' && number <= INT_MAX; ++digits)
+            number = number * 10 + (*digits - '0');
+        if (*digits == 0 && number <= INT_MAX)
+            disks.insert(static_cast<int>(number));
+    } while (FindNextFileA(search, &entry));
+    FindClose(search);
+    return disks;
+}
+
 // A folder or name stored in the cabinet, joined below the volume's folder,
 // must stay inside it: no rooted text, no drive, no ".." unit.
 bool StaysInside(LPCSTR text) {
@@ -206,11 +234,12 @@ CVNPath CMediaLibraryRead::GetBaseName() const {
 CVNPath CMediaLibraryRead::GetBasePath() const { return GetFolder() ^ GetBaseName(); }
 
 CVNPath CMediaLibraryRead::FindVolume(int volume) const {
-    const std::vector<CString> candidates =
-        volume == 1 ? std::vector<CString>{m_cabPath} : VolumeCandidates(GetFolder(), GetBaseName(), volume);
+    if (volume == 1)
+        return IsFile(m_cabPath) ? m_cabPath : CVNPath();
+    const std::set<int> disks = DiskFolders(GetFolder());
+    const std::vector<CString> candidates = VolumeCandidates(GetFolder(), GetBaseName(), volume, &disks);
     for (const CString& candidate : candidates) {
-        const DWORD attributes = GetFileAttributesA(candidate);
-        if (attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY))
+        if (IsFile(candidate))
             return candidate;
     }
     return CVNPath();

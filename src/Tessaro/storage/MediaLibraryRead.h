@@ -57,7 +57,8 @@ public:
     CVNPath GetBaseName() const;
     CVNPath GetCabPath() const { return m_cabPath; }
     // The first file of VolumeCandidates that exists (volume 1: the cabinet
-    // path); empty when there is none.
+    // path); empty when there is none. Only the disk folders that exist are
+    // looked in.
     CVNPath FindVolume(int volume) const;
 
     // Positions the stream on stored file index (a descriptor index) and

@@ -157,6 +157,11 @@ TEST_F(StoredFileReadTest, ReadsFilesSplitOverVolumesInDiskFolders) {
                   {"Loose", "loose.txt", Text(100, 4)}};
     const Cabinet cabinet = Make(spec);
     ASSERT_EQ(cabinet.volumes.size(), 4u);
+    // A volume number past every disk folder is missing, however large.
+    Cabinet far = cabinet;
+    far.header.Put16(far.header.File(0, FileDescriptor::StartVolume.at), 0xFFFF);
+    Open(far, "key");
+    EXPECT_EQ(ExtractError(0), errFindFileInCAB);
     Open(cabinet, "key");
     std::filesystem::rename(Native("cabinet/disk3"), Native("cabinet/Disk3"));
 
