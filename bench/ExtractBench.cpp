@@ -184,13 +184,16 @@ int main(int argc, char** argv) {
             Fail("keyed extraction differs");
     }
     fs::remove_all(folder);
+    const long resting = StatusKilobytes("VmRSS:");
 
     std::printf("%zu MB mixed file, stored %llu bytes compressed; best thread time of %d runs\n", megabytes,
                 static_cast<unsigned long long>(packed.storedSize), runs);
     std::printf("raw inflate + MD5 over the same blocks, read and written: %.3f s\n", raw);
-    std::printf("extract, compressed:                 %.3f s, %.3fx raw, peak memory +%ld KB\n", extractPacked,
+    std::printf("extract, compressed:                   %.3f s, %.3fx raw, peak memory +%ld KB\n", extractPacked,
                 extractPacked / raw, peakPacked);
     std::printf("extract, compressed + keyed scrambled: %.3f s, %.3fx raw, peak memory +%ld KB\n", extractKeyed,
                 extractKeyed / raw, peakKeyed);
+    std::printf("(peak memory: the rise of the resident size during an extraction, over a resting %ld KB)\n",
+                resting);
     return 0;
 }

@@ -19,18 +19,26 @@ public:
     ULONGLONG Size() const { return m_size; }
 
     // The bytes read, fewer only at the end of the file; -1 when reading fails.
-    LONGLONG ReadAt(ULONGLONG offset, BYTE* buffer, DWORD count) const {
+    // Reads that follow one another need no seek.
+    LONGLONG ReadAt(ULONGLONG offset, BYTE* buffer, DWORD count) {
         LARGE_INTEGER at;
         at.QuadPart = static_cast<LONGLONG>(offset);
-        DWORD done = 0;
-        if (!SetFilePointerEx(m_handle, at, nullptr, FILE_BEGIN) || !ReadFile(m_handle, buffer, count, &done, nullptr))
+        if (offset != m_position && !SetFilePointerEx(m_handle, at, nullptr, FILE_BEGIN))
             return -1;
+        m_position = offset;
+        DWORD done = 0;
+        if (!ReadFile(m_handle, buffer, count, &done, nullptr)) {
+            m_position = ~ULONGLONG{0};
+            return -1;
+        }
+        m_position += done;
         return done;
     }
 
 private:
     HANDLE m_handle;
     ULONGLONG m_size;
+    ULONGLONG m_position = 0;
 };
 
 void CDataSourceFile::Open(LPCSTR path, DWORD extraFlags) {
