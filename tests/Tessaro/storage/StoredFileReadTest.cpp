@@ -6,6 +6,7 @@
 #include "StorageTestSupport.h"
 #include "storage/DataTransfer.h"
 #include "storage/FileWrite.h"
+#include "storage/Scrambler.h"
 #include "support/CabinetVolumes.h"
 #include "support/FileFixture.h"
 
@@ -264,17 +265,61 @@ TEST_F(StoredFileReadTest, AVolumeThatShrinksWhileReadIsAnError) {
     }
 }
 
-// A middle volume must say it holds a piece.
-TEST_F(StoredFileReadTest, RefusesAMiddleVolumeWithoutAPiece) {
+// The pieces of a split file: a middle volume must say it holds one, and
+// every piece must lie inside its volume.
+TEST_F(StoredFileReadTest, RefusesSplitPiecesOutsideTheirVolumes) {
     Spec spec;
     spec.volumeData = 1000;
     spec.groups = {{"Plain", kPlain, ""}};
     spec.files = {{"Plain", "big.bin", Noise(2500, 1)}};
-    Cabinet cabinet = Make(spec);
-    ASSERT_EQ(cabinet.volumes.size(), 3u);
-    cabinet.volumes[1][CABHeader::VolumeFlags.at] = 0;
-    Open(cabinet, "");
-    EXPECT_EQ(ExtractError(0), errCABCorrupted);
+    const Cabinet good = Make(spec);
+    ASSERT_EQ(good.volumes.size(), 3u);
+    const auto put = [](Bytes& volume, U64Field field, ULONGLONG value) { Store(volume.data(), field, value); };
+    const std::function<void(Cabinet&)> cases[] = {
+        [](Cabinet& c) { c.volumes[1][CABHeader::VolumeFlags.at] = 0; },
+        [&](Cabinet& c) { put(c.volumes[0], CABHeader::LastPieceStoredSize, 0xFFFFFFFFFFFFFFF0); },
+        [&](Cabinet& c) { put(c.volumes[1], CABHeader::LastPieceOffset, 0xFFFFFFFFFFFFFFF0); },
+        [&](Cabinet& c) { put(c.volumes[2], CABHeader::FirstPieceStoredSize, 1000); },
+        [&](Cabinet& c) { c.volumes[0][CABHeader::VolumeFlags.at] = 0; },
+    };
+    for (const auto& spoil : cases) {
+        Cabinet cabinet = good;
+        spoil(cabinet);
+        Open(cabinet, "");
+        EXPECT_EQ(ExtractError(0), errCABCorrupted) << &spoil - cases;
+    }
+}
+
+// Into a target that keeps the data compressed and scrambled the stored bytes
+// pass unchanged; into a compressed one they are unscrambled, not recompressed.
+TEST_F(StoredFileReadTest, CopiesStoredBytesIntoTargetsOfTheSameKind) {
+    struct Memory : CWrite {
+        void Write(const BYTE* buffer, DWORD length, ULONGLONG, DWORD& written, bool) override {
+            bytes.insert(bytes.end(), buffer, buffer + length);
+            written = length;
+        }
+        void BeginFile() override {}
+        void EndFile(ULONGLONG, const BYTE*) override {}
+        void NextVolume(ULONGLONG) override {}
+        LONGLONG GetFreeSpace() override { return 0x7FFFFFFFFFFFFFFF; }
+        Bytes bytes;
+    };
+    const Spec spec = EveryMode({ver95, 0x00070001, 0, "secret", ""});
+    const Cabinet cabinet = Make(spec);
+    Open(cabinet, "secret");
+    const cabinet_image::Image& header = cabinet.header;
+    const auto offset = LoadLE<ULONGLONG>(&header.bytes[header.File(7, FileDescriptor::DataOffset.at)]);
+    const auto size = LoadLE<ULONGLONG>(&header.bytes[header.File(7, FileDescriptor::StoredSize.at)]);
+    const Bytes stored(cabinet.volumes[0].begin() + offset, cabinet.volumes[0].begin() + offset + size);
+    Bytes unscrambled = stored;
+    ScrambleKeyed(unscrambled.data(), static_cast<DWORD>(size), "secret", 6, 0, scrambleDecode, nullptr);
+
+    for (WORD mode : {WORD{dataCompressedEncrypted}, WORD{dataCompressed}}) {
+        Memory target;
+        target.m_dataMode = mode;
+        m_transfer.TransferData(m_reader, m_reader.OpenFile(7), target);
+        EXPECT_EQ(target.bytes, mode == dataCompressed ? unscrambled : stored) << mode;
+    }
 }
 
 // The folder and name of a plain file of a data-as-files group come from the
