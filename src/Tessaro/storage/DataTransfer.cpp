@@ -139,7 +139,7 @@ void CDataTransfer::TransferData(CRead& source, ULONGLONG bytes, CWrite& target)
         if (m_quickBuild) {
             expanded.Stop();
             m_bytesTransferred += bytes;
-            Transferred(source, 0);
+            FireProgress();
         } else if (!IsCompressed(source.m_dataMode) && IsCompressed(target.m_dataMode)) {
             CompressData(source, bytes, target, compModeCompress, expanded);
         } else if (IsCompressed(source.m_dataMode) && !IsCompressed(target.m_dataMode)) {
@@ -197,8 +197,6 @@ void CDataTransfer::CompressData(CRead& source, ULONGLONG bytes, CWrite& target,
         CRecordView::Corrupted();
     if (status != compOK)
         throw _Error("", errCompression, status);
-    if (kind == compModeCompress && context.read < bytes)
-        SourceEnded(source);
 }
 
 int CDataTransfer::CompressReadCallback(BYTE* buffer, DWORD* count, void* opaque) {
@@ -246,6 +244,10 @@ void CDataTransfer::Transferred(const CRead& source, DWORD count) {
     if (source.m_notCounted)
         return;
     m_bytesTransferred += count;
+    FireProgress();
+}
+
+void CDataTransfer::FireProgress() {
     if (m_events)
         m_events->TransferProgress(static_cast<DWORD>(std::max(m_bytesToTransfer, m_bytesTransferred) / 1024),
                                    static_cast<DWORD>(m_bytesTransferred / 1024));

@@ -56,6 +56,7 @@ private:
     static int CompressReadCallback(BYTE* buffer, DWORD* count, void* context);
     static int CompressWriteCallback(BYTE* buffer, DWORD* count, void* context);
     void Transferred(const CRead& source, DWORD count);
+    void FireProgress();
     void CheckAbort();
 
     Events* m_events;

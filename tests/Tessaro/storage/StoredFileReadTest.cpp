@@ -398,6 +398,19 @@ TEST_F(StoredFileReadTest, ProgressAndAbort) {
             EXPECT_EQ(events.lastTransferred, 300u);
         }
     }
+
+    // A quick-build cabinet moves no data, but counts it.
+    events.abortAfter = 1000;
+    CDataTransfer quick(&events);
+    quick.m_quickBuild = true;
+    CFileRead source;
+    source.Open(Home("source").c_str(), 0);
+    CFileWrite target;
+    target.Create(Home("out/quick").c_str(), 0);
+    quick.TransferData(source, source.m_size, target);
+    target.Close();
+    EXPECT_EQ(Read("out/quick"), "");
+    EXPECT_EQ(events.lastTransferred, 300u);
 }
 
 }  // namespace
