@@ -107,6 +107,8 @@ struct Scheme {
     const char* givenPassword;
 };
 
+void PrintTo(const Scheme& scheme, std::ostream* out) { *out << scheme.name; }
+
 class EveryModeTest : public StoredFileReadTest, public ::testing::WithParamInterface<Scheme> {};
 
 TEST_P(EveryModeTest, ReadsEveryFileBackByteForByte) {
