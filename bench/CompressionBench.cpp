@@ -1,6 +1,7 @@
 // Throughput of the block compression layer beside zlib's own raw deflate and
 // inflate at level 6 over the same bytes. Usage: bench_compression [MB] [runs]
-#include "BenchSupport.h"
+#include "BenchClock.h"
+#include "MixedData.h"
 #include "src/Tessaro/storage/CompressionLayer.h"
 
 #include <zlib.h>
@@ -16,7 +17,6 @@ namespace {
 
 using bench::Bytes;
 using bench::MakeMixedData;
-using bench::Seconds;
 constexpr int LEVEL = 6;
 constexpr DWORD BLOCK_SIZE = 0x8000;
 constexpr DWORD COMPRESSED_BUFFER_SIZE = 0xC000;

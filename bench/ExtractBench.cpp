@@ -2,7 +2,8 @@
 // keyed scrambling, beside zlib's raw inflate + MD5 over the same stored
 // blocks in the same run; and the extraction's peak memory, which must not
 // grow with the file. Usage: bench_extract [MB] [runs]
-#include "BenchSupport.h"
+#include "BenchClock.h"
+#include "MixedData.h"
 
 #include "storage/DataTransfer.h"
 #include "storage/FileWrite.h"
@@ -169,16 +170,16 @@ int main(int argc, char** argv) {
     long peakPacked = 0, peakKeyed = 0;
     for (int run = 0; run < runs; ++run) {
         Digest digest;
-        raw = std::min(raw, bench::Seconds([&] { digest = RawInflate(packed, target); }));
+        raw = std::min(raw, Seconds([&] { digest = RawInflate(packed, target); }));
         if (!(digest == expected))
             Fail("raw inflate differs");
         peakPacked = PeakKilobytesAbove([&] {
-            extractPacked = std::min(extractPacked, bench::Seconds([&] { Extract(packed, "", target); }));
+            extractPacked = std::min(extractPacked, Seconds([&] { Extract(packed, "", target); }));
         });
         if (!(FileDigest(target) == expected))
             Fail("extraction differs");
         peakKeyed = PeakKilobytesAbove([&] {
-            extractKeyed = std::min(extractKeyed, bench::Seconds([&] { Extract(keyed, "secret", target); }));
+            extractKeyed = std::min(extractKeyed, Seconds([&] { Extract(keyed, "secret", target); }));
         });
         if (!(FileDigest(target) == expected))
             Fail("keyed extraction differs");

@@ -1,15 +1,12 @@
-// What the benchmarks share: their mixed test data and the thread's clock.
+// The benchmarks' mixed test data.
 #pragma once
 
 #include "platform/Base.h"
 
 #include <algorithm>
-#include <functional>
 #include <random>
 #include <string>
 #include <vector>
-
-#include <time.h>
 
 namespace bench {
 
@@ -40,20 +37,6 @@ inline Bytes MakeMixedData(size_t size) {
         data.resize(end);
     }
     return data;
-}
-
-// Processor time of this thread: on a shared, loaded machine it varies far
-// less than the wall clock.
-inline double ThreadSeconds() {
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
-}
-
-inline double Seconds(const std::function<void()>& run) {
-    const double start = ThreadSeconds();
-    run();
-    return ThreadSeconds() - start;
 }
 
 }  // namespace bench
