@@ -11,6 +11,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -108,19 +109,21 @@ private:
                     {TextSubRecord::Name, TextSubRecord::Value});
     }
 
-    // The folders form a tree; walked without recursion, however deep.
+    // The folders form a tree; walked without recursion, however deep. The
+    // predefined folders' names are not used.
     void ShellFolders() {
         const CRecordView block = m_descriptor.Record(CABDescriptor::ShellFolders, ShellFolderBlock::Size);
-        std::vector<CRecordView> pending;
+        std::vector<std::pair<CRecordView, bool>> pending;
         for (DWORD i = 0; i < ShellFolderBlock::Count; ++i) {
             const CRecordView folder = block.Record(TableEntry(i), ShellFolderRecord::Size);
             if (!folder.IsNone())
-                pending.push_back(folder);
+                pending.emplace_back(folder, true);
         }
         while (!pending.empty()) {
-            const CRecordView folder = pending.back();
+            const auto [folder, predefined] = pending.back();
             pending.pop_back();
-            Strings(folder, {ShellFolderRecord::Name, ShellFolderRecord::DisplayName});
+            if (!predefined)
+                Strings(folder, {ShellFolderRecord::Name, ShellFolderRecord::DisplayName});
             Records(folder, ShellFolderRecord::Shortcuts, folder.Get(ShellFolderRecord::ShortcutCount),
                     ShortcutRecord::Size, [](const CRecordView& shortcut) {
                         Strings(shortcut, {ShortcutRecord::Name, ShortcutRecord::DisplayName, ShortcutRecord::Target,
@@ -129,7 +132,7 @@ private:
                         Names(shortcut, ShortcutRecord::FileGroups, shortcut.Get(ShortcutRecord::FileGroupCount));
                     });
             Records(folder, ShellFolderRecord::SubFolders, folder.Get(ShellFolderRecord::SubFolderCount) & kCountMask,
-                    ShellFolderRecord::Size, [&](const CRecordView& sub) { pending.push_back(sub); });
+                    ShellFolderRecord::Size, [&](const CRecordView& sub) { pending.emplace_back(sub, false); });
         }
     }
 
