@@ -244,9 +244,10 @@ TEST_F(SystemTest, VersionOfADriverFileAndOfFilesWithout) {
     EXPECT_EQ(languages, std::vector<LONG>{42});
 }
 
-// A resource that declares 8 bytes whose block claims 0xFFFF: 356 bytes in all.
+// A resource that declares 8 bytes whose block claims 0xFFFF, with a key that
+// runs to the end and a fixed part of 52 bytes behind it: 356 bytes in all.
 TEST_F(SystemTest, ADriverBlockLongerThanItsResourceHasNoVersion) {
-    const Bytes image = LeImage({0xFF, 0xFF, 0, 0, 'V', 'S', 0, 0});
+    const Bytes image = LeImage({0xFF, 0xFF, 52, 0, 'V', 'S', '_', 'V'});
     ASSERT_EQ(image.size(), 356u);
     for (const char* name : {"x.vxd", "x.386", "x.pdr", "x.mdp", "x.dll"}) {
         std::ofstream(Native(name), std::ios::binary)
