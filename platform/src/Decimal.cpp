@@ -1,5 +1,6 @@
 #include "Decimal.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <limits>
@@ -38,16 +39,18 @@ std::string OleFormatDecimal(const DECIMAL& value) {
         mantissa /= 10;
         --scale;
     }
+    // Digits are collected least significant first, so the point and any
+    // leading zeros of a fraction go in before the one reversal.
     std::string digits;
     do {
-        digits.insert(digits.begin(), static_cast<char>('0' + static_cast<int>(mantissa % 10)));
+        digits.push_back(static_cast<char>('0' + static_cast<int>(mantissa % 10)));
         mantissa /= 10;
     } while (mantissa != 0);
     if (scale > 0) {
-        if (digits.size() <= static_cast<size_t>(scale))
-            digits.insert(0, static_cast<size_t>(scale) - digits.size() + 1, '0');
-        digits.insert(digits.size() - static_cast<size_t>(scale), ".");
+        digits.resize(std::max(digits.size(), static_cast<size_t>(scale) + 1), '0');
+        digits.insert(static_cast<size_t>(scale), 1, '.');
     }
+    std::reverse(digits.begin(), digits.end());
     return (value.sign & DECIMAL_NEG) && digits != "0" ? "-" + digits : digits;
 }
 
