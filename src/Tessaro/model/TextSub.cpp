@@ -1,9 +1,11 @@
 #include "TextSub.h"
 
 const disp::DispTable& CTextSub::Dispatch() {
-    static const auto table = disp::table<CTextSub>(
-        CCABFileObject::Dispatch(), disp::getput(u"Value", DISPID_VALUE, &CTextSub::GetValue, &CTextSub::SetValue),
-        disp::getput(u"Type", 1, &CTextSub::GetType, &CTextSub::SetType),
+    using C = CTextSub;
+    static const auto table = disp::table<C>(
+        CCABFileObject::Dispatch(),
+        disp::getput(u"Value", DISPID_VALUE, &C::GetField<&C::m_value>, &C::SetField<&C::m_value>),
+        disp::getput(u"Type", 1, &C::GetField<&C::m_type>, &C::SetField<&C::m_type>),
         disp::get(u"Name", 2, &CCABFileObject::GetName));
     return table;
 }

@@ -25,11 +25,6 @@ protected:
     ~CTextSub() override = default;
 
 private:
-    CString GetValue() { return m_value; }
-    void SetValue(const CString& value) { m_value = value; }
-    int32_t GetType() { return m_type; }
-    void SetType(int32_t type) { m_type = type; }
-
     int32_t m_type = textsubPredefind;
     CString m_value;
 };
