@@ -2,6 +2,7 @@
 #pragma once
 
 #include "platform/ComClient.h"
+#include "platform/String.h"
 
 #include <gtest/gtest.h>
 
