@@ -1,7 +1,14 @@
 // libFuzzer harness: any bytes as a cabinet header file. Open either refuses
 // them with an error record or loads an image whose every record, name and
-// file descriptor the loaders can then read without a further check failing.
+// file descriptor the loaders can then read without a further check failing;
+// the cabinet's setup data is loaded into its objects.
 #include "ErrorRecord.h"
+#include "model/ARPInfo.h"
+#include "model/CABFile.h"
+#include "model/Languages.h"
+#include "model/MediaInfo.h"
+#include "model/PlatformInfo.h"
+#include "model/TextSubs.h"
 #include "storage/MediaLibraryRead.h"
 #include "storage/StoredHashTable.h"
 
@@ -43,6 +50,17 @@ void WalkImage(const CMediaLibraryRead& reader) {
         reader.GetFileDescriptor(index).String(FileDescriptor::Name);
 }
 
+void LoadSetupData(const CRecordView& descriptor) {
+    CRef<CCmdTarget> engine = CRef<CCmdTarget>::Adopt(new CCmdTarget());
+    CRef<CError> error = CRef<CError>::Adopt(new CError("CAB Engine"));
+    CRef<CCABFile> cabinet = CRef<CCABFile>::Adopt(new CCABFile(*engine, *error));
+    CRef<CTextSubs>::Adopt(new CTextSubs(*cabinet))->LoadTable(descriptor, CABDescriptor::TextSubs, 0);
+    CRef<CLanguages>::Adopt(new CLanguages(*cabinet))->Load(descriptor);
+    CRef<CPlatformInfo>::Adopt(new CPlatformInfo(*cabinet))->Load(descriptor);
+    CRef<CMediaInfo>::Adopt(new CMediaInfo(*cabinet))->LoadFromDescriptor(descriptor);
+    CRef<CARPInfo>::Adopt(new CARPInfo(*cabinet))->LoadFromDescriptor(descriptor);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -56,6 +74,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     try {
         reader.Open(folder.cabinet, "");
         WalkImage(reader);
+        LoadSetupData(reader.GetDescriptor());
     } catch (const _Error&) {
         // Refused: what the reader is for.
     }

@@ -11,6 +11,10 @@ constexpr WORD SystemComponent = 0x0010;
 
 }  // namespace
 
+void CARPInfo::LoadFromDescriptor(const CRecordView& descriptor) {
+    LoadFromHead(descriptor, CABDescriptor::ARPInfo, ver95);
+}
+
 const disp::DispTable& CARPInfo::Dispatch() {
     using C = CARPInfo;
     static const auto table = disp::table<C>(

@@ -8,6 +8,11 @@ class CARPInfo : public CCABFileItem<CARPInfo> {
 public:
     explicit CARPInfo(CCABFile& cabinet) : CCABFileItem(cabinet) {}
 
+    // Loads the record the descriptor head refers to, when the cabinet's
+    // format stores one (from ver95 on); otherwise, or when the head refers to
+    // none, the starting values stay.
+    void LoadFromDescriptor(const CRecordView& descriptor);
+
     static const disp::DispTable& Dispatch();
     const disp::DispTable& GetDispatchTable() const override { return Dispatch(); }
 

@@ -28,6 +28,18 @@ public:
     // Sets the fields from a stored record and creates the children it lists.
     virtual void Load(const CRecordView& record) { Derived::Layout().Read(Self(), record); }
 
+    // Loads the record that the head field of the descriptor refers to, in
+    // cabinets of format sinceFormat or later; otherwise, or when the head
+    // refers to none, the object keeps its values.
+    void LoadFromHead(const CRecordView& descriptor, RefField head, DWORD sinceFormat) {
+        const RecordContext& context = descriptor.Context();
+        if (context.formatVersion < sinceFormat)
+            return;
+        const CRecordView record = descriptor.Record(head, Derived::Layout().Size(context));
+        if (!record.IsNone())
+            Load(record);
+    }
+
     // The plain get and put of one member of the class, for its member table:
     //     disp::getput(u"Note", 1, &CThing::GetField<&CThing::m_note>, &CThing::SetField<&CThing::m_note>)
     template <auto Member>

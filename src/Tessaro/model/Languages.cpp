@@ -1,20 +1,9 @@
 #include "Languages.h"
 
 #include "ErrorRecord.h"
+#include "RecordLayout.h"
 
-#include <limits>
 #include <string>
-
-namespace {
-
-// The head keeps the count in 16 bits; a longer list is refused, never cut.
-DWORD StoredLanguageCount(size_t count) {
-    if (count > std::numeric_limits<WORD>::max())
-        throw _Error(IDS_NO_SYSTEM_ERROR, "Languages", errInvalidArgument);
-    return static_cast<DWORD>(count);
-}
-
-}  // namespace
 
 void CLanguages::Remove(int32_t index) { m_languages.erase(m_languages.begin() + IndexOf(index)); }
 
@@ -27,7 +16,7 @@ size_t CLanguages::IndexOf(int32_t index) {
 }
 
 DWORD CLanguages::WriteRecord(CMediaDir& builder) {
-    const DWORD identifiers = builder.AllocLanguages(StoredLanguageCount(m_languages.size()));
+    const DWORD identifiers = builder.AllocLanguages(CountToStore<WORD>(m_languages.size()));
     for (DWORD i = 0; i < m_languages.size(); ++i)
         builder.Set(identifiers, U32Field{i * kLanguageSize}, static_cast<DWORD>(m_languages[i]));
     return identifiers;

@@ -87,6 +87,10 @@ void CMediaInfo::ReadOldVersions(const CRecordView& record) {
     }
 }
 
+void CMediaInfo::LoadFromDescriptor(const CRecordView& descriptor) {
+    LoadFromHead(descriptor, CABDescriptor::MediaInfo, ver60 + 1);
+}
+
 const disp::DispTable& CMediaInfo::Dispatch() {
     using C = CMediaInfo;
     static const auto table = disp::table<C>(
@@ -118,7 +122,7 @@ const CRecordLayout<CMediaInfo>& CMediaInfo::Layout() {
          L::Text(R::ProductName, &CMediaInfo::m_productName), L::Text(R::CompanyName, &CMediaInfo::m_companyName),
          L::Text(R::AppExe, &CMediaInfo::m_appExe),
          L::Custom(R::OldVerCount.at, oldVersionsWidth, &CMediaInfo::WriteOldVersions, &CMediaInfo::ReadOldVersions),
-         L::Int(R::EnabledIServices, &CMediaInfo::m_enabledIServices), L::Text(R::TARGETDIR, &CMediaInfo::m_targetDir)},
+         L::Int(R::EnabledIServices, &CMediaInfo::m_enabledIServices), L::Since(ver95, L::Text(R::TARGETDIR, &CMediaInfo::m_targetDir))},
         L::Order(R::MediaFormat, R::LogFileMode, R::EnabledIServices, R::Version, R::DisplayVersion, R::ProductName,
                  R::CompanyName, R::AppExe, R::TARGETDIR, R::OldVerCount));
     return layout;

@@ -15,6 +15,11 @@ public:
     // empty value clears the list. Anything else is refused.
     void SetOldVers(const VARIANT& oldVersions);
 
+    // Loads the record the descriptor head refers to, when the cabinet's
+    // format stores one (above ver60); otherwise, or when the head refers to
+    // none, the starting values stay.
+    void LoadFromDescriptor(const CRecordView& descriptor);
+
     static const disp::DispTable& Dispatch();
     const disp::DispTable& GetDispatchTable() const override { return Dispatch(); }
 

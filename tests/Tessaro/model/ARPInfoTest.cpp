@@ -92,3 +92,23 @@ INSTANTIATE_TEST_SUITE_P(Words, ARPFlagsTest,
                          ::testing::Values(LoadedFlags{0x0000, 0x00, 0x0001}, LoadedFlags{0x00A1, 0x01, 0x00A1},
                                            LoadedFlags{0x00A0, 0x00, 0x00A1}, LoadedFlags{0xFFFE, 0x1E, 0xFFFF},
                                            LoadedFlags{0x001F, 0x1F, 0x001F}));
+
+class ARPInfoVersionTest : public ARPInfoTest, public ::testing::WithParamInterface<std::pair<DWORD, bool>> {};
+
+// Only cabinets of ver95 and later store the information.
+TEST_P(ARPInfoVersionTest, FormatsFromVer95LoadTheRecord) {
+    const auto [format, loads] = GetParam();
+    ComPut(info.Get(), 2, "Ann");
+    ComPut(info.Get(), 12, true);
+    std::vector<BYTE> image = Save(*info);
+    CRef<CARPInfo> loaded = LoadIn(format, image);
+    EXPECT_EQ(loads ? "Ann" : "", Text(ComGet(loaded.Get(), 2)));
+    EXPECT_EQ(loads ? 0x08 : 0x00, Flags(*loaded));
+
+    StoreLE<DWORD>(image.data() + CABDescriptor::ARPInfo.at, 0);
+    EXPECT_EQ("", Text(ComGet(LoadIn(format, image).Get(), 2))) << "no record, starting values";
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, ARPInfoVersionTest,
+                         ::testing::Values(std::pair{DWORD(ver60), false}, std::pair{DWORD(ver70), false},
+                                           std::pair{DWORD(ver95 - 1), false}, std::pair{DWORD(ver95), true}));

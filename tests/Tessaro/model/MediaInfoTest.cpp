@@ -229,3 +229,30 @@ TEST_F(MediaInfoTest, ANegativeStoredCountLoadsNoList) {
     EXPECT_EQ(std::nullopt, Listed(*loaded));
     EXPECT_EQ(0u, RecordOf(Save(*loaded)).Get(MediaInfoRecord::OldVerCount));
 }
+
+struct MediaVersion {
+    DWORD format;
+    bool loaded;
+    const char* targetDir;
+};
+
+class MediaInfoVersionTest : public MediaInfoTest, public ::testing::WithParamInterface<MediaVersion> {};
+
+// Cabinets above ver60 store media information; TARGETDIR came with ver95.
+TEST_P(MediaInfoVersionTest, FormatsDecideWhatIsLoaded) {
+    ComPut(info.Get(), idAppExe, "tool.exe");
+    ComPut(info.Get(), idTARGETDIR, "C:\\Tool");
+    std::vector<BYTE> image = Save(*info);
+    CRef<CMediaInfo> loaded = LoadIn(GetParam().format, image);
+    EXPECT_EQ(GetParam().loaded ? "tool.exe" : "", Text(ComGet(loaded.Get(), idAppExe)));
+    EXPECT_EQ(GetParam().targetDir, Text(ComGet(loaded.Get(), idTARGETDIR)));
+    EXPECT_EQ(_variant_t(LONG(1)), ComGet(loaded.Get(), idLogFileMode));
+
+    StoreLE<DWORD>(image.data() + CABDescriptor::MediaInfo.at, 0);
+    EXPECT_EQ("", Text(ComGet(LoadIn(GetParam().format, image).Get(), idAppExe))) << "no record, starting values";
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, MediaInfoVersionTest,
+                         ::testing::Values(MediaVersion{ver51, false, ""}, MediaVersion{ver60, false, ""},
+                                           MediaVersion{ver60 + 1, true, ""}, MediaVersion{ver70, true, ""},
+                                           MediaVersion{ver95, true, "C:\\Tool"}));

@@ -5,6 +5,7 @@
 #include "DescriptorImage.h"
 #include "ModelFixture.h"
 
+#include <memory>
 #include <vector>
 
 template <class T, RefField Head, DWORD Size>
@@ -20,6 +21,13 @@ protected:
     CRef<T> Load(const std::vector<BYTE>& image) {
         CRef<T> loaded = NewInfo();
         loaded->Load(RecordOf(image));
+        return loaded;
+    }
+    // Loaded as a cabinet of that format loads it: from the descriptor head.
+    CRef<T> LoadIn(DWORD formatVersion, const std::vector<BYTE>& image) {
+        CRef<T> loaded = NewInfo();
+        loaded->LoadFromDescriptor(CRecordView(std::make_shared<const std::vector<BYTE>>(image),
+                                               RecordContext{formatVersion, kDigestEngineVersion}));
         return loaded;
     }
 };
