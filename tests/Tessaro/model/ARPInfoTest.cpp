@@ -73,6 +73,8 @@ struct LoadedFlags {
     WORD rewritten;   // the word written back after NoModifyBtn is set
 };
 
+void PrintTo(const LoadedFlags& flags, std::ostream* out) { *out << "stored " << flags.stored; }
+
 class ARPFlagsTest : public ARPInfoTest, public ::testing::WithParamInterface<LoadedFlags> {};
 
 // Bits 0-4 follow the flags; bits 5-15 are kept as loaded.

@@ -71,6 +71,8 @@ struct BadIndex {
     const char* shown;
 };
 
+void PrintTo(const BadIndex& bad, std::ostream* out) { *out << "member " << bad.member << " index " << bad.index; }
+
 class LanguagesIndexTest : public LanguagesTest, public ::testing::WithParamInterface<BadIndex> {};
 
 // A position outside 1..Count names itself in the message and changes nothing.

@@ -136,6 +136,8 @@ struct OldVersions {
     std::optional<Texts> listed;
 };
 
+void PrintTo(const OldVersions& given, std::ostream* out) { *out << given.what; }
+
 class MediaInfoOldVersionsTest : public MediaInfoTest, public ::testing::WithParamInterface<OldVersions> {};
 
 // Both ways of setting the list take a 1-based copy of the texts given.
@@ -235,6 +237,8 @@ struct MediaVersion {
     bool loaded;
     const char* targetDir;
 };
+
+void PrintTo(const MediaVersion& version, std::ostream* out) { *out << "format " << version.format; }
 
 class MediaInfoVersionTest : public MediaInfoTest, public ::testing::WithParamInterface<MediaVersion> {};
 

@@ -26,6 +26,8 @@ struct PlatformMask {
     LONG high;
 };
 
+void PrintTo(const PlatformMask& mask, std::ostream* out) { *out << mask.low << ' ' << mask.high; }
+
 class PlatformMaskTest : public PlatformInfoTest, public ::testing::WithParamInterface<PlatformMask> {};
 
 TEST_P(PlatformMaskTest, PartsAreStoredInTheHeadAndLoadedBack) {

@@ -118,6 +118,11 @@ struct HashOrder {
     std::vector<CString> reloaded;
 };
 
+void PrintTo(const HashOrder& order, std::ostream* out) {
+    for (const char* name : order.added)
+        *out << name << ' ';
+}
+
 class TextSubsHashOrderTest : public TextSubsTest, public ::testing::WithParamInterface<HashOrder> {};
 
 // By bucket (the sum of the name's bytes as signed values, modulo 71), and
