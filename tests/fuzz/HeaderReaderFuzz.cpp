@@ -2,10 +2,17 @@
 // password and with the seeds' one. Open either refuses them with an error
 // record or loads an image whose every record, table, name and file
 // descriptor a loader can then read: a failure while walking an accepted
-// image is a fault, not a refusal.
+// image is a fault, not a refusal. The setup data is then loaded into the
+// cabinet's objects, whose loaders refuse what they find damaged.
 #include "ErrorRecord.h"
 #include "FuzzFolder.h"
 #include "SeedFolder.h"
+#include "model/ARPInfo.h"
+#include "model/CABFile.h"
+#include "model/Languages.h"
+#include "model/MediaInfo.h"
+#include "model/PlatformInfo.h"
+#include "model/TextSubs.h"
 #include "storage/MediaLibraryRead.h"
 #include "storage/StoredHashTable.h"
 
@@ -183,6 +190,17 @@ private:
     DWORD m_formatVersion;
 };
 
+void LoadSetupData(const CRecordView& descriptor) {
+    CRef<CCmdTarget> engine = CRef<CCmdTarget>::Adopt(new CCmdTarget());
+    CRef<CError> error = CRef<CError>::Adopt(new CError("CAB Engine"));
+    CRef<CCABFile> cabinet = CRef<CCABFile>::Adopt(new CCABFile(*engine, *error));
+    CRef<CTextSubs>::Adopt(new CTextSubs(*cabinet))->LoadTable(descriptor, CABDescriptor::TextSubs, 0);
+    CRef<CLanguages>::Adopt(new CLanguages(*cabinet))->Load(descriptor);
+    CRef<CPlatformInfo>::Adopt(new CPlatformInfo(*cabinet))->Load(descriptor);
+    CRef<CMediaInfo>::Adopt(new CMediaInfo(*cabinet))->LoadFromDescriptor(descriptor);
+    CRef<CARPInfo>::Adopt(new CARPInfo(*cabinet))->LoadFromDescriptor(descriptor);
+}
+
 void OpenAndWalk(const CString& cabinet, LPCSTR password) {
     CMediaLibraryRead reader;
     try {
@@ -195,6 +213,11 @@ void OpenAndWalk(const CString& cabinet, LPCSTR password) {
     } catch (const _Error& error) {
         std::fprintf(stderr, "an accepted image failed its walk: %ld\n", static_cast<long>(error.Number));
         std::abort();
+    }
+    try {
+        LoadSetupData(reader.GetDescriptor());
+    } catch (const _Error&) {
+        // A damaged record of setup data, refused by its loader.
     }
 }
 

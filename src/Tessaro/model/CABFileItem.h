@@ -5,6 +5,18 @@
 #include "CABFileObject.h"
 #include "RecordLayout.h"
 
+#include <utility>
+
+// The type of the member a pointer to member names.
+template <class Pointer>
+struct MemberType;
+template <class Class, class T>
+struct MemberType<T Class::*> {
+    using type = T;
+};
+template <auto Member>
+using FieldType = typename MemberType<decltype(Member)>::type;
+
 template <class Derived>
 class CCABFileItem : public CCABFileObject {
 public:
@@ -15,6 +27,29 @@ public:
     virtual DWORD WriteRecord(CMediaDir& builder) { return Derived::Layout().Write(Self(), builder); }
     // Sets the fields from a stored record and creates the children it lists.
     virtual void Load(const CRecordView& record) { Derived::Layout().Read(Self(), record); }
+
+    // Loads the record that the head field of the descriptor refers to, in
+    // cabinets of format sinceFormat or later; otherwise, or when the head
+    // refers to none, the object keeps its values.
+    void LoadFromHead(const CRecordView& descriptor, RefField head, DWORD sinceFormat) {
+        const RecordContext& context = descriptor.Context();
+        if (context.formatVersion < sinceFormat)
+            return;
+        const CRecordView record = descriptor.Record(head, Derived::Layout().Size(context));
+        if (!record.IsNone())
+            Load(record);
+    }
+
+    // The plain get and put of one member of the class, for its member table:
+    //     disp::getput(u"Note", 1, &CThing::GetField<&CThing::m_note>, &CThing::SetField<&CThing::m_note>)
+    template <auto Member>
+    auto GetField() {
+        return Self().*Member;
+    }
+    template <auto Member>
+    void SetField(FieldType<Member> value) {
+        Self().*Member = std::move(value);
+    }
 
 protected:
     ~CCABFileItem() override = default;

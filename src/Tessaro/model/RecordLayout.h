@@ -116,13 +116,18 @@ public:
     // Allocates the record in the builder's context, writes its fields in the
     // write order and answers the record's offset from the descriptor base.
     DWORD Write(Object& object, CMediaDir& builder) const {
-        const RecordContext& context = builder.Context();
-        const DWORD record = builder.Alloc(1, Size(context));
+        const DWORD record = builder.Alloc(1, Size(builder.Context()));
+        WriteInto(object, builder, record);
+        return record;
+    }
+
+    // Writes the fields stored in the builder's context into a record placed
+    // already: the descriptor head (record 0) holds some objects' fields.
+    void WriteInto(Object& object, CMediaDir& builder, DWORD record) const {
         for (const Field* field : m_writeOrder) {
-            if (field->IsIn(context))
+            if (field->IsIn(builder.Context()))
                 field->write(object, builder, record);
         }
-        return record;
     }
 
     // Sets the object's members from a record of Size(record.Context()) bytes.
@@ -181,20 +186,28 @@ public:
                 }};
     }
 
-    // Flags of boolean members packed into one integer field.
+    // Flags of boolean members packed into one integer field. With word, the
+    // bits that no flag owns are kept there as last loaded and written back.
     template <class W>
-    static Field Bits(IntField<W> field, std::vector<Bit> bits) {
+    static Field Bits(IntField<W> field, std::vector<Bit> bits, W Object::*word = nullptr) {
+        W owned = 0;
+        for (const Bit& bit : bits)
+            owned = static_cast<W>(owned | bit.mask);
         return {field.at, field.width,
-                [field, bits](Object& object, CMediaDir& builder, DWORD record) {
-                    W value = 0;
+                [field, bits, word, owned](Object& object, CMediaDir& builder, DWORD record) {
+                    W value = word ? static_cast<W>(object.*word & ~owned) : W{0};
                     for (const Bit& bit : bits) {
                         if ((object.*bit.member) != bit.inverted)
                             value = static_cast<W>(value | bit.mask);
                     }
+                    if (word)
+                        object.*word = value;
                     builder.Set(record, field, value);
                 },
-                [field, bits](Object& object, const CRecordView& record) {
+                [field, bits, word](Object& object, const CRecordView& record) {
                     const W value = record.Get(field);
+                    if (word)
+                        object.*word = value;
                     for (const Bit& bit : bits)
                         object.*bit.member = ((value & bit.mask) != 0) != bit.inverted;
                 }};

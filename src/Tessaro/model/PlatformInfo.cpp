@@ -1,0 +1,22 @@
+#include "PlatformInfo.h"
+
+DWORD CPlatformInfo::WriteRecord(CMediaDir& builder) {
+    Layout().WriteInto(*this, builder, 0);
+    return 0;
+}
+
+const disp::DispTable& CPlatformInfo::Dispatch() {
+    using C = CPlatformInfo;
+    static const auto table =
+        disp::table<C>(CCABFileObject::Dispatch(),
+                       disp::getput(u"LowPart", 0, &C::GetField<&C::m_lowPart>, &C::SetField<&C::m_lowPart>),
+                       disp::getput(u"HighPart", 1, &C::GetField<&C::m_highPart>, &C::SetField<&C::m_highPart>));
+    return table;
+}
+
+const CRecordLayout<CPlatformInfo>& CPlatformInfo::Layout() {
+    using L = CRecordLayout<CPlatformInfo>;
+    static const L layout(CABDescriptor::Size, {L::Int(CABDescriptor::PlatformHigh, &CPlatformInfo::m_highPart),
+                                                L::Int(CABDescriptor::PlatformLow, &CPlatformInfo::m_lowPart)});
+    return layout;
+}
