@@ -92,7 +92,6 @@ private:
     int16_t GetStyleValue() const { return static_cast<int16_t>(m_style); }
     IDispatch* FindFiles(const CString& mask, int32_t includeSubdirs);
 
-    ULONGLONG m_diskSize = 0;
     bool m_marked = false;
     CRef<CFileItems> m_files;
     ULONGLONG m_size = 0;
