@@ -6,6 +6,9 @@
 #include <cstdint>
 #include <ctime>
 
+// Internal to the platform library: never exported.
+#pragma GCC visibility push(hidden)
+
 constexpr int64_t TICKS_PER_SECOND = 10000000;
 constexpr int64_t TICKS_PER_DAY = TICKS_PER_SECOND * 86400;
 // Seconds between 1601-01-01 and 1970-01-01.
@@ -46,3 +49,5 @@ bool LocalParts(int64_t seconds, std::tm& parts);
 // The instant of a local broken-down time (mktime, tm_isdst as given); false
 // when mktime cannot place it.
 bool InstantOfLocalParts(std::tm parts, int64_t& seconds);
+
+#pragma GCC visibility pop

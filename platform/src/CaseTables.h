@@ -3,6 +3,9 @@
 
 #include <cstddef>
 
+// Internal to the platform library: never exported.
+#pragma GCC visibility push(hidden)
+
 struct CasePair {
     char32_t source;
     char32_t target;
@@ -12,3 +15,5 @@ extern const CasePair UpperCaseTable[];
 extern const size_t UpperCaseTableSize;
 extern const CasePair LowerCaseTable[];
 extern const size_t LowerCaseTableSize;
+
+#pragma GCC visibility pop

@@ -2,8 +2,6 @@
 
 #include "platform/Dispatch.h"
 
-CCmdTarget::CCmdTarget() : m_alive(std::make_shared<bool>(true)) {}
-
 CCmdTarget::~CCmdTarget()
 {
     *m_alive = false;

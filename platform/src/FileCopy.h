@@ -6,6 +6,9 @@
 
 #include <string>
 
+// Internal to the platform library: never exported.
+#pragma GCC visibility push(hidden)
+
 // Copies a regular file (a link is read through) with its content, permissions
 // and access and modification times; 0 or the platform error. An existing target
 // that is the source, a folder or read-only, or held by a handle that does not
@@ -20,3 +23,5 @@ DWORD CopySymbolicLink(const std::string& from, const std::string& to);
 // A folder and a read-only file are refused with ERROR_ACCESS_DENIED, a file a
 // handle holds without sharing the access with ERROR_SHARING_VIOLATION.
 DWORD RefusalToReplace(const std::string& native, DWORD access);
+
+#pragma GCC visibility pop

@@ -9,6 +9,9 @@
 #include <string>
 #include <variant>
 
+// Internal to the platform library: never exported.
+#pragma GCC visibility push(hidden)
+
 // One file of the file system, whatever name it is reached by.
 struct FileIdentity {
     dev_t device = 0;
@@ -69,3 +72,5 @@ bool RemoveHandle(HANDLE handle);
 bool SharingAllows(const FileIdentity& identity, DWORD access, DWORD shareMode);
 // True while a mapping of the file exists.
 bool IsFileMapped(const FileIdentity& identity);
+
+#pragma GCC visibility pop

@@ -2,6 +2,7 @@
 // address (dladdr's dli_fbase); a loader handle is taken for a call and given
 // back at its end, so the loader's own reference counts stay the only state.
 #include "platform/Errors.h"
+#include "platform/Files.h"
 #include "platform/Module.h"
 #include "platform/Text.h"
 
@@ -18,14 +19,17 @@
 
 namespace {
 
-// Seam for the file layer's path translation: until it is in, a module name
-// is taken as a native path and a module's file is named in the home form by
-// drive C: and backslashes.
-std::string NativeModulePath(LPCSTR name) { return name; }
+// A name with a folder, in either form, is translated as the file functions do;
+// a bare name stays bare for the search. Empty when the path names no drive here.
+std::string NativeModulePath(LPCSTR name) {
+    if (std::strpbrk(name, "/\\:") == nullptr) return name;
+    std::string native;
+    return ToNativePath(name, native) ? native : std::string();
+}
 
-std::string HomeModulePath(std::string nativePath) {
-    std::replace(nativePath.begin(), nativePath.end(), '/', '\\');
-    return "C:" + nativePath;
+std::string HomeModulePath(const std::string& nativePath) {
+    std::string home;
+    return ToHomePath(nativePath.c_str(), home) ? home : std::string();
 }
 
 HMODULE ModuleOfLoaderHandle(void* handle) {
@@ -122,8 +126,9 @@ HMODULE LoadLibraryA(LPCSTR fileName) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return nullptr;
     }
-    std::string path = LibraryPath(NativeModulePath(fileName));
-    void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    std::string native = NativeModulePath(fileName);
+    std::string path = native.empty() ? native : LibraryPath(native);
+    void* handle = path.empty() ? nullptr : dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (handle == nullptr) {
         SetLastError(HasFolder(path) && FileExists(path) ? ERROR_BAD_EXE_FORMAT : ERROR_MOD_NOT_FOUND);
         return nullptr;
@@ -161,6 +166,10 @@ HMODULE GetModuleHandleA(LPCSTR moduleName) {
     if (moduleName == nullptr) return ProgramModule();
     std::string name = NativeModulePath(moduleName);
     std::string program = ProgramPath();
+    if (name.empty()) {
+        SetLastError(ERROR_MOD_NOT_FOUND);
+        return nullptr;
+    }
     if (HasFolder(name) ? Absolute(name) == program : lstrcmpiA(name.c_str(), FileNameOf(program).c_str()) == 0) {
         return ProgramModule();
     }

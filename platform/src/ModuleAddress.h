@@ -3,7 +3,12 @@
 
 #include "platform/Base.h"
 
+// Internal to the platform library: never exported.
+#pragma GCC visibility push(hidden)
+
 // The module whose mapping holds address, or NULL.
 HMODULE ModuleContaining(const void* address);
 
 HMODULE ProgramModule();
+
+#pragma GCC visibility pop

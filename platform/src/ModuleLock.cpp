@@ -2,30 +2,22 @@
 
 #include "platform/Errors.h"
 
-#include <atomic>
-
-namespace {
-
-std::atomic<LONG> moduleLocks{0};
-
-}  // namespace
-
-void AfxOleLockApp()
+void AfxOleLockApp(AFX_MODULE_STATE* module)
 {
-    ++moduleLocks;
+    ++module->m_nObjectCount;
 }
 
-void AfxOleUnlockApp()
+void AfxOleUnlockApp(AFX_MODULE_STATE* module)
 {
-    --moduleLocks;
+    --module->m_nObjectCount;
 }
 
-BOOL AfxOleCanExitApp()
+BOOL AfxOleCanExitApp(AFX_MODULE_STATE* module)
 {
-    return moduleLocks.load() == 0;
+    return module->m_nObjectCount.load() == 0;
 }
 
-HRESULT AfxDllCanUnloadNow()
+HRESULT AfxDllCanUnloadNow(AFX_MODULE_STATE* module)
 {
-    return AfxOleCanExitApp() ? S_OK : S_FALSE;
+    return AfxOleCanExitApp(module) ? S_OK : S_FALSE;
 }

@@ -4,6 +4,9 @@
 
 #include "platform/Ole.h"
 
+// Internal to the platform library: never exported.
+#pragma GCC visibility push(hidden)
+
 // Bytes one value of the base type takes; 0 for a type that cannot be an element.
 ULONG OleElementSize(VARTYPE type);
 
@@ -21,3 +24,5 @@ bool OleIsVariantType(VARTYPE type);
 // Clears target and moves value into it; when target cannot be cleared, value
 // is cleared instead and the failure answered.
 HRESULT OleMoveVariant(VARIANT& value, VARIANT* target);
+
+#pragma GCC visibility pop

@@ -3,28 +3,21 @@
 #include "platform/MemoryException.h"
 #include "platform/SingleInterface.h"
 
-#include <algorithm>
 #include <new>
-#include <vector>
 
-namespace {
-
-std::vector<COleObjectFactory*>& Factories()
+COleObjectFactory::COleObjectFactory(REFCLSID clsid, Creator creator, AFX_MODULE_STATE* module)
+    : m_clsid(clsid), m_creator(creator), m_module(module), m_pNextFactory(module->m_pFactoryList)
 {
-    static std::vector<COleObjectFactory*> factories;
-    return factories;
-}
-
-}  // namespace
-
-COleObjectFactory::COleObjectFactory(REFCLSID clsid, Creator creator) : m_clsid(clsid), m_creator(creator)
-{
-    Factories().push_back(this);
+    module->m_pFactoryList = this;
 }
 
 COleObjectFactory::~COleObjectFactory()
 {
-    std::erase(Factories(), this);
+    COleObjectFactory** link = &m_module->m_pFactoryList;
+    while (*link != nullptr && *link != this)
+        link = &(*link)->m_pNextFactory;
+    if (*link == this)
+        *link = m_pNextFactory;
 }
 
 HRESULT COleObjectFactory::QueryInterface(REFIID iid, void** object)
@@ -34,7 +27,7 @@ HRESULT COleObjectFactory::QueryInterface(REFIID iid, void** object)
 
 ULONG COleObjectFactory::AddRef()
 {
-    AfxOleLockApp();
+    AfxOleLockApp(m_module);
     return ++m_refs;
 }
 
@@ -44,7 +37,7 @@ ULONG COleObjectFactory::Release()
 {
     if (m_refs == 0)
         return 0;
-    AfxOleUnlockApp();
+    AfxOleUnlockApp(m_module);
     return --m_refs;
 }
 
@@ -73,14 +66,14 @@ HRESULT COleObjectFactory::CreateInstance(IUnknown* outer, REFIID iid, void** ob
 HRESULT COleObjectFactory::LockServer(BOOL lock)
 {
     if (lock) {
-        AfxOleLockApp();
+        AfxOleLockApp(m_module);
         ++m_locks;
         return S_OK;
     }
     if (m_locks == 0)
         return E_UNEXPECTED;
     --m_locks;
-    AfxOleUnlockApp();
+    AfxOleUnlockApp(m_module);
     return S_OK;
 }
 
@@ -95,27 +88,27 @@ void COleObjectFactory::Revoke()
     m_registered = false;
 }
 
-BOOL COleObjectFactory::RegisterAll()
+BOOL COleObjectFactory::RegisterAll(AFX_MODULE_STATE* module)
 {
-    for (COleObjectFactory* factory : Factories())
+    for (COleObjectFactory* factory = module->m_pFactoryList; factory != nullptr; factory = factory->GetNext())
         factory->Register();
     return TRUE;
 }
 
-void COleObjectFactory::RevokeAll()
+void COleObjectFactory::RevokeAll(AFX_MODULE_STATE* module)
 {
-    for (COleObjectFactory* factory : Factories())
+    for (COleObjectFactory* factory = module->m_pFactoryList; factory != nullptr; factory = factory->GetNext())
         factory->Revoke();
 }
 
-HRESULT AfxDllGetClassObject(REFCLSID clsid, REFIID iid, LPVOID* object)
+HRESULT AfxDllGetClassObject(REFCLSID clsid, REFIID iid, LPVOID* object, AFX_MODULE_STATE* module)
 {
     if (object == nullptr)
         return E_POINTER;
     *object = nullptr;
-    const auto& factories = Factories();
-    auto found = std::find_if(factories.begin(), factories.end(), [&](COleObjectFactory* factory) {
-        return factory->IsRegistered() && factory->GetClassID() == clsid;
-    });
-    return found != factories.end() ? (*found)->QueryInterface(iid, object) : CLASS_E_CLASSNOTAVAILABLE;
+    for (COleObjectFactory* factory = module->m_pFactoryList; factory != nullptr; factory = factory->GetNext()) {
+        if (factory->IsRegistered() && factory->GetClassID() == clsid)
+            return factory->QueryInterface(iid, object);
+    }
+    return CLASS_E_CLASSNOTAVAILABLE;
 }

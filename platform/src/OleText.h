@@ -7,6 +7,9 @@
 #include <optional>
 #include <string>
 
+// Internal to the platform library: never exported.
+#pragma GCC visibility push(hidden)
+
 // A number read from text: whole numbers keep their exact value.
 struct OleTextNumber {
     enum class Kind { Signed, Unsigned, Real } kind;
@@ -40,3 +43,5 @@ std::string OleFormatBoolean(bool value);
 bool OleIsDateInRange(double date);
 std::optional<std::string> OleFormatDate(double date);
 std::optional<double> OleParseDate(const std::string& text);
+
+#pragma GCC visibility pop

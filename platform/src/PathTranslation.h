@@ -6,6 +6,9 @@
 #include <string>
 #include <vector>
 
+// Internal to the platform library: never exported.
+#pragma GCC visibility push(hidden)
+
 // True for a path that does not depend on the current folder's units:
 // it starts with a separator or a drive.
 bool IsRootedPath(const char* path);
@@ -24,3 +27,5 @@ bool ReadDescriptorTimes(int fd, FILETIME& created, FILETIME& accessed, FILETIME
 // zero (buffer[0] is then zero). filePart, when given, points at the last unit
 // in buffer, or is null when the text ends with '\'.
 DWORD CopyPathOut(const std::string& text, DWORD size, LPSTR buffer, LPSTR* filePart);
+
+#pragma GCC visibility pop

@@ -6,6 +6,11 @@
 
 #include <vector>
 
+// Internal to the platform library: never exported.
+#pragma GCC visibility push(hidden)
+
 // Fills block with the version block the file holds (its root node's bytes)
 // and answers 0, or answers the error code of Version.h.
 DWORD ReadPeVersionBlock(const FileBytes& file, std::vector<BYTE>& block);
+
+#pragma GCC visibility pop

@@ -16,6 +16,9 @@
 #include <string_view>
 #include <vector>
 
+// Internal to the platform library: never exported.
+#pragma GCC visibility push(hidden)
+
 struct sqlite3;
 
 using RegistryKeyId = int64_t;
@@ -102,3 +105,5 @@ private:
     dev_t m_device = 0;
     ino_t m_inode = 0;
 };
+
+#pragma GCC visibility pop

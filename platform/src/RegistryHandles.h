@@ -10,6 +10,9 @@
 #include <map>
 #include <memory>
 
+// Internal to the platform library: never exported.
+#pragma GCC visibility push(hidden)
+
 struct OpenRegistryKey {
     std::shared_ptr<RegistryDatabase> database;
     RegistryKeyId key = 0;
@@ -34,3 +37,5 @@ private:
     uintptr_t m_next = 1;
     std::shared_ptr<RegistryDatabase> m_current;
 };
+
+#pragma GCC visibility pop

@@ -9,6 +9,9 @@
 #include <string_view>
 #include <vector>
 
+// Internal to the platform library: never exported.
+#pragma GCC visibility push(hidden)
+
 struct sqlite3;
 struct sqlite3_stmt;
 
@@ -46,3 +49,5 @@ private:
 
     sqlite3_stmt* m_statement = nullptr;
 };
+
+#pragma GCC visibility pop

@@ -4,6 +4,9 @@
 #include <cstddef>
 #include <cstdint>
 
+// Internal to the platform library: never exported.
+#pragma GCC visibility push(hidden)
+
 // One decoded character. An invalid sequence reports the length of its
 // longest start that could have begun a character (at least one byte), so a
 // converter puts one replacement character for it.
@@ -30,3 +33,5 @@ void EncodeUtf8(char32_t code, unsigned char* target);
 // Bytes of the character at text in a zero-terminated text; a byte outside
 // valid UTF-8 counts as one character.
 size_t CharacterLength(const unsigned char* text);
+
+#pragma GCC visibility pop

@@ -9,6 +9,9 @@
 #include <cstddef>
 #include <string>
 
+// Internal to the platform library: never exported.
+#pragma GCC visibility push(hidden)
+
 struct VersionNode {
     size_t end = 0;
     std::string key;  // UTF-8
@@ -65,3 +68,5 @@ inline size_t AnsiTextOffset(size_t rawLength, size_t valueOffset) {
 inline size_t AnsiBlockSize(size_t rawLength) { return AnsiTextOffset(rawLength, AnsiAreaOffset(rawLength)) + 4; }
 // Room for a value's copy with its zero.
 inline size_t AnsiTextCapacity(const VersionNode& node) { return node.valueBytes / 2 * 3 + 1; }
+
+#pragma GCC visibility pop

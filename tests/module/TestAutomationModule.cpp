@@ -4,9 +4,14 @@
 
 #include "module/ModuleExports.h"
 
+#include "platform/ComClient.h"
 #include "platform/Dispatch.h"
+#include "platform/Handles.h"
+#include "platform/Module.h"
 #include "platform/OleDispatchException.h"
 #include "platform/OleObjectFactory.h"
+
+VN_STRING_TABLE({IDS_WIDGET_TITLE, "Test Widget"})
 
 namespace {
 
@@ -24,7 +29,9 @@ public:
             CCmdTarget::Dispatch(), disp::getput(u"Name", 1, &CWidget::GetName, &CWidget::SetName),
             disp::get(u"Size", 2, &CWidget::GetSize), disp::put(u"Code", 3, &CWidget::SetCode),
             disp::method(u"Describe", 4, &CWidget::Describe), disp::method(u"Add", 5, &CWidget::Add),
-            disp::method(u"Raise", 6, &CWidget::Raise), disp::get(u"Child", 7, &CWidget::GetChild));
+            disp::method(u"Raise", 6, &CWidget::Raise), disp::get(u"Child", 7, &CWidget::GetChild),
+            disp::method(u"Fail", 8, &CWidget::Fail), disp::method(u"LoadString", 9, &CWidget::LoadString),
+            disp::method(u"OpenFile", 10, &CWidget::OpenFile));
         return table;
     }
     const disp::DispTable& GetDispatchTable() const override { return Dispatch(); }
@@ -67,6 +74,35 @@ private:
     }
     void Raise(int32_t number, const CString& description) { throw WidgetError{number, description}; }
     IDispatch* GetChild() { return (new CWidget)->GetIDispatch(FALSE); }
+    // Leaves an error object for the client, as a failing call would.
+    void Fail(const CString& description)
+    {
+        ICreateErrorInfo* created = nullptr;
+        if (FAILED(CreateErrorInfo(&created)))
+            throw WidgetError{7, "No error object"};
+        const _bstr_t text(static_cast<LPCSTR>(description));
+        created->SetDescription(const_cast<LPOLESTR>(static_cast<const OLECHAR*>(text)));
+        IErrorInfo* info = nullptr;
+        created->QueryInterface(IID_IErrorInfo, reinterpret_cast<void**>(&info));
+        SetErrorInfo(0, info);
+        info->Release();
+        created->Release();
+    }
+    // A string of another module's table, that module found by file name
+    // (the program for an empty name).
+    CString LoadString(const CString& moduleName, int32_t id) const
+    {
+        const HMODULE module = GetModuleHandleA(moduleName.IsEmpty() ? nullptr : static_cast<LPCSTR>(moduleName));
+        char text[256];
+        LoadStringA(module, static_cast<UINT>(id), text, sizeof(text));
+        return text;
+    }
+    // A handle for the client to read and close.
+    int32_t OpenFile(const CString& path) const
+    {
+        const HANDLE file = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+        return static_cast<int32_t>(reinterpret_cast<intptr_t>(file));
+    }
 
     CString m_name = "widget";
     int32_t m_code = 0;

@@ -15,4 +15,12 @@ enum WidgetMember : DISPID {
     widgetAdd = 5,
     widgetRaise = 6,
     widgetChild = 7,
+    widgetFail = 8,
+    widgetLoadString = 9,
+    widgetOpenFile = 10,
+};
+
+// The module's string table.
+enum WidgetString : UINT {
+    IDS_WIDGET_TITLE = 7001,
 };

@@ -7,9 +7,12 @@
 #include "src/Tessaro/ComException.h"
 #include "src/Tessaro/Error.h"
 
+#include "tools/VNTools.h"
+
 #include "platform/ComCall.h"
 #include "platform/Errors.h"
 #include "platform/File.h"
+#include "platform/Module.h"
 #include "platform/OleObjectFactory.h"
 #include "platform/Ref.h"
 
@@ -31,7 +34,8 @@ public:
             disp::method(u"ExhaustMemory", testEngineExhaustMemory, &CTestEngine::ExhaustMemory),
             disp::method(u"ReadSettings", testEngineReadSettings, &CTestEngine::ReadSettings),
             disp::method(u"Unforeseen", testEngineUnforeseen, &CTestEngine::Unforeseen),
-            disp::method(u"OpenThroughLayout", testEngineOpenThroughLayout, &CTestEngine::OpenThroughLayout));
+            disp::method(u"OpenThroughLayout", testEngineOpenThroughLayout, &CTestEngine::OpenThroughLayout),
+            disp::get(u"ToolsCopy", testEngineToolsCopy, &CTestEngine::GetToolsCopy));
         return table;
     }
     const disp::DispTable& GetDispatchTable() const override { return Dispatch(); }
@@ -68,6 +72,17 @@ private:
     {
         const CRef<CTestEngine> layout = CRef<CTestEngine>::Adopt(new CTestEngine("Layout Manager"));
         ComMethod(layout.Get(), testEngineOpenCAB, fileName);
+    }
+
+    // The file of the module whose copy of the tools classes this code uses.
+    CString GetToolsCopy() const
+    {
+        HMODULE module = nullptr;
+        GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+                           reinterpret_cast<LPCSTR>(reinterpret_cast<uintptr_t>(&VNToolsInit)), &module);
+        char path[MAX_PATH] = "";
+        GetModuleFileNameA(module, path, sizeof(path));
+        return path;
     }
 
     CRef<CError> m_error;

@@ -16,6 +16,7 @@ enum TestEngineMember : DISPID {
     testEngineReadSettings = 6,
     testEngineUnforeseen = 7,
     testEngineOpenThroughLayout = 8,
+    testEngineToolsCopy = 9,
 };
 
 // DISPIDs of the error object.

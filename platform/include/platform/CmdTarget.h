@@ -2,7 +2,9 @@
 //
 // An object starts with one reference, its creator's, and deletes itself on
 // its last Release. While it lives it holds one lock on its module
-// (ModuleLock.h), so the module's DllCanUnloadNow answers S_FALSE.
+// (ModuleLock.h), so the module's DllCanUnloadNow answers S_FALSE. Its module
+// is the one whose code constructs it: each module has its own (hidden) copy of
+// the inline constructor, which takes that module's lock.
 //
 // Automation: every class answers IDispatch from its member table (Dispatch.h);
 // no class writes its own Invoke. A class names the further interfaces it
@@ -33,7 +35,7 @@ class DispTable;
 
 class CCmdTarget : public IDispatch {
 public:
-    CCmdTarget();
+    [[gnu::visibility("hidden")]] CCmdTarget() : m_alive(std::make_shared<bool>(true)) {}
     CCmdTarget(const CCmdTarget&) = delete;
     CCmdTarget& operator=(const CCmdTarget&) = delete;
 

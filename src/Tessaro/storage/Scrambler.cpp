@@ -2,12 +2,7 @@
 
 #include "platform/Errors.h"
 #include "platform/Files.h"
-
-#include <fcntl.h>
-#include <string>
-#include <sys/mman.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include "platform/Handles.h"
 
 namespace {
 
@@ -66,42 +61,33 @@ public:
     MappedFile(const MappedFile&) = delete;
     MappedFile& operator=(const MappedFile&) = delete;
     explicit MappedFile(LPCSTR path, bool copyOnWrite) {
-        std::string native;
-        if (!ToNativePath(path, native))
+        m_file = CreateFileA(path, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                             FILE_ATTRIBUTE_NORMAL, nullptr);
+        LARGE_INTEGER size{};
+        if (m_file == INVALID_HANDLE_VALUE || !GetFileSizeEx(m_file, &size))
             return;
-        m_descriptor = open(native.c_str(), O_RDWR | O_CLOEXEC);
-        if (m_descriptor < 0) {
-            SetLastErrorForPath(native);
-            return;
-        }
-        struct stat facts{};
-        if (fstat(m_descriptor, &facts) != 0) {
-            SetLastErrorFromErrno();
-            return;
-        }
-        if (facts.st_size > 0xFFFFFFFF) {
+        if (size.QuadPart > 0xFFFFFFFF) {
             SetLastError(ERROR_FILE_TOO_LARGE);
             return;
         }
-        m_length = static_cast<DWORD>(facts.st_size);
+        m_length = static_cast<DWORD>(size.QuadPart);
         if (m_length == 0) {
             m_mapped = true;
             return;
         }
-        void* view = mmap(nullptr, m_length, PROT_READ | PROT_WRITE, copyOnWrite ? MAP_PRIVATE : MAP_SHARED,
-                          m_descriptor, 0);
-        if (view == MAP_FAILED) {
-            SetLastErrorFromErrno();
+        m_mapping = CreateFileMappingA(m_file, nullptr, copyOnWrite ? PAGE_WRITECOPY : PAGE_READWRITE, 0, 0, nullptr);
+        if (m_mapping == nullptr)
             return;
-        }
-        m_view = static_cast<BYTE*>(view);
-        m_mapped = true;
+        m_view = static_cast<BYTE*>(MapViewOfFile(m_mapping, copyOnWrite ? FILE_MAP_COPY : FILE_MAP_WRITE, 0, 0, 0));
+        m_mapped = m_view != nullptr;
     }
     ~MappedFile() {
         if (m_view)
-            munmap(m_view, m_length);
-        if (m_descriptor >= 0)
-            close(m_descriptor);
+            UnmapViewOfFile(m_view);
+        if (m_mapping)
+            CloseHandle(m_mapping);
+        if (m_file != INVALID_HANDLE_VALUE)
+            CloseHandle(m_file);
     }
 
     bool Mapped() const { return m_mapped; }
@@ -109,7 +95,8 @@ public:
     DWORD Length() const { return m_length; }
 
 private:
-    int m_descriptor = -1;
+    HANDLE m_file = INVALID_HANDLE_VALUE;
+    HANDLE m_mapping = nullptr;
     BYTE* m_view = nullptr;
     DWORD m_length = 0;
     bool m_mapped = false;

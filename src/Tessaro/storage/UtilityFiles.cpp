@@ -2,59 +2,43 @@
 
 #include "platform/Errors.h"
 #include "platform/Files.h"
+#include "platform/Handles.h"
 
-#include <cerrno>
-#include <cstdio>
-#include <fcntl.h>
 #include <string>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
-// Paths in either form are translated as the platform's file functions do; the
-// calls on the file itself go to the C library directly, and a handle carries
-// the descriptor, so INVALID_HANDLE_VALUE is the descriptor -1.
-
-HANDLE HandleOf(int descriptor) { return reinterpret_cast<HANDLE>(static_cast<intptr_t>(descriptor)); }
-int DescriptorOf(HANDLE handle) { return static_cast<int>(reinterpret_cast<intptr_t>(handle)); }
-
-// Every failing call leaves its reason as the thread's last error.
-int Failed(int result) {
-    SetLastErrorFromErrno();
-    return result;
-}
-
-int FailedOn(const std::string& native, int result, DWORD whenExists = ERROR_FILE_EXISTS) {
-    SetLastErrorForPath(native, whenExists);
-    return result;
-}
-
-// Empty when the path names nothing reachable; the last error tells why.
-std::string NativeOf(LPCSTR path) {
-    std::string native;
-    return path && ToNativePath(path, native) ? native : std::string();
-}
+// Every file goes through the platform's file functions: paths in either form,
+// share modes, case-blind lookup and the thread's last error as for any file.
 
 struct OpenMode {
-    int flags;
+    DWORD access;
+    DWORD share;
+    DWORD disposition;
     bool deleteFirst;
 };
 
 OpenMode OpenModeOf(int mode) {
+    constexpr DWORD readWrite = GENERIC_READ | GENERIC_WRITE;
+    constexpr DWORD shareAll = FILE_SHARE_READ | FILE_SHARE_WRITE;
     switch (mode) {
-    case 1: return {O_RDWR | O_CREAT, true};
+    case 1: return {readWrite, FILE_SHARE_READ, OPEN_ALWAYS, true};
     case 2:
-    case 64: return {O_RDONLY, false};
-    case 17: return {O_WRONLY, false};
-    case 66: return {O_RDWR, false};
-    case 4129: return {O_WRONLY | O_CREAT | O_TRUNC, false};
-    case 4162: return {O_RDWR | O_CREAT | O_TRUNC, false};
-    default: return {O_RDWR, false};
+    case 64: return {GENERIC_READ, FILE_SHARE_READ, OPEN_EXISTING, false};
+    case 17: return {GENERIC_WRITE, 0, OPEN_EXISTING, false};
+    case 66: return {readWrite, shareAll, OPEN_EXISTING, false};
+    case 4129: return {GENERIC_WRITE, FILE_SHARE_READ, CREATE_ALWAYS, false};
+    case 4162: return {readWrite, shareAll, CREATE_ALWAYS, false};
+    default: return {readWrite, FILE_SHARE_READ, OPEN_EXISTING, false};
     }
 }
 
-bool SeekTo(int descriptor, DWORD position) { return lseek(descriptor, position, SEEK_SET) != -1; }
+bool SeekTo(HANDLE handle, DWORD position) {
+    LONG high = 0;
+    SetLastError(ERROR_SUCCESS);
+    return SetFilePointer(handle, static_cast<LONG>(position), &high, FILE_BEGIN) != INVALID_SET_FILE_POINTER ||
+           GetLastError() == ERROR_SUCCESS;
+}
 
 std::string WithoutTrailingBackslash(LPCSTR path) {
     std::string copy = path;
@@ -65,74 +49,58 @@ std::string WithoutTrailingBackslash(LPCSTR path) {
 }  // namespace
 
 HANDLE FileOpenMode(LPCSTR path, int mode) {
-    const std::string native = NativeOf(path);
-    if (native.empty())
+    if (path == nullptr) {
+        SetLastError(ERROR_INVALID_PARAMETER);
         return INVALID_HANDLE_VALUE;
+    }
     const OpenMode open = OpenModeOf(mode);
     if (open.deleteFirst)
-        unlink(native.c_str());
-    const int descriptor = ::open(native.c_str(), open.flags | O_CLOEXEC, 0666);
-    return HandleOf(descriptor < 0 ? FailedOn(native, -1) : descriptor);
+        DeleteFileA(path);
+    return CreateFileA(path, open.access, open.share, nullptr, open.disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
 }
 
-int FileClose(HANDLE handle) { return close(DescriptorOf(handle)) == 0 ? 0 : Failed(-1); }
+int FileClose(HANDLE handle) { return CloseHandle(handle) ? 0 : -1; }
 
-int FileDelete(LPCSTR path) {
-    const std::string native = NativeOf(path);
-    if (native.empty())
-        return -1;
-    return unlink(native.c_str()) == 0 ? 0 : FailedOn(native, -1);
-}
+int FileDelete(LPCSTR path) { return path && DeleteFileA(path) ? 0 : -1; }
 
 // A move never replaces an existing file.
-int FileMove(LPCSTR from, LPCSTR to) {
-    const std::string source = NativeOf(from), target = NativeOf(to);
-    if (source.empty() || target.empty())
-        return -1;
-    if (renameat2(AT_FDCWD, source.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0)
-        return 0;
-    return FailedOn(source, -1, ERROR_ALREADY_EXISTS);
-}
+int FileMove(LPCSTR from, LPCSTR to) { return from && to && MoveFileA(from, to) ? 0 : -1; }
 
 DWORD FileGetSize(HANDLE handle) {
-    struct stat facts {};
-    if (fstat(DescriptorOf(handle), &facts) != 0)
-        return static_cast<DWORD>(Failed(0));
-    return static_cast<DWORD>(facts.st_size);
+    LARGE_INTEGER size{};
+    return GetFileSizeEx(handle, &size) ? static_cast<DWORD>(size.QuadPart) : 0;
 }
 
 DWORD FileSeekTruncate(HANDLE handle, DWORD position) {
-    const int descriptor = DescriptorOf(handle);
-    if (!SeekTo(descriptor, position) || ftruncate(descriptor, position) != 0)
-        return static_cast<DWORD>(Failed(0));
-    return position;
+    return SeekTo(handle, position) && SetEndOfFile(handle) ? position : 0;
 }
 
 DWORD FileSeek(HANDLE handle, DWORD* position) {
-    if (!SeekTo(DescriptorOf(handle), *position))
-        *position = static_cast<DWORD>(Failed(-1));
+    if (!SeekTo(handle, *position))
+        *position = static_cast<DWORD>(-1);
     return *position;
 }
 
 DWORD FileTell(HANDLE handle, DWORD* position) {
-    const off_t current = lseek(DescriptorOf(handle), 0, SEEK_CUR);
-    *position = current < 0 ? static_cast<DWORD>(Failed(-1)) : static_cast<DWORD>(current);
+    LARGE_INTEGER current{};
+    *position = SetFilePointerEx(handle, LARGE_INTEGER{}, &current, FILE_CURRENT) ? static_cast<DWORD>(current.QuadPart)
+                                                                                  : static_cast<DWORD>(-1);
     return *position;
 }
 
 LONG FileReadBlock(HANDLE handle, void* buffer, DWORD* count) {
-    const ssize_t done = read(DescriptorOf(handle), buffer, *count);
-    if (done < 0)
-        return Failed(-1);
-    *count = static_cast<DWORD>(done);
+    DWORD done = 0;
+    if (!ReadFile(handle, buffer, *count, &done, nullptr))
+        return -1;
+    *count = done;
     return static_cast<LONG>(done);
 }
 
 LONG FileWriteBlock(HANDLE handle, const void* buffer, DWORD* count) {
-    const ssize_t done = write(DescriptorOf(handle), buffer, *count);
-    if (done < 0)
-        return Failed(-1);
-    *count = static_cast<DWORD>(done);
+    DWORD done = 0;
+    if (!WriteFile(handle, buffer, *count, &done, nullptr))
+        return -1;
+    *count = done;
     return static_cast<LONG>(done);
 }
 
@@ -154,14 +122,7 @@ DWORD FileGetAttributes(LPCSTR path) {
 }
 
 BOOL FileSetAttributes(LPCSTR path, DWORD attributes) {
-    const std::string native = NativeOf(WithoutTrailingBackslash(path).c_str());
-    struct stat facts {};
-    if (native.empty())
-        return FALSE;
-    if (stat(native.c_str(), &facts) != 0)
-        return FailedOn(native, FALSE);
-    const mode_t mode = (attributes & FILE_ATTRIBUTE_READONLY) ? facts.st_mode & ~S_IWUSR : facts.st_mode | S_IWUSR;
-    return chmod(native.c_str(), mode & 07777) == 0 ? TRUE : FailedOn(native, FALSE);
+    return SetFileAttributesA(WithoutTrailingBackslash(path).c_str(), attributes);
 }
 
 // Files carry no version resource here, so the answer tells only whether the
