@@ -54,14 +54,11 @@ CString Lower(CString text) {
     return text;
 }
 
-// The DOS date and time as a file time of the same fields, no time zone.
-bool DosFileTime(WORD dosDate, WORD dosTime, FILETIME& time) { return DosDateTimeToFileTime(dosDate, dosTime, &time); }
-
-// The run-time library's "%x" or "%X" of the DOS fields; empty for fields
-// that are no date.
+// The run-time library's "%x" or "%X" of the DOS fields, taken as they stand
+// (no time zone); empty for fields that are no date.
 CString FormatDosTime(WORD dosDate, WORD dosTime, LPCSTR format) {
     FILETIME time;
-    if (!DosFileTime(dosDate, dosTime, time))
+    if (!DosDateTimeToFileTime(dosDate, dosTime, &time))
         return CString();
     constexpr ULONGLONG kTicksPerSecond = 10000000;
     constexpr LONGLONG kUnixEpoch = 11644473600;
@@ -206,7 +203,7 @@ void CFileItem::SetDateTime(disp::Date date) {
 CString CFileItem::FormatDate(LPCSTR picture) const {
     FILETIME time;
     SYSTEMTIME parts;
-    if (!DosFileTime(Get(FileDescriptor::DosDate), Get(FileDescriptor::DosTime), time) ||
+    if (!DosDateTimeToFileTime(Get(FileDescriptor::DosDate), Get(FileDescriptor::DosTime), &time) ||
         !FileTimeToSystemTime(&time, &parts))
         return CString();
     char text[MAX_PATH];
