@@ -5,6 +5,9 @@
 
 #include "platform/Collections.h"
 #include "platform/Files.h"
+#include "platform/GlobalMemory.h"
+#include "platform/Guid.h"
+#include "platform/Registry.h"
 #include "platform/String.h"
 #include "platform/Time.h"
 #include "tools/PathEx.h"
@@ -156,4 +159,55 @@ public:
     // Code-page text to UTF-16 with a byte-order mark, and back.
     static bool ConvertFileToUnicode(CPathEx source, CPathEx target, UINT codePage);
     static bool ConvertFileFromUnicode(CPathEx source, CPathEx target, UINT codePage);
+
+    // Registry values and keys by path, number texts and system error texts.
+    // Reads never create a key; writes create a missing one.
+    static bool DoesKeyExist(HKEY root, CVNPath subkey);
+    static CVNPath QueryRegistryValueString(HKEY root, CVNPath subkey, CVNPath name, CVNPath defaultValue);
+    static DWORD QueryRegistryValueDWORD(HKEY root, CVNPath subkey, CVNPath name, DWORD defaultValue);
+    static DWORD QueryRegistryValueBinSize(HKEY root, CVNPath subkey, CVNPath name);
+    // size is the buffer's capacity; true whenever the key opened.
+    static bool QueryRegistryValueBin(HKEY root, CVNPath subkey, CVNPath name, BYTE* buffer, DWORD size);
+    static bool SetRegistryValueString(HKEY root, CVNPath subkey, CVNPath name, CVNPath value);
+    static bool SetRegistryValueDWORD(HKEY root, CVNPath subkey, CVNPath name, DWORD value);
+    static bool SetRegistryValueBin(HKEY root, CVNPath subkey, CVNPath name, const BYTE* data, DWORD size);
+    // Appends the names of the child keys; names is not emptied first.
+    static bool EnumSubKeys(HKEY root, CVNPath subkey, CStringList& names);
+    static bool DeleteRegistryKey(HKEY root, CVNPath subkey, CVNPath name);
+    static bool DeleteRegistryValue(HKEY root, CVNPath subkey, CVNPath name);
+    // "0x1F", "x1F" and "1F" all give 31; no validation, 32-bit wrapping.
+    static DWORD ConvertHexStringToDecimalValue(CStringEx text);
+    static bool IsValidDecimalValue(CString text);
+    static bool IsValidHexValue(CString text);
+    // The system's message without its line end, "%1" replaced by insert when given.
+    static CString GetSystemErrorText(DWORD code, CString insert);
+
+    // GUIDs and their texts (upper case, without braces), the file that serves
+    // a class, type-library checks and resources of a library.
+    static CVNPath GetNewGUID();
+    static CVNPath GetGUIDStringFromGUID(GUID guid);
+    static bool IsValidGUID(CVNPath text);
+    // The registered in-process server of the class; braces are optional.
+    static CVNPath GetFilePathFromGUID(CVNPath guid);
+    // An empty file asks whether the class is registered at all.
+    static bool IsGUIDFileRegistered(CVNPath guid, CVNPath file);
+    // A class of the library implements the interface (and, when asked, is
+    // registered to the library's file); its GUID text goes to classId.
+    static bool DoesTypeLibSupportInterface(CVNPath typeLibrary, GUID interfaceId, bool checkRegistered,
+                                            CVNPath* classId);
+    static bool DoesResIdExistInLibrary(CVNPath library, LPCSTR name, LPCSTR type);
+
+    // Registration and launching. RegisterFile answers 0, or -2 empty path,
+    // -3 missing file, -4 not a library or program, -5 not loadable, -6 no
+    // entry point, -7 not freed, -8 the entry point or the program failed.
+    static int RegisterFile(CPathEx path, bool doRegister);
+    // The program is started with the arguments as its argument list, in its
+    // own folder; nothing goes through a shell.
+    static bool LaunchApplication(CPathEx program, CString arguments, bool wait, int show);
+    static bool LaunchApplication2(CPathEx commandLine, CPathEx folder, bool wait, int show);
+
+    // Memory blocks and the clipboard.
+    static HGLOBAL CopyHandle(HGLOBAL block);
+    static bool CopyStringListToClipboard(CStringList& lines);
+    static void DeleteLPTSTRArray(char** strings, int count);
 };

@@ -103,6 +103,12 @@ bool ListTree(const CVNPath& root, const CVNPath& folder, Output& out, const CSt
     return true;
 }
 
+// The bytes of the character at index (a byte outside UTF-8 is one).
+int CharacterLengthAt(const CString& text, int index) {
+    const auto* at = reinterpret_cast<const unsigned char*>(static_cast<LPCSTR>(text)) + index;
+    return static_cast<int>(_mbsinc(at) - at);
+}
+
 // The literal text of a pattern from start up to the next wildcard.
 CStringEx LiteralAt(const CStringEx& pattern, int start) {
     const int end = pattern.FindOneOfEx("*?", start);
@@ -197,21 +203,25 @@ bool CSystem::DoesFileMatchWildCard(CVNPath name, CStringEx pattern) {
     if (pattern.IsEmpty()) return false;
     if (pattern.CompareNoCase("*.*") == 0) return true;
     if (!HasWildcard(pattern)) return EqualsNoCase(name, pattern);
+    // Pattern and name step by whole characters, each at its own position, so
+    // that '?' takes a whole multibyte character.
     CStringEx rest = name;
-    int index = 0;
-    while (index < pattern.GetLength() && index < rest.GetLength()) {
-        const char ch = pattern[index];
+    int patternIndex = 0;
+    int restIndex = 0;
+    while (patternIndex < pattern.GetLength() && restIndex < rest.GetLength()) {
+        const char ch = pattern[patternIndex];
         if (ch == '?') {
-            pattern.Delete(index);
-            rest.Delete(index);
+            pattern.Delete(patternIndex);
+            rest.Delete(restIndex, CharacterLengthAt(rest, restIndex));
         } else if (ch == '*') {
-            const CStringEx literal = LiteralAt(pattern, index + 1);
-            const int end = literal.IsEmpty() ? rest.GetLength() : rest.FindNoCase(literal, index);
+            const CStringEx literal = LiteralAt(pattern, patternIndex + 1);
+            const int end = literal.IsEmpty() ? rest.GetLength() : rest.FindNoCase(literal, restIndex);
             if (end < 0) return false;
-            rest.Delete(index, end - index);
-            pattern.Delete(index);
+            rest.Delete(restIndex, end - restIndex);
+            pattern.Delete(patternIndex);
         } else {
-            ++index;
+            patternIndex += CharacterLengthAt(pattern, patternIndex);
+            restIndex += CharacterLengthAt(rest, restIndex);
         }
     }
     pattern.Remove('*');

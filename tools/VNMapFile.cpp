@@ -23,14 +23,17 @@ CVNMapFile::~CVNMapFile()
 
 bool CVNMapFile::Open(CPathEx path, DWORD& size, bool write)
 {
+    // A file still open is finished as the destructor would finish it.
+    if (m_bOpen)
+        Close(m_bWrite);
     CSystem::ResetLastSystemError();
     m_bWrite = write;
     m_hFile = CreateFileA(path, write ? GENERIC_READ | GENERIC_WRITE : GENERIC_READ, 0, nullptr,
                           write ? CREATE_ALWAYS : OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (m_hFile != INVALID_HANDLE_VALUE)
-        m_hMap = CreateFileMappingA(m_hFile, nullptr, write ? PAGE_READWRITE : PAGE_READONLY, 0, size, nullptr);
-    if (m_hMap != nullptr)
-        m_pView = MapViewOfFile(m_hMap, write ? FILE_MAP_WRITE : FILE_MAP_READ, 0, 0, size);
+    m_hMap = m_hFile != INVALID_HANDLE_VALUE
+                 ? CreateFileMappingA(m_hFile, nullptr, write ? PAGE_READWRITE : PAGE_READONLY, 0, size, nullptr)
+                 : nullptr;
+    m_pView = m_hMap != nullptr ? MapViewOfFile(m_hMap, write ? FILE_MAP_WRITE : FILE_MAP_READ, 0, 0, size) : nullptr;
     if (m_pView != nullptr && size == 0)
         size = WholeFileSize();
     if (m_pView == nullptr || size == INVALID_FILE_SIZE) {

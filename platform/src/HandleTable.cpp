@@ -36,9 +36,10 @@ public:
             return INVALID_HANDLE_VALUE;
         return AddLocked(std::move(file));
     }
-    HANDLE AddMapping(std::shared_ptr<MappingObject> mapping) {
+    template <typename Object>
+    HANDLE Add(std::shared_ptr<Object> object) {
         std::lock_guard lock(mutex_);
-        return AddLocked(std::move(mapping));
+        return AddLocked(std::move(object));
     }
     template <typename Object>
     std::shared_ptr<Object> Find(HANDLE handle) {
@@ -161,9 +162,11 @@ MappingObject::~MappingObject() {
 }
 
 HANDLE AddFileHandle(std::shared_ptr<FileObject> file) { return Handles().AddFile(std::move(file)); }
-HANDLE AddMappingHandle(std::shared_ptr<MappingObject> mapping) { return Handles().AddMapping(std::move(mapping)); }
+HANDLE AddMappingHandle(std::shared_ptr<MappingObject> mapping) { return Handles().Add(std::move(mapping)); }
+HANDLE AddProcessHandle(std::shared_ptr<ProcessObject> process) { return Handles().Add(std::move(process)); }
 std::shared_ptr<FileObject> FindFileHandle(HANDLE handle) { return Handles().Find<FileObject>(handle); }
 std::shared_ptr<MappingObject> FindMappingHandle(HANDLE handle) { return Handles().Find<MappingObject>(handle); }
+std::shared_ptr<ProcessObject> FindProcessHandle(HANDLE handle) { return Handles().Find<ProcessObject>(handle); }
 bool RemoveHandle(HANDLE handle) { return Handles().Remove(handle); }
 
 bool SharingAllows(const FileIdentity& identity, DWORD access, DWORD shareMode) {

@@ -54,15 +54,20 @@ struct MappingObject {
     bool writable;
 };
 
-using KernelObject = std::variant<std::shared_ptr<FileObject>, std::shared_ptr<MappingObject>>;
+struct ProcessObject;
+
+using KernelObject =
+    std::variant<std::shared_ptr<FileObject>, std::shared_ptr<MappingObject>, std::shared_ptr<ProcessObject>>;
 
 // Registers a file object unless the share modes of the file's other handles
 // forbid it (ERROR_SHARING_VIOLATION); INVALID_HANDLE_VALUE then.
 HANDLE AddFileHandle(std::shared_ptr<FileObject> file);
 HANDLE AddMappingHandle(std::shared_ptr<MappingObject> mapping);
+HANDLE AddProcessHandle(std::shared_ptr<ProcessObject> process);
 // Null, with ERROR_INVALID_HANDLE, for a handle of another kind or none.
 std::shared_ptr<FileObject> FindFileHandle(HANDLE handle);
 std::shared_ptr<MappingObject> FindMappingHandle(HANDLE handle);
+std::shared_ptr<ProcessObject> FindProcessHandle(HANDLE handle);
 // False, with ERROR_INVALID_HANDLE, for an unknown handle.
 bool RemoveHandle(HANDLE handle);
 

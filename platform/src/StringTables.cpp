@@ -3,34 +3,19 @@
 #include "platform/Module.h"
 
 #include "ModuleAddress.h"
+#include "ModuleTables.h"
 #include "Unicode.h"
 
 #include <algorithm>
 #include <cstring>
-#include <mutex>
-#include <vector>
 
 namespace {
 
-struct Registry {
-    std::mutex lock;
-    std::vector<const StringTableRegistration*> tables;
-};
-
-// Built on first use, so that tables registered during start-up find it.
-Registry& Tables() {
-    static Registry registry;
-    return registry;
-}
+using StringTables = ModuleTables<StringTableRegistration>;
 
 const StringResource* FindString(HMODULE module, UINT id) {
-    Registry& registry = Tables();
-    std::lock_guard<std::mutex> guard(registry.lock);
-    for (const StringTableRegistration* table : registry.tables) {
-        if (table->Module() != module) continue;
-        if (const StringResource* entry = table->Find(id)) return entry;
-    }
-    return nullptr;
+    return StringTables::Instance().FirstOfModule(
+        module, [id](const StringTableRegistration* table) { return table->Find(id); });
 }
 
 // The longest start of text within limit bytes that ends on a character boundary.
@@ -49,16 +34,10 @@ size_t CutAtCharacter(const char* text, size_t limit) {
 
 StringTableRegistration::StringTableRegistration(const StringResource* entries, size_t count)
     : module_(ModuleContaining(entries)), entries_(entries), count_(count) {
-    Registry& registry = Tables();
-    std::lock_guard<std::mutex> guard(registry.lock);
-    registry.tables.push_back(this);
+    StringTables::Instance().Add(this);
 }
 
-StringTableRegistration::~StringTableRegistration() {
-    Registry& registry = Tables();
-    std::lock_guard<std::mutex> guard(registry.lock);
-    std::erase(registry.tables, this);
-}
+StringTableRegistration::~StringTableRegistration() { StringTables::Instance().Remove(this); }
 
 const StringResource* StringTableRegistration::Find(UINT id) const {
     const StringResource* end = entries_ + count_;

@@ -105,7 +105,7 @@ TEST(Text, ConversionArgumentsAreChecked) {
         {"no source", CP_ACP, nullptr, -1, wide, 4},
         {"no target with a size", CP_ACP, "a", -1, nullptr, 4},
         {"negative target size", CP_ACP, "a", -1, wide, -1},
-        {"code page other than UTF-8", 1252, "a", -1, wide, 4},
+        {"code page the C library does not know", 12345, "a", -1, wide, 4},
     };
     for (const Case& test : cases) {
         SetLastError(ERROR_SUCCESS);

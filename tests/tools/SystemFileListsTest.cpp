@@ -42,6 +42,10 @@ TEST(SystemWildcards, MatcherCases) {
         {"test1.cpp", "test*", true}, {"mytest.cpp", "test*", false},
         // No backtracking: the literal after '*' is taken at its first occurrence.
         {"abxbc", "*b?", false},    {"abxbc", "*bc", true},
+        // '?' takes a whole character, however many bytes it has.
+        {"caf\xC3\xA9.txt", "caf?.txt", true}, {"CAF\xC3\x89.TXT", "caf?.txt", true},
+        {"\xC3\xA9" "a", "?a", true},      {"\xE6\x97\xA5\xE6\x9C\xAC.txt", "??.txt", true},
+        {"\xE6\x97\xA5\xE6\x9C\xAC.txt", "?.txt", false}, {"\xC3\xA9t\xC3\xA9", "\xC3\x89?\xC3\x89", true},
     };
     for (const auto& item : cases) {
         SCOPED_TRACE(std::string(item.name) + " ~ " + item.pattern);
@@ -129,6 +133,17 @@ TEST_F(SystemFileListsTest, EntryMatchingTwoPatterns) {
     CStringArray array;
     ASSERT_TRUE(CSystem::EnumFilesInFolder(Home("lib").c_str(), "", array, "*.DLL;*.*", "", 0, 0, true, false));
     EXPECT_EQ(Items(array), (Names{Home("lib/x.dll"), Home("lib/y.txt")}));
+}
+
+TEST_F(SystemFileListsTest, AnExclusionMatchesWhatTheSamePatternLists) {
+    MakeFile("menu/caf\xC3\xA9.txt");
+    MakeFile("menu/tea.txt");
+    CStringList listed;
+    ASSERT_TRUE(CSystem::EnumFilesInFolder(Home("menu").c_str(), "", listed, "caf?.txt", "", 0, 0, false, false));
+    EXPECT_EQ(Items(listed), (Names{"caf\xC3\xA9.txt"}));
+    CStringList kept;
+    ASSERT_TRUE(CSystem::EnumFilesInFolder(Home("menu").c_str(), "", kept, "*.txt", "caf?.txt", 0, 0, false, false));
+    EXPECT_EQ(Items(kept), (Names{"tea.txt"}));
 }
 
 TEST_F(SystemFileListsTest, ExtendedListsWithExclusionsAndRelativeNames) {

@@ -37,6 +37,42 @@ TEST_F(VNMapFileTest, WritingCutsTheFileToTheRecordedSize)
     EXPECT_EQ(Read("out.txt"), "written");
 }
 
+// The object opened again lets its first file go, whether the new open works or not.
+TEST_F(VNMapFileTest, OpeningAgainReleasesTheFirstFile)
+{
+    Write("a.txt", "first");
+    Write("b.txt", "second");
+    auto isFree = [this](const char* name) {
+        HANDLE handle = CreateFileA(Home(name).c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (handle == INVALID_HANDLE_VALUE)
+            return false;
+        CloseHandle(handle);
+        return true;
+    };
+    DWORD size = 0;
+    CVNMapFile file(Home("a.txt").c_str(), size, false);
+    ASSERT_TRUE(file.m_bOpen);
+    size = 0;
+    ASSERT_TRUE(file.Open(Home("b.txt").c_str(), size, false));
+    EXPECT_EQ(std::string(static_cast<const char*>(file.m_pView), size), "second");
+    EXPECT_TRUE(isFree("a.txt"));
+
+    size = 0;
+    EXPECT_FALSE(file.Open(Home("missing.txt").c_str(), size, false));
+    EXPECT_FALSE(file.m_bOpen);
+    EXPECT_EQ(file.m_pView, nullptr);
+    EXPECT_TRUE(isFree("b.txt"));
+
+    size = 16;
+    ASSERT_TRUE(file.Open(Home("w.txt").c_str(), size, true));
+    std::memcpy(file.m_pView, "abc", 3);
+    file.m_dwSize = 3;
+    size = 0;
+    ASSERT_TRUE(file.Open(Home("a.txt").c_str(), size, false));
+    EXPECT_EQ(Read("w.txt"), "abc") << "a writer is cut to its size when it lets go";
+}
+
 TEST_F(VNMapFileTest, FailedOpensNameThePathAndHoldNothing)
 {
     struct Case {

@@ -8,6 +8,7 @@
 #include "platform/Module.h"
 #include "tools/StringEx.h"
 #include "tools/VNStringArray.h"
+#include "tools/VNToolsStrings.h"
 
 namespace {
 
@@ -84,4 +85,26 @@ TEST(VNToolsTest, InitKeepsTheProgramFirstInTheSearch)
     EXPECT_TRUE(LoadResourceString(IDS_DIALOG_FONT, text));
     EXPECT_STREQ(text, "Tahoma;8;0");
     EXPECT_FALSE(LoadResourceString(IDS_MISSING, text));
+}
+
+TEST(VNToolsTest, ClientFindsTheLibraryStringsThroughTheChain)
+{
+    CString text;
+    char buffer[64];
+    EXPECT_EQ(LoadStringA(nullptr, IDS_VNTOOLS_CONTROL_FONT, buffer, sizeof buffer), 0) << "not the program's";
+    HMODULE library = GetModuleHandleA("libVNTools.so");
+    ASSERT_NE(library, nullptr);
+    EXPECT_GT(LoadStringA(library, IDS_VNTOOLS_LIBRARY_NAME, buffer, sizeof buffer), 0);
+    EXPECT_STREQ(buffer, "VNTools");
+
+    VNToolsInit();
+    EXPECT_TRUE(LoadResourceString(IDS_VNTOOLS_LIBRARY_NAME, text));
+    EXPECT_STREQ(text, "VNTools");
+    CString face;
+    int points = 0;
+    unsigned char charset = 1;
+    EXPECT_TRUE(CStringEx::LoadFontInformationString(IDS_VNTOOLS_CONTROL_FONT, face, points, charset));
+    EXPECT_STREQ(face, "Tahoma");
+    EXPECT_EQ(points, 8);
+    EXPECT_EQ(charset, 0);
 }

@@ -9,6 +9,9 @@ using HGLOBAL = HANDLE;
 constexpr UINT GMEM_FIXED = 0x0000;
 constexpr UINT GMEM_MOVEABLE = 0x0002;
 constexpr UINT GMEM_ZEROINIT = 0x0040;
+// Blocks are shared by handle within the process; the flag changes nothing.
+constexpr UINT GMEM_SHARE = 0x2000;
+constexpr UINT GMEM_DDESHARE = GMEM_SHARE;
 constexpr UINT GHND = GMEM_MOVEABLE | GMEM_ZEROINIT;
 
 // Every block is a handle (GMEM_FIXED ones too, whose handle is not their

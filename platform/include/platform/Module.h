@@ -68,3 +68,56 @@ private:
     const StringTableRegistration vnStringTableRegistration(vnStringTableEntries,                     \
                                                             std::size(vnStringTableEntries));         \
     }
+
+// Resources other than strings: entries of a type and a name, each either a
+// number (MAKEINTRESOURCEA) or a text compared without case, compiled into the
+// module and found by module handle like the string tables.
+#define MAKEINTRESOURCEA(id) (reinterpret_cast<LPSTR>(static_cast<ULONG_PTR>(static_cast<WORD>(id))))
+#define IS_INTRESOURCE(name) ((reinterpret_cast<ULONG_PTR>(name) >> 16) == 0)
+
+using HRSRC = struct HRSRC__*;
+
+struct ResourceEntry {
+    LPCSTR type;
+    LPCSTR name;
+    const void* data;
+    DWORD size;
+};
+
+class ResourceTableRegistration {
+public:
+    ResourceTableRegistration(const ResourceEntry* entries, size_t count);
+    ~ResourceTableRegistration();
+    ResourceTableRegistration(const ResourceTableRegistration&) = delete;
+    ResourceTableRegistration& operator=(const ResourceTableRegistration&) = delete;
+
+    HMODULE Module() const { return module_; }
+    const ResourceEntry* Find(LPCSTR name, LPCSTR type) const;
+    bool HasType(LPCSTR type) const;
+
+private:
+    HMODULE module_;
+    const ResourceEntry* entries_;
+    size_t count_;
+};
+
+#define VN_RESOURCE_TABLE(...)                                                                        \
+    namespace {                                                                                       \
+    const ResourceEntry vnResourceTableEntries[] = {__VA_ARGS__};                                     \
+    const ResourceTableRegistration vnResourceTableRegistration(vnResourceTableEntries,               \
+                                                                std::size(vnResourceTableEntries));   \
+    }
+
+// LOAD_LIBRARY_AS_DATAFILE and the other flags load the module as LoadLibraryA
+// does: a shared object cannot be mapped for its resources without its loader,
+// so its static constructors run.
+constexpr DWORD DONT_RESOLVE_DLL_REFERENCES = 0x1;
+constexpr DWORD LOAD_LIBRARY_AS_DATAFILE = 0x2;
+HMODULE LoadLibraryExA(LPCSTR fileName, HANDLE reserved, DWORD flags);
+// Null with ERROR_RESOURCE_TYPE_NOT_FOUND / ERROR_RESOURCE_NAME_NOT_FOUND.
+HRSRC FindResourceA(HMODULE module, LPCSTR name, LPCSTR type);
+// The entry's data: LoadResource answers its address as the handle, and
+// LockResource that address; nothing needs freeing.
+HANDLE LoadResource(HMODULE module, HRSRC resource);
+LPVOID LockResource(HANDLE resource);
+DWORD SizeofResource(HMODULE module, HRSRC resource);

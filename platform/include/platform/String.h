@@ -85,6 +85,11 @@ public:
     // printf rules, with the platform's "%I64d"/"%I64u"/"%I64x" and "%I32d" sizes.
     void Format(LPCSTR format, ...);
     void FormatV(LPCSTR format, va_list arguments);
+    // The inserts "%1".."%99" of FormatMessageA, each with an optional printf form
+    // between '!' (default "!s!"); the arguments are read in the order of their
+    // numbers. A malformed format leaves the text empty.
+    void FormatMessage(LPCSTR format, ...);
+    void FormatMessageV(LPCSTR format, va_list arguments);
 
     // A writable buffer of at least minLength bytes (plus a terminator); the text
     // keeps its length until ReleaseBuffer, which takes newLength or, for -1, the

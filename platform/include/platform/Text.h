@@ -21,11 +21,14 @@ constexpr DWORD WC_ERR_INVALID_CHARS = 0x00000080;
 // Sizes count bytes (multibyte) and 16-bit units (wide); a size of -1 means the
 // text ends at its zero, which is then converted too. A target size of 0 asks
 // for the size needed; a target too small fails with ERROR_INSUFFICIENT_BUFFER.
-// Every code page named here is UTF-8, whose every character has a wide form,
-// so the composition flags change nothing. An invalid sequence becomes U+FFFD,
-// or fails with ERROR_NO_UNICODE_TRANSLATION under MB_ERR_INVALID_CHARS or
-// WC_ERR_INVALID_CHARS. A lone surrogate becomes defaultChar (first character)
-// when one is given, and *usedDefaultChar tells whether that happened.
+// The code pages named here are UTF-8; every other number is converted by the
+// C library's iconv ("CP<number>", or the name of the few it knows otherwise),
+// and one it does not know fails with ERROR_INVALID_PARAMETER. The composition
+// flags change nothing. An invalid sequence becomes U+FFFD, or fails with
+// ERROR_NO_UNICODE_TRANSLATION under MB_ERR_INVALID_CHARS or
+// WC_ERR_INVALID_CHARS. A lone surrogate, or a character the code page lacks,
+// becomes defaultChar (first character; '?' without one in another code page
+// than UTF-8's), and *usedDefaultChar tells whether that happened.
 int MultiByteToWideChar(UINT codePage, DWORD flags, LPCSTR text, int size, LPWSTR wide, int wideSize);
 int WideCharToMultiByte(UINT codePage, DWORD flags, LPCWSTR wide, int wideSize, LPSTR text, int size,
                         LPCSTR defaultChar, BOOL* usedDefaultChar);
