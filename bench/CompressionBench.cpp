@@ -1,5 +1,6 @@
 // Throughput of the block compression layer beside zlib's own raw deflate and
 // inflate at level 6 over the same bytes. Usage: bench_compression [MB] [runs]
+#include "BenchClock.h"
 #include "src/Tessaro/storage/CompressionLayer.h"
 
 #include <zlib.h>
@@ -13,7 +14,6 @@
 #include <string>
 #include <vector>
 
-#include <time.h>
 
 namespace {
 
@@ -146,20 +146,6 @@ size_t RunZlibOnBlocks(bool compress, const Bytes& source, Bytes& target) {
     }
     compress ? deflateEnd(&stream) : inflateEnd(&stream);
     return written;
-}
-
-// Processor time of this thread: on a shared, loaded machine it varies far
-// less than the wall clock.
-double ThreadSeconds() {
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
-}
-
-double Seconds(const std::function<void()>& run) {
-    const double start = ThreadSeconds();
-    run();
-    return ThreadSeconds() - start;
 }
 
 struct Times {

@@ -2,9 +2,54 @@
 
 #include "platform/Dispatch.h"
 
+#include <mutex>
+#include <unordered_set>
+
+namespace {
+
+// The dispatch interfaces of the live command targets of this copy of the
+// layer: an interface pointer is recognised as ours by its address alone,
+// without reading the object behind it.
+class LiveTargets {
+public:
+    static LiveTargets& Get()
+    {
+        // Never destroyed: objects may outlive the statics of the module.
+        static LiveTargets* const live = new LiveTargets;
+        return *live;
+    }
+    void Add(const IDispatch* target)
+    {
+        std::lock_guard lock(m_mutex);
+        m_targets.insert(target);
+    }
+    void Remove(const IDispatch* target)
+    {
+        std::lock_guard lock(m_mutex);
+        m_targets.erase(target);
+    }
+    bool Holds(const IDispatch* dispatch)
+    {
+        std::lock_guard lock(m_mutex);
+        return m_targets.count(dispatch) != 0;
+    }
+
+private:
+    std::mutex m_mutex;
+    std::unordered_set<const IDispatch*> m_targets;
+};
+
+}  // namespace
+
+void CCmdTarget::EnterLiveTargets()
+{
+    LiveTargets::Get().Add(this);
+}
+
 CCmdTarget::~CCmdTarget()
 {
     *m_alive = false;
+    LiveTargets::Get().Remove(this);
 }
 
 HRESULT CCmdTarget::QueryInterface(REFIID iid, void** object)
@@ -89,7 +134,7 @@ IDispatch* CCmdTarget::GetIDispatch(BOOL addRef)
 
 CCmdTarget* CCmdTarget::FromIDispatch(IDispatch* dispatch)
 {
-    return dynamic_cast<CCmdTarget*>(dispatch);
+    return dispatch != nullptr && LiveTargets::Get().Holds(dispatch) ? static_cast<CCmdTarget*>(dispatch) : nullptr;
 }
 
 const disp::DispTable& CCmdTarget::Dispatch()

@@ -15,6 +15,7 @@ ULONG FixedSize(VARTYPE type) {
     switch (type) {
     case VT_I8:
     case VT_UI8:
+    case VT_DECIMAL:
     case VT_BSTR:
     case VT_UNKNOWN:
     case VT_DISPATCH:

@@ -4,6 +4,9 @@
 #include "platform/OleDispatchException.h"
 
 #include <algorithm>
+#include <map>
+
+#include <cxxabi.h>
 
 namespace disp {
 
@@ -204,5 +207,51 @@ Member MakeMember(std::u16string_view name, DISPID id, bool isMethod, Thunk get,
 }
 
 }  // namespace detail
+
+namespace {
+
+// Class name of each registered table source; a class whose table is built
+// in several modules is entered once from each.
+std::map<TableSource, std::string>& RegisteredTables()
+{
+    // Never destroyed: modules unregister as they are unloaded, after the
+    // statics of this library may be gone.
+    static auto* const tables = new std::map<TableSource, std::string>;
+    return *tables;
+}
+
+std::string ClassName(const std::type_info& type)
+{
+    int status = 0;
+    char* demangled = abi::__cxa_demangle(type.name(), nullptr, nullptr, &status);
+    std::string name = status == 0 && demangled != nullptr ? demangled : type.name();
+    std::free(demangled);
+    return name;
+}
+
+}  // namespace
+
+TableRegistration::TableRegistration(const std::type_info& type, TableSource source) : m_source(source)
+{
+    RegisteredTables().emplace(source, ClassName(type));
+}
+
+TableRegistration::~TableRegistration()
+{
+    RegisteredTables().erase(m_source);
+}
+
+std::vector<std::string> CheckTables()
+{
+    std::vector<std::string> problems;
+    for (const auto& [source, name] : RegisteredTables()) {
+        try {
+            source();
+        } catch (const std::logic_error& failure) {
+            problems.push_back(name + ": " + failure.what());
+        }
+    }
+    return problems;
+}
 
 }  // namespace disp

@@ -54,6 +54,8 @@ ULONG OleElementSize(VARTYPE type) {
         return sizeof(void*);
     case VT_VARIANT:
         return sizeof(VARIANT);
+    case VT_DECIMAL:
+        return sizeof(DECIMAL);
     default:
         return 0;
     }

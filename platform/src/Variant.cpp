@@ -80,6 +80,10 @@ HRESULT VariantCopyInd(VARIANT* target, const VARIANTARG* source) {
     } else if ((type & VT_ARRAY) != 0) {
         result = SafeArrayCopy(*source->pparray, &copy.parray);
         copy.vt = type;
+    } else if (type == VT_DECIMAL) {
+        // A decimal fills the whole VARIANT, vt's place included.
+        copy.decVal = *source->pdecVal;
+        copy.vt = type;
     } else {
         result = OleElementCopy(type, source->byref, &copy.llVal);
         copy.vt = type;

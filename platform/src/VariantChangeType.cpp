@@ -1,5 +1,6 @@
 // VariantChangeType: conversions between numbers, booleans, texts and dates
 // with the platform's rules, in the fixed text forms of OleText.
+#include "Decimal.h"
 #include "OleElement.h"
 #include "OleText.h"
 #include "platform/Com.h"
@@ -22,6 +23,17 @@ Number Signed(int64_t value) { return {Number::Kind::Signed, value}; }
 Number Unsigned(uint64_t value) { return {Number::Kind::Unsigned, 0, value}; }
 Number Real(double value) { return {Number::Kind::Real, 0, 0, value}; }
 
+// Whole when it is whole and fits 64 bits, else the nearest double.
+Number FromDecimal(const DECIMAL& value) {
+    int64_t whole = 0;
+    uint64_t wholeUnsigned = 0;
+    if (OleDecimalToSigned(value, whole))
+        return Signed(whole);
+    if (OleDecimalToUnsigned(value, wholeUnsigned))
+        return Unsigned(wholeUnsigned);
+    return Real(OleDecimalToReal(value));
+}
+
 bool ReadNumber(const VARIANT& value, Number& number) {
     switch (value.vt) {
     case VT_EMPTY: number = Signed(0); return true;
@@ -40,6 +52,7 @@ bool ReadNumber(const VARIANT& value, Number& number) {
     case VT_DATE: number = Real(value.date); return true;
     case VT_CY: number = {Number::Kind::Currency, value.cyVal.int64}; return true;
     case VT_BOOL: number = {Number::Kind::Boolean, value.boolVal != 0 ? -1 : 0}; return true;
+    case VT_DECIMAL: number = FromDecimal(value.decVal); return true;
     default: return false;
     }
 }
@@ -140,6 +153,22 @@ HRESULT ToCurrency(const Number& number, int64_t& scaled) {
     return S_OK;
 }
 
+// Exact for whole numbers and currency; a double through its text form, so
+// that 0.1 becomes 0.1.
+HRESULT ToDecimal(const Number& number, DECIMAL& target) {
+    switch (number.kind) {
+    case Number::Kind::Unsigned: OleDecimalFromWhole(false, number.wholeUnsigned, 0, target); return S_OK;
+    case Number::Kind::Real:
+        return std::isfinite(number.real) ? OleParseDecimal(OleFormatReal(number.real), target) : DISP_E_OVERFLOW;
+    default: {
+        const bool negative = number.whole < 0;
+        const uint64_t magnitude = negative ? 0 - static_cast<uint64_t>(number.whole) : static_cast<uint64_t>(number.whole);
+        OleDecimalFromWhole(negative, magnitude, number.kind == Number::Kind::Currency ? 4 : 0, target);
+        return S_OK;
+    }
+    }
+}
+
 template <class T>
 HRESULT StoreWhole(const Number& number, T& target) {
     Wide value = 0;
@@ -177,6 +206,7 @@ HRESULT StoreNumber(const Number& number, VARIANT& result) {
         result.date = ToReal(number);
         return OleIsDateInRange(result.date) ? S_OK : DISP_E_OVERFLOW;
     case VT_BOOL: result.boolVal = IsNonZero(number) ? VARIANT_TRUE : VARIANT_FALSE; return S_OK;
+    case VT_DECIMAL: return ToDecimal(number, result.decVal);
     default: return DISP_E_TYPEMISMATCH;
     }
 }
@@ -189,6 +219,7 @@ std::optional<std::string> FormatValue(const VARIANT& value) {
     case VT_R8: return OleFormatReal(value.dblVal);
     case VT_CY: return OleFormatCurrency(value.cyVal.int64);
     case VT_DATE: return OleFormatDate(value.date);
+    case VT_DECIMAL: return OleFormatDecimal(value.decVal);
     default: break;
     }
     Number number{};
@@ -210,6 +241,9 @@ HRESULT TextToValue(BSTR text, VARIANT& result) {
         }
         result.date = *date;
         return S_OK;
+    }
+    if (result.vt == VT_DECIMAL) {
+        return OleParseDecimal(*ascii, result.decVal);
     }
     if (result.vt == VT_BOOL) {
         if (std::optional<bool> flag = OleParseBoolean(*ascii)) {

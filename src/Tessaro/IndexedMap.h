@@ -1,80 +1,249 @@
 // Named entries kept in insertion order and found by name without regard to case.
+//
+// Entries live in slots that never move while the map is in use; an erased
+// entry leaves an empty slot behind, and a count tree over the slots turns a
+// slot into a position and back in O(log n). The index maps a key to its slot,
+// so nothing is renumbered on erase. Once empty slots outnumber the entries
+// they are squeezed out in one pass, which keeps every operation amortised
+// O(log n). Iterators stay valid until the next insertion or erase.
 #pragma once
 
 #include "platform/Text.h"
 
+#include <bit>
 #include <cstddef>
+#include <iterator>
 #include <map>
+#include <optional>
+#include <stdexcept>
 #include <string>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
+// _mbsicmp's order. Keys are mostly ASCII, so the common prefix of ASCII
+// characters is folded here; from the first other byte on the rest is left to
+// _mbsicmp, which folds character by character and so agrees on the prefix.
 struct CaseBlindLess {
     bool operator()(const std::string& first, const std::string& second) const {
-        return _mbsicmp(reinterpret_cast<const unsigned char*>(first.c_str()),
-                        reinterpret_cast<const unsigned char*>(second.c_str())) < 0;
+        const auto* a = reinterpret_cast<const unsigned char*>(first.c_str());
+        const auto* b = reinterpret_cast<const unsigned char*>(second.c_str());
+        for (; *a < 0x80 && *b < 0x80; ++a, ++b) {
+            const int foldedA = Fold(*a), foldedB = Fold(*b);
+            if (foldedA != foldedB)
+                return foldedA < foldedB;
+            if (foldedA == 0)
+                return false;
+        }
+        return _mbsicmp(a, b) < 0;
     }
+
+private:
+    static int Fold(unsigned char byte) { return byte >= 'A' && byte <= 'Z' ? byte + 0x20 : byte; }
 };
 
 template <class T>
 class CIndexedMap {
 public:
     using Entry = std::pair<std::string, T>;
-    using Entries = std::vector<Entry>;
-    using iterator = typename Entries::iterator;
-    using const_iterator = typename Entries::const_iterator;
+
+    template <bool Const>
+    class Iterator {
+        using Map = std::conditional_t<Const, const CIndexedMap, CIndexedMap>;
+
+    public:
+        using iterator_category = std::forward_iterator_tag;
+        using value_type = Entry;
+        using difference_type = std::ptrdiff_t;
+        using pointer = std::conditional_t<Const, const Entry*, Entry*>;
+        using reference = std::conditional_t<Const, const Entry&, Entry&>;
+
+        Iterator() = default;
+        Iterator(Map* map, size_t slot) : m_map(map), m_slot(slot) {}
+        template <bool C = Const, class = std::enable_if_t<C>>
+        Iterator(const Iterator<false>& other) : m_map(other.m_map), m_slot(other.m_slot) {}
+
+        reference operator*() const { return *m_map->m_slots[m_slot]; }
+        pointer operator->() const { return &**this; }
+        Iterator& operator++() {
+            m_slot = m_map->NextLive(m_slot + 1);
+            return *this;
+        }
+        Iterator operator++(int) {
+            Iterator before = *this;
+            ++*this;
+            return before;
+        }
+        // Moves by positions, as on an array of the entries.
+        Iterator operator+(difference_type steps) const {
+            return m_map->template IteratorAt<Const>(static_cast<size_t>(Position() + steps));
+        }
+        difference_type operator-(const Iterator& other) const { return Position() - other.Position(); }
+        bool operator==(const Iterator& other) const { return m_slot == other.m_slot; }
+        bool operator!=(const Iterator& other) const { return m_slot != other.m_slot; }
+
+    private:
+        friend class CIndexedMap;
+        template <bool>
+        friend class Iterator;
+
+        difference_type Position() const { return static_cast<difference_type>(m_map->PositionOf(m_slot)); }
+
+        Map* m_map = nullptr;
+        size_t m_slot = 0;
+    };
+
+    using iterator = Iterator<false>;
+    using const_iterator = Iterator<true>;
+
+    CIndexedMap() = default;
+    // Iterators hold the map's address, so a copy or move must not take them along.
+    CIndexedMap(const CIndexedMap&) = delete;
+    CIndexedMap& operator=(const CIndexedMap&) = delete;
 
     // While set, every insertion appends, so positions follow the order of
-    // insertion even for keys that differ only in case.
+    // insertion even for keys that differ only in case; the index then names
+    // the latest entry of a key.
     void SetAppendAlways(bool appendAlways) { m_appendAlways = appendAlways; }
 
     T& operator[](LPCSTR key) {
         if (!m_appendAlways) {
             if (auto found = m_index.find(key); found != m_index.end())
-                return m_entries[found->second].second;
+                return m_slots[found->second]->second;
         }
-        m_entries.emplace_back(key, T{});
-        m_index[key] = m_entries.size() - 1;
-        return m_entries.back().second;
+        const size_t slot = m_slots.size();
+        m_slots.emplace_back(std::in_place, key, T{});
+        m_counts.push_back(CountOfNewSlot(slot + 1));
+        ++m_size;
+        m_index.insert_or_assign(key, slot);
+        return m_slots.back()->second;
     }
 
-    iterator find(LPCSTR key) {
-        auto found = m_index.find(key);
-        return found == m_index.end() ? m_entries.end() : m_entries.begin() + found->second;
-    }
-    const_iterator find(LPCSTR key) const {
-        auto found = m_index.find(key);
-        return found == m_index.end() ? m_entries.end() : m_entries.begin() + found->second;
-    }
+    iterator find(LPCSTR key) { return {this, SlotOf(key)}; }
+    const_iterator find(LPCSTR key) const { return {this, SlotOf(key)}; }
 
-    // An index entry that names an earlier or later duplicate stays as it is.
+    // Later entries move down one position, their order kept. An index entry
+    // that names an earlier or later duplicate stays as it is. Answers the
+    // entry that now holds the erased one's position.
     iterator erase(iterator position) {
-        const size_t erased = static_cast<size_t>(position - m_entries.begin());
-        if (auto found = m_index.find(position->first); found != m_index.end() && found->second == erased)
+        const size_t slot = position.m_slot;
+        if (auto found = m_index.find(m_slots[slot]->first); found != m_index.end() && found->second == slot)
             m_index.erase(found);
-        for (auto& [key, stored] : m_index) {
-            if (stored > erased)
-                --stored;
-        }
-        return m_entries.erase(position);
+        const size_t next = PositionOf(slot);
+        m_slots[slot].reset();
+        AddCount(slot, -1);
+        --m_size;
+        if (m_slots.size() - m_size > m_size && m_slots.size() > kSqueezeFrom)
+            Squeeze();
+        return IteratorAt<false>(next);
     }
 
     void clear() {
-        m_entries.clear();
+        m_slots.clear();
+        m_counts.clear();
         m_index.clear();
+        m_size = 0;
     }
 
-    size_t size() const { return m_entries.size(); }
-    bool empty() const { return m_entries.empty(); }
-    Entry& at(size_t position) { return m_entries.at(position); }
-    const Entry& at(size_t position) const { return m_entries.at(position); }
-    iterator begin() { return m_entries.begin(); }
-    iterator end() { return m_entries.end(); }
-    const_iterator begin() const { return m_entries.begin(); }
-    const_iterator end() const { return m_entries.end(); }
+    size_t size() const { return m_size; }
+    bool empty() const { return m_size == 0; }
+    Entry& at(size_t position) { return *m_slots[CheckedSlotAt(position)]; }
+    const Entry& at(size_t position) const { return *m_slots[CheckedSlotAt(position)]; }
+    iterator begin() { return IteratorAt<false>(0); }
+    iterator end() { return {this, m_slots.size()}; }
+    const_iterator begin() const { return IteratorAt<true>(0); }
+    const_iterator end() const { return {this, m_slots.size()}; }
 
 private:
-    Entries m_entries;
+    // Below this many slots empty ones are not worth a pass.
+    static constexpr size_t kSqueezeFrom = 64;
+
+    static size_t LowBit(size_t index) { return index & (~index + 1); }
+
+    // The count-tree node of 1-based index covers the slots
+    // (index - LowBit(index), index]; a new slot is live.
+    size_t CountOfNewSlot(size_t index) const {
+        return 1 + LiveBefore(index - 1) - LiveBefore(index - LowBit(index));
+    }
+
+    // Live entries among the first slots slots.
+    size_t LiveBefore(size_t slots) const {
+        size_t live = 0;
+        for (size_t index = slots; index > 0; index -= LowBit(index))
+            live += m_counts[index - 1];
+        return live;
+    }
+
+    void AddCount(size_t slot, int change) {
+        for (size_t index = slot + 1; index <= m_counts.size(); index += LowBit(index))
+            m_counts[index - 1] += static_cast<size_t>(change);
+    }
+
+    // The position a slot's entry has (or the next live entry would have).
+    size_t PositionOf(size_t slot) const { return LiveBefore(slot); }
+
+    // The slot of the entry at position; the end slot past the last entry.
+    size_t SlotAt(size_t position) const {
+        if (position >= m_size)
+            return m_slots.size();
+        size_t index = 0;
+        size_t step = std::bit_floor(m_counts.size());
+        for (; step > 0; step >>= 1) {
+            if (index + step <= m_counts.size() && m_counts[index + step - 1] <= position) {
+                index += step;
+                position -= m_counts[index - 1];
+            }
+        }
+        return index;
+    }
+
+    size_t CheckedSlotAt(size_t position) const {
+        if (position >= m_size)
+            throw std::out_of_range("CIndexedMap::at");
+        return SlotAt(position);
+    }
+
+    template <bool Const>
+    Iterator<Const> IteratorAt(size_t position) const {
+        using Map = std::conditional_t<Const, const CIndexedMap, CIndexedMap>;
+        return {const_cast<Map*>(this), SlotAt(position)};
+    }
+
+    size_t NextLive(size_t slot) const {
+        while (slot < m_slots.size() && !m_slots[slot])
+            ++slot;
+        return slot;
+    }
+
+    size_t SlotOf(LPCSTR key) const {
+        auto found = m_index.find(key);
+        return found == m_index.end() ? m_slots.size() : found->second;
+    }
+
+    // Drops the empty slots; each entry's slot becomes its position.
+    void Squeeze() {
+        std::vector<size_t> moved(m_slots.size());
+        size_t kept = 0;
+        for (size_t slot = 0; slot < m_slots.size(); ++slot) {
+            if (!m_slots[slot])
+                continue;
+            moved[slot] = kept;
+            if (kept != slot)
+                m_slots[kept] = std::move(m_slots[slot]);
+            ++kept;
+        }
+        m_slots.resize(kept);
+        for (auto& [key, slot] : m_index)
+            slot = moved[slot];
+        m_counts.resize(kept);
+        for (size_t index = 1; index <= kept; ++index)
+            m_counts[index - 1] = LowBit(index);
+    }
+
+    std::vector<std::optional<Entry>> m_slots;
+    // The count tree (1-based, stored from 0): live slots per node.
+    std::vector<size_t> m_counts;
     std::map<std::string, size_t, CaseBlindLess> m_index;
+    size_t m_size = 0;
     bool m_appendAlways = false;
 };

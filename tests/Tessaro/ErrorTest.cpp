@@ -42,7 +42,7 @@ public:
     void ComErrorOutsideRange() { throw _com_error(E_FAIL); }
     void OutOfMemory() { throw std::bad_alloc(); }
     void Record() { throw _Error("OpenCAB", errOpenCABFile, "x.hdr"); }
-    void Dispatch() {
+    void DispatchFailure() {
         COleDispatchException nested("Media too small", 0, errMediaTooSmall);
         nested.m_strSource = "Layout Manager";
         throw nested;
@@ -51,19 +51,19 @@ public:
     void ComHelper() { throw vn::com_exception(E_OUTOFMEMORY); }
     void Anything() { throw 42; }
 
-    static const disp::DispTable& Table() {
+    static const disp::DispTable& Dispatch() {
         static const auto table = disp::table<CThrower>(CCmdTarget::Dispatch(),
                                                         disp::method(u"ComError", 1, &CThrower::ComError),
                                                         disp::method(u"ComErrorOutsideRange", 2, &CThrower::ComErrorOutsideRange),
                                                         disp::method(u"OutOfMemory", 3, &CThrower::OutOfMemory),
                                                         disp::method(u"Record", 4, &CThrower::Record),
-                                                        disp::method(u"Dispatch", 5, &CThrower::Dispatch),
+                                                        disp::method(u"Dispatch", 5, &CThrower::DispatchFailure),
                                                         disp::method(u"Framework", 6, &CThrower::Framework),
                                                         disp::method(u"ComHelper", 7, &CThrower::ComHelper),
                                                         disp::method(u"Anything", 8, &CThrower::Anything));
         return table;
     }
-    const disp::DispTable& GetDispatchTable() const override { return Table(); }
+    const disp::DispTable& GetDispatchTable() const override { return Dispatch(); }
     void RaiseDispatchException() override { ThrowDispatchFromCurrentException(*m_error.Get()); }
 
 private:

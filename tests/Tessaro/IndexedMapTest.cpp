@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
+#include <map>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -114,6 +118,77 @@ TEST(IndexedMap, EraseReturnsNextPosition) {
     next = map.erase(map.find("c"));
     EXPECT_EQ(next, map.end());
     EXPECT_EQ(map.size(), 1u);
+}
+
+// Many inserts, duplicates and erases at every place, enough to make the map
+// squeeze out its empty slots several times, checked step by step against
+// the plain rules: an array of entries and a key naming its latest entry.
+TEST(IndexedMap, AgreesWithThePlainRulesOverManyChanges) {
+    struct Model {
+        std::vector<std::pair<std::string, int>> entries;
+        // Position the index names for a lower-cased key, or -1.
+        std::map<std::string, int> index;
+    };
+    auto lower = [](std::string key) {
+        std::transform(key.begin(), key.end(), key.begin(), [](unsigned char c) { return std::tolower(c); });
+        return key;
+    };
+    CIndexedMap<int> map;
+    Model model;
+    std::mt19937 random(11);
+    for (int step = 0; step < 6000; ++step) {
+        const int choice = static_cast<int>(random() % 10);
+        if (choice < 5 || model.entries.empty()) {
+            std::string key = "k" + std::to_string(random() % 400);
+            if (random() % 2)
+                key[0] = 'K';
+            const bool append = random() % 8 == 0;
+            map.SetAppendAlways(append);
+            map[key.c_str()] = step;
+            map.SetAppendAlways(false);
+            auto named = model.index.find(lower(key));
+            if (!append && named != model.index.end() && named->second >= 0) {
+                model.entries[static_cast<size_t>(named->second)].second = step;
+            } else {
+                model.entries.emplace_back(key, step);
+                model.index[lower(key)] = static_cast<int>(model.entries.size()) - 1;
+            }
+        } else {
+            const size_t position = random() % model.entries.size();
+            auto next = map.erase(map.begin() + static_cast<std::ptrdiff_t>(position));
+            auto named = model.index.find(lower(model.entries[position].first));
+            if (named->second == static_cast<int>(position))
+                named->second = -1;
+            for (auto& [key, at] : model.index) {
+                if (at > static_cast<int>(position))
+                    --at;
+            }
+            model.entries.erase(model.entries.begin() + static_cast<std::ptrdiff_t>(position));
+            ASSERT_EQ(next - map.begin(), static_cast<std::ptrdiff_t>(position));
+        }
+        ASSERT_EQ(map.size(), model.entries.size());
+        if (step % 97 == 0 || step > 5900) {
+            size_t position = 0;
+            for (const auto& [key, value] : map) {
+                ASSERT_EQ(key, model.entries[position].first);
+                ASSERT_EQ(value, model.entries[position].second);
+                ASSERT_EQ(map.at(position).second, value);
+                ++position;
+            }
+            for (const auto& [key, at] : model.index) {
+                auto found = map.find(key.c_str());
+                ASSERT_EQ(found == map.end() ? -1 : static_cast<int>(found - map.begin()), at) << key;
+            }
+        }
+    }
+}
+
+TEST(IndexedMap, AtOutsideTheEntriesThrows) {
+    CIndexedMap<int> map;
+    map["a"] = 1;
+    EXPECT_EQ(map.at(0).second, 1);
+    EXPECT_THROW(map.at(1), std::out_of_range);
+    EXPECT_EQ(map.begin() + 1, map.end());
 }
 
 }  // namespace

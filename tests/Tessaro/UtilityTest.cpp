@@ -2,6 +2,8 @@
 
 #include "platform/Errors.h"
 
+#include "support/VersionImages.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -141,6 +143,27 @@ TEST_F(UtilityFiles, VersionOfFilesWithoutVersionInformation) {
     EXPECT_EQ(FileGetVersion("", &most, &least), -1);
     EXPECT_EQ(FileGetVersion(PathOf("missing").c_str(), &most, &least), -2);
     EXPECT_EQ(FileGetVersion(path.c_str(), &most, &least), -8);
+}
+
+// Both kinds of program file give their fixed version halves; a version block
+// that is no version block counts as none.
+TEST_F(UtilityFiles, VersionOfProgramFiles) {
+    for (bool plus : {false, true}) {
+        const std::string path = PathOf(plus ? "Tools64.dll" : "Tools.exe");
+        const Bytes image = PeImage(plus, VersionBlockBytes(0x00070001, 0x00020003, true));
+        std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(image.data()),
+                                                    static_cast<std::streamsize>(image.size()));
+        DWORD most = 0, least = 0;
+        EXPECT_EQ(FileGetVersion(path.c_str(), &most, &least), 0) << path;
+        EXPECT_EQ(most, 0x00070001u);
+        EXPECT_EQ(least, 0x00020003u);
+    }
+    const std::string noVersion = PathOf("Plain.dll");
+    const Bytes image = PeImage(false, Bytes(8, 0));
+    std::ofstream(noVersion, std::ios::binary).write(reinterpret_cast<const char*>(image.data()),
+                                                     static_cast<std::streamsize>(image.size()));
+    DWORD most = 0, least = 0;
+    EXPECT_EQ(FileGetVersion(noVersion.c_str(), &most, &least), -8);
 }
 
 TEST(UtilityText, ParseHex) {

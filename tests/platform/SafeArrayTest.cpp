@@ -69,7 +69,7 @@ TEST(SafeArray, RefusesSizesThatDoNotFit) {
         << "the upper bound must fit a LONG";
     SAFEARRAYBOUND huge[2] = {{0xFFFFFFFFu, 0}, {0xFFFFFFFFu, 0}};
     EXPECT_EQ(SafeArrayCreate(VT_VARIANT, 2, huge), nullptr);
-    EXPECT_EQ(SafeArrayCreateVector(VT_DECIMAL, 0, 1), nullptr);
+    EXPECT_EQ(SafeArrayCreateVector(VARTYPE{36}, 0, 1), nullptr);
     EXPECT_EQ(SafeArrayCreate(VT_I4, 0, huge), nullptr);
 }
 

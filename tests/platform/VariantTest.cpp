@@ -163,7 +163,7 @@ INSTANTIATE_TEST_SUITE_P(
         Conversion{"ErrorRefusedAsNumber", _variant_t(LONG{0}, VT_ERROR), VT_I4, DISP_E_TYPEMISMATCH, {}},
         Conversion{"ErrorRefusedAsText", _variant_t(DISP_E_PARAMNOTFOUND, VT_ERROR), VT_BSTR, DISP_E_TYPEMISMATCH,
                    {}},
-        Conversion{"DecimalRefused", _variant_t(LONG{1}), VT_DECIMAL, DISP_E_BADVARTYPE, {}},
+        Conversion{"RecordRefused", _variant_t(LONG{1}), VARTYPE{36}, DISP_E_BADVARTYPE, {}},
         Conversion{"ReferenceTargetRefused", _variant_t(LONG{1}), VT_BYREF | VT_I4, DISP_E_BADVARTYPE, {}}),
     [](const testing::TestParamInfo<Conversion>& info) { return std::string(info.param.name); });
 
@@ -327,6 +327,74 @@ TEST(VariantClear, RefusesUnknownTypesAndLockedArrays) {
     SafeArrayUnaccessData(list.parray);
     EXPECT_EQ(VariantClear(&list), S_OK);
     EXPECT_EQ(list.vt, VT_EMPTY);
+}
+
+VARIANT Decimal(const char* text) {
+    VARIANT value{};
+    _variant_t source(text);
+    EXPECT_EQ(S_OK, VariantChangeType(&value, &source, 0, VT_DECIMAL)) << text;
+    return value;
+}
+
+std::string TextOf(const VARIANT& value) {
+    _variant_t text;
+    EXPECT_EQ(S_OK, VariantChangeType(&text, &value, 0, VT_BSTR));
+    return static_cast<const char*>(_bstr_t(text));
+}
+
+// Decimals keep every digit through their text form; numbers become decimals
+// exactly, doubles by their shortest text.
+TEST(ChangeTypeDecimals, TextAndNumbersRoundTrip) {
+    struct Case {
+        const char* text;
+        const char* back;
+    } cases[] = {
+        {"123.4500", "123.45"},   {"-0.5", "-0.5"},        {"0", "0"},     {"  7  ", "7"},  {"1e3", "1000"},
+        {"2.5E-3", "0.0025"},     {"-0", "0"},             {".25", "0.25"},
+        {"79228162514264337593543950335", "79228162514264337593543950335"},
+        {"0.1234567890123456789012345678", "0.1234567890123456789012345678"},
+        {"1.00000000000000000000000000005", "1"},  // past 28 places: rounded half to even
+    };
+    for (const Case& each : cases) {
+        const VARIANT value = Decimal(each.text);
+        EXPECT_EQ(VT_DECIMAL, value.vt);
+        EXPECT_EQ(TextOf(value), each.back) << each.text;
+    }
+    for (const char* refused : {"", "abc", "1.2.3", "1e", "--1"}) {
+        VARIANT value{};
+        _variant_t source(refused);
+        EXPECT_EQ(DISP_E_TYPEMISMATCH, VariantChangeType(&value, &source, 0, VT_DECIMAL)) << refused;
+    }
+    VARIANT tooLarge{};
+    _variant_t source("79228162514264337593543950336");
+    EXPECT_EQ(DISP_E_OVERFLOW, VariantChangeType(&tooLarge, &source, 0, VT_DECIMAL));
+
+    const VARIANT fraction = Decimal("-2.5");
+    _variant_t whole, real;
+    EXPECT_EQ(S_OK, VariantChangeType(&whole, &fraction, 0, VT_I4));
+    EXPECT_EQ(-2, whole.lVal);  // half to even
+    EXPECT_EQ(S_OK, VariantChangeType(&real, &fraction, 0, VT_R8));
+    EXPECT_EQ(-2.5, real.dblVal);
+
+    VARIANT fromNumber{};
+    _variant_t tenth(0.1), big(LONGLONG(-9223372036854775807LL - 1)), money(Currency(12345));
+    EXPECT_EQ(S_OK, VariantChangeType(&fromNumber, &tenth, 0, VT_DECIMAL));
+    EXPECT_EQ(TextOf(fromNumber), "0.1");
+    EXPECT_EQ(S_OK, VariantChangeType(&fromNumber, &big, 0, VT_DECIMAL));
+    EXPECT_EQ(TextOf(fromNumber), "-9223372036854775808");
+    EXPECT_EQ(S_OK, VariantChangeType(&fromNumber, &money, 0, VT_DECIMAL));
+    EXPECT_EQ(TextOf(fromNumber), "1.2345");
+
+    VARIANT copy{};
+    EXPECT_EQ(S_OK, VariantCopy(&copy, &fraction));
+    EXPECT_EQ(TextOf(copy), "-2.5");
+    DECIMAL stored = fraction.decVal;
+    VARIANT reference{};
+    reference.vt = VT_DECIMAL | VT_BYREF;
+    reference.pdecVal = &stored;
+    EXPECT_EQ(S_OK, VariantCopyInd(&copy, &reference));
+    EXPECT_EQ(VT_DECIMAL, copy.vt);
+    EXPECT_EQ(TextOf(copy), "-2.5");
 }
 
 }  // namespace

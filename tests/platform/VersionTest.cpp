@@ -11,66 +11,6 @@
 
 namespace {
 
-// Where the parts of a built image lie, so that a case can break one of them.
-struct PeLayout {
-    static constexpr size_t HEADER = 0x40;  // "PE\0\0"
-    static constexpr size_t OPTIONAL = HEADER + 24;
-    static constexpr size_t RESOURCES = 0x200;
-    static constexpr uint32_t RESOURCE_ADDRESS = 0x1000;
-    static constexpr size_t TYPE_DIRECTORY = RESOURCES;
-    static constexpr size_t NAME_DIRECTORY = RESOURCES + 0x18;
-    static constexpr size_t LANGUAGE_DIRECTORY = RESOURCES + 0x30;
-    static constexpr size_t DATA_ENTRY = RESOURCES + 0x48;
-    static constexpr size_t BLOCK = RESOURCES + 0x58;
-    bool plus;
-    size_t SectionTable() const { return OPTIONAL + (plus ? 240 : 224); }
-    size_t EntryCountField() const { return OPTIONAL + (plus ? 108 : 92); }
-    size_t ResourceDirectoryField() const { return EntryCountField() + 4 + 2 * 8; }
-};
-
-void AppendDirectory(Bytes& bytes, uint32_t id, uint32_t target) {
-    bytes.resize(bytes.size() + 12);
-    Append16(bytes, 0);  // named entries
-    Append16(bytes, 1);  // id entries
-    Append32(bytes, id);
-    Append32(bytes, target);
-}
-
-// A program file with one section that holds the resource tree and, last in
-// the file, the version block.
-Bytes PeImage(bool plus, const Bytes& block) {
-    PeLayout layout{plus};
-    Bytes image(PeLayout::RESOURCES);
-    image[0] = 'M';
-    image[1] = 'Z';
-    Put32(image, 0x3C, PeLayout::HEADER);
-    std::memcpy(image.data() + PeLayout::HEADER, "PE\0\0", 4);
-    Put16(image, PeLayout::HEADER + 4, plus ? 0x8664 : 0x14C);
-    Put16(image, PeLayout::HEADER + 6, 1);
-    Put16(image, PeLayout::HEADER + 20, plus ? 240 : 224);
-    Put16(image, PeLayout::OPTIONAL, plus ? 0x20B : 0x10B);
-    Put32(image, layout.EntryCountField(), 16);
-    size_t sectionSize = PeLayout::BLOCK - PeLayout::RESOURCES + block.size();
-    Put32(image, layout.ResourceDirectoryField(), PeLayout::RESOURCE_ADDRESS);
-    Put32(image, layout.ResourceDirectoryField() + 4, static_cast<uint32_t>(sectionSize));
-    size_t section = layout.SectionTable();
-    std::memcpy(image.data() + section, ".rsrc", 5);
-    Put32(image, section + 8, static_cast<uint32_t>(sectionSize));
-    Put32(image, section + 12, PeLayout::RESOURCE_ADDRESS);
-    Put32(image, section + 16, static_cast<uint32_t>(sectionSize));
-    Put32(image, section + 20, PeLayout::RESOURCES);
-
-    AppendDirectory(image, 16, 0x80000000 | 0x18);
-    AppendDirectory(image, 1, 0x80000000 | 0x30);
-    AppendDirectory(image, 0x409, 0x48);
-    Append32(image, PeLayout::RESOURCE_ADDRESS + 0x58);
-    Append32(image, static_cast<uint32_t>(block.size()));
-    Append32(image, 0);
-    Append32(image, 0);
-    image.insert(image.end(), block.begin(), block.end());
-    return image;
-}
-
 class VersionTest : public TempFolderTest {
 protected:
     // The version block of a file as GetFileVersionInfoA gives it; empty when none.

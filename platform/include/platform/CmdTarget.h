@@ -35,7 +35,7 @@ class DispTable;
 
 class CCmdTarget : public IDispatch {
 public:
-    [[gnu::visibility("hidden")]] CCmdTarget() : m_alive(std::make_shared<bool>(true)) {}
+    [[gnu::visibility("hidden")]] CCmdTarget() : m_alive(std::make_shared<bool>(true)) { EnterLiveTargets(); }
     CCmdTarget(const CCmdTarget&) = delete;
     CCmdTarget& operator=(const CCmdTarget&) = delete;
 
@@ -52,7 +52,8 @@ public:
     // This object's dispatch interface, with a reference added when asked.
     IDispatch* GetIDispatch(BOOL addRef);
     // The command target behind a dispatch interface, or nullptr when the
-    // interface belongs to some other kind of object.
+    // interface belongs to some other kind of object. Told by the interface's
+    // address among the live targets; nothing behind a foreign pointer is read.
     static CCmdTarget* FromIDispatch(IDispatch* dispatch);
 
     // The empty table every class's table starts from.
@@ -78,6 +79,9 @@ protected:
 private:
     template <class T>
     friend class CWeakRef;
+
+    // Enters this object among the live targets that FromIDispatch knows.
+    void EnterLiveTargets();
 
     ULONG m_refs = 1;
     // False from the start of the final release on; shared with weak references.

@@ -37,6 +37,13 @@
 // (compared without case) and DISPIDs must be unique, which is checked when
 // the table is built (std::logic_error).
 //
+// Checks before any client call: a class that builds a table with table<T>
+// must answer it from its own GetDispatchTable (a compile error otherwise),
+// and every such table registers itself when the program or module starts,
+// so that CheckTables() builds them all at once and names each class whose
+// table is unsound (the tests run it over every automation class). A class
+// without members of its own writes neither and answers its base's table.
+//
 // Invoke answers, besides the member's own result:
 //     DISP_E_MEMBERNOTFOUND  unknown DISPID, a put on a method, or no known flag
 //     DISP_E_BADPARAMCOUNT   too few or too many arguments
@@ -69,6 +76,7 @@
 #include <string_view>
 #include <tuple>
 #include <type_traits>
+#include <typeinfo>
 #include <utility>
 #include <vector>
 
@@ -420,10 +428,35 @@ auto field(std::u16string_view name, DISPID id, M C::*member)
     return Decl<C>{detail::MakeMember(name, id, false, std::move(get), std::move(put))};
 }
 
+using TableSource = const DispTable& (*)();
+
+// The table of a class entered for CheckTables while the module that holds it
+// is loaded; table<T> makes one for T.
+class TableRegistration {
+public:
+    TableRegistration(const std::type_info& type, TableSource source);
+    ~TableRegistration();
+    TableRegistration(const TableRegistration&) = delete;
+    TableRegistration& operator=(const TableRegistration&) = delete;
+
+private:
+    TableSource m_source;
+};
+
+// Builds every registered table; one line per class whose table cannot be
+// built: its name and what is wrong.
+std::vector<std::string> CheckTables();
+
+template <class T>
+inline const TableRegistration registered{typeid(T), &T::Dispatch};
+
 template <class T, class... D>
 DispTable table(const DispTable& base, D... members)
 {
     static_assert((D::template BelongsTo<T> && ...), "a member of another class in this table");
+    static_assert(std::is_same_v<typename detail::MemberFn<decltype(&T::GetDispatchTable)>::Class, T>,
+                  "a class with a table of its own must answer it from its own GetDispatchTable");
+    (void)&registered<T>;
     std::vector<Member> own;
     (own.push_back(std::move(members.member)), ...);
     return DispTable(base, std::move(own));

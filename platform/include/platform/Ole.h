@@ -1,6 +1,8 @@
 // Automation data types: BSTR, VARIANT, SAFEARRAY and their services.
 #pragma once
 
+#include <cstddef>
+
 #include "platform/Base.h"
 #include "platform/Errors.h"
 #include "platform/Guid.h"
@@ -98,7 +100,20 @@ constexpr USHORT FADF_UNKNOWN = 0x0200;
 constexpr USHORT FADF_DISPATCH = 0x0400;
 constexpr USHORT FADF_VARIANT = 0x0800;
 
+// A decimal number: (Hi32 * 2^64 + Lo64) / 10^scale, negative when sign is
+// DECIMAL_NEG. In a VARIANT it fills all 16 bytes, its wReserved being vt.
+struct DECIMAL {
+    USHORT wReserved;
+    BYTE scale;  // 0..28
+    BYTE sign;
+    ULONG Hi32;
+    ULONGLONG Lo64;
+};
+constexpr BYTE DECIMAL_NEG = 0x80;
+
 struct VARIANT {
+  union {
+   struct {
     VARTYPE vt;
     WORD wReserved1;
     WORD wReserved2;
@@ -150,8 +165,13 @@ struct VARIANT {
             PVOID pvRecord;
             PVOID pRecInfo;
         };
+        DECIMAL* pdecVal;
     };
+   };
+   DECIMAL decVal;
+  };
 };
+static_assert(sizeof(DECIMAL) == 16 && offsetof(VARIANT, decVal.Lo64) == offsetof(VARIANT, llVal));
 using VARIANTARG = VARIANT;
 using LPVARIANT = VARIANT*;
 using LPVARIANTARG = VARIANT*;

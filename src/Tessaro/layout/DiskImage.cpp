@@ -102,7 +102,7 @@ int32_t CDiskImage::GetReservedBytes() { return static_cast<int32_t>(m_reservedB
 void CDiskImage::SetReservedBytes(int32_t bytes) {
     const auto reserved = static_cast<DWORD>(bytes);
     if (m_type != layoutSingle && reserved != 0 && reserved >= m_size)
-        throw _Error("SetReservedBytes", errInvalidArgument);
+        throw _Error("", errInvalidArgument);
     m_reservedBytes = reserved;
 }
 

@@ -22,6 +22,6 @@ int32_t CDiskImageFiles::GetCount() { return static_cast<int32_t>(m_names.size()
 
 CString CDiskImageFiles::GetItem(int32_t index) {
     if (index < 1 || static_cast<size_t>(index) > m_names.size())
-        throw _Error("Item", errInvalidArgument);
+        throw _Error("", errInvalidArgument);
     return m_names.at(static_cast<size_t>(index) - 1).second;
 }

@@ -40,7 +40,7 @@ CDiskImage& CDiskImages::CreateDisk(WORD number) {
 // Disk numbers start at 1; the layout index has no place for others.
 IDispatch* CDiskImages::GetItem(int16_t number) {
     if (number < 1)
-        throw _Error("Item", errInvalidArgument);
+        throw _Error("", errInvalidArgument);
     return CreateDisk(static_cast<WORD>(number)).GetIDispatch(TRUE);
 }
 

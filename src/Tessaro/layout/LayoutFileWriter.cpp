@@ -61,7 +61,7 @@ void CLayoutFileWriter::AddFile(LPCSTR name, WORD number) {
     if (HoldsName(record, folder, file))
         return;
     if (record.fileParts.size() >= kMostFilesPerDisk)
-        throw _Error("Save", errInvalidArgument);
+        throw _Error("", errInvalidArgument);
     record.fileParts.push_back(m_pool.AddString(file));
     record.folderParts.push_back(m_pool.AddString(folder));
 }

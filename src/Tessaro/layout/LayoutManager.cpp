@@ -86,7 +86,7 @@ IDispatch* CLayoutManager::NewLayoutEx(CString path, LayoutTypes type, disp::Opt
 
 IDispatch* CLayoutManager::OpenLayout(CString path) {
     if (LoadLayoutFile(path) != 0)
-        throw _Error("OpenLayout", errOpenLayout, path);
+        throw _Error("", errOpenLayout, path);
     const LayoutHeader& header = GetLayoutHeader();
     LayoutSettings settings;
     PlaceLayout(CVNPath(FullPath(path)).GetPath(), settings);

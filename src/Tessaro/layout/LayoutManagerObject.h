@@ -14,6 +14,7 @@ class CLayoutManagerObject : public CCmdTarget {
 public:
     // LayoutManager (1000) and Parent (1001).
     static const disp::DispTable& Dispatch();
+    const disp::DispTable& GetDispatchTable() const override { return Dispatch(); }
     void RaiseDispatchException() override;
 
 protected:

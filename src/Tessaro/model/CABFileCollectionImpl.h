@@ -200,7 +200,7 @@ private:
 
     template <class W>
     void StoreCount(CMediaDir& builder, DWORD head, IntField<W> field) {
-        builder.Set(head, field, static_cast<W>(m_items.size()));
+        builder.Set(head, field, CountToStore<W>(m_items.size()));
     }
 
     DWORD WriteHash(CMediaDir& builder) {
@@ -221,7 +221,7 @@ private:
 
     void LoadRecords(const CRecordView& offsets) {
         for (DWORD i = 0; i < offsets.GetCount(kTableEntrySize); ++i)
-            LoadRecord(offsets.Record(TableEntry(i), T::Layout().Size()));
+            LoadRecord(offsets.Record(TableEntry(i), T::Layout().Size(offsets.Context())));
     }
 
     void LoadNames(const CRecordView& offsets) {
@@ -249,7 +249,7 @@ private:
                 if (!visited.insert(node).second)
                     CRecordView::Corrupted();
                 const CRecordView stored = head.RecordAt(node, HashNode::Size);
-                LoadRecord(stored.Record(HashNode::Value, T::Layout().Size()));
+                LoadRecord(stored.Record(HashNode::Value, T::Layout().Size(stored.Context())));
                 node = stored.Get(HashNode::Next);
             }
         }

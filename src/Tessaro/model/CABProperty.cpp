@@ -32,7 +32,7 @@ std::vector<BYTE> WrittenBytes(IStream* stream) {
     ULARGE_INTEGER end{};
     vn::check(stream->Seek(LARGE_INTEGER{}, STREAM_SEEK_CUR, &end));
     if (end.QuadPart > std::numeric_limits<WORD>::max())
-        throw _Error(IDS_NO_SYSTEM_ERROR, "CCABProperty::WriteRecord", errInvalidArgument);
+        throw _Error(IDS_NO_SYSTEM_ERROR, "", errInvalidArgument);
     std::vector<BYTE> bytes(end.QuadPart);
     vn::check(stream->Seek(LARGE_INTEGER{}, STREAM_SEEK_SET, nullptr));
     vn::check(IStream_Read(stream, bytes.data(), static_cast<ULONG>(bytes.size())));

@@ -2,7 +2,10 @@
 
 #include "SafeArray.h"
 
+#include "platform/Persist.h"
+
 #include <bit>
+#include <vector>
 
 namespace {
 
@@ -88,11 +91,67 @@ HRESULT CheckBounds(IStream* stream, LONG lower, LONG upper) {
     return result;
 }
 
+// A text-stored record whose text names no value of its type.
+bool IsConversionFailure(HRESULT result) {
+    return result == DISP_E_TYPEMISMATCH || result == DISP_E_OVERFLOW || result == DISP_E_BADVARTYPE;
+}
+
+// The stored text of the record whose u32 length is next; a null BSTR for 0.
+HRESULT ReadStoredText(IStream* stream, CComVariant& value) {
+    ULONG length = 0;
+    ULONGLONG remaining = 0;
+    HRESULT result = IStream_Read(stream, &length, sizeof length);
+    if (SUCCEEDED(result))
+        result = IStream_Remaining(stream, &remaining);
+    if (FAILED(result) || (length != 0 && (length < sizeof(OLECHAR) || length > remaining)))
+        return FAILED(result) ? result : E_FAIL;
+    std::vector<BYTE> text(length);
+    if (length != 0 && FAILED(result = IStream_Read(stream, text.data(), length)))
+        return result;
+    value.Clear();
+    value.vt = VT_BSTR;
+    value.bstrVal = length != 0 ? SysAllocStringByteLen(reinterpret_cast<LPCSTR>(text.data()), length - sizeof(OLECHAR))
+                                : nullptr;
+    return length != 0 && value.bstrVal == nullptr ? E_OUTOFMEMORY : S_OK;
+}
+
+// A record that is whole but names what cannot be had here: an object of a
+// class that may not be loaded reads as a null object of its type (whatever
+// data it carried is left unread), a value the layer cannot hold as its
+// stored text. No writer stores an array as a scalar record: that stays the
+// failure it was.
+HRESULT ReadKept(IStream* stream, ULARGE_INTEGER start, CComVariant& record, HRESULT failure) {
+    LARGE_INTEGER back{};
+    back.QuadPart = static_cast<LONGLONG>(start.QuadPart);
+    VARTYPE type = VT_EMPTY;
+    HRESULT result = stream->Seek(back, STREAM_SEEK_SET, nullptr);
+    if (SUCCEEDED(result))
+        result = IStream_Read(stream, &type, sizeof type);
+    if (FAILED(result) || (type & VT_ARRAY))
+        return FAILED(result) ? result : failure;
+    record.Clear();
+    if (type == VT_DISPATCH || type == VT_UNKNOWN) {
+        CLSID skipped{};
+        if (FAILED(result = ReadClassStm(stream, &skipped)))
+            return result;
+        record.vt = type;
+        record.punkVal = nullptr;
+        return S_OK;
+    }
+    return ReadStoredText(stream, record);
+}
+
 }  // namespace
 
 HRESULT CComVariantEx::ReadScalar(IStream* stream, VARIANT* destination) {
+    ULARGE_INTEGER start{};
+    HRESULT result = stream->Seek(LARGE_INTEGER{}, STREAM_SEEK_CUR, &start);
+    if (FAILED(result))
+        return result;
     CComVariant record;
-    HRESULT result = record.ReadFromStream(stream);
+    result = record.ReadFromStream(stream);
+    if (result == REGDB_E_CLASSNOTREG || IsConversionFailure(result))
+        result = ReadKept(stream, start, record, result);
     return FAILED(result) ? result : VariantCopy(destination, &record);
 }
 

@@ -21,7 +21,10 @@ public:
     CComVariantEx& operator=(const CComVariantEx&) = delete;
 
     // One scalar record into destination (VariantCopy); destination is left as
-    // it was when the record cannot be read.
+    // it was when the record cannot be read. A whole record of an object whose
+    // class may not be loaded reads as a null object of its type; one whose
+    // text names no value of its type (a type this layer cannot hold) reads as
+    // that text, VT_BSTR. Only damaged bytes fail.
     virtual HRESULT ReadScalar(IStream* stream, VARIANT* destination);
     // A copy of source as one scalar record; a source that cannot be copied is
     // written as the VT_ERROR of the failure.

@@ -162,8 +162,13 @@ CString CFileItems::GetReportText() {
     return text;
 }
 
+// The items are let go once the entries are gone.
 void CFileItems::OnFinalRelease() {
-    Files released = std::move(m_files);
-    released.clear();
+    {
+        std::vector<CRef<CFileItem>> released;
+        for (auto& [key, entry] : m_files)
+            released.push_back(std::move(entry.item));
+        m_files.clear();
+    }
     CCABFileObject::OnFinalRelease();
 }

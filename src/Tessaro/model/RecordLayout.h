@@ -19,18 +19,40 @@
 //
 // The record is written through CMediaDir and read through CRecordView;
 // nothing is overlaid on stored bytes.
+//
+// Versions: the builder and every view carry the cabinet's RecordContext
+// (format version, engine version number). A record kind whose size grew
+// with the format lists its sizes, and a field that came with a format is
+// declared with Since; a Custom field asks builder.Context() or
+// record.Context() for what else depends on the versions:
+//
+//     static const L layout({{ver60, 6}, {ver70, 10}},
+//         {L::Name(R::Name), L::Int(R::Value, &CThing::m_value),
+//          L::Since(ver70, L::Text(R::Extra, &CThing::m_extra))});
 #pragma once
 
 #include "storage/MediaDir.h"
 #include "storage/RecordView.h"
+#include "ErrorRecord.h"
 
 #include "platform/String.h"
 
 #include <algorithm>
 #include <functional>
 #include <initializer_list>
+#include <limits>
 #include <stdexcept>
 #include <vector>
+
+// A count as its stored field of type W holds it, up to limit (the field's
+// width, or 15 bits where a flag shares the word). Every stored count passes
+// here: one that does not fit is refused before anything is stored cut.
+template <class W>
+W CountToStore(size_t count, W limit = std::numeric_limits<W>::max()) {
+    if (count > limit)
+        throw _Error(IDS_NO_SYSTEM_ERROR, "", errInvalidArgument);
+    return static_cast<W>(count);
+}
 
 template <class Object>
 class CRecordLayout {
@@ -41,6 +63,16 @@ public:
         std::function<void(Object&, CMediaDir&, DWORD record)> write;
         std::function<void(Object&, const CRecordView&)> read;
         bool isName = false;
+        // Stored from this format version on; before it the member keeps its default.
+        DWORD sinceFormat = 0;
+
+        bool IsIn(const RecordContext& context) const { return context.formatVersion >= sinceFormat; }
+    };
+
+    // The record's size from a format version on, up to the next one listed.
+    struct VersionSize {
+        DWORD fromFormat;
+        DWORD size;
     };
 
     // One flag of a Bits field; inverted: stored set when the member is false.
@@ -53,8 +85,11 @@ public:
     // fields in stored order; writeOrder: their offsets in the order the writer
     // visits them, when that is not the stored order.
     CRecordLayout(DWORD size, std::vector<Field> fields, std::vector<DWORD> writeOrder = {})
-        : m_size(size), m_fields(std::move(fields)) {
-        CheckStoredOrder();
+        : CRecordLayout(std::vector<VersionSize>{{0, size}}, std::move(fields), std::move(writeOrder)) {}
+    // sizes: ascending by format version; a format before the first takes the first.
+    CRecordLayout(std::vector<VersionSize> sizes, std::vector<Field> fields, std::vector<DWORD> writeOrder = {})
+        : m_sizes(std::move(sizes)), m_fields(std::move(fields)) {
+        CheckSizes();
         if (writeOrder.empty()) {
             for (const Field& field : m_fields)
                 m_writeOrder.push_back(&field);
@@ -68,21 +103,34 @@ public:
     CRecordLayout(const CRecordLayout&) = delete;
     CRecordLayout& operator=(const CRecordLayout&) = delete;
 
-    DWORD Size() const { return m_size; }
+    // The record's size in a cabinet of that context.
+    DWORD Size(const RecordContext& context = RecordContext{}) const {
+        DWORD size = m_sizes.front().size;
+        for (const VersionSize& step : m_sizes) {
+            if (context.formatVersion >= step.fromFormat)
+                size = step.size;
+        }
+        return size;
+    }
 
-    // Allocates the record, writes its fields in the write order and answers
-    // the record's offset from the descriptor base.
+    // Allocates the record in the builder's context, writes its fields in the
+    // write order and answers the record's offset from the descriptor base.
     DWORD Write(Object& object, CMediaDir& builder) const {
-        const DWORD record = builder.Alloc(1, m_size);
-        for (const Field* field : m_writeOrder)
-            field->write(object, builder, record);
+        const RecordContext& context = builder.Context();
+        const DWORD record = builder.Alloc(1, Size(context));
+        for (const Field* field : m_writeOrder) {
+            if (field->IsIn(context))
+                field->write(object, builder, record);
+        }
         return record;
     }
 
-    // Sets the object's members from a record of Size() bytes.
+    // Sets the object's members from a record of Size(record.Context()) bytes.
     void Read(Object& object, const CRecordView& record) const {
-        for (const Field& field : m_fields)
-            field.read(object, record);
+        for (const Field& field : m_fields) {
+            if (field.IsIn(record.Context()))
+                field.read(object, record);
+        }
     }
 
     // The record's name text, empty for a 0 reference.
@@ -97,6 +145,12 @@ public:
     template <class... F>
     static std::vector<DWORD> Order(F... fields) {
         return {fields.at...};
+    }
+
+    // A field stored from formatVersion on.
+    static Field Since(DWORD formatVersion, Field field) {
+        field.sinceFormat = formatVersion;
+        return field;
     }
 
     // The object's name, a pooled string.
@@ -157,7 +211,7 @@ public:
         return {count.at, count.width + table.width,
                 [=](Object& object, CMediaDir& builder, DWORD record) {
                     C& collection = *(object.*children);
-                    W stored = static_cast<W>(static_cast<W>(collection.GetCount()) & countMask);
+                    W stored = CountToStore<W>(static_cast<size_t>(collection.GetCount()), countMask);
                     if (flag && object.*flag)
                         stored = static_cast<W>(stored | kCountFlag);
                     builder.Set(record, count, stored);
@@ -193,11 +247,26 @@ private:
                 [field, set](Object& object, const CRecordView& record) { set(object, TextAt(record, field)); }};
     }
 
-    void CheckStoredOrder() const {
+    // Each size holds every field stored in some format it serves.
+    void CheckSizes() const {
+        if (m_sizes.empty())
+            throw std::logic_error("a record without a size");
+        for (size_t step = 0; step < m_sizes.size(); ++step) {
+            const bool last = step + 1 == m_sizes.size();
+            if (!last && m_sizes[step + 1].fromFormat <= m_sizes[step].fromFormat)
+                throw std::logic_error("record sizes out of version order");
+            CheckStoredOrder(m_sizes[step].size, last ? ~DWORD{0} : m_sizes[step + 1].fromFormat);
+        }
+    }
+
+    // The fields stored before format end fit size, in stored order.
+    void CheckStoredOrder(DWORD size, DWORD end) const {
         DWORD next = 0;
         for (const Field& field : m_fields) {
-            if (field.at < next || field.width > m_size || field.at > m_size - field.width)
-                throw std::logic_error("record fields overlap, are out of order or pass the record's end");
+            if (field.at < next)
+                throw std::logic_error("record fields overlap or are out of order");
+            if (field.sinceFormat < end && (field.width > size || field.at > size - field.width))
+                throw std::logic_error("a record field passes the record's end");
             next = field.at + field.width;
         }
     }
@@ -211,7 +280,7 @@ private:
         return *found;
     }
 
-    DWORD m_size;
+    std::vector<VersionSize> m_sizes;
     std::vector<Field> m_fields;
     std::vector<const Field*> m_writeOrder;
 };

@@ -76,6 +76,14 @@ enum CABVersions : DWORD {
     ver95 = 0x01009500,
 };
 
+// What the stored records of a cabinet depend on: its format version and its
+// engine version number (EngineVersionNumber of its EngineVersionMS). A new
+// cabinet is written in the newest format.
+struct RecordContext {
+    DWORD formatVersion = ver95;
+    DWORD engineVersion = 0;
+};
+
 // Major x 100 + minor of an EngineVersionMS; the version gates compare it.
 constexpr DWORD EngineVersionNumber(DWORD engineVersionMS) {
     return (engineVersionMS >> 16) * 100 + (engineVersionMS & 0xFFFF);

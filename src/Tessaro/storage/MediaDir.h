@@ -34,6 +34,11 @@ public:
     void BeginLayoutPass(BYTE* image, DWORD size);
     bool IsCountingPass() const { return m_counting; }
 
+    // The format and engine version the records are written for; the record
+    // writers ask it.
+    void SetContext(const RecordContext& context) { m_context = context; }
+    const RecordContext& Context() const { return m_context; }
+
     // Pool 1: each distinct text once; an absent text is the empty text.
     DWORD AddString(LPCSTR text);
     DWORD AddData(const void* bytes, DWORD length);
@@ -135,4 +140,5 @@ private:
     CIndexedMap<DWORD> m_fileGroups;
     size_t m_fileGroupWalk = 0;
     std::map<DWORD, HashTable> m_hashTables;
+    RecordContext m_context;
 };

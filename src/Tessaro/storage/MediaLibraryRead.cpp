@@ -127,13 +127,14 @@ void CMediaLibraryRead::ReadHeader(LPCSTR password) {
     CheckPassword(header, password ? password : "");
 
     const DWORD descriptorSize = header.Get(CABHeader::DescriptorSize);
-    CRecordView descriptor(file.Read(CABDescriptor::FileOffset, descriptorSize));
+    const RecordContext context{version, EngineVersionNumber(header.Get(CABHeader::EngineVersionMS))};
+    CRecordView descriptor(file.Read(CABDescriptor::FileOffset, descriptorSize), context);
     CRecordView fileTable;
     if (const DWORD tableSize = descriptor.Get(CABDescriptor::FileTableReadSize)) {
         const ULONGLONG tableAt = ULONGLONG{CABDescriptor::FileOffset} + descriptor.Get(CABDescriptor::DescriptorSize);
-        fileTable = CRecordView(file.Read(tableAt, tableSize));
+        fileTable = CRecordView(file.Read(tableAt, tableSize), context);
     }
-    CHeaderImageCheck::Run(descriptor, fileTable, version, EngineVersionNumber(header.Get(CABHeader::EngineVersionMS)));
+    CHeaderImageCheck::Run(descriptor, fileTable, context.formatVersion, context.engineVersion);
 
     m_header = header;
     m_descriptor = descriptor;

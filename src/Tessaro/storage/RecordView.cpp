@@ -5,7 +5,7 @@
 #include <cstring>
 #include <utility>
 
-CRecordView::CRecordView(CabinetBlock block) {
+CRecordView::CRecordView(CabinetBlock block, const RecordContext& context) : m_context(context) {
     if (!block || block->size() > 0xFFFFFFFFu)
         Corrupted();
     m_size = static_cast<DWORD>(block->size());
@@ -15,7 +15,14 @@ CRecordView::CRecordView(CabinetBlock block) {
 }
 
 CRecordView::CRecordView(const CRecordView& whole, DWORD offset, DWORD size)
-    : m_block(whole.m_block), m_offset(offset), m_size(size), m_stringsEnd(whole.m_stringsEnd) {}
+    : m_block(whole.m_block), m_offset(offset), m_size(size), m_stringsEnd(whole.m_stringsEnd),
+      m_context(whole.m_context) {}
+
+CRecordView CRecordView::None() const {
+    CRecordView none;
+    none.m_context = m_context;
+    return none;
+}
 
 void CRecordView::Corrupted() { throw _Error("", errCABCorrupted); }
 
@@ -40,12 +47,12 @@ LPCSTR CRecordView::StringAt(DWORD offset) const {
 }
 
 CRecordView CRecordView::RecordAt(DWORD offset, DWORD size) const {
-    return offset == 0 ? CRecordView() : Slice(offset, size);
+    return offset == 0 ? None() : Slice(offset, size);
 }
 
 CRecordView CRecordView::TableAt(DWORD offset, DWORD count, DWORD entrySize) const {
     if (count == 0)
-        return CRecordView();
+        return None();
     if (offset == 0)
         Corrupted();
     return Slice(offset, ULONGLONG{count} * entrySize);

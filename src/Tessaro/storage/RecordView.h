@@ -36,7 +36,11 @@ public:
     // None: what a 0 reference gives.
     CRecordView() = default;
     // The whole block; a block is at most 4 GB - 1, as its stored sizes are u32.
-    explicit CRecordView(CabinetBlock block);
+    // Every view made from this one carries the context of the cabinet.
+    explicit CRecordView(CabinetBlock block, const RecordContext& context = RecordContext{});
+
+    // The format and engine version the records were written for.
+    const RecordContext& Context() const { return m_context; }
 
     bool IsNone() const { return !m_block; }
     // Where the window starts in its block, and its length.
@@ -82,6 +86,8 @@ public:
 
 private:
     CRecordView(const CRecordView& whole, DWORD offset, DWORD size);
+    // A 0 reference, in this view's context.
+    CRecordView None() const;
 
     CabinetBlock m_block;
     DWORD m_offset = 0;
@@ -89,4 +95,5 @@ private:
     // One past the block's last zero (0 without one): a string ends inside the
     // block exactly when it starts before it, known without scanning it.
     DWORD m_stringsEnd = 0;
+    RecordContext m_context;
 };

@@ -3,6 +3,7 @@
 #include "platform/Errors.h"
 #include "platform/Files.h"
 #include "platform/Handles.h"
+#include "platform/Version.h"
 
 #include <string>
 
@@ -125,14 +126,33 @@ BOOL FileSetAttributes(LPCSTR path, DWORD attributes) {
     return SetFileAttributesA(WithoutTrailingBackslash(path).c_str(), attributes);
 }
 
-// Files carry no version resource here, so the answer tells only whether the
-// file is there.
+// The version block comes from PoolAlloc's global memory (POOL_GLOBAL).
+// Without a version resource, -2 tells a file that cannot be opened from one
+// that has none (-8).
 int FileGetVersion(LPCSTR path, DWORD* mostSignificant, DWORD* leastSignificant) {
     if (!path || !*path || !mostSignificant || !leastSignificant)
         return -1;
-    const HANDLE handle = FileOpenMode(path, 2);
-    if (handle == INVALID_HANDLE_VALUE)
-        return -2;
-    FileClose(handle);
-    return -8;
+    DWORD handle = 0;
+    const DWORD size = GetFileVersionInfoSizeA(path, &handle);
+    if (size == 0) {
+        const HANDLE file = FileOpenMode(path, 2);
+        if (file == INVALID_HANDLE_VALUE)
+            return -2;
+        FileClose(file);
+        return -8;
+    }
+    void* block = PoolAlloc(POOL_GLOBAL, size);
+    if (!block)
+        return -1;
+    VS_FIXEDFILEINFO* fixed = nullptr;
+    UINT length = 0;
+    const bool read = GetFileVersionInfoA(path, handle, size, block) &&
+                      VerQueryValueA(block, "\\", reinterpret_cast<LPVOID*>(&fixed), &length) &&
+                      length >= sizeof(VS_FIXEDFILEINFO);
+    if (read) {
+        *mostSignificant = fixed->dwFileVersionMS;
+        *leastSignificant = fixed->dwFileVersionLS;
+    }
+    PoolFree(POOL_GLOBAL, block);
+    return read ? 0 : -1;
 }

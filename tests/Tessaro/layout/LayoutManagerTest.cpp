@@ -142,3 +142,55 @@ TEST_F(LayoutTest, OpenLayoutOfAMissingFileFailsWith147) {
 }
 
 }  // namespace
+
+namespace {
+
+IDispatchPtr ObjectOf(const _variant_t& value) { return IDispatchPtr(value.pdispVal); }
+IDispatchPtr FirstDisk(IDispatch* layout) { return ObjectOf(ComGet(ObjectOf(ComGet(layout, 0)), 0, int16_t{1})); }
+
+struct SourceCase {
+    const char* name;
+    // manager, a new layout, a folder of the test's own
+    std::function<void(IDispatch*, IDispatch*, const std::string&)> fail;
+    const char* source;
+};
+
+class LayoutSourceTest : public LayoutTest, public ::testing::WithParamInterface<SourceCase> {};
+
+// The error object's Source names the operation only where one is given;
+// the rest leave it empty.
+TEST_P(LayoutSourceTest, ErrorObjectKeepsTheSourceOfTheFailure) {
+    IDispatchPtr layout = NewLayout(Home("s\\Disk1"), layout144);
+    EXPECT_NE(ErrorOf([&] { GetParam().fail(Manager(), layout, Home("other")); }), 0);
+    IDispatchPtr record = Object(ComGet(Manager(), 1));
+    EXPECT_EQ(Text(ComGet(record, 3)), GetParam().source);
+}
+
+const SourceCase kSourceCases[] = {
+    {"OpenLayout",
+     [](IDispatch* manager, IDispatch*, const std::string& folder) {
+         ComMethod(manager, 3, (folder + "\\layout.bin").c_str());
+     },
+     ""},
+    {"DiskImagesItem", [](IDispatch*, IDispatch* layout, const std::string&) {
+         ComGet(ObjectOf(ComGet(layout, 0)), 0, int16_t{0});
+     }, ""},
+    {"DiskFilesItem", [](IDispatch*, IDispatch* layout, const std::string&) {
+         ComGet(ObjectOf(ComGet(FirstDisk(layout), 4)), 2, int32_t{1});
+     }, ""},
+    {"ReservedBytes", [](IDispatch*, IDispatch* layout, const std::string&) {
+         ComPut(FirstDisk(layout), 1, int32_t{2000000});
+     }, ""},
+    {"ClusterSize", [](IDispatch*, IDispatch* layout, const std::string&) { ComPut(layout, 3, int32_t{0}); },
+     "SetClusterSize"},
+    {"NewLayout",
+     [](IDispatch* manager, IDispatch*, const std::string& folder) {
+         ComMethod(manager, 2, folder.c_str(), int32_t{layoutCustom});
+     },
+     "NewLayout"},
+};
+
+INSTANTIATE_TEST_SUITE_P(LayoutMembers, LayoutSourceTest, ::testing::ValuesIn(kSourceCases),
+                         [](const ::testing::TestParamInfo<SourceCase>& info) { return info.param.name; });
+
+}  // namespace

@@ -156,7 +156,8 @@ TEST_F(CABFileCollectionImplTest, ARecordWhoseNameIsPresentIsSkipped) {
     EXPECT_EQ(Text(GetOf(*loaded->Find("Setup"), u"Note")), "");
 }
 
-int CorruptionNumber(const std::function<void()>& load) {
+// The engine error number the work throws, 0 for none.
+int ErrorNumberOf(const std::function<void()>& load) {
     try {
         load();
     } catch (const _Error& failure) {
@@ -176,13 +177,83 @@ TEST_F(CABFileCollectionImplTest, MalformedTablesAreCorrupt) {
     std::memcpy(&block[360], "Loop", 5);
     const CRecordView view(std::make_shared<const std::vector<BYTE>>(block));
     auto hashed = NewCollection<CTestHashedItems>();
-    EXPECT_EQ(CorruptionNumber([&] { hashed->LoadTable(view, RefField{0}, 0); }), errCABCorrupted);
+    EXPECT_EQ(ErrorNumberOf([&] { hashed->LoadTable(view, RefField{0}, 0); }), errCABCorrupted);
 
     StoreLE<DWORD>(&block[0], 396);  // a table that runs past the end
     const CRecordView outside(std::make_shared<const std::vector<BYTE>>(block));
-    EXPECT_EQ(CorruptionNumber([&] { items->LoadTable(outside, RefField{0}, 2); }), errCABCorrupted);
-    EXPECT_EQ(CorruptionNumber([&] { items->LoadTable(outside, RefField{0}, 0x40000000); }), errCABCorrupted);
+    EXPECT_EQ(ErrorNumberOf([&] { items->LoadTable(outside, RefField{0}, 2); }), errCABCorrupted);
+    EXPECT_EQ(ErrorNumberOf([&] { items->LoadTable(outside, RefField{0}, 0x40000000); }), errCABCorrupted);
 }
+
+// Fills a collection with count items named by number, straight through CreateItem.
+template <class C>
+void Fill(C& collection, DWORD count) {
+    for (DWORD i = collection.GetCount(); i < count; ++i) {
+        CString name;
+        name.Format("%u", i);
+        collection.CreateItem(name)->SetName(name);
+    }
+}
+
+// A count one past what its stored field holds fails the save with 119
+// instead of being stored cut; the largest one that fits is stored as it is.
+TEST_F(CABFileCollectionImplTest, CountsPastTheirStoredWidthAreRefused) {
+    AddAll(items.Get(), {"Owner"});
+    CTestItems& pieces = Item("Owner").Pieces();
+    Fill(pieces, 0x7FFF);  // 15 bits beside the Shared flag
+    const CRecordView record = BuildTable(*items).Table(CABDescriptor::RegistrySets, 1, kTableEntrySize)
+                                   .Record(TableEntry(0), TestItemRecord::Size);
+    EXPECT_EQ(record.Get(TestItemRecord::PieceCount), 0x7FFF);
+    Fill(pieces, 0x8000);
+    EXPECT_EQ(ErrorNumberOf([&] { BuildTable(*items); }), errInvalidArgument);
+
+    auto shortHead = NewCollection<CTestShortHeadedItems>();  // a u16 count in its head
+    Fill(*shortHead, 0x10000);
+    EXPECT_EQ(ErrorNumberOf([&] { BuildHeaded(*shortHead); }), errInvalidArgument);
+}
+
+struct VersionCase {
+    const char* name;
+    RecordContext context;
+    DWORD recordSize;
+    bool keepsExtra;
+    WORD storedValue;  // of the value 0x1234
+};
+
+class VersionedRecordTest : public ModelTest, public ::testing::WithParamInterface<VersionCase> {};
+
+// The builder's context decides the record's size and fields, the view's
+// context how they are read back.
+TEST_P(VersionedRecordTest, RecordsFollowTheirCabinetsVersions) {
+    const VersionCase& version = GetParam();
+    auto written = CRef<CTestVersionedItems>::Adopt(new CTestVersionedItems(*cabinet));
+    AddAll(written.Get(), {"First", "Second"});
+    for (auto& [name, item] : written->GetItems()) {
+        item->m_value = 0x1234;
+        item->m_extra = "extra";
+    }
+    std::vector<BYTE> image = BuildDescriptorImage([&](CMediaDir& builder) {
+        builder.SetContext(version.context);
+        builder.Set(0, CABDescriptor::RegistrySets, written->WriteTable(builder));
+    });
+    const CRecordView descriptor(std::make_shared<const std::vector<BYTE>>(std::move(image)), version.context);
+    const CRecordView offsets = descriptor.Table(CABDescriptor::RegistrySets, 2, kTableEntrySize);
+    EXPECT_EQ(offsets.Get(TableEntry(1)) - offsets.Get(TableEntry(0)), version.recordSize);
+    EXPECT_EQ(offsets.Record(TableEntry(0), version.recordSize).Get(TestVersionedRecord::Value), version.storedValue);
+
+    auto loaded = CRef<CTestVersionedItems>::Adopt(new CTestVersionedItems(*cabinet));
+    loaded->LoadTable(descriptor, CABDescriptor::RegistrySets, 2);
+    ASSERT_EQ(loaded->GetCount(), 2);
+    EXPECT_EQ(loaded->Find("Second")->m_value, 0x1234);
+    EXPECT_EQ(loaded->Find("Second")->m_extra, version.keepsExtra ? "extra" : "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Versions, VersionedRecordTest,
+    ::testing::Values(VersionCase{"ver60", {ver60, 600}, TestVersionedRecord::SizeBefore70, false, 0x1234},
+                      VersionCase{"ver70", {ver70, 700}, TestVersionedRecord::Size, true, 0x1234},
+                      VersionCase{"ver95Engine701", {ver95, 701}, TestVersionedRecord::Size, true, 0x1234 ^ 0x5A5A}),
+    [](const ::testing::TestParamInfo<VersionCase>& info) { return info.param.name; });
 
 TEST(RecordLayout, DeclarationMistakesAreCaught) {
     using L = CRecordLayout<CTestItem>;
@@ -195,4 +266,11 @@ TEST(RecordLayout, DeclarationMistakesAreCaught) {
     EXPECT_THROW(L(8, {L::Custom(0, 4, nothing, none), L::Custom(4, 4, nothing, none)}, {4, 4}), std::logic_error);
     EXPECT_THROW(L(8, {L::Custom(0, 4, nothing, none)}, {2}), std::logic_error);
     EXPECT_NO_THROW(L(8, {L::Custom(0, 4, nothing, none), L::Custom(4, 4, nothing, none)}, {4, 0}));
+    // A size must hold every field of the formats it serves.
+    EXPECT_THROW(L({{ver60, 4}, {ver70, 8}}, {L::Custom(0, 4, nothing, none), L::Custom(4, 4, nothing, none)}),
+                 std::logic_error);
+    EXPECT_THROW(L({{ver52, 4}, {ver70, 8}}, {L::Custom(0, 4, nothing, none), L::Since(ver60, L::Custom(4, 4, nothing, none))}),
+                 std::logic_error);
+    EXPECT_THROW(L({{ver70, 8}, {ver60, 4}}, {L::Custom(0, 4, nothing, none)}), std::logic_error);
+    EXPECT_NO_THROW(L({{ver60, 4}, {ver70, 8}}, {L::Custom(0, 4, nothing, none), L::Since(ver70, L::Custom(4, 4, nothing, none))}));
 }

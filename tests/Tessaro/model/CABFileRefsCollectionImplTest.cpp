@@ -45,6 +45,41 @@ TEST_F(CABFileRefsCollectionImplTest, AddRefusesWhatIsNoItemOfTheCabinet) {
     EXPECT_EQ(static_cast<LONG>(Get(refs.Get(), u"Count")), 0);
 }
 
+// A dispatch interface of some other kind of object, which counts the calls it gets.
+class CForeignDispatch : public IDispatch {
+public:
+    HRESULT QueryInterface(REFIID, void** object) override {
+        ++calls;
+        *object = nullptr;
+        return E_NOINTERFACE;
+    }
+    ULONG AddRef() override { return ++calls, 1; }
+    ULONG Release() override { return ++calls, 1; }
+    HRESULT GetTypeInfoCount(UINT*) override { return ++calls, E_NOTIMPL; }
+    HRESULT GetTypeInfo(UINT, LCID, ITypeInfo**) override { return ++calls, E_NOTIMPL; }
+    HRESULT GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override { return ++calls, E_NOTIMPL; }
+    HRESULT Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*, UINT*) override {
+        return ++calls, E_NOTIMPL;
+    }
+    int calls = 0;
+};
+
+// An object that is not ours is refused without being looked into.
+TEST_F(CABFileRefsCollectionImplTest, AddRefusesAForeignObject) {
+    CForeignDispatch foreign;
+    ASSERT_EQ(CCmdTarget::FromIDispatch(&foreign), nullptr);
+    EXPECT_EQ(refs->GetCount(), 0);
+    try {
+        refs->Add(&foreign);
+        FAIL() << "a foreign object was taken";
+    } catch (const _Error& failure) {
+        EXPECT_EQ(failure.Number, errInvalidArgument);
+        EXPECT_EQ(failure.Source, "CCABFileRefsCollectionImpl::Add");
+    }
+    EXPECT_EQ(foreign.calls, 0);
+    EXPECT_EQ(refs->GetCount(), 0);
+}
+
 TEST_F(CABFileRefsCollectionImplTest, AddByNameResolvesInTheCabinet) {
     EXPECT_EQ(Object(ComMethod(refs.Get(), 1005, "beta")), Item("Beta").GetIDispatch(FALSE));
     EXPECT_EQ(Failure([&] { ComMethod(refs.Get(), 1005, "Gamma"); }).first, errItemAlreadyInCollection);

@@ -1,6 +1,7 @@
 #include "ComException.h"
 #include "DescriptorImage.h"
 #include "ModelFixture.h"
+#include "PersistentTestObject.h"
 #include "SafeArray.h"
 #include "StreamBytes.h"
 #include "model/CABProperties.h"
@@ -156,6 +157,49 @@ TEST_F(CABPropertiesTest, RecordsRoundTripThroughTheHeaderImage) {
     EXPECT_EQ(_bstr_t("second"), _bstr_t(loadedTexts[2]));
 }
 
+// An object value comes back as an object of its class; once its class may no
+// longer be loaded the cabinet still loads, the property holding no object.
+TEST_F(CABPropertiesTest, ObjectValuesRoundTripOrLoadAsNoObject) {
+    PersistentTestObjectFactory factory;
+    OleAllowLoadFromStream(CLSID_PersistentTestObject, &factory);
+    IDispatchPtr object(new PersistentTestObject(0x0BADCAFE), false);
+    AddWithValue("Object", _variant_t(object.GetInterfacePtr()));
+    AddWithValue("After", LONG(3));
+    const std::vector<BYTE> image = Save(*properties);
+
+    CRef<CCABProperties> loaded = Load(image);
+    _variant_t value = ValueOf(*loaded, "Object");
+    ASSERT_EQ(VT_DISPATCH, value.vt);
+    ASSERT_NE(nullptr, value.pdispVal);
+    EXPECT_EQ(0x0BADCAFE, LONG(value));
+
+    OleDisallowLoadFromStream(CLSID_PersistentTestObject);
+    loaded = Load(image);
+    ASSERT_EQ(2, loaded->GetCount());
+    value = ValueOf(*loaded, "Object");
+    EXPECT_EQ(VT_DISPATCH, value.vt);
+    EXPECT_EQ(nullptr, value.pdispVal);
+    EXPECT_EQ(_variant_t(LONG(3)), ValueOf(*loaded, "After"));
+}
+
+// A decimal is stored as its text and comes back with every digit.
+TEST_F(CABPropertiesTest, DecimalValuesKeepEveryDigit) {
+    _variant_t decimal;
+    const _variant_t text("-79228162514264.337593543950335");
+    ASSERT_EQ(S_OK, VariantChangeType(&decimal, &text, 0, VT_DECIMAL));
+    AddWithValue("Price", decimal);
+    const Bytes stream = StreamOf(decimal);
+    ASSERT_GE(stream.size(), 2u);
+    EXPECT_EQ(Hex("0E 00"), Bytes(stream.begin(), stream.begin() + 2));
+
+    CRef<CCABProperties> loaded = Load(Save(*properties));
+    const _variant_t value = ValueOf(*loaded, "Price");
+    ASSERT_EQ(VT_DECIMAL, value.vt);
+    _variant_t back;
+    ASSERT_EQ(S_OK, VariantChangeType(&back, &value, 0, VT_BSTR));
+    EXPECT_EQ(_bstr_t(text), _bstr_t(back));
+}
+
 TEST_F(CABPropertiesTest, NoPropertiesWriteNoTable) {
     const CRecordView component = ComponentOf(ViewOf(Save(*properties)));
     EXPECT_EQ(0, component.Get(ComponentRecord::PropertyCount));
@@ -205,6 +249,7 @@ TEST_F(CABPropertiesTest, ValuesThatCannotBeStoredFailTheSave) {
         FAIL() << "a value longer than its length field was stored";
     } catch (const _Error& error) {
         EXPECT_EQ(errInvalidArgument, error.Number);
+        EXPECT_EQ(error.Source, "");
     }
     EXPECT_EQ(_variant_t(tooLong.c_str()), properties->Find("Fits")->GetValue());
 

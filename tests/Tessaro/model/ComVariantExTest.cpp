@@ -160,13 +160,8 @@ INSTANTIATE_TEST_SUITE_P(
                     Malformed{"TextLengthOne", "08 00 01 00 00 00 00"},
                     Malformed{"TextPastTheEnd", "08 00 08 00 00 00 61 00 00 00"},
                     Malformed{"TextLengthHuge", "08 00 FF FF FF FF 61 00"},
-                    Malformed{"TextOfANumberType", "14 00 04 00 00 00 78 00 00 00"},
-                    Malformed{"NullWithText", "01 00 02 00 00 00 00 00"},
-                    Malformed{"ByReference", "03 40 04 00 00 00 37 00 00 00"},
                     Malformed{"ArrayInAnElement", "0C 20 00 00 00 00 00 00 00 00 03 20 00 00 00 00 FF FF FF FF"},
-                    Malformed{"UnknownType", "FF 0F 02 00 00 00 00 00"},
                     Malformed{"ShortClassId", "09 00 01 02 03 04 05"},
-                    Malformed{"ObjectOfUnknownClass", "09 00 52 6E 1A 3D 0B 7C 19 4F 9E 21 5B 44 80 6A 13 C8 00 00"},
                     Malformed{"ArrayBoundsMissing", "02 20 01 00 00 00"},
                     Malformed{"ArrayBoundsReversed", "02 20 05 00 00 00 02 00 00 00"},
                     Malformed{"ArrayBoundsOverflow", "02 20 00 00 00 80 FF FF FF 7F 02 00 05 00"},
@@ -290,13 +285,39 @@ TEST_F(VariantStreamObjects, AnAllowedClassIsStoredByItsIdAndData) {
     EXPECT_EQ(0x01020304, LONG(read.value));
 }
 
-TEST_F(VariantStreamObjects, AClassNoLongerAllowedIsRefused) {
+// A whole record that names what cannot be had here is read as far as it
+// can be held: a null object, or the stored text. Cut records stay refused.
+TEST_F(VariantStreamObjects, WhatCannotBeHeldIsKeptAsFarAsItCanBe) {
     IDispatchPtr object(new PersistentTestObject(9), false);
     Written written = Write(_variant_t(object.GetInterfacePtr()));
     OleDisallowLoadFromStream(CLSID_PersistentTestObject);
     Read read = ReadBytes(written.bytes);
-    EXPECT_EQ(REGDB_E_CLASSNOTREG, read.result);
-    EXPECT_EQ(VT_I4, read.value.vt);
+    EXPECT_EQ(S_OK, read.result);
+    EXPECT_EQ(VT_DISPATCH, read.value.vt);
+    EXPECT_EQ(nullptr, read.value.pdispVal);
+
+    struct Case {
+        const char* hex;
+        HRESULT result;
+        VARTYPE type;
+    } cases[] = {
+        {"0D 00 52 6E 1A 3D 0B 7C 19 4F 9E 21 5B 44 80 6A 13 C7", S_OK, VT_UNKNOWN},
+        {"09 00 52 6E 1A 3D 0B 7C", STG_E_READFAULT, VT_I4},                 // a cut class id
+        {"48 00 08 00 00 00 31 00 32 00 33 00 00 00", S_OK, VT_BSTR},       // a type not held here
+        {"14 00 08 00 00 00 61 00 62", E_FAIL, VT_I4},                      // a cut text
+        {"14 00 08 00 00 00 78 00 79 00 7A 00 00 00", S_OK, VT_BSTR},       // I8 from a text that is no number
+        {"01 00 02 00 00 00 00 00", S_OK, VT_BSTR},                         // NULL with a text
+        {"03 40 04 00 00 00 37 00 00 00", S_OK, VT_BSTR},                   // by reference
+        {"FF 0F 02 00 00 00 00 00", S_OK, VT_BSTR},                         // an unknown type
+        {"09 00 52 6E 1A 3D 0B 7C 19 4F 9E 21 5B 44 80 6A 13 C8 00 00", S_OK, VT_DISPATCH},  // unknown class
+    };
+    for (const Case& each : cases) {
+        SCOPED_TRACE(each.hex);
+        Read kept = ReadBytes(Hex(each.hex));
+        EXPECT_EQ(each.result, kept.result);
+        EXPECT_EQ(each.type, kept.value.vt);
+    }
+    EXPECT_EQ(_variant_t("123"), ReadBytes(Hex("48 00 08 00 00 00 31 00 32 00 33 00 00 00")).value);
 }
 
 }  // namespace

@@ -104,3 +104,50 @@ private:
 // A hash-stored and a head-stored collection of the same items.
 using CTestHashedItems = CCABFileCollectionImpl<CTestItem, CollectionPolicy{TableForm::Hash}>;
 using CTestHeadedItems = CCABFileCollectionImpl<CTestItem, CollectionPolicy{TableForm::Head32, true, 3016}>;
+using CTestShortHeadedItems = CCABFileCollectionImpl<CTestItem, CollectionPolicy{TableForm::Head16}>;
+
+// A record kind that grew with the format: Extra came with ver70. Its Value
+// is stored masked by cabinets of engine 7.01 and later.
+struct TestVersionedRecord {
+    static constexpr DWORD SizeBefore70 = 6;
+    static constexpr DWORD Size = 10;
+    static constexpr RefField Name{0};
+    static constexpr U16Field Value{4};
+    static constexpr RefField Extra{6};
+};
+static_assert(IsPacked(TestVersionedRecord::Size, TestVersionedRecord::Name, TestVersionedRecord::Value,
+                       TestVersionedRecord::Extra));
+
+class CTestVersionedItem : public CCABFileItem<CTestVersionedItem> {
+public:
+    static constexpr WORD kMask = 0x5A5A;
+
+    explicit CTestVersionedItem(CCABFileObject& creator) : CCABFileItem(creator) {}
+
+    static const CRecordLayout<CTestVersionedItem>& Layout() {
+        using L = CRecordLayout<CTestVersionedItem>;
+        using R = TestVersionedRecord;
+        static const L layout({{ver60, R::SizeBefore70}, {ver70, R::Size}},
+                              {L::Name(R::Name),
+                               L::Custom(R::Value.at, R::Value.width, &CTestVersionedItem::WriteValue,
+                                         &CTestVersionedItem::ReadValue),
+                               L::Since(ver70, L::Text(R::Extra, &CTestVersionedItem::m_extra))});
+        return layout;
+    }
+
+    WORD m_value = 0;
+    CString m_extra;
+
+private:
+    static WORD MaskFor(const RecordContext& context) {
+        return context.engineVersion >= kDigestEngineVersion ? kMask : 0;
+    }
+    void WriteValue(CMediaDir& builder, DWORD record) {
+        builder.Set(record, TestVersionedRecord::Value, static_cast<WORD>(m_value ^ MaskFor(builder.Context())));
+    }
+    void ReadValue(const CRecordView& record) {
+        m_value = static_cast<WORD>(record.Get(TestVersionedRecord::Value) ^ MaskFor(record.Context()));
+    }
+};
+
+using CTestVersionedItems = CCABFileCollectionImpl<CTestVersionedItem>;

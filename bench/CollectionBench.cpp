@@ -1,0 +1,114 @@
+// A named collection of 100,000 items filled, searched by name, emptied from
+// the front and filled again and finally released, beside a std::map with the
+// same case-blind keys doing the same. Usage: bench_collection [items] [runs]
+#include "BenchClock.h"
+#include "src/Tessaro/model/CABFile.h"
+#include "src/Tessaro/model/CABFileCollectionImpl.h"
+#include "src/Tessaro/model/CABFileItem.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+
+namespace {
+
+class CBenchItem : public CCABFileItem<CBenchItem> {
+public:
+    explicit CBenchItem(CCABFileObject& creator) : CCABFileItem(creator) {}
+
+    static const CRecordLayout<CBenchItem>& Layout() {
+        using L = CRecordLayout<CBenchItem>;
+        static const L layout(4, {L::Name(RefField{0})});
+        return layout;
+    }
+
+protected:
+    ~CBenchItem() override = default;
+};
+
+using CBenchItems = CCABFileCollectionImpl<CBenchItem>;
+
+std::vector<CString> MakeNames(size_t count) {
+    std::vector<CString> names;
+    names.reserve(count);
+    for (size_t i = 0; i < count; ++i) {
+        CString name;
+        name.Format("Component%06zu", i * 7919 % count);
+        names.push_back(name);
+    }
+    return names;
+}
+
+// Fill, look every name up (in another case), remove every item by name in
+// insertion order, fill again and release: what a script and a cabinet's end do.
+bool RunCollection(CCABFile& cabinet, const std::vector<CString>& names) {
+    CRef<CBenchItems> items = CRef<CBenchItems>::Adopt(new CBenchItems(cabinet));
+    auto fill = [&] {
+        for (const CString& name : names)
+            items->Add(name)->Release();
+    };
+    fill();
+    for (const CString& name : names) {
+        CString upper = name;
+        upper.MakeUpper();
+        items->GetItem(_variant_t(static_cast<LPCSTR>(upper)))->Release();
+    }
+    for (const CString& name : names)
+        items->Remove(_variant_t(static_cast<LPCSTR>(name)));
+    const bool emptied = items->GetCount() == 0;
+    fill();
+    return emptied;
+}
+
+bool RunStdMap(const std::vector<CString>& names) {
+    std::map<std::string, std::string, CaseBlindLess> items;
+    auto fill = [&] {
+        for (const CString& name : names)
+            items.emplace(static_cast<LPCSTR>(name), static_cast<LPCSTR>(name));
+    };
+    fill();
+    size_t found = 0;
+    for (const CString& name : names) {
+        CString upper = name;
+        upper.MakeUpper();
+        found += items.count(static_cast<LPCSTR>(upper));
+    }
+    for (const CString& name : names)
+        items.erase(static_cast<LPCSTR>(name));
+    const bool emptied = items.empty() && found == names.size();
+    fill();
+    return emptied;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const size_t count = argc > 1 ? std::strtoul(argv[1], nullptr, 10) : 100000;
+    const int runs = argc > 2 ? std::atoi(argv[2]) : 5;
+    const std::vector<CString> names = MakeNames(count);
+    CRef<CCmdTarget> engine = CRef<CCmdTarget>::Adopt(new CCmdTarget());
+    CRef<CError> error = CRef<CError>::Adopt(new CError("CAB Engine"));
+    CRef<CCABFile> cabinet = CRef<CCABFile>::Adopt(new CCABFile(*engine, *error));
+
+    // The runs alternate so that both meet the same load; the best time counts.
+    double collection = 1e30, baseline = 1e30;
+    bool sound = true;
+    for (int i = 0; i < runs; ++i) {
+        collection = std::min(collection, Seconds([&] { sound = RunCollection(*cabinet, names) && sound; }));
+        baseline = std::min(baseline, Seconds([&] { sound = RunStdMap(names) && sound; }));
+    }
+    if (!sound) {
+        std::fprintf(stderr, "a run lost items\n");
+        return 1;
+    }
+    std::printf("%zu items filled, searched, emptied, filled and released; best thread time of %d runs\n", count,
+                runs);
+    std::printf("collection %.3f s | std::map of the same keys %.3f s | collection/std::map %.2fx\n", collection,
+                baseline, collection / baseline);
+    return 0;
+}
