@@ -133,6 +133,7 @@ struct MaskCase {
     const char* mask;
     bool matches;
 };
+void PrintTo(const MaskCase& example, std::ostream* out) { *out << example.name << " ~ " << example.mask; }
 
 class MatchMaskExamples : public ::testing::TestWithParam<MaskCase> {};
 
@@ -171,6 +172,7 @@ struct FindCase {
     int32_t includeSubdirs;
     std::vector<std::string> names;
 };
+void PrintTo(const FindCase& find, std::ostream* out) { *out << find.mask << " " << find.includeSubdirs; }
 
 class FindFiles : public FileGroupTest, public ::testing::WithParamInterface<FindCase> {};
 

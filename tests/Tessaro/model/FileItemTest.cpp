@@ -65,6 +65,7 @@ struct MemberCase {
     DISPID id;
     _variant_t expected;
 };
+void PrintTo(const MemberCase& member, std::ostream* out) { *out << "DISPID " << member.id; }
 
 class FileItemMembers : public FileItemTest, public ::testing::WithParamInterface<MemberCase> {};
 

@@ -28,6 +28,9 @@ struct LookupCase {
     const char* found;  // the item's Name, or nullptr
     const char* message;
 };
+void PrintTo(const LookupCase& lookup, std::ostream* out) {
+    *out << static_cast<LPCSTR>(CCABFileCollection::VariantToKey(lookup.index));
+}
 
 class FileItemsLookup : public FileItemsTest, public ::testing::WithParamInterface<LookupCase> {};
 
