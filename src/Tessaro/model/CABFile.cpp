@@ -38,7 +38,6 @@ void CCABFile::LoadPaths() {
     m_paths.SetAppendAlways(false);
 }
 
-// The reader's stream side comes with the stored-file reader.
 void CCABFile::ExtractStoredFile(LONG index, CWrite&) { throw _Error("", errFindFileInCAB, index); }
 
 WORD CCABFile::GetPathIndex(LPCSTR path) { return IndexIn(m_paths, path, "GetPathIndex"); }

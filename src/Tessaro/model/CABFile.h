@@ -25,7 +25,10 @@ public:
     CFileGroups& GetFileGroups() { return *m_fileGroups; }
     CMediaLibraryRead& GetReader() { return m_reader; }
 
-    // The stored file of descriptor index moved into target, expanded.
+    // The stored file of descriptor index moved into target, expanded: the
+    // reader positioned on it (OpenFile), then the transfer through the
+    // compression layer and the scrambler, its digest checked. Until the
+    // reader's stream is in, errFindFileInCAB.
     void ExtractStoredFile(LONG index, CWrite& target);
 
     // Positions are the 16-bit path indexes of the file descriptors.
