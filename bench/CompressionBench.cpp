@@ -1,6 +1,7 @@
 // Throughput of the block compression layer beside zlib's own raw deflate and
 // inflate at level 6 over the same bytes. Usage: bench_compression [MB] [runs]
 #include "BenchClock.h"
+#include "MixedData.h"
 #include "src/Tessaro/storage/CompressionLayer.h"
 
 #include <zlib.h>
@@ -10,44 +11,15 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
-#include <random>
-#include <string>
 #include <vector>
-
 
 namespace {
 
-using Bytes = std::vector<BYTE>;
+using bench::Bytes;
+using bench::MakeMixedData;
 constexpr int LEVEL = 6;
 constexpr DWORD BLOCK_SIZE = 0x8000;
 constexpr DWORD COMPRESSED_BUFFER_SIZE = 0xC000;
-constexpr size_t CHUNK = 512 * 1024;
-
-// Chunks of word-like text (three in four) and of random bytes, interleaved.
-Bytes MakeMixedData(size_t size) {
-    static const char* const words[] = {"cabinet", "volume", "header", "component", "file", "group", "the",
-                                        "setup", "registry", "shortcut", "of", "and", "data", "disk", "layout",
-                                        "path", "version", "media", "password", "0x8000", "1997", "C:\\out"};
-    std::mt19937 random(12345);
-    Bytes data;
-    data.reserve(size);
-    for (size_t chunk = 0; data.size() < size; ++chunk) {
-        const size_t end = std::min(size, data.size() + CHUNK);
-        if (chunk % 4 == 3) {
-            while (data.size() < end)
-                data.push_back(static_cast<BYTE>(random()));
-            continue;
-        }
-        while (data.size() < end) {
-            const std::string word = words[random() % std::size(words)];
-            for (char c : word)
-                data.push_back(static_cast<BYTE>(c));
-            data.push_back(random() % 9 == 0 ? '\n' : ' ');
-        }
-        data.resize(end);
-    }
-    return data;
-}
 
 struct Transfer {
     const Bytes* source;

@@ -2,6 +2,7 @@
 
 #include "platform/Errors.h"
 #include "platform/FileBytes.h"
+#include "platform/Version.h"
 
 #include <algorithm>
 #include <cstring>
@@ -99,13 +100,20 @@ BOOL CSystemVXD::ReadVxdVersionResource(LPCSTR path, DWORD* size, void* buffer)
     }
     if (!FindVersionData(file, resource, data, length))
         return FALSE;
+    std::vector<BYTE> block(length);
+    if (!file.Read(data, block.data(), length))
+        return Fail(ERROR_READ_FAULT);
+    // The version query trusts the block's own lengths, so they must stay within the data.
+    if (!IsDriverVersionBlock(block.data(), block.size())) {
+        *size = 0;
+        return Fail(ERROR_RESOURCE_DATA_NOT_FOUND);
+    }
     if (buffer == nullptr || *size < length) {
         *size = length;
         return Fail(ERROR_INSUFFICIENT_BUFFER);
     }
     std::memset(buffer, 0, *size);
-    if (!file.Read(data, buffer, length))
-        return Fail(ERROR_READ_FAULT);
+    std::memcpy(buffer, block.data(), length);
     *size = length;
     SetLastError(0);
     return TRUE;

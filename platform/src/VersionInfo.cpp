@@ -1,4 +1,5 @@
-// GetFileVersionInfoSizeA, GetFileVersionInfoA and VerQueryValueA.
+// GetFileVersionInfoSizeA, GetFileVersionInfoA, VerQueryValueA and the check
+// of a driver's 8-bit block.
 #include "platform/Errors.h"
 #include "platform/FileBytes.h"
 #include "platform/String.h"
@@ -148,4 +149,17 @@ BOOL VerQueryValueA(LPCVOID data, LPCSTR subBlock, LPVOID* buffer, UINT* length)
     *buffer = const_cast<void*>(value);
     *length = static_cast<UINT>(size);
     return TRUE;
+}
+
+BOOL IsDriverVersionBlock(LPCVOID data, size_t size) {
+    if (size < 2)
+        return FALSE;
+    // The root's length is what VerQueryValueA trusts; no node reaches past it.
+    size_t rawLength = LoadLe16(static_cast<const BYTE*>(data));
+    if (rawLength > size)
+        return FALSE;
+    VersionBlock block(static_cast<const BYTE*>(data), rawLength);
+    VersionNode root;
+    // A UTF-16 block would send VerQueryValueA to the UTF-8 area only GetFileVersionInfoA writes.
+    return !block.IsWide() && block.ReadRoot(root);
 }

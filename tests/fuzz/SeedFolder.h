@@ -9,6 +9,9 @@
 #include <fstream>
 #include <vector>
 
+// The password of the protected seeds, which the harnesses try as well as none.
+constexpr char kSeedPassword[] = "open";
+
 // The one argument, made when missing; empty, after the usage, when not given.
 inline std::filesystem::path SeedFolder(int argc, char** argv) {
     if (argc != 2) {

@@ -252,7 +252,6 @@ inline void FileDescriptorBytes(CMediaDir::FileDescriptorBytes& descriptor, WORD
 }
 
 inline void WriteFileTables(CMediaDir& dir) {
-    dir.SetupFileTables(3, 2, 1);
     dir.AddPath("");
     dir.AddPath("bin");
     dir.AddSourcePath("C:\\src");
@@ -266,6 +265,19 @@ inline void WriteFileTables(CMediaDir& dir) {
     FileDescriptorBytes(bytes, 0, 7, 0, 0, 0);
     dir.AddFileDescriptor(bytes, "readme.txt");
 }
+
+// The file-table block of an image: its counts, and the calls that lay it out
+// after the records (BeginFileGroup, AddPath, AddFileDescriptor, ...).
+struct FileTables {
+    DWORD files = 3;
+    DWORD paths = 2;
+    DWORD sourcePaths = 1;
+    std::function<void(CMediaDir& dir)> write = WriteFileTables;
+
+    DWORD Size() const {
+        return (paths + sourcePaths) * kTableEntrySize + files * FileDescriptor::Size;
+    }
+};
 
 inline void FillCommonHeader(BYTE* header, const Options& options, DWORD descriptorSize, DWORD length) {
     std::memcpy(header + CABHeader::Signature.at, CABHeader::SignatureBytes, sizeof CABHeader::SignatureBytes);
@@ -286,16 +298,17 @@ inline void FillCommonHeader(BYTE* header, const Options& options, DWORD descrip
         header[CABHeader::GUIDs.at + i] = static_cast<BYTE>(i);
 }
 
-inline Image Build(const Options& options = {}, const MoreRecords& more = {}) {
+inline Image Build(const Options& options = {}, const MoreRecords& more = {}, const FileTables& tables = {}) {
     Image image;
     CMediaDir dir;
     WriteRecords(dir, image.layout, options, more);
     const DWORD descriptorSize = dir.GetDescriptorSize();
-    const DWORD tablesSize = 3 * kTableEntrySize + 3 * FileDescriptor::Size;
+    const DWORD tablesSize = tables.Size();
     std::vector<BYTE> block(descriptorSize + tablesSize);
     dir.BeginLayoutPass(block.data(), static_cast<DWORD>(block.size()));
     WriteRecords(dir, image.layout, options, more);
-    WriteFileTables(dir);
+    dir.SetupFileTables(tables.files, tables.paths, tables.sourcePaths);
+    tables.write(dir);
     image.layout.descriptorSize = descriptorSize;
     image.layout.fileDescriptors = dir.GetFileDescriptors() - descriptorSize;
     const DWORD namesSize = dir.GetFileNames().GetSize();

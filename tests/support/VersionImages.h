@@ -1,5 +1,6 @@
 // Version blocks built byte by byte, in the UTF-16 form of program files and
-// the 8-bit form of driver files, and a temporary folder to write images into.
+// the 8-bit form of driver files, the program and driver files that hold them,
+// and a temporary folder to write images into.
 #pragma once
 
 #include "platform/Base.h"
@@ -102,7 +103,26 @@ inline Bytes VersionBlockBytes(DWORD versionMS, DWORD versionLS, bool wide,
 constexpr size_t LE_HEADER = 0x80;
 constexpr size_t RESOURCE = 0x150;
 
-// Where the parts of a built image lie, so that a case can break one of them.
+// A driver file whose version resource, named by name (an ordinal or a text
+// with its zero), lies last in the file.
+inline Bytes LeImage(const Bytes& block, const Bytes& name = {0xFF, 0x01, 0x00}, uint32_t lengthHighBits = 0) {
+    Bytes image(RESOURCE);
+    image[0] = 'M';
+    image[1] = 'Z';
+    Put32(image, 0x3C, LE_HEADER);
+    std::memcpy(image.data() + LE_HEADER, "LE\0\0", 4);
+    Put32(image, LE_HEADER + 0xB8, RESOURCE);
+    Bytes resource = {0xFF, 0x10, 0x00};
+    resource.insert(resource.end(), name.begin(), name.end());
+    Append16(resource, 0x0030);
+    Append32(resource, lengthHighBits | static_cast<uint32_t>(block.size()));
+    resource.insert(resource.end(), block.begin(), block.end());
+    Put32(image, LE_HEADER + 0xBC, static_cast<uint32_t>(resource.size()));
+    image.insert(image.end(), resource.begin(), resource.end());
+    return image;
+}
+
+// Where the parts of a built program file lie, so that a case can break one of them.
 struct PeLayout {
     static constexpr size_t HEADER = 0x40;  // "PE\0\0"
     static constexpr size_t OPTIONAL = HEADER + 24;
@@ -159,25 +179,6 @@ inline Bytes PeImage(bool plus, const Bytes& block) {
     Append32(image, 0);
     Append32(image, 0);
     image.insert(image.end(), block.begin(), block.end());
-    return image;
-}
-
-// A driver file whose version resource, named by name (an ordinal or a text
-// with its zero), lies last in the file.
-inline Bytes LeImage(const Bytes& block, const Bytes& name = {0xFF, 0x01, 0x00}, uint32_t lengthHighBits = 0) {
-    Bytes image(RESOURCE);
-    image[0] = 'M';
-    image[1] = 'Z';
-    Put32(image, 0x3C, LE_HEADER);
-    std::memcpy(image.data() + LE_HEADER, "LE\0\0", 4);
-    Put32(image, LE_HEADER + 0xB8, RESOURCE);
-    Bytes resource = {0xFF, 0x10, 0x00};
-    resource.insert(resource.end(), name.begin(), name.end());
-    Append16(resource, 0x0030);
-    Append32(resource, lengthHighBits | static_cast<uint32_t>(block.size()));
-    resource.insert(resource.end(), block.begin(), block.end());
-    Put32(image, LE_HEADER + 0xBC, static_cast<uint32_t>(resource.size()));
-    image.insert(image.end(), resource.begin(), resource.end());
     return image;
 }
 

@@ -244,4 +244,22 @@ TEST_F(SystemTest, VersionOfADriverFileAndOfFilesWithout) {
     EXPECT_EQ(languages, std::vector<LONG>{42});
 }
 
+// A resource that declares 8 bytes whose block claims 0xFFFF, with a key that
+// runs to the end and a fixed part of 52 bytes behind it: 356 bytes in all.
+TEST_F(SystemTest, ADriverBlockLongerThanItsResourceHasNoVersion) {
+    const Bytes image = LeImage({0xFF, 0xFF, 52, 0, 'V', 'S', '_', 'V'});
+    ASSERT_EQ(image.size(), 356u);
+    for (const char* name : {"x.vxd", "x.386", "x.pdr", "x.mdp", "x.dll"}) {
+        std::ofstream(Native(name), std::ios::binary)
+            .write(reinterpret_cast<const char*>(image.data()), static_cast<std::streamsize>(image.size()));
+        DWORD ms = 7;
+        DWORD ls = 7;
+        EXPECT_FALSE(CSystem::GetFileVersion(Home(name).c_str(), &ms, &ls)) << name;
+        EXPECT_EQ(ms, 0u) << name;
+        std::vector<LONG> languages;
+        EXPECT_TRUE(CSystem::QueryFileLanguages(Home(name).c_str(), languages)) << name;
+        EXPECT_TRUE(languages.empty()) << name;
+    }
+}
+
 }  // namespace

@@ -87,6 +87,12 @@ TEST_F(SystemVXDTest, MalformedFilesHaveNoVersion) {
          },
          ERROR_BAD_FORMAT},
         {"data longer than the file", [](Bytes& b) { Put32(b, RESOURCE + 8, 0xFFFF); }, ERROR_BAD_FORMAT},
+        // The version query trusts a block's own lengths: they must end within the data.
+        {"block longer than its data", [](Bytes& b) { Put16(b, RESOURCE + 12, 0xFFFF); },
+         ERROR_RESOURCE_DATA_NOT_FOUND},
+        {"block shorter than its header", [](Bytes& b) { Put16(b, RESOURCE + 12, 3); }, ERROR_RESOURCE_DATA_NOT_FOUND},
+        {"no data", [](Bytes& b) { Put32(b, RESOURCE + 8, 0); }, ERROR_RESOURCE_DATA_NOT_FOUND},
+        {"UTF-16 block", [](Bytes& b) { b = LeImage(VersionBlockBytes(1, 2, true)); }, ERROR_RESOURCE_DATA_NOT_FOUND},
     };
     for (const Case& c : cases) {
         Bytes image = LeImage(VersionBlockBytes(1, 2, false));

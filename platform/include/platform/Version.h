@@ -57,6 +57,12 @@ BOOL GetFileVersionInfoA(LPCSTR fileName, DWORD handle, DWORD size, LPVOID data)
 // 8-bit block its file holds): it is trusted as far as its own lengths go.
 BOOL VerQueryValueA(LPCVOID data, LPCSTR subBlock, LPVOID* buffer, UINT* length);
 
+// Our own: TRUE when the first size bytes of data hold a version block in the
+// 8-bit form of driver files whose root ends within them, so that
+// VerQueryValueA reads nothing past size. A driver's resource data must pass
+// before it is handed out as a block.
+BOOL IsDriverVersionBlock(LPCVOID data, size_t size);
+
 inline DWORD GetFileVersionInfoSize(LPCSTR fileName, LPDWORD handle) { return GetFileVersionInfoSizeA(fileName, handle); }
 inline BOOL GetFileVersionInfo(LPCSTR fileName, DWORD handle, DWORD size, LPVOID data) {
     return GetFileVersionInfoA(fileName, handle, size, data);

@@ -46,6 +46,39 @@ LayoutHeader HeaderOf(const BYTE* bytes) {
     return header;
 }
 
+// Names may total this many bytes per byte of the data block: a name costs 8
+// bytes of arrays and its texts are shared, never much longer than a path.
+constexpr ULONGLONG kNameBytesPerDataByte = 64;
+
+// Refuses what no writer makes, so that a small file cannot spell a large
+// layout: a disk record or name array in bytes that the disk table or another
+// record or array already holds, and more name bytes than the data block
+// allows. Texts are shared by right, arrays of no entries take no bytes.
+class CLayoutBudget {
+public:
+    explicit CLayoutBudget(const CRecordView& data)
+        : m_held(data.GetSize()), m_nameBytesLeft(ULONGLONG{data.GetSize()} * kNameBytesPerDataByte) {}
+
+    void Hold(const CRecordView& part) {
+        for (DWORD at = part.GetOffset(); at - part.GetOffset() < part.GetSize(); ++at) {
+            if (m_held[at])
+                Refuse();
+            m_held[at] = true;
+        }
+    }
+
+    void Spend(const LayoutFileName& name) {
+        const auto bytes = static_cast<ULONGLONG>(name.folder.GetLength()) + name.file.GetLength();
+        if (bytes > m_nameBytesLeft)
+            Refuse();
+        m_nameBytesLeft -= bytes;
+    }
+
+private:
+    std::vector<bool> m_held;
+    ULONGLONG m_nameBytesLeft;
+};
+
 // A pooled text an array entry points at; an entry of 0 is never written.
 CString PooledText(const CRecordView& array, DWORD index) {
     LPCSTR text = array.StringAt(array.Get(U32Field{index * kLayoutTableEntrySize}));
@@ -54,13 +87,16 @@ CString PooledText(const CRecordView& array, DWORD index) {
     return text;
 }
 
-LayoutDisk DiskOf(const CRecordView& record, const LayoutHeader& header) {
+LayoutDisk DiskOf(const CRecordView& record, const LayoutHeader& header, CLayoutBudget& budget) {
     LayoutDisk disk;
     const WORD count = record.Get(LayoutDiskRecord::FileCount);
     const CRecordView files = record.Table(LayoutDiskRecord::FileParts, count, kLayoutTableEntrySize);
     const CRecordView folders = record.Table(LayoutDiskRecord::FolderParts, count, kLayoutTableEntrySize);
+    budget.Hold(files);
+    budget.Hold(folders);
     for (DWORD i = 0; i < count; ++i) {
         LayoutFileName name{PooledText(folders, i), PooledText(files, i)};
+        budget.Spend(name);
         if (!IsNameInsideDisk(name.Name()))
             Refuse();
         disk.files.push_back(std::move(name));
@@ -78,12 +114,15 @@ std::vector<LayoutDisk> DisksOf(const CRecordView& data, const LayoutHeader& hea
     if (count > kMostDisks)
         Refuse();
     const CRecordView table = data.Table(LayoutDataHead::DiskTable, count, kLayoutTableEntrySize);
+    CLayoutBudget budget(data);
+    budget.Hold(table);
     std::vector<LayoutDisk> disks;
     for (DWORD i = 0; i < count; ++i) {
         const CRecordView record = table.Record(RefField{i * kLayoutTableEntrySize}, LayoutDiskRecord::Size);
         if (record.IsNone())
             Refuse();
-        disks.push_back(DiskOf(record, header));
+        budget.Hold(record);
+        disks.push_back(DiskOf(record, header, budget));
     }
     return disks;
 }

@@ -98,8 +98,9 @@ constexpr int LAYOUT_NO_MEMORY = -119;
 // Loads the file, replacing what was loaded before; 0 or a reader result.
 // Every offset, count and text is checked against the file: a malformed
 // file (and one with a cluster size of 0, reserved bytes at or beyond the
-// disk size, or a name leaving its disk folder) is refused, never read out
-// of bounds.
+// disk size, a name leaving its disk folder, a disk record or name array in
+// bytes another one holds, or far more name bytes than the file) is refused,
+// never read out of bounds.
 int LoadLayoutFile(LPCSTR path);
 const LayoutHeader& GetLayoutHeader();
 WORD GetLayoutDiskCount();

@@ -40,7 +40,7 @@ LONGLONG TrailingNumber(const CString& folder) {
 
 }  // namespace
 
-std::vector<CString> VolumeCandidates(LPCSTR folder, LPCSTR baseName, int volume) {
+std::vector<CString> VolumeCandidates(LPCSTR folder, LPCSTR baseName, int volume, const std::set<int>* disks) {
     const CString cabinetFolder = folder;
     CString inFolder;
     inFolder.Format("%s\\%s", folder, baseName);
@@ -48,10 +48,17 @@ std::vector<CString> VolumeCandidates(LPCSTR folder, LPCSTR baseName, int volume
     const LONGLONG k = TrailingNumber(cabinetFolder);
     if (k < 0 || volume < 2 || k + volume - 1 > INT_MAX)
         return candidates;
-    for (LONGLONG j = k + 1; j <= k + volume - 1; ++j) {
+    const auto add = [&](LONGLONG j) {
         CString sibling;
         sibling.Format("%s\\..\\disk%d\\%s%d.%s", folder, static_cast<int>(j), baseName, volume, kVolumeExtension);
         candidates.push_back(sibling);
+    };
+    if (disks) {
+        for (auto j = disks->lower_bound(static_cast<int>(k + 1)); j != disks->end() && *j <= k + volume - 1; ++j)
+            add(*j);
+        return candidates;
     }
+    for (LONGLONG j = k + 1; j <= k + volume - 1; ++j)
+        add(j);
     return candidates;
 }

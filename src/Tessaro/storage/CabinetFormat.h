@@ -9,6 +9,7 @@
 #include "platform/Base.h"
 #include "platform/String.h"
 
+#include <set>
 #include <vector>
 
 // Field kinds. The offset counts from the start of the structure.
@@ -334,6 +335,11 @@ struct FileGroupRecord {
     static constexpr U32Field DotNetAssembly{66};
     static constexpr U32Field OSFlavors{70};
     static constexpr BytesField<8> Reserved74{74};
+
+    // Style bits of how the group's files are stored.
+    static constexpr WORD Encrypted = 0x02;
+    static constexpr WORD Compressed = 0x04;
+    static constexpr WORD DataAsFiles = 0x08;
 };
 static_assert(IsPacked(FileGroupRecord::Size, FileGroupRecord::Name, FileGroupRecord::ExpandedSize,
                        FileGroupRecord::StoredSize, FileGroupRecord::Style, FileGroupRecord::FirstFile,
@@ -516,4 +522,7 @@ CString CabinetFileName(LPCSTR basePath, int volume, LPCSTR extension);
 // The places where volume n of a cabinet is looked for, in order: the cabinet's
 // folder, then for n >= 2 the sibling folders "..\diskJ" after the cabinet
 // folder's own trailing number k (0 when it has none), J from k+1 to k+n-1.
-std::vector<CString> VolumeCandidates(LPCSTR folder, LPCSTR baseName, int volume);
+// With disks, only the numbers J it holds (the disk folders that exist), so
+// that a large volume number costs no more than the folders there are.
+std::vector<CString> VolumeCandidates(LPCSTR folder, LPCSTR baseName, int volume,
+                                      const std::set<int>* disks = nullptr);

@@ -2,13 +2,17 @@
 
 #include "ErrorRecord.h"
 #include "storage/HeaderImageCheck.h"
+#include "storage/StoredHashTable.h"
 #include "storage/Utility.h"
 #include "storage/UtilityHash.h"
 
 #include "platform/Files.h"
+#include "platform/Handles.h"
 
 #include <md5.h>
 
+#include <algorithm>
+#include <climits>
 #include <cstring>
 #include <new>
 
@@ -102,6 +106,57 @@ void CheckPassword(const CRecordView& header, LPCSTR password) {
         throw _Error("", errMediaPassword);
 }
 
+// The keyed scrambler only when the engine wrote the cabinet with a media
+// password: a cabinet saved without one is read with the legacy scheme
+// whatever password it is opened with.
+bool KeyedScrambling(const CRecordView& header, LPCSTR password) {
+    return password && *password &&
+           EngineVersionNumber(header.Get(CABHeader::EngineVersionMS)) >= kDigestEngineVersion &&
+           (header.Get(CABHeader::PasswordFlags) & CABHeader::PasswordIsDigest);
+}
+
+bool IsFile(LPCSTR path) {
+    const DWORD attributes = GetFileAttributesA(path);
+    return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+// The numbers of the folders "disk<n>" beside folder, found without regard to case.
+std::set<int> DiskFolders(const CString& folder) {
+    constexpr int prefixLength = 4;
+    std::set<int> disks;
+    WIN32_FIND_DATAA entry;
+    const HANDLE search = FindFirstFileA(folder + "\\..\\disk*", &entry);
+    if (search == INVALID_HANDLE_VALUE)
+        return disks;
+    do {
+        LPCSTR digits = entry.cFileName + prefixLength;
+        if (!(entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) || *digits < '1' || *digits > '9')
+            continue;
+        LONGLONG number = 0;
+        for (; *digits >= '0' && *digits <= '9' && number <= INT_MAX; ++digits)
+            number = number * 10 + (*digits - '0');
+        if (*digits == 0 && number <= INT_MAX)
+            disks.insert(static_cast<int>(number));
+    } while (FindNextFileA(search, &entry));
+    FindClose(search);
+    return disks;
+}
+
+// A folder or name stored in the cabinet, joined below the volume's folder,
+// must stay inside it: no rooted text, no drive, no ".." unit.
+bool StaysInside(LPCSTR text) {
+    if (text[0] == '\\' || text[0] == '/')
+        return false;
+    for (LPCSTR unit = text; *unit;) {
+        LPCSTR end = unit + std::strcspn(unit, "\\/");
+        const size_t length = static_cast<size_t>(end - unit);
+        if ((length == 2 && unit[0] == '.' && unit[1] == '.') || (length >= 2 && unit[1] == ':'))
+            return false;
+        unit = *end ? end + 1 : end;
+    }
+    return true;
+}
+
 }  // namespace
 
 BOOL CMediaLibraryRead::Open(LPCSTR path, LPCSTR password) {
@@ -136,7 +191,9 @@ void CMediaLibraryRead::ReadHeader(LPCSTR password) {
     }
     CHeaderImageCheck::Run(descriptor, fileTable, context.formatVersion, context.engineVersion);
 
+    CloseVolume();
     m_header = header;
+    m_scrambleKey = KeyedScrambling(header, password) ? password : "";
     m_descriptor = descriptor;
     m_fileTable = fileTable;
     m_descriptorSize = descriptorSize;
@@ -178,12 +235,169 @@ CVNPath CMediaLibraryRead::GetBaseName() const {
 CVNPath CMediaLibraryRead::GetBasePath() const { return GetFolder() ^ GetBaseName(); }
 
 CVNPath CMediaLibraryRead::FindVolume(int volume) const {
-    const std::vector<CString> candidates =
-        volume == 1 ? std::vector<CString>{m_cabPath} : VolumeCandidates(GetFolder(), GetBaseName(), volume);
+    if (volume == 1)
+        return IsFile(m_cabPath) ? m_cabPath : CVNPath();
+    const std::set<int> disks = DiskFolders(GetFolder());
+    const std::vector<CString> candidates = VolumeCandidates(GetFolder(), GetBaseName(), volume, &disks);
     for (const CString& candidate : candidates) {
-        const DWORD attributes = GetFileAttributesA(candidate);
-        if (attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY))
+        if (IsFile(candidate))
             return candidate;
     }
     return CVNPath();
 }
+
+// A duplicate names the descriptor whose data it shares; a chain longer than
+// the table loops.
+LONG CMediaLibraryRead::FollowDuplicates(LONG index) const {
+    const DWORD fileCount = m_descriptor.IsNone() ? 0 : m_descriptor.Get(CABDescriptor::FileCount);
+    for (DWORD steps = 0; steps <= fileCount; ++steps) {
+        const CRecordView file = GetFileDescriptor(index);
+        if (file.IsNone())
+            CRecordView::Corrupted();
+        if (!(file.Get(FileDescriptor::LinkFlags) & FileDescriptor::IsDuplicate))
+            return index;
+        const DWORD shared = file.Get(FileDescriptor::SharedWith);
+        if (shared > 0x7FFFFFFF)
+            CRecordView::Corrupted();
+        index = static_cast<LONG>(shared);
+    }
+    CRecordView::Corrupted();
+}
+
+CRecordView CMediaLibraryRead::FileGroupOf(LONG index) const {
+    const DWORD at = static_cast<DWORD>(index);
+    for (const auto& entry : CStoredHashTable(m_descriptor, CABDescriptor::FileGroupHash.at).Entries()) {
+        const CRecordView group = m_descriptor.RecordAt(entry.value, FileGroupRecord::Size);
+        if (group.Get(FileGroupRecord::FirstFile) <= at && at <= group.Get(FileGroupRecord::LastFile))
+            return group;
+    }
+    CRecordView::Corrupted();
+}
+
+// The volume's folder, the group's folder, the file's folder and its name.
+CVNPath CMediaLibraryRead::DataAsFilePath(const CRecordView& group, const CRecordView& file) const {
+    const ULONGLONG pathTableSize = ULONGLONG{m_descriptor.Get(CABDescriptor::PathCount)} * kTableEntrySize;
+    const CRecordView paths = m_fileTable.Slice(m_descriptor.Get(CABDescriptor::PathTable), pathTableSize);
+    const LPCSTR units[] = {group.String(FileGroupRecord::DataAsFilesFolder),
+                            paths.String(TableEntry(file.Get(FileDescriptor::PathIndex))),
+                            file.String(FileDescriptor::Name)};
+    CVNPath path = m_volumePath.GetPath();
+    for (LPCSTR unit : units) {
+        if (!unit || !*unit)
+            continue;
+        if (!StaysInside(unit))
+            CRecordView::Corrupted();
+        path ^= CVNPath(unit);
+    }
+    return path;
+}
+
+bool CMediaLibraryRead::OpenVolume(int volume) {
+    if (volume == m_volume)
+        return true;
+    CloseVolume();
+    const CVNPath path = FindVolume(volume);
+    if (path.IsEmpty())
+        return false;
+    try {
+        m_volumeSource.Open(path, FILE_FLAG_RANDOM_ACCESS);
+    } catch (const _Error&) {
+        return false;
+    }
+    if (m_volumeSource.GetFileSize() < CABHeader::Size)
+        CRecordView::Corrupted();
+    std::vector<BYTE> header(CABHeader::ReadSize);
+    m_volumeSource.ReadAt(0, header.data(), CABHeader::ReadSize);
+    m_volumeHeader = CRecordView(std::make_shared<const std::vector<BYTE>>(std::move(header)));
+    m_volume = volume;
+    m_volumePath = path;
+    return true;
+}
+
+void CMediaLibraryRead::CloseVolume() {
+    m_region.Close();
+    m_volumeSource.Close();
+    m_volumeHeader = CRecordView();
+    m_volumePath.Empty();
+    m_volume = -1;
+}
+
+void CMediaLibraryRead::OpenPiece(ULONGLONG offset, ULONGLONG length) {
+    m_region.OpenAt(m_volumeSource, offset, length);
+}
+
+ULONGLONG CMediaLibraryRead::OpenFile(LONG index) {
+    Close();
+    m_fileIndex = -1;
+    m_split = false;
+    m_isStored = false;
+    std::memset(m_digest, 0, DigestSize);
+    const LONG current = FollowDuplicates(index);
+    const CRecordView file = GetFileDescriptor(current);
+    const CRecordView group = FileGroupOf(current);
+    const WORD startVolume = static_cast<WORD>(file.Get(FileDescriptor::StartVolume));
+    if (!OpenVolume(startVolume ? startVolume : file.Get(FileDescriptor::DiskNumber)))
+        throw _Error("", errFindFileInCAB, current);
+    m_fileIndex = current;
+    const BYTE flags = file.Get(FileDescriptor::Flags);
+    m_dataMode = DataModeOf(flags, EngineVersionNumber(m_volumeHeader.Get(CABHeader::EngineVersionMS)));
+    m_hasDigest = m_header.Get(CABHeader::Version) >= ver52;
+    if (m_hasDigest)
+        std::memcpy(m_digest, file.Get(FileDescriptor::Digest), DigestSize);
+    m_size = file.Get(FileDescriptor::ExpandedSize);
+    const ULONGLONG storedSize = file.Get(FileDescriptor::StoredSize);
+    if (flags & FileDescriptor::NoData)
+        return storedSize;
+
+    m_isStored = true;
+    if (flags & FileDescriptor::Split) {
+        if (!(m_volumeHeader.Get(CABHeader::VolumeFlags) & CABHeader::EndsWithPiece))
+            CRecordView::Corrupted();
+        m_split = true;
+        m_size = m_volumeHeader.Get(CABHeader::LastPieceExpandedSize);
+        OpenPiece(m_volumeHeader.Get(CABHeader::LastPieceOffset), m_volumeHeader.Get(CABHeader::LastPieceStoredSize));
+    } else if (group.Get(FileGroupRecord::Style) & FileGroupRecord::DataAsFiles) {
+        m_region.Open(DataAsFilePath(group, file), 0);
+    } else {
+        OpenPiece(file.Get(FileDescriptor::DataOffset), storedSize);
+    }
+    m_scramblePosition = 0;
+    CompEnd();
+    CompBegin(0);
+    return storedSize;
+}
+
+void CMediaLibraryRead::Read(BYTE* buffer, DWORD count, DWORD& read) {
+    read = 0;
+    while (read < count) {
+        read += m_region.ReadWindow(buffer + read, count - read);
+        if (read == count || !m_split)
+            return;
+        NextVolume();
+    }
+}
+
+void CMediaLibraryRead::NextBlock() {
+    if (m_split && m_region.GetBlockSize() >= m_region.GetBytesLeft())
+        NextVolume();
+    else
+        m_region.NextBlock();
+}
+
+// The next piece: the remainder at the first-file piece of a volume that
+// begins with one, else a middle piece at its last-file piece.
+void CMediaLibraryRead::NextVolume() {
+    if (!OpenVolume(m_volume + 1))
+        throw _Error("", errFindCAB);
+    const BYTE volumeFlags = m_volumeHeader.Get(CABHeader::VolumeFlags);
+    if (volumeFlags & CABHeader::BeginsWithRemainder)
+        OpenPiece(m_volumeHeader.Get(CABHeader::FirstPieceOffset), m_volumeHeader.Get(CABHeader::FirstPieceStoredSize));
+    else if (volumeFlags & CABHeader::EndsWithPiece)
+        OpenPiece(m_volumeHeader.Get(CABHeader::LastPieceOffset), m_volumeHeader.Get(CABHeader::LastPieceStoredSize));
+    else
+        CRecordView::Corrupted();
+}
+
+void CMediaLibraryRead::GetMD5(BYTE* digest) { std::memcpy(digest, m_digest, DigestSize); }
+
+void CMediaLibraryRead::Close() { m_region.Close(); }

@@ -5,21 +5,33 @@
 // loaders read them through CRecordView (GetDescriptor, FindComponent, ...),
 // walk a name table with CStoredHashTable(GetDescriptor(), offset).Entries()
 // and the component chain from CABDescriptor::FirstComponent.
+//
+// The same object is the CRead of one stored file at a time (OpenFile): it
+// follows duplicates to the data they share, split files from volume to
+// volume, and reads the files of data-as-files groups from the volume's
+// folder. Volumes are read with positioned reads, every region checked
+// against the volume's size: a damaged or shrinking volume is an error
+// (errCABCorrupted 112, errFindCAB 117, errFindFileInCAB 118), never a read
+// outside it.
 #pragma once
 
+#include "storage/DataSourceFile.h"
+#include "storage/Read.h"
 #include "storage/RecordView.h"
 
 #include "tools/VNPath.h"
 
-class CMediaLibraryRead {
+class CMediaLibraryRead : public CRead {
 public:
     CMediaLibraryRead() = default;
     CMediaLibraryRead(const CMediaLibraryRead&) = delete;
     CMediaLibraryRead& operator=(const CMediaLibraryRead&) = delete;
-    virtual ~CMediaLibraryRead() = default;
+    ~CMediaLibraryRead() override = default;
 
     // path names the header file or volume 1 (its extension is replaced);
     // failures are thrown as _Error, leaving the image of the previous open.
+    // The password is the cabinet's media password; scrambled data is read
+    // with it as key when the header says the cabinet was written so.
     BOOL Open(LPCSTR path, LPCSTR password);
     void ReadHeader(LPCSTR password);
 
@@ -45,15 +57,52 @@ public:
     CVNPath GetBaseName() const;
     CVNPath GetCabPath() const { return m_cabPath; }
     // The first file of VolumeCandidates that exists (volume 1: the cabinet
-    // path); empty when there is none.
+    // path); empty when there is none. Only the disk folders that exist are
+    // looked in.
     CVNPath FindVolume(int volume) const;
+
+    // Positions the stream on stored file index (a descriptor index) and
+    // answers its stored size, the bytes a transfer reads from it. The data
+    // mode, expanded size, digest and scrambler key are those of the file.
+    ULONGLONG OpenFile(LONG index);
+    // -1 while no file is open; else the descriptor whose data is read.
+    LONG GetCurrentFile() const { return m_fileIndex; }
+    // True when volume n is (now) the current volume; false when no file of
+    // it opens.
+    bool OpenVolume(int volume);
+    void CloseVolume();
+
+    void Read(BYTE* buffer, DWORD count, DWORD& read) override;
+    DWORD GetBlockSize() override { return m_region.GetBlockSize(); }
+    BYTE* GetBlock() override { return m_region.GetBlock(); }
+    void NextBlock() override;
+    // A split file goes on in the next volume (errFindCAB when there is none).
+    void NextVolume() override;
+    ULONGLONG GetSize() override { return m_region.GetBytesLeft(); }
+    // The stored digest of the current file (zero before format ver52).
+    void GetMD5(BYTE* digest) override;
+    void Close() override;
 
 private:
     CRecordView Find(DWORD table, LPCSTR name, DWORD recordSize) const;
+    LONG FollowDuplicates(LONG index) const;
+    CRecordView FileGroupOf(LONG index) const;
+    CVNPath DataAsFilePath(const CRecordView& group, const CRecordView& file) const;
+    void OpenPiece(ULONGLONG offset, ULONGLONG length);
 
     CRecordView m_header;
     CRecordView m_descriptor;
     CRecordView m_fileTable;
     DWORD m_descriptorSize = 0;
     CVNPath m_cabPath;
+
+    // The stream.
+    int m_volume = -1;
+    CVNPath m_volumePath;
+    CRecordView m_volumeHeader;
+    CDataSourceFile m_volumeSource{true};
+    CDataSourceFile m_region{true};
+    LONG m_fileIndex = -1;
+    bool m_split = false;
+    BYTE m_digest[DigestSize] = {};
 };

@@ -4,6 +4,8 @@
 #include "platform/Files.h"
 #include "platform/Handles.h"
 
+#include <algorithm>
+
 namespace {
 
 BYTE RotateLeft(BYTE value, unsigned count) {
@@ -37,15 +39,41 @@ void TransformLegacy(DWORD* position, BYTE* buffer, DWORD length, BYTE byteConst
     *position += length;
 }
 
-void TransformKeyed(BYTE* buffer, size_t length, const std::vector<BYTE>& key, ULONGLONG startPosition,
-                    ScrambleDirection direction) {
-    size_t keyIndex = static_cast<size_t>(startPosition % key.size());
-    for (size_t i = 0; i < length; ++i) {
-        buffer[i] = direction == scrambleEncode ? EncodeKeyed(buffer[i], key[keyIndex])
-                                                : DecodeKeyed(buffer[i], key[keyIndex]);
-        if (++keyIndex == key.size())
+// The key repeated from the start position's key byte on, in whole periods,
+// enough for length bytes or at least KEY_STREAM_SIZE, so that the byte loops
+// below run without an index wrap and vectorise.
+constexpr size_t KEY_STREAM_SIZE = 4096;
+
+std::vector<BYTE> KeyStream(const std::vector<BYTE>& key, ULONGLONG startPosition, size_t length) {
+    const size_t period = key.size();
+    std::vector<BYTE> stream((std::min(length, KEY_STREAM_SIZE) + period - 1) / period * period);
+    size_t keyIndex = static_cast<size_t>(startPosition % period);
+    for (BYTE& byte : stream) {
+        byte = key[keyIndex];
+        if (++keyIndex == period)
             keyIndex = 0;
     }
+    return stream;
+}
+
+template <typename Transform>
+void TransformWithStream(BYTE* buffer, size_t length, const std::vector<BYTE>& stream, Transform transform) {
+    for (size_t done = 0; done < length; done += stream.size()) {
+        const size_t count = std::min(stream.size(), length - done);
+        BYTE* bytes = buffer + done;
+        for (size_t i = 0; i < count; ++i)
+            bytes[i] = transform(bytes[i], stream[i]);
+    }
+}
+
+void TransformKeyed(BYTE* buffer, size_t length, const std::vector<BYTE>& key, ULONGLONG startPosition,
+                    ScrambleDirection direction) {
+    const std::vector<BYTE> stream = KeyStream(key, startPosition, length);
+    // Lambdas, so that each loop is made with its transform inlined.
+    if (direction == scrambleEncode)
+        TransformWithStream(buffer, length, stream, [](BYTE x, BYTE k) { return EncodeKeyed(x, k); });
+    else
+        TransformWithStream(buffer, length, stream, [](BYTE x, BYTE k) { return DecodeKeyed(x, k); });
 }
 
 void Report(BYTE* buffer, DWORD length, ScrambleCallbackRecord* record) {

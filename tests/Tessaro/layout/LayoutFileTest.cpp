@@ -172,6 +172,15 @@ const HostileCase kHostile[] = {
          const char climb[] = "../x";
          std::copy(climb, climb + 5, image.begin() + kData + 100);
      }},
+    // No writer shares a disk record or a name array.
+    {"disk record reached twice", [](std::vector<BYTE>& image) { Put32(image, kData + 14, 18); }},
+    {"record inside the disk table", [](std::vector<BYTE>& image) { Put32(image, kData + 14, 6); }},
+    {"name arrays reached twice", [](std::vector<BYTE>& image) {
+         Put16(image, kData + 62, 2);
+         Put32(image, kData + 62 + 2, 84);
+         Put32(image, kData + 62 + 6, 92);
+     }},
+    {"file and folder parts in one array", [](std::vector<BYTE>& image) { Put32(image, kDiskOne + 6, 84); }},
 };
 
 TEST_F(LayoutFileTest, HostileFilesAreRefusedWith147AndNothingIsDeleted) {
@@ -188,6 +197,50 @@ TEST_F(LayoutFileTest, HostileFilesAreRefusedWith147AndNothingIsDeleted) {
         EXPECT_TRUE(Exists("out/Disk1/b.txt"));
         EXPECT_TRUE(Exists("out/Disk1/layout.bin"));
     }
+}
+
+// A layout.bin whose disk table points count times at one record of files
+// entries, each naming the text of the pool.
+std::vector<BYTE> SharedImage(WORD count, WORD files, const std::string& text) {
+    const DWORD record = 6 + 4 * DWORD{count};
+    const DWORD fileParts = record + 22;
+    const DWORD pool = fileParts + 8 * DWORD{files};
+    std::vector<BYTE> image(256 + pool + text.size() + 1, 0);
+    Put32(image, 8, static_cast<DWORD>(image.size() - 256));
+    Put32(image, 12, 256);
+    Put32(image, 34, 512);
+    Put16(image, kData, count);
+    Put32(image, kData + 2, 6);
+    for (DWORD i = 0; i < count; ++i)
+        Put32(image, kData + 6 + 4 * i, record);
+    Put16(image, kData + record, files);
+    Put32(image, kData + record + 2, fileParts);
+    Put32(image, kData + record + 6, fileParts + 4 * DWORD{files});
+    for (DWORD i = 0; i < 2 * DWORD{files}; ++i)
+        Put32(image, kData + fileParts + 4 * i, pool);
+    std::copy(text.begin(), text.end(), image.begin() + kData + pool);
+    return image;
+}
+
+// Shared parts would let a small file spell millions of names.
+TEST_F(LayoutFileTest, ALayoutThatMultipliesItselfIsRefusedWith147) {
+    const std::vector<BYTE> disks = SharedImage(8000, 4150, "x");
+    ASSERT_GE(disks.size(), 64000u);
+    EXPECT_EQ(ErrorOf([&] { OpenLayout(Store(disks)); }), errOpenLayout);
+    // One long text for every name of a disk: far more name bytes than the file holds.
+    EXPECT_EQ(LoadLayoutFile(Store(SharedImage(1, 2000, std::string(4000, 'a'))).c_str()), LAYOUT_READ_FAILED);
+    // A text shared by the names of one disk is what the writer makes.
+    ASSERT_EQ(LoadLayoutFile(Store(SharedImage(1, 100, "x")).c_str()), 0);
+    EXPECT_EQ(GetLayoutDisk(1)->files.size(), 100u);
+}
+
+TEST_F(LayoutFileTest, NamesInALongFolderLoad) {
+    CLayoutFileWriter writer = Writer();
+    const std::string folder(250, 'f');
+    for (int i = 0; i < 1000; ++i)
+        writer.AddFile((folder + "\\" + std::to_string(i)).c_str(), 1);
+    ASSERT_EQ(LoadLayoutFile(Store(writer.GetImage()).c_str()), 0);
+    EXPECT_EQ(GetLayoutDisk(1)->files.size(), 1000u);
 }
 
 TEST_F(LayoutFileTest, TheUnbentImageLoads) { EXPECT_EQ(LoadLayoutFile(Store(SmallImage()).c_str()), 0); }

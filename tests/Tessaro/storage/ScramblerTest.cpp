@@ -71,6 +71,21 @@ TEST(Scrambler, KeyedInPiecesEqualsWholeAndDecodes) {
     }
 }
 
+// Byte by byte as the scheme says, over a buffer far longer than the key, from
+// a start position inside the key.
+TEST(Scrambler, KeyedFollowsTheSchemeByteForByte) {
+    const Bytes plain = Counting(10000);
+    const Bytes key = MakeScrambleKey(PASSWORD.data(), Length(PASSWORD), SCRAMBLE_KEY_CONSTANT);
+    constexpr ULONGLONG start = 5;
+    Bytes expected(plain.size());
+    for (size_t i = 0; i < plain.size(); ++i) {
+        const BYTE mixed = static_cast<BYTE>(~plain[i] ^ key[(start + i) % key.size()]);
+        expected[i] = static_cast<BYTE>((mixed << 4) | (mixed >> 4));
+    }
+    EXPECT_EQ(Keyed(plain, PASSWORD, scrambleEncode, start), expected);
+    EXPECT_EQ(Keyed(expected, PASSWORD, scrambleDecode, start), plain);
+}
+
 // The position term makes equal bytes at different positions differ.
 TEST(Scrambler, LegacyDependsOnThePosition) {
     const Bytes zeros(8, 0);

@@ -1,0 +1,137 @@
+#include "storage/DataSourceFile.h"
+
+#include "ErrorRecord.h"
+#include "storage/RecordView.h"
+
+#include "platform/Files.h"
+#include "platform/Handles.h"
+
+#include <algorithm>
+
+// The open file, shared by the copies; closed by the last one.
+class CDataSourceFile::File {
+public:
+    File(HANDLE handle, ULONGLONG size) : m_handle(handle), m_size(size) {}
+    File(const File&) = delete;
+    File& operator=(const File&) = delete;
+    ~File() { CloseHandle(m_handle); }
+
+    ULONGLONG Size() const { return m_size; }
+
+    // The bytes read, fewer only at the end of the file; -1 when reading fails.
+    // Reads that follow one another need no seek.
+    LONGLONG ReadAt(ULONGLONG offset, BYTE* buffer, DWORD count) {
+        LARGE_INTEGER at;
+        at.QuadPart = static_cast<LONGLONG>(offset);
+        if (offset != m_position && !SetFilePointerEx(m_handle, at, nullptr, FILE_BEGIN))
+            return -1;
+        m_position = offset;
+        DWORD done = 0;
+        if (!ReadFile(m_handle, buffer, count, &done, nullptr)) {
+            m_position = ~ULONGLONG{0};
+            return -1;
+        }
+        m_position += done;
+        return done;
+    }
+
+private:
+    HANDLE m_handle;
+    ULONGLONG m_size;
+    ULONGLONG m_position = 0;
+};
+
+void CDataSourceFile::Open(LPCSTR path, DWORD extraFlags) {
+    Close();
+    const HANDLE handle = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                      extraFlags | FILE_FLAG_SEQUENTIAL_SCAN | FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle == INVALID_HANDLE_VALUE)
+        throw _Error("", errOpenFileRead, path);
+    LARGE_INTEGER size{};
+    if (!GetFileSizeEx(handle, &size)) {
+        CloseHandle(handle);
+        throw _Error("", errOpenFileRead, path);
+    }
+    m_file = std::make_shared<File>(handle, static_cast<ULONGLONG>(size.QuadPart));
+    m_bytesLeft = m_file->Size();
+}
+
+void CDataSourceFile::OpenAt(const CDataSourceFile& source, ULONGLONG offset, ULONGLONG length) {
+    Close();
+    m_file = source.m_file;
+    const ULONGLONG size = GetFileSize();
+    if (offset > size || length > size - offset)
+        Short();
+    m_regionStart = offset;
+    m_bytesLeft = length;
+}
+
+ULONGLONG CDataSourceFile::GetFileSize() const { return m_file ? m_file->Size() : 0; }
+
+void CDataSourceFile::Short() const {
+    if (m_cabinetData)
+        CRecordView::Corrupted();
+    throw _Error("", errInternal, "DataSourceFile", 65);
+}
+
+void CDataSourceFile::ReadAt(ULONGLONG offset, BYTE* buffer, DWORD count) const {
+    if (count == 0)
+        return;
+    if (!m_file)
+        Short();
+    const LONGLONG done = m_file->ReadAt(offset, buffer, count);
+    if (done < 0)
+        throw _Error("", errInternal, "DataSourceFile", 65);
+    if (static_cast<ULONGLONG>(done) < count)
+        Short();
+}
+
+DWORD CDataSourceFile::ReadWindow(BYTE* buffer, DWORD count) {
+    const DWORD wanted = static_cast<DWORD>(std::min<ULONGLONG>(count, m_bytesLeft));
+    ReadAt(m_regionStart, buffer, wanted);
+    m_regionStart += wanted;
+    m_bytesLeft -= wanted;
+    return wanted;
+}
+
+// A window starts at the region's start; one read before serves as long as
+// the region's start lies inside it.
+void CDataSourceFile::MapWindow() {
+    if (m_regionStart >= m_windowOffset && m_regionStart - m_windowOffset < m_windowSize)
+        return;
+    m_windowSize = 0;
+    const DWORD size = static_cast<DWORD>(std::min<ULONGLONG>(m_bytesLeft, WindowSize));
+    if (size == 0)
+        return;
+    if (m_window.size() < size)
+        m_window.resize(size);
+    ReadAt(m_regionStart, m_window.data(), size);
+    m_windowOffset = m_regionStart;
+    m_windowSize = size;
+}
+
+DWORD CDataSourceFile::GetBlockSize() {
+    MapWindow();
+    if (m_windowSize == 0)
+        return 0;
+    return static_cast<DWORD>(std::min<ULONGLONG>(m_windowOffset + m_windowSize - m_regionStart, m_bytesLeft));
+}
+
+BYTE* CDataSourceFile::GetBlock() {
+    MapWindow();
+    return m_window.data() + (m_regionStart - m_windowOffset);
+}
+
+void CDataSourceFile::NextBlock() {
+    const DWORD block = GetBlockSize();
+    m_regionStart += block;
+    m_bytesLeft -= block;
+}
+
+void CDataSourceFile::Close() {
+    m_file.reset();
+    m_windowSize = 0;
+    m_windowOffset = 0;
+    m_regionStart = 0;
+    m_bytesLeft = 0;
+}

@@ -1,0 +1,259 @@
+#include "storage/DataTransfer.h"
+
+#include "ErrorRecord.h"
+#include "storage/RecordView.h"
+#include "storage/Scrambler.h"
+
+#include <md5.h>
+
+#include <algorithm>
+#include <cstring>
+#include <exception>
+#include <utility>
+
+namespace {
+
+constexpr DWORD kPlainBufferSize = 0x8000;
+constexpr DWORD kCompressedBufferSize = 0xC000;
+
+CompressionEngine g_engine = {CompInit,     CompShutdown,   CompGetStatus, CompBegin, CompEnd,
+                              CompCompress, CompDecompress, CompSetParam,  CDataTransfer::DefaultLevel,
+                              compModeNone};
+BYTE g_plainBuffer[kPlainBufferSize];
+BYTE g_compressedBuffer[kCompressedBufferSize];
+
+bool IsCompressed(DWORD dataMode) { return dataMode == dataCompressed || dataMode == dataCompressedEncrypted; }
+bool IsEncrypted(DWORD dataMode) { return dataMode == dataEncrypted || dataMode == dataCompressedEncrypted; }
+
+// position: the bytes of the file before these.
+void Unscramble(CRead& source, BYTE* bytes, DWORD count, ULONGLONG position) {
+    if (source.m_scrambleKey.empty())
+        UnscrambleLegacy(&source.m_scramblePosition, bytes, count, SCRAMBLE_BYTE_CONSTANT);
+    else
+        ScrambleKeyed(bytes, count, source.m_scrambleKey.data(), static_cast<DWORD>(source.m_scrambleKey.size()),
+                      position, scrambleDecode, nullptr);
+}
+
+// A source that delivers fewer bytes than its file should hold.
+[[noreturn]] void SourceEnded(const CRead& source) {
+    if (source.m_isStored)
+        CRecordView::Corrupted();
+    throw _Error("", errInternal, "DataSourceFile", 65);
+}
+
+}  // namespace
+
+// The expanded bytes of a stored file as they pass, against its size and
+// digest. Inactive for a plain source file, or where only stored bytes pass.
+class CDataTransfer::ExpandedData {
+public:
+    explicit ExpandedData(const CRead& source) : m_active(source.m_isStored), m_expected(source.m_size) {
+        MD5Init(&m_digest);
+    }
+
+    void Stop() { m_active = false; }
+    bool IsActive() const { return m_active; }
+
+    // False when the bytes would run past the file's expanded size.
+    bool Add(const BYTE* bytes, DWORD count) {
+        if (!m_active)
+            return true;
+        if (count > m_expected - m_produced)
+            return false;
+        m_produced += count;
+        MD5Update(&m_digest, bytes, count);
+        return true;
+    }
+
+    void Check(CRead& source) {
+        if (!m_active)
+            return;
+        if (m_produced != m_expected)
+            CRecordView::Corrupted();
+        BYTE produced[CRead::DigestSize], stored[CRead::DigestSize];
+        MD5Final(produced, &m_digest);
+        source.GetMD5(stored);
+        if (source.m_hasDigest && std::memcmp(produced, stored, sizeof produced) != 0)
+            CRecordView::Corrupted();
+    }
+
+private:
+    bool m_active;
+    ULONGLONG m_expected;
+    ULONGLONG m_produced = 0;
+    MD5_CTX m_digest;
+};
+
+// One compression run. An error inside a callback is kept here and raised
+// once the layer has ended its stream.
+struct CDataTransfer::Context {
+    CDataTransfer* transfer;
+    CRead* source;
+    CWrite* target;
+    int kind;
+    ExpandedData* expanded;
+    ULONGLONG total;
+    ULONGLONG read = 0;
+    ULONGLONG written = 0;
+    ULONGLONG readAtLastWrite = 0;
+    std::exception_ptr error;
+};
+
+bool CDataTransfer::InitCompressionEngine(int mode) {
+    const std::pair<int, DWORD_PTR> params[] = {
+        {compParamReadCallback, reinterpret_cast<DWORD_PTR>(CompressReadCallback)},
+        {compParamWriteCallback, reinterpret_cast<DWORD_PTR>(CompressWriteCallback)},
+        {compParamPlainBuffer, reinterpret_cast<DWORD_PTR>(g_plainBuffer)},
+        {compParamBlockSize, kPlainBufferSize},
+        {compParamCompressedBuffer, reinterpret_cast<DWORD_PTR>(g_compressedBuffer)},
+        {compParamSecondBufferSize, kCompressedBufferSize},
+    };
+    if (g_engine.Init(mode, COMP_INTERFACE_GUARD) != compOK)
+        return false;
+    for (const auto& [number, value] : params)
+        if (g_engine.SetParam(number, value) != compOK)
+            return false;
+    g_engine.mode = mode;
+    return true;
+}
+
+bool CDataTransfer::LoadCompressionEngine(int level) {
+    g_engine.level = level;
+    g_engine.mode = compModeNone;
+    return InitCompressionEngine(compModeCompress);
+}
+
+bool CDataTransfer::ResetCompressionEngine(int mode) {
+    if (g_engine.mode == mode)
+        return true;
+    g_engine.End();
+    g_engine.Shutdown();
+    g_engine.mode = compModeNone;
+    return InitCompressionEngine(mode) && g_engine.Begin(0) == compOK;
+}
+
+void CDataTransfer::TransferData(CRead& source, ULONGLONG bytes, CWrite& target) {
+    target.BeginFile();
+    ExpandedData expanded(source);
+    if (bytes != 0) {
+        if (m_quickBuild) {
+            expanded.Stop();
+            m_bytesTransferred += bytes;
+            FireProgress();
+        } else if (!IsCompressed(source.m_dataMode) && IsCompressed(target.m_dataMode)) {
+            CompressData(source, bytes, target, compModeCompress, expanded);
+        } else if (IsCompressed(source.m_dataMode) && !IsCompressed(target.m_dataMode)) {
+            CompressData(source, bytes, target, compModeDecompress, expanded);
+        } else {
+            Copy(source, bytes, target, expanded);
+        }
+    }
+    expanded.Check(source);
+    source.Close();
+    BYTE digest[CRead::DigestSize] = {};
+    if (!m_quickBuild)
+        source.GetMD5(digest);
+    target.EndFile(source.m_size, digest);
+    CheckAbort();
+}
+
+// Whole blocks of the source; scrambled ones are unscrambled in place unless
+// the target keeps them scrambled.
+void CDataTransfer::Copy(CRead& source, ULONGLONG bytes, CWrite& target, ExpandedData& expanded) {
+    const bool sourceEncrypted = IsEncrypted(source.m_dataMode);
+    const bool unscramble = sourceEncrypted && !IsEncrypted(target.m_dataMode);
+    if (IsCompressed(source.m_dataMode) || (sourceEncrypted && !unscramble))
+        expanded.Stop();
+    ULONGLONG position = 0;
+    while (position < bytes) {
+        BYTE* block = source.GetBlock();
+        const DWORD length = static_cast<DWORD>(std::min<ULONGLONG>(source.GetBlockSize(), bytes - position));
+        if (length == 0)
+            SourceEnded(source);
+        if (unscramble)
+            Unscramble(source, block, length, position);
+        if (!expanded.Add(block, length))
+            CRecordView::Corrupted();
+        DWORD written = 0;
+        target.Write(block, length, source.m_size, written, sourceEncrypted);
+        Transferred(source, length);
+        position += length;
+        if (position < bytes)
+            source.NextBlock();
+        CheckAbort();
+    }
+}
+
+void CDataTransfer::CompressData(CRead& source, ULONGLONG bytes, CWrite& target, int kind, ExpandedData& expanded) {
+    Context context{this, &source, &target, kind, &expanded, bytes, 0, 0, 0, {}};
+    if (!ResetCompressionEngine(kind))
+        throw _Error("", errCompression, g_engine.GetStatus());
+    if (const int status = g_engine.SetParam(compParamContext, reinterpret_cast<DWORD_PTR>(&context)); status != compOK)
+        throw _Error("", errCompression, status);
+    const int status = kind == compModeCompress ? g_engine.Compress(g_engine.level, nullptr) : g_engine.Decompress(0);
+    if (context.error)
+        std::rethrow_exception(context.error);
+    if (status == compDamagedBlock && source.m_isStored)
+        CRecordView::Corrupted();
+    if (status != compOK)
+        throw _Error("", errCompression, status);
+}
+
+int CDataTransfer::CompressReadCallback(BYTE* buffer, DWORD* count, void* opaque) {
+    Context& context = *static_cast<Context*>(opaque);
+    try {
+        CRead& source = *context.source;
+        const DWORD wanted = static_cast<DWORD>(std::min<ULONGLONG>(*count, context.total - context.read));
+        DWORD read = 0;
+        if (wanted)
+            source.Read(buffer, wanted, read);
+        if (read < wanted)
+            SourceEnded(source);
+        if (IsEncrypted(source.m_dataMode))
+            Unscramble(source, buffer, read, context.read);
+        if (context.kind == compModeCompress && !context.expanded->Add(buffer, read))
+            CRecordView::Corrupted();
+        context.read += read;
+        *count = read;
+        context.transfer->Transferred(source, read);
+        context.transfer->CheckAbort();
+        return 0;
+    } catch (...) {
+        context.error = std::current_exception();
+        return 1;
+    }
+}
+
+int CDataTransfer::CompressWriteCallback(BYTE* buffer, DWORD* count, void* opaque) {
+    Context& context = *static_cast<Context*>(opaque);
+    try {
+        if (context.kind == compModeDecompress && !context.expanded->Add(buffer, *count))
+            CRecordView::Corrupted();
+        DWORD written = 0;
+        context.target->Write(buffer, *count, context.source->m_size, written, false);
+        context.readAtLastWrite = context.read;
+        context.written += *count;
+        return 0;
+    } catch (...) {
+        context.error = std::current_exception();
+        return 1;
+    }
+}
+
+void CDataTransfer::Transferred(const CRead& source, DWORD count) {
+    if (source.m_notCounted)
+        return;
+    m_bytesTransferred += count;
+    FireProgress();
+}
+
+void CDataTransfer::FireProgress() {
+    if (m_events)
+        m_events->TransferProgress(static_cast<DWORD>(std::max(m_bytesToTransfer, m_bytesTransferred) / 1024),
+                                   static_cast<DWORD>(m_bytesTransferred / 1024));
+}
+
+void CDataTransfer::CheckAbort() {
+    if (m_events && m_events->AbortProc())
+        throw _Error("", errAbort);
+}
