@@ -1,6 +1,7 @@
 #include "CABFile.h"
 
 #include "ErrorRecord.h"
+#include "storage/DataTransfer.h"
 #include "storage/StoredHashTable.h"
 
 CCABFile::CCABFile(CCmdTarget& engine, CError& error)
@@ -38,7 +39,15 @@ void CCABFile::LoadPaths() {
     m_paths.SetAppendAlways(false);
 }
 
-void CCABFile::ExtractStoredFile(LONG index, CWrite&) { throw _Error("", errFindFileInCAB, index); }
+void CCABFile::ExtractStoredFile(LONG index, CWrite& target) {
+    const ULONGLONG stored = m_reader.OpenFile(index);
+    CDataTransfer transfer;
+    transfer.m_quickBuild = m_quickBuild;
+    transfer.m_bytesToTransfer = m_bytesToTransfer;
+    transfer.m_bytesTransferred = m_bytesTransferred;
+    transfer.TransferData(m_reader, stored, target);
+    m_bytesTransferred = transfer.m_bytesTransferred;
+}
 
 WORD CCABFile::GetPathIndex(LPCSTR path) { return IndexIn(m_paths, path, "GetPathIndex"); }
 

@@ -27,8 +27,7 @@ public:
 
     // The stored file of descriptor index moved into target, expanded: the
     // reader positioned on it (OpenFile), then the transfer through the
-    // compression layer and the scrambler, its digest checked. Until the
-    // reader's stream is in, errFindFileInCAB.
+    // compression layer and the scrambler, its size and digest checked.
     void ExtractStoredFile(LONG index, CWrite& target);
 
     // Positions are the 16-bit path indexes of the file descriptors.
