@@ -19,6 +19,7 @@
 #include <vector>
 
 class CWnd;
+class CFtpConnection;
 
 class VNTOOLS_API CSystem {
 public:
@@ -210,4 +211,21 @@ public:
     static HGLOBAL CopyHandle(HGLOBAL block);
     static bool CopyStringListToClipboard(CStringList& lines);
     static void DeleteLPTSTRArray(char** strings, int count);
+
+    // FTP upload of a folder tree. Plain FTP: the password travels unencrypted.
+    // Results: 0 done; -1 no connection or a remote folder cannot be entered;
+    // -2 a remote folder cannot be created; -3 a file cannot be sent (its local
+    // path is the last error's path). The password never reaches the last-error
+    // state. A connection that cannot be opened throws CInternetException.
+    static bool IsValidServiceURL(CPathEx url, CDWordArray* services);
+    static bool IsValidServiceURLForUpload(CPathEx url);
+    // 'ftp://server/pub/setup/' gives url 'server' and, when remoteFolder is
+    // empty, remoteFolder 'pub/setup'. A port the address names stays with the server.
+    static bool BuildTargetURL(CPathEx& url, CPathEx& remoteFolder);
+    static int UploadFolderTreeToURL(CPathEx localFolder, CPathEx server, CPathEx remoteFolder, CString user,
+                                     CString password, CStringEx patterns);
+
+protected:
+    static int UploadFolderTreeToConnection(CPathEx localFolder, CFtpConnection* connection, CStringEx patterns,
+                                            CPathEx remoteRelative);
 };

@@ -2,6 +2,7 @@
 // the library's own wildcard matcher.
 #include "tools/System.h"
 
+#include "platform/FolderListing.h"
 #include "platform/Text.h"
 #include "tools/VNStringArray.h"
 #include "tools/VNStringList.h"
@@ -20,6 +21,8 @@ bool PassesFilter(DWORD attributes, DWORD wanted, DWORD mask) { return (attribut
 
 bool IsDotEntry(const char* name) { return std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0; }
 
+bool HasWildcard(const CString& pattern) { return pattern.FindOneOf("*?") >= 0; }
+
 // Calls take(name) for each entry of one search that passes the filter; "."
 // and ".." never.
 template <class Take>
@@ -33,12 +36,49 @@ void ForEachEntry(const CVNPath& search, DWORD wanted, DWORD mask, Take take) {
     FindClose(handle);
 }
 
-// The subfolders that a walk descends into: real folders only. A symbolic link
-// is never descended, so a walk stays inside its tree and cannot loop.
-void ListSubfolders(const CVNPath& folder, CStringList& names) {
-    ForEachEntry(folder ^ "*.*", FILE_ATTRIBUTE_DIRECTORY, FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT,
-                 [&](const char* name) { names.AddTail(name); });
-}
+// The entries of one folder of a list. The folder is read once, when a
+// wildcard pattern or the walk first needs it; an entry's facts are read only
+// when the filter asks for more than its kind. Patterns that name one entry or
+// reach into subfolders go through the platform's search.
+class FolderEntries {
+public:
+    explicit FolderEntries(const CVNPath& folder) : m_folder(folder) {}
+
+    template <class Take>
+    void ForEachMatch(const CString& pattern, DWORD wanted, DWORD mask, Take take) {
+        if (!HasWildcard(pattern) || pattern.FindOneOf("\\/") >= 0) {
+            ForEachEntry(m_folder ^ pattern, wanted, mask, take);
+            return;
+        }
+        if (!Read()) return;
+        const WildcardPattern compiled(pattern);
+        for (size_t index = 0; index < m_listing.GetCount(); ++index) {
+            const char* name = m_listing.GetName(index);
+            if (!compiled.Matches(name)) continue;
+            const DWORD attributes = m_listing.GetAttributes(index, mask);
+            if (attributes != INVALID_FILE_ATTRIBUTES && PassesFilter(attributes, wanted, mask)) take(name);
+        }
+    }
+
+    // The subfolders that a walk descends into: real folders only. A symbolic
+    // link is never descended, so a walk stays inside its tree and cannot loop.
+    void ListSubfolders(CStringList& names) {
+        ForEachMatch("*.*", FILE_ATTRIBUTE_DIRECTORY, FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT,
+                     [&](const char* name) { names.AddTail(name); });
+    }
+
+private:
+    bool Read() {
+        if (!m_read) m_readable = m_listing.Read(m_folder.IsEmpty() ? "." : static_cast<LPCSTR>(m_folder)) != FALSE;
+        m_read = true;
+        return m_readable;
+    }
+
+    CVNPath m_folder;
+    FolderListing m_listing;
+    bool m_read = false;
+    bool m_readable = false;
+};
 
 // The root test of a walk, made on the full path ('.' and '..' resolved) of the
 // folder that the walk lists: a bare name is never found along the search path
@@ -61,8 +101,9 @@ void Append(CStringList& out, const CString& text) { out.AddTail(text); }
 void Append(CStringArray& out, const CString& text) { out.Add(text); }
 
 template <class Output>
-bool EnumFiles(const CVNPath& root, const CVNPath& folder, Output& out, const CStringEx& patterns,
-               const CStringEx& excludes, DWORD wanted, DWORD mask, bool withRoot, bool withFolder) {
+bool EnumFiles(const CVNPath& root, const CVNPath& folder, FolderEntries& entries, Output& out,
+               const CStringEx& patterns, const CStringEx& excludes, DWORD wanted, DWORD mask, bool withRoot,
+               bool withFolder) {
     const CVNPath full = CSystem::GetAbsolutePath(root ^ folder);
     if (!full.IsEmpty() && !CSystem::DoesFileExist(full)) return false;
     CStringList patternList;
@@ -72,7 +113,7 @@ bool EnumFiles(const CVNPath& root, const CVNPath& folder, Output& out, const CS
     const CVNPath prefix = (withRoot ? root : CVNPath()) ^ (withFolder ? folder : CVNPath());
     bool firstPattern = true;
     ForEachPattern(patternList, [&](const CString& pattern) {
-        ForEachEntry(full ^ pattern, wanted, mask, [&](const char* name) {
+        entries.ForEachMatch(pattern, wanted, mask, [&](const char* name) {
             // An entry found by an earlier pattern is compared as it was listed,
             // with its root and folder, so it is never listed twice.
             const CVNPath listed = prefix ^ name;
@@ -90,10 +131,11 @@ bool ListTree(const CVNPath& root, const CVNPath& folder, Output& out, const CSt
               const CStringEx& excludes, DWORD wanted, DWORD mask, bool recurse, bool withRoot, bool withFolder) {
     const CVNPath full = CSystem::GetAbsolutePath(root ^ folder);
     if (recurse && !DoesRootExist(full)) return false;
-    if (!EnumFiles(root, folder, out, patterns, excludes, wanted, mask, withRoot, withFolder)) return false;
+    FolderEntries entries(full);
+    if (!EnumFiles(root, folder, entries, out, patterns, excludes, wanted, mask, withRoot, withFolder)) return false;
     if (!recurse) return true;
     CStringList subfolders;
-    ListSubfolders(full, subfolders);
+    entries.ListSubfolders(subfolders);
     for (POSITION position = subfolders.GetHeadPosition(); position != nullptr;) {
         const CVNPath name = subfolders.GetNext(position);
         if (!ListTree(root, folder ^ name, out, patterns, excludes, wanted, mask, true, withRoot, withFolder)) {
@@ -137,7 +179,14 @@ bool Replaces(const CTime& candidate, const CTime& taken, int flags) {
     return (flags & kEarliest) != 0 ? candidate < taken : candidate > taken;
 }
 
-bool HasWildcard(const CString& pattern) { return pattern.FindOneOf("*?") >= 0; }
+// The entries of an existing folder that match the patterns.
+void AddMatches(FolderEntries& entries, const CPathEx& folder, CStringList& out, const CStringList& patterns,
+                DWORD wanted, DWORD mask, bool withFolder) {
+    ForEachPattern(patterns, [&](const CString& pattern) {
+        entries.ForEachMatch(pattern, wanted, mask,
+                             [&](const char* name) { out.AddTail(withFolder ? folder ^ name : CVNPath(name)); });
+    });
+}
 
 }  // namespace
 
@@ -145,10 +194,8 @@ bool CSystem::GetFileListForFolder(CPathEx folder, CStringList& out, const CStri
                                    DWORD mask, bool withFolder) {
     folder = GetAbsolutePath(folder);
     if (!folder.IsEmpty() && !DoesFileExist(folder)) return false;
-    ForEachPattern(patterns, [&](const CString& pattern) {
-        ForEachEntry(folder ^ pattern, wanted, mask,
-                     [&](const char* name) { out.AddTail(withFolder ? folder ^ name : CVNPath(name)); });
-    });
+    FolderEntries entries(folder);
+    AddMatches(entries, folder, out, patterns, wanted, mask, withFolder);
     return true;
 }
 
@@ -161,11 +208,14 @@ bool CSystem::GetFileListForFolder(CPathEx folder, CStringList& out, CStringEx p
 
 bool CSystem::GetFileList(CPathEx folder, CStringList& out, const CStringList& patterns, DWORD wanted, DWORD mask,
                           bool recurse) {
-    if (recurse && !DoesRootExist(GetAbsolutePath(folder))) return false;
-    if (!GetFileListForFolder(folder, out, patterns, wanted, mask, recurse)) return false;
+    const CPathEx full = GetAbsolutePath(folder);
+    if (recurse && !DoesRootExist(full)) return false;
+    if (!full.IsEmpty() && !DoesFileExist(full)) return false;
+    FolderEntries entries(full);
+    AddMatches(entries, full, out, patterns, wanted, mask, recurse);
     if (!recurse) return true;
     CStringList subfolders;
-    ListSubfolders(GetAbsolutePath(folder), subfolders);
+    entries.ListSubfolders(subfolders);
     for (POSITION position = subfolders.GetHeadPosition(); position != nullptr;) {
         if (!GetFileList(folder ^ subfolders.GetNext(position), out, patterns, wanted, mask, true)) return false;
     }
@@ -181,12 +231,12 @@ bool CSystem::GetFileList(CPathEx folder, CStringList& out, CStringEx patterns, 
 
 bool CSystem::EnumFilesInFolder(CVNPath root, CVNPath folder, CStringList& out, CStringEx patterns,
                                 CStringEx excludes, DWORD wanted, DWORD mask, bool withRoot, bool withFolder) {
-    return EnumFiles(root, folder, out, patterns, excludes, wanted, mask, withRoot, withFolder);
+    return ListTree(root, folder, out, patterns, excludes, wanted, mask, false, withRoot, withFolder);
 }
 
 bool CSystem::EnumFilesInFolder(CVNPath root, CVNPath folder, CStringArray& out, CStringEx patterns,
                                 CStringEx excludes, DWORD wanted, DWORD mask, bool withRoot, bool withFolder) {
-    return EnumFiles(root, folder, out, patterns, excludes, wanted, mask, withRoot, withFolder);
+    return ListTree(root, folder, out, patterns, excludes, wanted, mask, false, withRoot, withFolder);
 }
 
 bool CSystem::GetFileListEx(CVNPath root, CVNPath folder, CStringList& out, CStringEx patterns, CStringEx excludes,

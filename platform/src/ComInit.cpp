@@ -2,6 +2,8 @@
 // per-thread counts are kept.
 #include "platform/Com.h"
 
+#include "ComInit.h"
+
 namespace {
 
 thread_local ULONG comInitCount = 0;
@@ -16,6 +18,8 @@ void Leave(ULONG& count) {
 }
 
 }  // namespace
+
+bool IsComInitialized() { return comInitCount > 0; }
 
 HRESULT CoInitializeEx(LPVOID, DWORD) { return Enter(comInitCount); }
 

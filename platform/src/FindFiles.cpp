@@ -1,5 +1,6 @@
 // Find data, attributes and the search of a folder by wildcard pattern.
 #include "platform/Files.h"
+#include "platform/FolderListing.h"
 #include "platform/Text.h"
 
 #include "CaseMapping.h"
@@ -9,6 +10,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 
@@ -46,27 +48,26 @@ bool ReadStatusAt(int folder, const std::string& native, int flags, struct statx
     return statx(folder, native.c_str(), flags, STATX_BASIC_STATS | STATX_BTIME, &status) == 0;
 }
 
-bool ReadStatus(const std::string& native, int flags, struct statx& status) {
-    return ReadStatusAt(AT_FDCWD, native, flags, status);
-}
-
-// The facts of an entry without following a link as a folder; errno on failure.
-bool ReadFileFacts(const std::string& native, FileFacts& facts) {
+// The facts of an entry (a path relative to the folder descriptor) without
+// following a link as a folder; errno on failure.
+bool ReadFileFactsAt(int folder, const std::string& native, FileFacts& facts) {
     struct statx status;
-    if (!ReadStatus(native, AT_SYMLINK_NOFOLLOW, status))
+    if (!ReadStatusAt(folder, native, AT_SYMLINK_NOFOLLOW, status))
         return false;
     if (!S_ISLNK(status.stx_mode)) {
         facts = FactsOf(status);
         return true;
     }
     struct statx target;
-    bool linksToFile = ReadStatus(native, 0, target) && S_ISREG(target.stx_mode);
+    bool linksToFile = ReadStatusAt(folder, native, 0, target) && S_ISREG(target.stx_mode);
     facts = FactsOf(linksToFile ? target : status);
     if (!linksToFile)
         facts.attributes = 0;
     facts.attributes |= FILE_ATTRIBUTE_REPARSE_POINT;
     return true;
 }
+
+bool ReadFileFacts(const std::string& native, FileFacts& facts) { return ReadFileFactsAt(AT_FDCWD, native, facts); }
 
 void FillFindData(const FileFacts& facts, const std::string& name, WIN32_FIND_DATAA& data) {
     std::memset(&data, 0, sizeof data);
@@ -85,11 +86,12 @@ void FillFindData(const FileFacts& facts, const std::string& name, WIN32_FIND_DA
 using Folded = char32_t;
 constexpr Folded rawByteBase = 0x110000;
 
-std::vector<Folded> FoldedCharacters(const std::string& text) {
-    std::vector<Folded> characters;
-    const auto* bytes = reinterpret_cast<const unsigned char*>(text.c_str());
-    for (size_t i = 0; i < text.size();) {
-        DecodedCharacter character = DecodeUtf8(bytes + i, text.size() - i);
+// Decodes and folds text into characters, reusing the buffer's room.
+void FoldCharacters(const char* text, size_t size, std::vector<Folded>& characters) {
+    characters.clear();
+    const auto* bytes = reinterpret_cast<const unsigned char*>(text);
+    for (size_t i = 0; i < size;) {
+        DecodedCharacter character = DecodeUtf8(bytes + i, size - i);
         if (character.valid) {
             characters.push_back(FoldCase(character.code));
             i += character.length;
@@ -98,66 +100,9 @@ std::vector<Folded> FoldedCharacters(const std::string& text) {
             ++i;
         }
     }
-    return characters;
 }
 
-enum class Token { Literal, Star, StarBeforeDot, AnyOrNone, DotOrEnd };
-
-struct PatternPart {
-    Token token;
-    Folded character;
-};
-
-// The home platform's reading of a pattern: '*' before '.' stops at the last
-// '.', every '?' may match nothing at a '.' or the end, and a '.' before '*',
-// '?' or the end may match the end of the name.
-std::vector<PatternPart> CompilePattern(const std::string& pattern) {
-    std::vector<Folded> characters = FoldedCharacters(pattern);
-    std::vector<PatternPart> parts;
-    for (size_t i = 0; i < characters.size(); ++i) {
-        Folded c = characters[i];
-        Folded next = i + 1 < characters.size() ? characters[i + 1] : 0;
-        if (c == '*')
-            parts.push_back({next == '.' ? Token::StarBeforeDot : Token::Star, 0});
-        else if (c == '?')
-            parts.push_back({Token::AnyOrNone, 0});
-        else if (c == '.' && (next == '*' || next == '?' || next == 0))
-            parts.push_back({Token::DotOrEnd, 0});
-        else
-            parts.push_back({Token::Literal, c});
-    }
-    return parts;
-}
-
-// Dynamic programming over (pattern part, name position), from the ends backwards.
-bool MatchesPattern(const std::vector<PatternPart>& pattern, const std::string& entryName) {
-    std::vector<Folded> name = FoldedCharacters(entryName);
-    size_t n = name.size();
-    size_t lastDot = n;
-    for (size_t j = 0; j < n; ++j)
-        if (name[j] == '.')
-            lastDot = j;
-    std::vector<std::vector<char>> matches(pattern.size() + 1, std::vector<char>(n + 1, 0));
-    matches[pattern.size()][n] = 1;
-    for (size_t i = pattern.size(); i-- > 0;) {
-        const PatternPart& part = pattern[i];
-        for (size_t j = n + 1; j-- > 0;) {
-            bool atEnd = j == n;
-            bool match = false;
-            switch (part.token) {
-            case Token::Literal: match = !atEnd && name[j] == part.character && matches[i + 1][j + 1]; break;
-            case Token::Star: match = matches[i + 1][j] || (!atEnd && matches[i][j + 1]); break;
-            case Token::StarBeforeDot: match = matches[i + 1][j] || (j < lastDot && matches[i][j + 1]); break;
-            case Token::AnyOrNone:
-                match = atEnd || name[j] == '.' ? matches[i + 1][j] : matches[i + 1][j + 1];
-                break;
-            case Token::DotOrEnd: match = atEnd ? matches[i + 1][j] : name[j] == '.' && matches[i + 1][j + 1]; break;
-            }
-            matches[i][j] = match;
-        }
-    }
-    return matches[0][0];
-}
+using Token = WildcardPattern::Token;
 
 bool HasWildcards(const std::string& unit) { return unit.find_first_of("*?") != std::string::npos; }
 
@@ -200,32 +145,28 @@ SearchTable& Searches() {
     return table;
 }
 
-bool IsDotEntry(const std::string& name) { return name == "." || name == ".."; }
+bool IsDotEntry(const char* name) { return std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0; }
 
-void SortEntries(std::vector<std::string>& names) {
-    std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
-        if (IsDotEntry(a) || IsDotEntry(b))
-            return IsDotEntry(a) && (!IsDotEntry(b) || a.size() < b.size());
-        int order = _mbsicmp(reinterpret_cast<const unsigned char*>(a.c_str()),
-                             reinterpret_cast<const unsigned char*>(b.c_str()));
-        return order != 0 ? order < 0 : a < b;
-    });
+// Folder order: names in _mbsicmp order, byte order between names equal without case.
+bool ListedBefore(const char* first, const char* second) {
+    int order = _mbsicmp(reinterpret_cast<const unsigned char*>(first), reinterpret_cast<const unsigned char*>(second));
+    return order != 0 ? order < 0 : std::strcmp(first, second) < 0;
 }
 
-// The entries of a native folder that match a wildcard unit; false with the last error set.
+// The entries of a native folder that match a wildcard unit, "." and ".."
+// first (but not in the root); false with the last error set.
 bool ListMatches(const std::string& folder, const std::string& pattern, std::vector<std::string>& names) {
-    std::vector<std::string> entries;
-    if (!ReadFolderNames(folder, entries)) {
-        DWORD code = ErrorFromErrno(errno);
-        SetLastError(code == ERROR_FILE_NOT_FOUND ? ERROR_PATH_NOT_FOUND : code);
+    FolderListing listing;
+    if (!listing.Read(folder.c_str()))
         return false;
-    }
-    std::vector<PatternPart> compiled = CompilePattern(pattern);
-    bool root = folder == "/";
-    for (std::string& name : entries)
-        if (!(root && IsDotEntry(name)) && MatchesPattern(compiled, name))
-            names.push_back(std::move(name));
-    SortEntries(names);
+    WildcardPattern compiled(pattern.c_str());
+    if (folder != "/")
+        for (const char* dots : {".", ".."})
+            if (compiled.Matches(dots))
+                names.emplace_back(dots);
+    for (size_t index = 0; index < listing.GetCount(); ++index)
+        if (compiled.Matches(listing.GetName(index)))
+            names.emplace_back(listing.GetName(index));
     return true;
 }
 
@@ -342,4 +283,126 @@ BOOL FindClose(HANDLE handle) {
         return FALSE;
     }
     return TRUE;
+}
+
+// --- Wildcard patterns ---
+
+// The home platform's reading of a pattern: '*' before '.' stops at the last
+// '.', every '?' may match nothing at a '.' or the end, and a '.' before '*',
+// '?' or the end may match the end of the name.
+WildcardPattern::WildcardPattern(LPCSTR pattern) {
+    std::vector<Folded> characters;
+    FoldCharacters(pattern, std::strlen(pattern), characters);
+    for (size_t i = 0; i < characters.size(); ++i) {
+        Folded c = characters[i];
+        Folded next = i + 1 < characters.size() ? characters[i + 1] : 0;
+        if (c == '*')
+            m_parts.push_back({next == '.' ? Token::StarBeforeDot : Token::Star, 0});
+        else if (c == '?')
+            m_parts.push_back({Token::AnyOrNone, 0});
+        else if (c == '.' && (next == '*' || next == '?' || next == 0))
+            m_parts.push_back({Token::DotOrEnd, 0});
+        else
+            m_parts.push_back({Token::Literal, c});
+    }
+    const bool starsOnly = !m_parts.empty() && std::all_of(m_parts.begin(), m_parts.end(), [](const Part& part) {
+        return part.token == Token::Star;
+    });
+    const bool starDotStar = m_parts.size() == 3 && m_parts[0].token == Token::StarBeforeDot &&
+                             m_parts[1].token == Token::DotOrEnd && m_parts[2].token == Token::Star;
+    m_everything = starsOnly || starDotStar;
+}
+
+// Dynamic programming over (pattern part, name position), from the ends
+// backwards, one row per part; the buffers are kept per thread.
+bool WildcardPattern::Matches(LPCSTR entryName) const {
+    if (m_everything)
+        return true;
+    thread_local std::vector<Folded> name;
+    thread_local std::vector<char> later;
+    thread_local std::vector<char> current;
+    FoldCharacters(entryName, std::strlen(entryName), name);
+    const size_t n = name.size();
+    size_t lastDot = n;
+    for (size_t j = 0; j < n; ++j)
+        if (name[j] == '.')
+            lastDot = j;
+    later.assign(n + 1, 0);
+    current.assign(n + 1, 0);
+    later[n] = 1;
+    for (size_t i = m_parts.size(); i-- > 0;) {
+        const Part& part = m_parts[i];
+        for (size_t j = n + 1; j-- > 0;) {
+            bool atEnd = j == n;
+            bool match = false;
+            switch (part.token) {
+            case Token::Literal: match = !atEnd && name[j] == part.character && later[j + 1]; break;
+            case Token::Star: match = later[j] || (!atEnd && current[j + 1]); break;
+            case Token::StarBeforeDot: match = later[j] || (j < lastDot && current[j + 1]); break;
+            case Token::AnyOrNone: match = atEnd || name[j] == '.' ? later[j] : later[j + 1]; break;
+            case Token::DotOrEnd: match = atEnd ? later[j] : name[j] == '.' && later[j + 1]; break;
+            }
+            current[j] = match;
+        }
+        later.swap(current);
+    }
+    return later[0] != 0;
+}
+
+// --- Folder listings ---
+
+FolderListing::~FolderListing() { Close(); }
+
+void FolderListing::Close() {
+    if (m_dir != nullptr)
+        closedir(static_cast<DIR*>(m_dir));
+    m_dir = nullptr;
+}
+
+BOOL FolderListing::Read(LPCSTR folder) {
+    Close();
+    m_names.clear();
+    m_entries.clear();
+    std::string native;
+    if (!ToNativePath(folder, native))
+        return FALSE;
+    DIR* entries = opendir(native.c_str());
+    if (!entries) {
+        DWORD code = ErrorFromErrno(errno);
+        SetLastError(code == ERROR_FILE_NOT_FOUND ? ERROR_PATH_NOT_FOUND : code);
+        return FALSE;
+    }
+    // Kept open: facts are read relative to the folder, without a walk of its path.
+    m_dir = entries;
+    while (const dirent* entry = readdir(entries)) {
+        if (IsDotEntry(entry->d_name))
+            continue;
+        m_entries.push_back({static_cast<uint32_t>(m_names.size()), entry->d_type, false, 0});
+        m_names.append(entry->d_name, std::strlen(entry->d_name) + 1);
+    }
+    std::sort(m_entries.begin(), m_entries.end(), [this](const Entry& first, const Entry& second) {
+        return ListedBefore(m_names.data() + first.name, m_names.data() + second.name);
+    });
+    return TRUE;
+}
+
+DWORD FolderListing::GetAttributes(size_t index, DWORD mask) {
+    Entry& entry = m_entries[index];
+    const DWORD listed = FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT;
+    if ((mask & ~listed) == 0 && entry.kind != DT_UNKNOWN) {
+        switch (entry.kind) {
+        case DT_DIR: return FILE_ATTRIBUTE_DIRECTORY;
+        case DT_LNK: return FILE_ATTRIBUTE_REPARSE_POINT;
+        case DT_REG: return FILE_ATTRIBUTE_ARCHIVE;
+        default: return FILE_ATTRIBUTE_NORMAL;
+        }
+    }
+    if (!entry.factsRead) {
+        FileFacts facts;
+        entry.attributes = ReadFileFactsAt(dirfd(static_cast<DIR*>(m_dir)), GetName(index), facts)
+                               ? facts.attributes
+                               : INVALID_FILE_ATTRIBUTES;
+        entry.factsRead = true;
+    }
+    return entry.attributes;
 }

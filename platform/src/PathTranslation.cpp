@@ -3,6 +3,7 @@
 #include "platform/Text.h"
 
 #include "PathTranslation.h"
+#include "TextFolding.h"
 
 #include <cerrno>
 #include <cctype>
@@ -11,7 +12,11 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <ctime>
+#include <list>
 #include <memory>
+#include <mutex>
+#include <unordered_map>
 #include <vector>
 
 namespace {
@@ -126,44 +131,147 @@ std::string HomeText(const AbsolutePath& path) {
     return text;
 }
 
+bool EntryFacts(const std::string& native, struct stat& facts) { return lstat(native.c_str(), &facts) == 0; }
+
 bool EntryExists(const std::string& native) {
     struct stat facts;
-    return lstat(native.c_str(), &facts) == 0;
+    return EntryFacts(native, facts);
 }
 
-// The one entry of folder that equals unit without case, or empty.
-std::string FindEntryIgnoringCase(const std::string& folder, const std::string& unit) {
-    std::vector<std::string> names;
-    if (!ReadFolderNames(folder.empty() ? "/" : folder, names))
-        return {};
-    std::string match;
-    for (const std::string& name : names) {
-        if (_mbsicmp(reinterpret_cast<const unsigned char*>(name.c_str()),
-                     reinterpret_cast<const unsigned char*>(unit.c_str())) != 0)
-            continue;
-        if (!match.empty())
+bool SameTime(const timespec& first, const timespec& second) {
+    return first.tv_sec == second.tv_sec && first.tv_nsec == second.tv_nsec;
+}
+
+// How long after a folder's last change a listing of it is trusted: the file
+// system stamps changes with a coarse clock, so a change made in the same tick
+// as the listing would leave the change time as it was.
+constexpr int64_t kTrustAfterNanoseconds = 50'000'000;
+
+int64_t Nanoseconds(const timespec& time) { return int64_t{time.tv_sec} * 1'000'000'000 + time.tv_nsec; }
+
+// The folded names of the folders searched last, each checked against the
+// folder's identity and change time before it is used, so that repeated
+// case-blind lookups in a large folder cost one stat instead of a read of the
+// whole folder.
+class FoldedNameCache {
+public:
+    // The one entry of folder that equals unit without case, or empty. facts
+    // are the folder's own (followed through a link).
+    std::string Find(const std::string& folder, const struct stat& facts, const std::string& unit) {
+        std::lock_guard lock(m_mutex);
+        const Folder* names = Current(folder, facts);
+        if (names == nullptr)
             return {};
-        match = name;
+        const auto found = names->names.find(FoldedText(unit.c_str()));
+        return found == names->names.end() ? std::string() : found->second;
     }
-    return match;
+
+private:
+    struct Folder {
+        std::string path;
+        dev_t device;
+        ino_t inode;
+        timespec changed;
+        timespec read;
+        // Folded name to name; empty when names differing by case alone fold alike.
+        std::unordered_map<std::string, std::string> names;
+    };
+    static constexpr size_t kFolders = 16;
+
+    bool Trusted(const Folder& folder, const struct stat& facts) const {
+        return folder.device == facts.st_dev && folder.inode == facts.st_ino &&
+               SameTime(folder.changed, facts.st_ctim) &&
+               Nanoseconds(folder.read) - Nanoseconds(folder.changed) > kTrustAfterNanoseconds;
+    }
+
+    // The folder's names, read again unless the kept ones are still current;
+    // null when the folder cannot be read.
+    const Folder* Current(const std::string& path, const struct stat& facts) {
+        auto kept = std::find_if(m_folders.begin(), m_folders.end(),
+                                 [&](const Folder& folder) { return folder.path == path; });
+        if (kept != m_folders.end() && Trusted(*kept, facts)) {
+            m_folders.splice(m_folders.begin(), m_folders, kept);
+            return &m_folders.front();
+        }
+        if (kept != m_folders.end())
+            m_folders.erase(kept);
+        Folder folder{path, facts.st_dev, facts.st_ino, facts.st_ctim, {}, {}};
+        clock_gettime(CLOCK_REALTIME, &folder.read);
+        std::vector<std::string> entries;
+        if (!ReadFolderNames(path, entries))
+            return nullptr;
+        for (std::string& name : entries) {
+            auto [slot, added] = folder.names.try_emplace(FoldedText(name.c_str()), name);
+            if (!added)
+                slot->second.clear();
+        }
+        m_folders.push_front(std::move(folder));
+        if (m_folders.size() > kFolders)
+            m_folders.pop_back();
+        return &m_folders.front();
+    }
+
+    std::mutex m_mutex;
+    std::list<Folder> m_folders;
+};
+
+FoldedNameCache& FoldedNames() {
+    static FoldedNameCache cache;
+    return cache;
 }
 
-// Walks the units from the root, taking the case-blind match of each missing one;
-// once a unit cannot be found, the rest stay as given.
-std::string ResolveUnits(const std::vector<std::string>& units) {
+// The one entry of folder that equals unit without case, or empty. facts, when
+// given, are the folder's lstat facts.
+std::string FindEntryIgnoringCase(const std::string& folder, const std::string& unit, const struct stat* facts) {
+    struct stat own;
+    if (facts == nullptr || !S_ISDIR(facts->st_mode)) {
+        if (stat(folder.c_str(), &own) != 0)
+            return {};
+        facts = &own;
+    }
+    return FoldedNames().Find(folder, *facts, unit);
+}
+
+std::string PrefixOf(const std::vector<std::string>& units, size_t count) {
     std::string native;
+    for (size_t index = 0; index < count; ++index)
+        native += "/" + units[index];
+    return native;
+}
+
+// The units from the longest prefix that exists as given, each missing one
+// taken as the case-blind match in its folder; once a unit cannot be found,
+// the rest stay as given. missingError is the errno of the whole path's lookup.
+std::string ResolveUnits(const std::vector<std::string>& units, int missingError) {
+    if (units.empty())
+        return "/";
+    size_t existing = units.size() - 1;
+    int error = missingError;
+    struct stat prefixFacts;
+    bool prefixKnown = false;
+    while (existing > 0 && !(prefixKnown = EntryFacts(PrefixOf(units, existing), prefixFacts))) {
+        error = errno;
+        --existing;
+    }
+    std::string native = PrefixOf(units, existing);
     bool found = true;
-    for (const std::string& unit : units) {
-        std::string candidate = native + "/" + unit;
-        if (found && !EntryExists(candidate)) {
-            std::string match = errno == ENOENT ? FindEntryIgnoringCase(native, unit) : std::string();
+    for (size_t index = existing; index < units.size(); ++index) {
+        std::string candidate = native + "/" + units[index];
+        if (found && (index == existing || !EntryExists(candidate))) {
+            if (index > existing) {
+                error = errno;
+                prefixKnown = false;
+            }
+            std::string match = error == ENOENT ? FindEntryIgnoringCase(native.empty() ? "/" : native, units[index],
+                                                                        prefixKnown ? &prefixFacts : nullptr)
+                                                : std::string();
             found = !match.empty();
             if (found)
                 candidate = native + "/" + match;
         }
         native = std::move(candidate);
     }
-    return native.empty() ? "/" : native;
+    return native;
 }
 
 }  // namespace
@@ -189,7 +297,7 @@ bool ToNativePath(const char* path, std::string& native) {
         return false;
     }
     std::string exact = "/" + JoinUnits(parsed.units, '/');
-    native = EntryExists(exact) ? exact : ResolveUnits(parsed.units);
+    native = EntryExists(exact) ? exact : ResolveUnits(parsed.units, errno);
     if (parsed.trailingSeparator && !parsed.units.empty())
         native += '/';
     return true;

@@ -4,6 +4,7 @@
 #include "platform/Text.h"
 
 #include "CaseMapping.h"
+#include "TextFolding.h"
 #include "Unicode.h"
 
 #include <cstring>
@@ -74,6 +75,14 @@ int CompareLimited(const void* first, const void* second, size_t bytes, bool ign
 size_t CompareSize(LPCSTR text, int size) { return size < 0 ? strlen(text) : static_cast<size_t>(size); }
 
 }  // namespace
+
+std::string FoldedText(const char* text) {
+    std::string folded;
+    TextBytes bytes(reinterpret_cast<const unsigned char*>(text), strlen(text), true);
+    for (int byte = bytes.Next(); byte >= 0; byte = bytes.Next())
+        folded += static_cast<char>(byte);
+    return folded;
+}
 
 int _mbscmp(const unsigned char* first, const unsigned char* second) {
     return CompareZeroTerminated(first, second, false);

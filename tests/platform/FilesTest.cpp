@@ -1,4 +1,5 @@
 #include "platform/Files.h"
+#include "platform/FolderListing.h"
 
 #include <gtest/gtest.h>
 
@@ -6,12 +7,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -151,6 +154,57 @@ TEST_F(FilesTest, MissingUnitsAreFoundWithoutCase) {
     EXPECT_EQ(Native("Twice/X.TXT"), root_ + "/Twice/X.TXT");
     EXPECT_EQ(Native("twice/x.Txt"), root_ + "/Twice/x.Txt");
     EXPECT_NE(GetFileAttributesA(Home("data\\sub\\FILE.txt").c_str()), INVALID_FILE_ATTRIBUTES);
+}
+
+// The folded names of a folder are kept between lookups; every change of the
+// folder (new, removed or renamed entries) must show at the next lookup, also
+// once the kept names are old enough to be trusted.
+TEST_F(FilesTest, CaseBlindLookupsFollowChangesOfTheFolder) {
+    Make("names/Report.TXT");
+    for (int round = 0; round < 2; ++round) {
+        EXPECT_EQ(Native("names/report.txt"), root_ + "/names/Report.TXT") << round;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));  // past the coarse clock of the change times
+    }
+    fs::rename(root_ + "/names/Report.TXT", root_ + "/names/Other.txt");
+    Make("names/REPORT.txt");
+    EXPECT_EQ(Native("names/report.txt"), root_ + "/names/REPORT.txt");
+    Make("names/report.TXT");
+    EXPECT_EQ(Native("names/Report.txt"), root_ + "/names/Report.txt") << "two candidates: undecided";
+    fs::remove(root_ + "/names/REPORT.txt");
+    fs::remove(root_ + "/names/report.TXT");
+    EXPECT_EQ(GetFileAttributesA(Home("names\\report.txt").c_str()), INVALID_FILE_ATTRIBUTES);
+    EXPECT_EQ(GetLastError(), ERROR_FILE_NOT_FOUND);
+    EXPECT_EQ(Native("NAMES/OTHER.TXT"), root_ + "/names/Other.txt");
+}
+
+// A listing answers FindFirstFileA's entries and order without "." and "..",
+// and only reads the facts that are asked for.
+TEST_F(FilesTest, FolderListingsFollowTheSearchOrder) {
+    for (const char* name : {"b.txt", "A.txt", "a.TXT", "c"})
+        Make(std::string("listing/") + name);
+    MakeFolder("listing/Sub");
+    fs::create_symlink(root_ + "/listing/Sub", root_ + "/listing/link");
+    fs::permissions(root_ + "/listing/c", fs::perms::owner_write, fs::perm_options::remove);
+    FolderListing listing;
+    ASSERT_TRUE(listing.Read(Home("LISTING").c_str()));
+    std::vector<std::string> names;
+    for (size_t index = 0; index < listing.GetCount(); ++index)
+        names.push_back(listing.GetName(index));
+    EXPECT_EQ(names, (std::vector<std::string>{"A.txt", "a.TXT", "b.txt", "c", "link", "Sub"}));
+    const std::vector<std::string> found = FindAll("listing\\*");
+    EXPECT_EQ(std::vector<std::string>(found.begin() + 2, found.end()), names);
+
+    const DWORD kinds = FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT;
+    EXPECT_EQ(listing.GetAttributes(5, kinds) & kinds, FILE_ATTRIBUTE_DIRECTORY);
+    EXPECT_EQ(listing.GetAttributes(4, kinds) & kinds, FILE_ATTRIBUTE_REPARSE_POINT) << "a link is never a folder";
+    EXPECT_EQ(listing.GetAttributes(3, FILE_ATTRIBUTE_READONLY), GetFileAttributesA("listing/c"));
+    EXPECT_NE(listing.GetAttributes(3, FILE_ATTRIBUTE_READONLY) & FILE_ATTRIBUTE_READONLY, 0u);
+    fs::remove(root_ + "/listing/b.txt");
+    EXPECT_EQ(listing.GetAttributes(2, FILE_ATTRIBUTE_READONLY), INVALID_FILE_ATTRIBUTES) << "gone meanwhile";
+
+    EXPECT_FALSE(listing.Read("missing\\folder"));
+    EXPECT_EQ(GetLastError(), ERROR_PATH_NOT_FOUND);
+    EXPECT_EQ(listing.GetCount(), 0u);
 }
 
 TEST_F(FilesTest, AttributesOfFilesFoldersAndLinks) {

@@ -191,3 +191,16 @@ HRESULT CoInitializeEx(LPVOID reserved, DWORD flags);
 void CoUninitialize();
 HRESULT OleInitialize(LPVOID reserved);
 void OleUninitialize();
+
+// In-process servers through the registry store: the default value of
+// HKEY_CLASSES_ROOT\CLSID\{...}\InprocServer32 names the module (home form or native path); its
+// DllGetClassObject hands out the class factory. A module once loaded stays
+// loaded. Needs CoInitialize on the calling thread (CO_E_NOTINITIALIZED).
+// Only CLSCTX_INPROC_SERVER is served; other contexts alone give REGDB_E_CLASSNOTREG.
+constexpr DWORD CLSCTX_INPROC_SERVER = 0x1;
+constexpr DWORD CLSCTX_INPROC_HANDLER = 0x2;
+constexpr DWORD CLSCTX_LOCAL_SERVER = 0x4;
+constexpr DWORD CLSCTX_REMOTE_SERVER = 0x10;
+constexpr DWORD CLSCTX_ALL = CLSCTX_INPROC_SERVER | CLSCTX_INPROC_HANDLER | CLSCTX_LOCAL_SERVER | CLSCTX_REMOTE_SERVER;
+HRESULT CoGetClassObject(REFCLSID clsid, DWORD context, LPVOID serverInfo, REFIID iid, LPVOID* object);
+HRESULT CoCreateInstance(REFCLSID clsid, LPUNKNOWN outer, DWORD context, REFIID iid, LPVOID* object);
