@@ -8,7 +8,8 @@
 //             disp::get(u"Count", 1, &CThing::GetCount),
 //             disp::getput(u"Name", 2, &CThing::GetName, &CThing::SetName),
 //             disp::put(u"Secret", 3, &CThing::SetSecret),
-//             disp::method(u"Add", 4, &CThing::Add));
+//             disp::method(u"Add", 4, &CThing::Add),
+//             disp::field(u"Note", 5, &CThing::m_note));
 //         return table;
 //     }
 //     const disp::DispTable& GetDispatchTable() const override { return Dispatch(); }
@@ -392,6 +393,39 @@ auto method(std::u16string_view name, DISPID id, M function)
 {
     return Decl<typename detail::MemberFn<M>::Class>{
         detail::MakeMember(name, id, true, detail::MakeThunk(function), nullptr)};
+}
+
+namespace detail {
+
+// How a data member travels: bool as VT_BOOL, the rest as its own type.
+template <class M>
+using FieldValue = std::conditional_t<std::is_same_v<M, bool>, Bool, M>;
+
+}  // namespace detail
+
+// A read-write property that is a data member, read and written as it is.
+template <class C, class M>
+auto field(std::u16string_view name, DISPID id, M C::*member)
+{
+    using V = detail::FieldValue<M>;
+    Thunk get = [member](CCmdTarget& target, Call& call) -> HRESULT {
+        if (call.Count() != 0)
+            return DISP_E_BADPARAMCOUNT;
+        auto& object = static_cast<C&>(target);
+        return call.Guard([&] { detail::Value<V>::To(V(object.*member), call.Result()); });
+    };
+    Thunk put = [member](CCmdTarget& target, Call& call) -> HRESULT {
+        if (call.Count() != 1)
+            return DISP_E_BADPARAMCOUNT;
+        detail::Argument<V> argument;
+        if (HRESULT loaded = argument.Load(call.Argument(0)); FAILED(loaded)) {
+            call.Reject(0);
+            return loaded;
+        }
+        auto& object = static_cast<C&>(target);
+        return call.Guard([&] { object.*member = argument.Get(); });
+    };
+    return Decl<C>{detail::MakeMember(name, id, false, std::move(get), std::move(put))};
 }
 
 using TableSource = const DispTable& (*)();

@@ -19,20 +19,19 @@ const disp::DispTable& CARPInfo::Dispatch() {
     using C = CARPInfo;
     static const auto table = disp::table<C>(
         CCABFileObject::Dispatch(),
-        disp::getput(u"URLInfoAbout", 1, &C::GetField<&C::m_urlInfoAbout>, &C::SetField<&C::m_urlInfoAbout>),
-        disp::getput(u"Contact", 2, &C::GetField<&C::m_contact>, &C::SetField<&C::m_contact>),
-        disp::getput(u"HelpLink", 3, &C::GetField<&C::m_helpLink>, &C::SetField<&C::m_helpLink>),
-        disp::getput(u"HelpTelephone", 4, &C::GetField<&C::m_helpTelephone>, &C::SetField<&C::m_helpTelephone>),
-        disp::getput(u"Readme", 5, &C::GetField<&C::m_readme>, &C::SetField<&C::m_readme>),
-        disp::getput(u"URLUpdateInfo", 6, &C::GetField<&C::m_urlUpdateInfo>, &C::SetField<&C::m_urlUpdateInfo>),
-        disp::getput(u"Comments", 7, &C::GetField<&C::m_comments>, &C::SetField<&C::m_comments>),
-        disp::getput(u"DisplayIcon", 8, &C::GetField<&C::m_displayIcon>, &C::SetField<&C::m_displayIcon>),
-        disp::getput(u"NoModifyBtn", 9, &C::GetField<&C::m_noModifyBtn>, &C::SetField<&C::m_noModifyBtn>),
-        disp::getput(u"NoRemoveBtn", 10, &C::GetField<&C::m_noRemoveBtn>, &C::SetField<&C::m_noRemoveBtn>),
-        disp::getput(u"CombinedBtns", 11, &C::GetField<&C::m_combinedBtns>, &C::SetField<&C::m_combinedBtns>),
-        disp::getput(u"NoRepairBtn", 12, &C::GetField<&C::m_noRepairBtn>, &C::SetField<&C::m_noRepairBtn>),
-        disp::getput(u"SystemComponent", 13, &C::GetField<&C::m_systemComponent>,
-                     &C::SetField<&C::m_systemComponent>));
+        disp::field(u"URLInfoAbout", 1, &C::m_urlInfoAbout),
+        disp::field(u"Contact", 2, &C::m_contact),
+        disp::field(u"HelpLink", 3, &C::m_helpLink),
+        disp::field(u"HelpTelephone", 4, &C::m_helpTelephone),
+        disp::field(u"Readme", 5, &C::m_readme),
+        disp::field(u"URLUpdateInfo", 6, &C::m_urlUpdateInfo),
+        disp::field(u"Comments", 7, &C::m_comments),
+        disp::field(u"DisplayIcon", 8, &C::m_displayIcon),
+        disp::field(u"NoModifyBtn", 9, &C::m_noModifyBtn),
+        disp::field(u"NoRemoveBtn", 10, &C::m_noRemoveBtn),
+        disp::field(u"CombinedBtns", 11, &C::m_combinedBtns),
+        disp::field(u"NoRepairBtn", 12, &C::m_noRepairBtn),
+        disp::field(u"SystemComponent", 13, &C::m_systemComponent));
     return table;
 }
 

@@ -23,6 +23,23 @@ public:
     // The index as message text: a number shows as its digits; empty when it
     // does not convert.
     static CString VariantToKey(const VARIANT& index);
+    // The index as a lookup reads it: VT_I4 (a position) for the integer
+    // types, VT_BSTR (a name) for the rest, VT_EMPTY when it does not convert.
+    static _variant_t LookupKey(const VARIANT& index);
+    [[noreturn]] static void ThrowNotInCollection(const VARIANT& index);
+    // The entry of a CIndexedMap that an index names: a 1-based position or a
+    // name without regard to case; end() when there is none.
+    template <class Map>
+    static typename Map::iterator FindEntryIn(Map& entries, const VARIANT& index) {
+        const _variant_t key = LookupKey(index);
+        if (key.vt == VT_I4) {
+            const bool inRange = key.lVal >= 1 && static_cast<size_t>(key.lVal) <= entries.size();
+            return inRange ? entries.begin() + (key.lVal - 1) : entries.end();
+        }
+        if (key.vt == VT_BSTR)
+            return entries.find(CString(key.bstrVal));
+        return entries.end();
+    }
 
     static const disp::DispTable& Dispatch();
     const disp::DispTable& GetDispatchTable() const override { return Dispatch(); }
@@ -30,10 +47,6 @@ public:
 protected:
     ~CCABFileCollection() override = default;
 
-    // The index as a lookup reads it: VT_I4 (a position) for the integer
-    // types, VT_BSTR (a name) for the rest, VT_EMPTY when it does not convert.
-    static _variant_t LookupKey(const VARIANT& index);
-    [[noreturn]] static void ThrowNotInCollection(const VARIANT& index);
     [[noreturn]] static void ThrowCannotBeRemoved(const VARIANT& index);
     [[noreturn]] static void ThrowAlreadyInCollection(LPCSTR name);
 };

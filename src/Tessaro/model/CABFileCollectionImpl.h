@@ -143,16 +143,7 @@ protected:
     }
 
     // The entry an index names, or end().
-    typename Items::iterator FindEntry(const VARIANT& index) {
-        const _variant_t key = LookupKey(index);
-        if (key.vt == VT_I4) {
-            const bool inRange = key.lVal >= 1 && static_cast<size_t>(key.lVal) <= m_items.size();
-            return inRange ? m_items.begin() + (key.lVal - 1) : m_items.end();
-        }
-        if (key.vt == VT_BSTR)
-            return m_items.find(CString(key.bstrVal));
-        return m_items.end();
-    }
+    typename Items::iterator FindEntry(const VARIANT& index) { return FindEntryIn(m_items, index); }
 
     typename Items::iterator FindOrThrow(const VARIANT& index) {
         auto found = FindEntry(index);

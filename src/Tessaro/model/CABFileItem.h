@@ -5,18 +5,6 @@
 #include "CABFileObject.h"
 #include "RecordLayout.h"
 
-#include <utility>
-
-// The type of the member a pointer to member names.
-template <class Pointer>
-struct MemberType;
-template <class Class, class T>
-struct MemberType<T Class::*> {
-    using type = T;
-};
-template <auto Member>
-using FieldType = typename MemberType<decltype(Member)>::type;
-
 template <class Derived>
 class CCABFileItem : public CCABFileObject {
 public:
@@ -38,17 +26,6 @@ public:
         const CRecordView record = descriptor.Record(head, Derived::Layout().Size(context));
         if (!record.IsNone())
             Load(record);
-    }
-
-    // The plain get and put of one member of the class, for its member table:
-    //     disp::getput(u"Note", 1, &CThing::GetField<&CThing::m_note>, &CThing::SetField<&CThing::m_note>)
-    template <auto Member>
-    auto GetField() {
-        return Self().*Member;
-    }
-    template <auto Member>
-    void SetField(FieldType<Member> value) {
-        Self().*Member = std::move(value);
     }
 
 protected:

@@ -2,12 +2,20 @@
 
 #include "CABFile.h"
 #include "EngineStrings.h"
+#include "ErrorRecord.h"
 #include "Report.h"
 
 CCABFileObject::CCABFileObject(CCABFile& cabinet) : CCABEngineObject(cabinet), m_cabinet(&cabinet) {}
 
 CCABFileObject::CCABFileObject(CCABFileObject& creator)
     : CCABEngineObject(creator), m_cabinet(creator.m_cabinet) {}
+
+CCABFile& CCABFileObject::GetCABFileOrFail() const {
+    CCABFile* cabinet = m_cabinet.Get();
+    if (cabinet == nullptr)
+        throw _Error("", errInternal, "CABFileObject", __LINE__);
+    return *cabinet;
+}
 
 CString CCABFileObject::GetReportText() { return CString(); }
 

@@ -15,6 +15,9 @@ public:
 
     // The cabinet, or nullptr once it is gone.
     CCABFile* GetCABFile() const { return m_cabinet.Get(); }
+    // The cabinet, for work that cannot be done without it: errInternal once
+    // it is gone.
+    CCABFile& GetCABFileOrFail() const;
     const CString& GetName() const { return m_name; }
     void SetName(const CString& name) { m_name = name; }
 

@@ -95,19 +95,18 @@ const disp::DispTable& CMediaInfo::Dispatch() {
     using C = CMediaInfo;
     static const auto table = disp::table<C>(
         CCABFileObject::Dispatch(),
-        disp::getput(u"MediaFormat", 0, &C::GetField<&C::m_mediaFormat>, &C::SetField<&C::m_mediaFormat>),
-        disp::getput(u"LogFileMode", 1, &C::GetField<&C::m_logFileMode>, &C::SetField<&C::m_logFileMode>),
-        disp::getput(u"Version", 2, &C::GetField<&C::m_version>, &C::SetField<&C::m_version>),
-        disp::getput(u"DisplayVersion", 3, &C::GetField<&C::m_displayVersion>, &C::SetField<&C::m_displayVersion>),
-        disp::getput(u"ProductName", 4, &C::GetField<&C::m_productName>, &C::SetField<&C::m_productName>),
-        disp::getput(u"CompanyName", 5, &C::GetField<&C::m_companyName>, &C::SetField<&C::m_companyName>),
-        disp::getput(u"AppExe", 6, &C::GetField<&C::m_appExe>, &C::SetField<&C::m_appExe>),
-        disp::getput(u"OldVerCount", 7, &C::GetField<&C::m_oldVerCount>, &C::SetField<&C::m_oldVerCount>),
+        disp::field(u"MediaFormat", 0, &C::m_mediaFormat),
+        disp::field(u"LogFileMode", 1, &C::m_logFileMode),
+        disp::field(u"Version", 2, &C::m_version),
+        disp::field(u"DisplayVersion", 3, &C::m_displayVersion),
+        disp::field(u"ProductName", 4, &C::m_productName),
+        disp::field(u"CompanyName", 5, &C::m_companyName),
+        disp::field(u"AppExe", 6, &C::m_appExe),
+        disp::field(u"OldVerCount", 7, &C::m_oldVerCount),
         disp::getput(u"OldVersionsToUpdate", 8, &C::GetOldVersionsToUpdate, &C::SetOldVers),
         disp::method(u"SetOldVers", 9, &C::SetOldVers),
-        disp::getput(u"EnabledIServices", 10, &C::GetField<&C::m_enabledIServices>,
-                     &C::SetField<&C::m_enabledIServices>),
-        disp::getput(u"TARGETDIR", 11, &C::GetField<&C::m_targetDir>, &C::SetField<&C::m_targetDir>));
+        disp::field(u"EnabledIServices", 10, &C::m_enabledIServices),
+        disp::field(u"TARGETDIR", 11, &C::m_targetDir));
     return table;
 }
 

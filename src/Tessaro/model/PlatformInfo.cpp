@@ -9,8 +9,8 @@ const disp::DispTable& CPlatformInfo::Dispatch() {
     using C = CPlatformInfo;
     static const auto table =
         disp::table<C>(CCABFileObject::Dispatch(),
-                       disp::getput(u"LowPart", 0, &C::GetField<&C::m_lowPart>, &C::SetField<&C::m_lowPart>),
-                       disp::getput(u"HighPart", 1, &C::GetField<&C::m_highPart>, &C::SetField<&C::m_highPart>));
+                       disp::field(u"LowPart", 0, &C::m_lowPart),
+                       disp::field(u"HighPart", 1, &C::m_highPart));
     return table;
 }
 

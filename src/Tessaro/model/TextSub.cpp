@@ -4,8 +4,8 @@ const disp::DispTable& CTextSub::Dispatch() {
     using C = CTextSub;
     static const auto table = disp::table<C>(
         CCABFileObject::Dispatch(),
-        disp::getput(u"Value", DISPID_VALUE, &C::GetField<&C::m_value>, &C::SetField<&C::m_value>),
-        disp::getput(u"Type", 1, &C::GetField<&C::m_type>, &C::SetField<&C::m_type>),
+        disp::field(u"Value", DISPID_VALUE, &C::m_value),
+        disp::field(u"Type", 1, &C::m_type),
         disp::get(u"Name", 2, &CCABFileObject::GetName));
     return table;
 }

@@ -6,24 +6,28 @@
 #include "platform/Handles.h"
 #include "tools/System.h"
 
-CFileWrite::~CFileWrite() { Close(); }
-
 void CFileWrite::Create(LPCSTR path, DWORD attributes) {
     if (!CSystem::VNMakeSureDirectoryPathExists(path))
         throw _Error("", errInternal, "FileWrite", 34);
-    m_file = CreateFileA(path, GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                         attributes | FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (m_file == INVALID_HANDLE_VALUE)
+    const DWORD existing = GetFileAttributesA(path);
+    if (existing != INVALID_FILE_ATTRIBUTES && (existing & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY)))
         throw _Error("", errOpenFileWrite, path);
+    m_target.Open(path, false);
+    if (m_target.GetHandle() == INVALID_HANDLE_VALUE)
+        throw _Error("", errOpenFileWrite, path);
+    m_path = path;
+    m_attributes = attributes;
 }
 
-void CFileWrite::Close() {
-    if (m_file != INVALID_HANDLE_VALUE)
-        CloseHandle(m_file);
-    m_file = INVALID_HANDLE_VALUE;
+void CFileWrite::Close(WORD dosDate, WORD dosTime) {
+    if (m_target.GetHandle() == INVALID_HANDLE_VALUE)
+        return;
+    m_target.Close(dosDate, dosTime);
+    if (m_attributes != 0)
+        SetFileAttributesA(m_path, m_attributes);
 }
 
 void CFileWrite::Write(const BYTE* buffer, DWORD length, ULONGLONG, DWORD& written, bool) {
-    if (!WriteFile(m_file, buffer, length, &written, nullptr))
+    if (!WriteFile(m_target.GetHandle(), buffer, length, &written, nullptr))
         throw _Error("", errInternal, "FileWrite", 55);
 }

@@ -10,13 +10,8 @@
 
 #include <string>
 
-class ModelTest : public ::testing::Test {
-protected:
-    CRef<CCmdTarget> engine = CRef<CCmdTarget>::Adopt(new CCmdTarget());
-    CRef<CError> error = CRef<CError>::Adopt(new CError("CAB Engine"));
-    CRef<CCABFile> cabinet = CRef<CCABFile>::Adopt(new CCABFile(*engine, *error));
-    CRef<CTestItems> items = CRef<CTestItems>::Adopt(new CTestItems(*cabinet));
-
+// Late-bound calls by member name, as a script makes them.
+struct LateBound {
     static DISPID IdOf(IDispatch* object, const char16_t* name) {
         DISPID id = DISPID_UNKNOWN;
         LPOLESTR names[] = {const_cast<LPOLESTR>(name)};
@@ -40,8 +35,6 @@ protected:
         for (const char* name : names)
             Call(collection, u"Add", name);
     }
-    CTestItem& Item(LPCSTR name) { return *items->Find(name); }
-
     // The engine error number of a failing call (0 when it succeeds) and its message.
     template <class Work>
     static std::pair<int, CString> Failure(Work work) {
@@ -54,4 +47,15 @@ protected:
         }
         return {0, CString()};
     }
+};
+
+// An engine, its error object, a cabinet and a collection of test items.
+class ModelTest : public ::testing::Test, protected LateBound {
+protected:
+    CRef<CCmdTarget> engine = CRef<CCmdTarget>::Adopt(new CCmdTarget());
+    CRef<CError> error = CRef<CError>::Adopt(new CError("CAB Engine"));
+    CRef<CCABFile> cabinet = CRef<CCABFile>::Adopt(new CCABFile(*engine, *error));
+    CRef<CTestItems> items = CRef<CTestItems>::Adopt(new CTestItems(*cabinet));
+
+    CTestItem& Item(LPCSTR name) { return *items->Find(name); }
 };

@@ -126,6 +126,7 @@ TEST_F(PlainTargetTest, AFileWriteCreatesItsFolderAndRefusesAReadOnlyFile) {
         file.Write(reinterpret_cast<const BYTE*>("abc"), 3, 99, written, true);
         EXPECT_EQ(written, 3u);
         EXPECT_EQ(file.GetFreeSpace(), 0x7FFFFFFFFFFFFFFF);
+        file.Close();
     }
     EXPECT_EQ(Read("out/sub/x.bin"), "abc");
     MakeReadOnly("out/sub/x.bin");

@@ -1,0 +1,363 @@
+#include "FileGroup.h"
+
+#include "CABFile.h"
+#include "ComponentAccess.h"
+#include "EngineStrings.h"
+#include "ErrorRecord.h"
+#include "FileGroupRefs.h"
+#include "ReportStrings.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+#include <unordered_set>
+
+namespace {
+
+// The flags that mirror the group's boolean fields.
+constexpr WORD kFieldStyles = fgShared | fgSelfRegistering | fgPotentiallyLocked | fgNotUninstallable;
+
+size_t CharacterLength(LPCSTR text) {
+    const auto* at = reinterpret_cast<const unsigned char*>(text);
+    return static_cast<size_t>(_mbsinc(at) - at);
+}
+
+// One character of the mask against one of the name: single bytes in upper
+// case, longer characters byte for byte.
+bool SameCharacter(LPCSTR mask, LPCSTR name) {
+    const size_t length = CharacterLength(mask);
+    if (length != CharacterLength(name))
+        return false;
+    if (length == 1)
+        return std::toupper(static_cast<unsigned char>(*mask)) == std::toupper(static_cast<unsigned char>(*name));
+    return std::memcmp(mask, name, length) == 0;
+}
+
+bool OnlyWildcards(LPCSTR text) { return text[std::strspn(text, "*?")] == '\0'; }
+
+// The wildcard rules walked as states (place in the mask, place in the name).
+// Only '?' branches; each state is met once, so a mask of many '?' costs at
+// most (mask length + 1) x (name length + 1) steps, not exponential time.
+class MaskMatch {
+public:
+    MaskMatch(LPCSTR name, LPCSTR mask) : m_name(name), m_mask(mask), m_nameSize(std::strlen(name) + 1) {}
+
+    bool Run() {
+        Push(0, 0);
+        while (!m_pending.empty()) {
+            const auto [mask, name] = m_pending.back();
+            m_pending.pop_back();
+            if (Step(mask, name))
+                return true;
+        }
+        return false;
+    }
+
+private:
+    void Push(size_t mask, size_t name) {
+        if (m_seen.insert(mask * m_nameSize + name).second)
+            m_pending.emplace_back(mask, name);
+    }
+
+    // True for a match; otherwise the states that follow are pushed.
+    bool Step(size_t m, size_t n) {
+        LPCSTR mask = m_mask + m;
+        LPCSTR name = m_name + n;
+        if (*mask == '\0')
+            return *name == '\0';
+        if (*mask == '*')
+            return Star(mask, name);
+        if (*mask == '?') {
+            if (*name != '\0' && *name != '.')
+                Push(m + 1, n + CharacterLength(name));
+            Push(m + 1, n);  // first: the '?' stands for nothing
+            return false;
+        }
+        if (*name != '\0' && SameCharacter(mask, name))
+            Push(m + CharacterLength(mask), n + CharacterLength(name));
+        else if (*mask == '.' && *name == '\0')
+            Push(m + 1, n);
+        return false;
+    }
+
+    // The mask goes on from its next '.', the name from its last one.
+    bool Star(LPCSTR mask, LPCSTR name) {
+        LPCSTR maskDot = std::strchr(mask, '.');
+        LPCSTR nameDot = std::strrchr(name, '.');
+        if (maskDot == nullptr)
+            return nameDot == nullptr;
+        if (nameDot == nullptr)
+            return OnlyWildcards(maskDot + 1);
+        Push(static_cast<size_t>(maskDot - m_mask), static_cast<size_t>(nameDot - m_name));
+        return false;
+    }
+
+    LPCSTR m_name;
+    LPCSTR m_mask;
+    size_t m_nameSize;
+    std::vector<std::pair<size_t, size_t>> m_pending;
+    std::unordered_set<size_t> m_seen;
+};
+
+CString Joined(const std::vector<CString>& texts, LPCSTR separator) {
+    CString joined;
+    for (const CString& text : texts)
+        joined += (joined.IsEmpty() ? "" : separator) + text;
+    return joined;
+}
+
+}  // namespace
+
+CFileGroup::CFileGroup(CCABFileObject& creator)
+    : CCABFileItem(creator), m_files(CRef<CFileItems>::Adopt(new CFileItems(*this))) {}
+
+void CFileGroup::OnFinalRelease() {
+    m_files = nullptr;
+    CCABFileItem::OnFinalRelease();
+}
+
+const disp::DispTable& CFileGroup::Dispatch() {
+    static const auto table = disp::table<CFileGroup>(
+        CCABFileObject::Dispatch(), disp::get(u"Files", 0, &CFileGroup::GetFilesDispatch),
+        disp::field(u"OperatingSystems", 1, &CFileGroup::m_operatingSystems),
+        disp::field(u"Languages", 2, &CFileGroup::m_languages), disp::field(u"FTP", 3, &CFileGroup::m_ftp),
+        disp::field(u"HTTP", 4, &CFileGroup::m_http), disp::field(u"Misc", 5, &CFileGroup::m_misc),
+        disp::field(u"PotentiallyLocked", 6, &CFileGroup::m_potentiallyLocked),
+        disp::field(u"SelfRegistering", 7, &CFileGroup::m_selfRegistering),
+        disp::field(u"Shared", 8, &CFileGroup::m_shared),
+        disp::field(u"CompressionEngine", 9, &CFileGroup::m_compressionEngine),
+        disp::get(u"Name", 10, &CCABFileObject::GetName), disp::get(u"Size", 11, &CFileGroup::GetSize),
+        disp::get(u"SizeInLib", 12, &CFileGroup::GetSizeInLib),
+        disp::getput(u"Compressed", 13, &CFileGroup::GetCompressed, &CFileGroup::SetCompressed),
+        disp::get(u"Style", 14, &CFileGroup::GetStyleValue),
+        disp::field(u"DestFolder", 15, &CFileGroup::m_destFolder),
+        disp::field(u"Overwrite", 16, &CFileGroup::m_overwrite), disp::get(u"SizeHigh", 17, &CFileGroup::GetSizeHigh),
+        disp::get(u"SizeInLibHigh", 18, &CFileGroup::GetSizeInLibHigh),
+        disp::field(u"Uninstallable", 19, &CFileGroup::m_uninstallable),
+        disp::method(u"FindFiles", 20, &CFileGroup::FindFiles),
+        disp::field(u"DotNetAssembly", 21, &CFileGroup::m_dotNetAssembly),
+        disp::field(u"OSFlavors", 22, &CFileGroup::m_osFlavors));
+    return table;
+}
+
+// The sizes and file indexes are written 0: the builder sums the sizes and
+// sets the indexes as the descriptors are added.
+const CRecordLayout<CFileGroup>& CFileGroup::Layout() {
+    using L = CRecordLayout<CFileGroup>;
+    using R = FileGroupRecord;
+    static const L layout(
+        R::Size,
+        {L::Name(R::Name),
+         L::Custom(
+             R::ExpandedSize.at, R::ExpandedSize.width + R::StoredSize.width,
+             [](CFileGroup& group, CMediaDir& builder, DWORD record) {
+                 group.m_size = 0;
+                 builder.Set(record, R::ExpandedSize, 0);
+                 builder.Set(record, R::StoredSize, 0);
+             },
+             [](CFileGroup& group, const CRecordView& record) {
+                 group.m_size = record.Get(R::ExpandedSize);
+                 group.m_sizeInLib = record.Get(R::StoredSize);
+             }),
+         L::Custom(R::Style.at, R::Style.width, &CFileGroup::WriteStyle, &CFileGroup::ReadStyle),
+         L::Custom(
+             R::FirstFile.at, R::FirstFile.width + R::LastFile.width,
+             [](CFileGroup&, CMediaDir& builder, DWORD record) {
+                 builder.Set(record, R::FirstFile, 0);
+                 builder.Set(record, R::LastFile, 0);
+             },
+             [](CFileGroup&, const CRecordView&) {}),
+         L::Text(R::DataAsFilesFolder, &CFileGroup::m_dataAsFilesFolder),
+         L::Text(R::OperatingSystems, &CFileGroup::m_operatingSystems),
+         L::Text(R::Languages, &CFileGroup::m_languages),
+         L::Text(R::CompressionEngine, &CFileGroup::m_compressionEngine), L::Text(R::HTTP, &CFileGroup::m_http),
+         L::Text(R::FTP, &CFileGroup::m_ftp), L::Text(R::Misc, &CFileGroup::m_misc),
+         L::Text(R::DestFolder, &CFileGroup::m_destFolder), L::Int(R::Overwrite, &CFileGroup::m_overwrite),
+         L::Int(R::DotNetAssembly, &CFileGroup::m_dotNetAssembly), L::Int(R::OSFlavors, &CFileGroup::m_osFlavors),
+         L::Custom(
+             R::Reserved74.at, R::Reserved74.width,
+             [](CFileGroup&, CMediaDir& builder, DWORD record) {
+                 static const BYTE zeros[R::Reserved74.width] = {};
+                 builder.Set(record, R::Reserved74, zeros);
+             },
+             [](CFileGroup&, const CRecordView&) {})},
+        L::Order(R::Name, R::Style, R::ExpandedSize, R::FirstFile, R::Overwrite, R::DataAsFilesFolder,
+                 R::OperatingSystems, R::Languages, R::Misc, R::FTP, R::HTTP, R::CompressionEngine, R::DestFolder,
+                 R::DotNetAssembly, R::OSFlavors, R::Reserved74));
+    return layout;
+}
+
+// Bits 0, 4, 5 and 6 follow the fields; the others are carried as they stand.
+void CFileGroup::WriteStyle(CMediaDir& builder, DWORD record) {
+    WORD style = static_cast<WORD>(m_style & ~kFieldStyles);
+    if (m_shared)
+        style |= fgShared;
+    if (m_potentiallyLocked)
+        style |= fgPotentiallyLocked;
+    if (m_selfRegistering)
+        style |= fgSelfRegistering;
+    if (!m_uninstallable)
+        style |= fgNotUninstallable;
+    m_style = style;
+    builder.Set(record, FileGroupRecord::Style, style);
+}
+
+void CFileGroup::ReadStyle(const CRecordView& record) {
+    m_style = record.Get(FileGroupRecord::Style);
+    m_shared = (m_style & fgShared) != 0;
+    m_potentiallyLocked = (m_style & fgPotentiallyLocked) != 0;
+    m_selfRegistering = (m_style & fgSelfRegistering) != 0;
+    m_uninstallable = (m_style & fgNotUninstallable) == 0;
+}
+
+DWORD CFileGroup::WriteRecord(CMediaDir& builder) {
+    const DWORD record = Layout().Write(*this, builder);
+    builder.AddFileGroup(GetName(), record);
+    m_marked = false;
+    return record;
+}
+
+void CFileGroup::Load(const CRecordView& record) {
+    if (record.IsNone())
+        return;
+    Layout().Read(*this, record);
+    LoadFiles(record);
+}
+
+// One entry per descriptor of the group's run; a key met twice keeps the later
+// index. A first index above the last is how an empty group is stored; a run
+// outside the descriptor table is corrupt.
+void CFileGroup::LoadFiles(const CRecordView& record) {
+    const DWORD first = record.Get(FileGroupRecord::FirstFile);
+    const DWORD last = record.Get(FileGroupRecord::LastFile);
+    if (first > last)
+        return;
+    CMediaLibraryRead& reader = GetCABFileOrFail().GetReader();
+    if (last >= reader.GetDescriptor().Get(CABDescriptor::FileCount))
+        CRecordView::Corrupted();
+    CFileItems::Files& files = m_files->GetFiles();
+    for (DWORD index = first; index <= last; ++index) {
+        const CRecordView descriptor = reader.GetFileDescriptor(static_cast<LONG>(index));
+        if (descriptor.IsNone())
+            CRecordView::Corrupted();
+        files[KeyOf(descriptor)].index = static_cast<LONG>(index);
+    }
+}
+
+CString CFileGroup::KeyOf(const CRecordView& descriptor) {
+    const bool noData = descriptor.Get(FileDescriptor::Flags) & FileDescriptor::NoData;
+    CString key = GetCABFileOrFail().GetPathByIndex(descriptor.Get(FileDescriptor::PathIndex));
+    if (!key.IsEmpty() || noData)
+        key += '\\';
+    if (!noData) {
+        LPCSTR name = descriptor.String(FileDescriptor::Name);
+        key += name ? name : "";
+    }
+    return key;
+}
+
+void CFileGroup::CheckAccess() {
+    std::vector<CString> locked;
+    for (CFileGroupRefs* referrer : m_referrers) {
+        auto* component = dynamic_cast<CComponentAccess*>(referrer->GetParent());
+        if (component == nullptr)
+            continue;
+        if (component->IsAccessible())
+            return;
+        locked.push_back(component->GetFullName());
+    }
+    if (!locked.empty())
+        throw _Error(IDS_NO_SYSTEM_ERROR, Joined(locked, "\n"), errComponentAccessDenied, Joined(locked, ", "));
+}
+
+void CFileGroup::AddReferrer(CFileGroupRefs& referrer) {
+    if (std::find(m_referrers.begin(), m_referrers.end(), &referrer) == m_referrers.end())
+        m_referrers.push_back(&referrer);
+}
+
+void CFileGroup::RemoveReferrer(CFileGroupRefs& referrer) { std::erase(m_referrers, &referrer); }
+
+// Each collection's Remove takes it out of the referrers.
+void CFileGroup::RemoveFromReferrers() {
+    const std::vector<CFileGroupRefs*> referrers = m_referrers;
+    const _variant_t name(static_cast<LPCSTR>(GetName()));
+    for (CFileGroupRefs* referrer : referrers)
+        referrer->Remove(name);
+}
+
+void CFileGroup::ApplyEncryption(bool encrypted) {
+    const bool stored = encrypted && !GetCABFileOrFail().IsQuickBuild();
+    m_style = static_cast<WORD>(stored ? m_style | fgEncrypted : m_style & ~fgEncrypted);
+}
+
+void CFileGroup::SetDataAsFilesFolder(LPCSTR folder) {
+    if (folder != nullptr) {
+        m_dataAsFilesFolder = folder;
+        m_style = static_cast<WORD>((m_style & ~fgCompressed) | fgDataAsFiles);
+    } else {
+        m_dataAsFilesFolder.Empty();
+        m_style = static_cast<WORD>(m_style & ~fgDataAsFiles);
+    }
+}
+
+void CFileGroup::SetCompressed(disp::Bool compressed) {
+    CheckAccess();
+    m_style = static_cast<WORD>(compressed ? m_style | fgCompressed : m_style & ~fgCompressed);
+}
+
+DWORD CFileGroup::GetStoredFileCount() {
+    if (m_files->GetCount() == 0)
+        m_files->CreateItemObject("")->Describe("", "", 0);
+    return static_cast<DWORD>(m_files->GetCount());
+}
+
+void CFileGroup::Refresh() {
+    CCABFile& cabinet = GetCABFileOrFail();
+    const CRecordView record = cabinet.GetReader().FindFileGroup(GetName());
+    if (record.IsNone())
+        return;
+    m_style = record.Get(FileGroupRecord::Style);
+    m_size = record.Get(FileGroupRecord::ExpandedSize);
+    m_sizeInLib = record.Get(FileGroupRecord::StoredSize);
+    for (auto& [key, entry] : m_files->GetFiles()) {
+        if (entry.item)
+            entry.item->LoadAt(entry.item->GetDescriptorIndex());
+    }
+}
+
+CFileGroup::Statistics CFileGroup::GetStatistics() const {
+    return {static_cast<DWORD>(m_files->GetCount()), m_size, m_sizeInLib};
+}
+
+bool CFileGroup::MatchMask(LPCSTR name, LPCSTR mask) { return MaskMatch(name, mask).Run(); }
+
+// Every entry is looked at through its item; an entry in a subfolder only
+// when asked for.
+IDispatch* CFileGroup::FindFiles(const CString& mask, int32_t includeSubdirs) {
+    auto found = CRef<CFileItems>::Adopt(new CFileItems(*this));
+    CFileItems::Files& files = m_files->GetFiles();
+    for (size_t position = 0; position < files.size(); ++position) {
+        auto& [key, entry] = files.at(position);
+        CFileItem* item = entry.item ? entry.item.Get() : m_files->CreateItemObject(key.c_str());
+        const CString name = item->GetRelativeName();
+        const int slash = name.ReverseFind('\\');
+        if (slash >= 0 && includeSubdirs == 0)
+            continue;
+        if (MatchMask(name.Mid(slash + 1), mask))
+            found->Enter(name, *item);
+    }
+    return found.Detach()->GetIDispatch(FALSE);
+}
+
+CString CFileGroup::GetReportText() {
+    CString text;
+    text.Format(EngineString(IDS_REPORT_COMPONENT), static_cast<LPCSTR>(GetName()));
+    CString line;
+    line.Format(EngineString(IDS_REPORT_FILES_SIZE), static_cast<LONGLONG>(m_size));
+    text += line;
+    if (m_sizeInLib != 0) {
+        line.Format(EngineString(IDS_REPORT_LIBRARY_SIZE), static_cast<LONGLONG>(m_sizeInLib));
+        text += line;
+    }
+    return text + m_files->GetReportTitle() + m_files->GetReportText();
+}

@@ -1,0 +1,116 @@
+// A file group: a named set of data files stored and installed alike, its
+// stored record and its files.
+#pragma once
+
+#include "CABFileItem.h"
+#include "FileItems.h"
+
+#include <vector>
+
+class CFileGroupRefs;
+
+// FileGroupStyles.
+enum FileGroupStyles : WORD {
+    fgShared = 0x0001,
+    fgEncrypted = 0x0002,
+    fgCompressed = 0x0004,
+    fgDataAsFiles = 0x0008,
+    fgSelfRegistering = 0x0010,
+    fgPotentiallyLocked = 0x0020,
+    fgNotUninstallable = 0x0040,
+};
+
+// OverwriteTypes used as defaults.
+constexpr int32_t ovwDateNewer = 32;
+constexpr int32_t ovwVersionNewer = 512;
+
+class CFileGroup : public CCABFileItem<CFileGroup> {
+public:
+    explicit CFileGroup(CCABFileObject& creator);
+
+    DWORD WriteRecord(CMediaDir& builder) override;
+    void Load(const CRecordView& record) override;
+    static const CRecordLayout<CFileGroup>& Layout();
+
+    // errComponentAccessDenied unless a component that lists the group is
+    // accessible, or none does.
+    void CheckAccess();
+    void AddReferrer(CFileGroupRefs& referrer);
+    void RemoveReferrer(CFileGroupRefs& referrer);
+    // The group leaves every reference collection that lists it.
+    void RemoveFromReferrers();
+
+    // Storage settings of the first component that writes the group.
+    void ApplyEncryption(bool encrypted);
+    // nullptr: the files go into the volumes.
+    void SetDataAsFilesFolder(LPCSTR folder);
+
+    // Gives an empty group its data-less placeholder first, so that every
+    // stored group owns a descriptor.
+    DWORD GetStoredFileCount();
+    // Style, sizes and the items' descriptors from the reopened header.
+    void Refresh();
+    struct Statistics {
+        DWORD files;
+        ULONGLONG size;
+        ULONGLONG sizeInLib;
+    };
+    Statistics GetStatistics() const;
+
+    bool IsMarked() const { return m_marked; }
+    void SetMarked(bool marked) { m_marked = marked; }
+    CFileItems& GetFiles() { return *m_files; }
+    WORD GetStyle() const { return m_style; }
+    const CString& GetDataAsFilesFolder() const { return m_dataAsFilesFolder; }
+
+    // The wildcard rules of FindFiles: '*' runs to the next '.', '?' stands for
+    // one character or none; letters compare in upper case.
+    static bool MatchMask(LPCSTR name, LPCSTR mask);
+
+    CString GetReportText() override;
+
+    static const disp::DispTable& Dispatch();
+    const disp::DispTable& GetDispatchTable() const override { return Dispatch(); }
+
+protected:
+    ~CFileGroup() override = default;
+    void OnFinalRelease() override;
+
+private:
+    void LoadFiles(const CRecordView& record);
+    CString KeyOf(const CRecordView& descriptor);
+    void WriteStyle(CMediaDir& builder, DWORD record);
+    void ReadStyle(const CRecordView& record);
+
+    IDispatch* GetFilesDispatch() { return m_files->GetIDispatch(TRUE); }
+    int32_t GetSize() const { return static_cast<int32_t>(m_size); }
+    int32_t GetSizeHigh() const { return static_cast<int32_t>(m_size >> 32); }
+    int32_t GetSizeInLib() const { return static_cast<int32_t>(m_sizeInLib); }
+    int32_t GetSizeInLibHigh() const { return static_cast<int32_t>(m_sizeInLib >> 32); }
+    disp::Bool GetCompressed() const { return (m_style & fgCompressed) != 0; }
+    void SetCompressed(disp::Bool compressed);
+    int16_t GetStyleValue() const { return static_cast<int16_t>(m_style); }
+    IDispatch* FindFiles(const CString& mask, int32_t includeSubdirs);
+
+    bool m_marked = false;
+    CRef<CFileItems> m_files;
+    ULONGLONG m_size = 0;
+    ULONGLONG m_sizeInLib = 0;
+    WORD m_style = fgCompressed;
+    std::vector<CFileGroupRefs*> m_referrers;
+    CString m_dataAsFilesFolder;
+    CString m_operatingSystems;
+    CString m_languages;
+    CString m_ftp;
+    CString m_http;
+    CString m_misc;
+    bool m_potentiallyLocked = true;
+    bool m_selfRegistering = true;
+    bool m_shared = false;
+    CString m_compressionEngine;
+    CString m_destFolder;
+    int32_t m_overwrite = ovwDateNewer + ovwVersionNewer;
+    bool m_uninstallable = true;
+    int32_t m_dotNetAssembly = 0;
+    int32_t m_osFlavors = 0;
+};

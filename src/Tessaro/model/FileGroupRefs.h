@@ -1,0 +1,27 @@
+// References to file groups of the same cabinet, held by components, registry
+// sets and shortcuts. Each group knows the collections that list it, for its
+// access check and to leave them when it is removed.
+#pragma once
+
+#include "CABFileRefsCollectionImpl.h"
+#include "FileGroup.h"
+
+#include "ReportStrings.h"
+
+class CFileGroupRefs
+    : public CCABFileRefsCollectionImpl<CFileGroup,
+                                        CollectionPolicy{TableForm::Names, true, IDS_REPORT_COMPONENT_REFS_TITLE}> {
+public:
+    explicit CFileGroupRefs(CCABFileObject& owner) : CCABFileRefsCollectionImpl(owner) {}
+
+    using CCABFileRefsCollectionImpl::Add;
+    // A group of the cabinet passes its access check before it is entered.
+    IDispatch* Add(const CString& name) override;
+    bool CanRemove(CFileGroup& group) override;
+
+protected:
+    ~CFileGroupRefs() override = default;
+    CFileGroup* ResolveInCABFile(LPCSTR name) override;
+    void CheckAccess(CFileGroup& group) override { group.CheckAccess(); }
+    void OnReferenced(CFileGroup& group) override { group.AddReferrer(*this); }
+};

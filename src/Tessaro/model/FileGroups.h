@@ -1,0 +1,33 @@
+// The cabinet's file groups. Their records are written by the components that
+// list them, so the collection writes no table of its own; a save marks them
+// all, lets the components' records unmark the groups they write, and drops
+// the groups left marked.
+#pragma once
+
+#include "CABFileCollectionImpl.h"
+#include "FileGroup.h"
+
+#include "ReportStrings.h"
+
+class CFileGroups
+    : public CCABFileCollectionImpl<CFileGroup, CollectionPolicy{TableForm::None, true, IDS_REPORT_COMPONENTS_TITLE}> {
+public:
+    using CCABFileCollectionImpl::CCABFileCollectionImpl;
+
+    DWORD WriteTable(CMediaDir&) override { return 0; }
+    // A group leaves every reference collection that lists it.
+    bool CanRemove(CFileGroup& group) override;
+
+    // The groups of the file-group hash table of a loaded descriptor, in its
+    // iteration order.
+    void LoadStored(const CRecordView& descriptor);
+
+    void MarkAll(bool marked);
+    // Removes, from the last to the first, every group whose mark is marked.
+    void RemoveMarked(bool marked);
+    // After a save has reopened the header.
+    void RefreshAll();
+
+protected:
+    ~CFileGroups() override = default;
+};

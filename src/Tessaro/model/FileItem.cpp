@@ -1,0 +1,281 @@
+#include "FileItem.h"
+
+#include "CABFile.h"
+#include "EngineStrings.h"
+#include "ErrorRecord.h"
+#include "FileGroup.h"
+#include "FileItems.h"
+#include "ReportStrings.h"
+#include "storage/FileReplace.h"
+#include "storage/FileWrite.h"
+
+#include "platform/Files.h"
+#include "platform/Ole.h"
+#include "platform/Time.h"
+#include "tools/Path.h"
+#include "tools/System.h"
+
+#include <unordered_map>
+
+namespace {
+
+// The live items by Identification. A number is handed out once per item and
+// never reused while the counter has not come round, so a stale or made-up
+// number finds nothing rather than some other object.
+class LiveItems {
+public:
+    DWORD Enter(CFileItem* item) {
+        do {
+            ++m_last;
+        } while (m_last == 0 || m_items.contains(m_last));
+        m_items.emplace(m_last, item);
+        return m_last;
+    }
+    void Leave(DWORD identification) { m_items.erase(identification); }
+    CFileItem* Find(DWORD identification) const {
+        auto found = m_items.find(identification);
+        return found != m_items.end() ? found->second : nullptr;
+    }
+
+private:
+    std::unordered_map<DWORD, CFileItem*> m_items;
+    DWORD m_last = 0;
+};
+
+LiveItems& Live() {
+    static LiveItems items;
+    return items;
+}
+
+CString Quoted(const CString& text) { return "\"" + text + "\""; }
+
+CString Lower(CString text) {
+    text.MakeLower();
+    return text;
+}
+
+// The run-time library's "%x" or "%X" of the DOS fields, taken as they stand
+// (no time zone); empty for fields that are no date.
+CString FormatDosTime(WORD dosDate, WORD dosTime, LPCSTR format) {
+    FILETIME time;
+    if (!DosDateTimeToFileTime(dosDate, dosTime, &time))
+        return CString();
+    constexpr ULONGLONG kTicksPerSecond = 10000000;
+    constexpr LONGLONG kUnixEpoch = 11644473600;
+    const ULONGLONG ticks = (ULONGLONG{time.dwHighDateTime} << 32) | time.dwLowDateTime;
+    return CTime(static_cast<time_t>(static_cast<LONGLONG>(ticks / kTicksPerSecond) - kUnixEpoch)).FormatGmt(format);
+}
+
+// Both parts of a path at its last backslash; no backslash: an empty folder.
+std::pair<CString, CString> SplitAtLastBackslash(const CString& path) {
+    const int last = path.ReverseFind('\\');
+    if (last < 0)
+        return {CString(), path};
+    return {path.Left(last), path.Mid(last + 1)};
+}
+
+}  // namespace
+
+CFileItem::CFileItem(CFileItems& creator) : CCABFileObject(creator), m_identification(Live().Enter(this)) {}
+
+CFileItem::~CFileItem() { Live().Leave(m_identification); }
+
+CFileItem* CFileItem::FromIdentification(DWORD identification) { return Live().Find(identification); }
+
+IUnknown* CFileItem::GetInterface(REFIID iid) {
+    return iid == IID_IFileItem ? GetIDispatch(FALSE) : CCABFileObject::GetInterface(iid);
+}
+
+const disp::DispTable& CFileItem::Dispatch() {
+    static const auto table = disp::table<CFileItem>(
+        CCABFileObject::Dispatch(), disp::get(u"Name", 0, &CFileItem::GetRelativeName),
+        disp::get(u"Directory", 1, &CFileItem::GetDirectory), disp::get(u"FileName", 2, &CFileItem::GetFileName),
+        disp::get(u"Version", 3, &CFileItem::GetVersion),
+        disp::getput(u"Attributes", 4, &CFileItem::GetAttributes, &CFileItem::SetAttributes),
+        disp::get(u"Size", 5, &CFileItem::GetSize), disp::get(u"SizeInLib", 6, &CFileItem::GetSizeInLib),
+        disp::getput(u"DateTime", 7, &CFileItem::GetDateTime, &CFileItem::SetDateTime),
+        disp::get(u"MD5", 8, &CFileItem::GetMD5), disp::method(u"ExtractTo", 9, &CFileItem::ExtractTo),
+        disp::get(u"LangID", 10, &CFileItem::GetLangID), disp::get(u"SizeHigh", 11, &CFileItem::GetSizeHigh),
+        disp::get(u"SizeInLibHigh", 12, &CFileItem::GetSizeInLibHigh),
+        disp::get(u"Identification", 13, &CFileItem::GetIdentification),
+        disp::get(u"ShortDateFormat", 14, &CFileItem::GetShortDateFormat),
+        disp::get(u"LongDateFormat", 15, &CFileItem::GetLongDateFormat),
+        disp::get(u"Data", 16, &CFileItem::GetData));
+    return table;
+}
+
+void CFileItem::Load(const CRecordView& descriptor) {
+    if (descriptor.IsNone())
+        return;
+    const BYTE* bytes = descriptor.Bytes(0, FileDescriptor::Size);
+    std::copy(bytes, bytes + FileDescriptor::Size, m_descriptor.begin());
+    if (HasData()) {
+        LPCSTR name = descriptor.String(FileDescriptor::Name);
+        m_fileName = name ? name : "";
+    }
+}
+
+void CFileItem::LoadAt(LONG index) {
+    const CRecordView descriptor = GetCABFileOrFail().GetReader().GetFileDescriptor(index);
+    if (descriptor.IsNone())
+        return;
+    m_index = index;
+    Load(descriptor);
+}
+
+void CFileItem::Describe(const CString& file, const CString& sourceFile, LONG data) {
+    CCABFile& cabinet = GetCABFileOrFail();
+    const auto [folder, fileName] = SplitAtLastBackslash(file);
+    m_fileName = fileName;
+    Set(FileDescriptor::PathIndex, cabinet.GetPathIndex(folder));
+    if (sourceFile.IsEmpty()) {
+        Set(FileDescriptor::Flags, FileDescriptor::NoData);
+        return;
+    }
+    if (cabinet.IsQuickBuild())
+        Set(FileDescriptor::DiskNumber, cabinet.GetSrcPathIndex(CVNPath(sourceFile).GetPath()));
+    m_sourcePath = sourceFile;
+    CPath source(sourceFile);
+    WIN32_FIND_DATA facts;
+    const bool known = source.GetInfo(&facts) == 0;
+    if (known)
+        Set(FileDescriptor::ExpandedSize, (ULONGLONG{facts.nFileSizeHigh} << 32) | facts.nFileSizeLow);
+    Set(FileDescriptor::Attributes, GetFileAttributesA(sourceFile));
+    DWORD ms = 0, ls = 0;
+    if (!CSystem::GetFileVersion(CPathEx(sourceFile), &ms, &ls))
+        ms = ls = 0;
+    Set(FileDescriptor::VersionMS, ms);
+    Set(FileDescriptor::VersionLS, ls);
+    FILETIME local;
+    WORD dosDate = 0, dosTime = 0;
+    if (known && FileTimeToLocalFileTime(&facts.ftLastWriteTime, &local) &&
+        FileTimeToDosDateTime(&local, &dosDate, &dosTime)) {
+        Set(FileDescriptor::DosDate, dosDate);
+        Set(FileDescriptor::DosTime, dosTime);
+    }
+    Set(FileDescriptor::StartVolume, static_cast<DWORD>(data));
+}
+
+CString CFileItem::GetDirectory() { return GetCABFileOrFail().GetPathByIndex(Get(FileDescriptor::PathIndex)); }
+
+CString CFileItem::GetRelativeName() {
+    CString name = GetDirectory();
+    if (!name.IsEmpty() || !HasData())
+        name += '\\';
+    return name + m_fileName;
+}
+
+CString CFileItem::GetKey() {
+    CPath key(GetDirectory());
+    key ^= m_fileName;
+    return key;
+}
+
+CFileGroup* CFileItem::GetFileGroup() const {
+    auto* collection = dynamic_cast<CFileItems*>(GetParent());
+    return collection ? collection->GetFileGroup() : nullptr;
+}
+
+CString CFileItem::GetVersion() const {
+    const DWORD ms = Get(FileDescriptor::VersionMS), ls = Get(FileDescriptor::VersionLS);
+    if (ms == 0 && ls == 0)
+        return CString();
+    CString text;
+    text.Format("%d.%d.%d.%d", ms >> 16, ms & 0xFFFF, ls >> 16, ls & 0xFFFF);
+    return text;
+}
+
+disp::Date CFileItem::GetDateTime() const {
+    double date = 0;
+    DosDateTimeToVariantTime(Get(FileDescriptor::DosDate), Get(FileDescriptor::DosTime), &date);
+    return date;
+}
+
+// A date the DOS fields cannot hold leaves them as they were.
+void CFileItem::SetDateTime(disp::Date date) {
+    USHORT dosDate = 0, dosTime = 0;
+    if (!VariantTimeToDosDateTime(date, &dosDate, &dosTime))
+        return;
+    Set(FileDescriptor::DosDate, WORD{dosDate});
+    Set(FileDescriptor::DosTime, WORD{dosTime});
+}
+
+CString CFileItem::FormatDate(LPCSTR picture) const {
+    FILETIME time;
+    SYSTEMTIME parts;
+    if (!DosDateTimeToFileTime(Get(FileDescriptor::DosDate), Get(FileDescriptor::DosTime), &time) ||
+        !FileTimeToSystemTime(&time, &parts))
+        return CString();
+    char text[MAX_PATH];
+    if (GetDateFormat(LOCALE_USER_DEFAULT, 0, &parts, picture, text, sizeof text) == 0)
+        return CString();
+    return text;
+}
+
+// The digest in the text form of a GUID; cabinets before ver52 store none.
+CString CFileItem::GetMD5() {
+    if (GetCABFileOrFail().GetVersion() < ver52)
+        return CString();
+    const BYTE* digest = m_descriptor.data() + FileDescriptor::Digest.at;
+    CString text;
+    text.Format("%08x-%04x-%04x-%02x%02x-%02x%02x%02x%02x%02x%02x", LoadLE<DWORD>(digest), LoadLE<WORD>(digest + 4),
+                LoadLE<WORD>(digest + 6), digest[8], digest[9], digest[10], digest[11], digest[12], digest[13],
+                digest[14], digest[15]);
+    return text;
+}
+
+void CFileItem::ExtractTo(const CString& destination) {
+    if (!HasData())
+        return;
+    if (CFileGroup* group = GetFileGroup())
+        group->CheckAccess();
+    if (m_index == -1) {
+        if (!CopyOverTarget(m_sourcePath, destination))
+            throw _Error("", errOpenFileWrite, destination);
+        return;
+    }
+    ExtractStored(destination);
+}
+
+// Written through a temporary file that takes the destination's place only
+// once the whole file is there.
+void CFileItem::ExtractStored(const CString& destination) {
+    if (!CSystem::VNMakeSureDirectoryPathExists(CPathEx(destination))) {
+        const DWORD failure = CSystem::m_dwLastError;
+        SetLastError(failure);
+        throw _Error("", errInternal, "FileItem", 150);
+    }
+    CCABFile& cabinet = GetCABFileOrFail();
+    CFileWrite target;
+    target.Create(destination, 0);
+    cabinet.m_bytesToTransfer = Get(FileDescriptor::StoredSize);
+    cabinet.m_bytesTransferred = 0;
+    cabinet.ExtractStoredFile(m_index, target);
+    target.Close(Get(FileDescriptor::DosDate), Get(FileDescriptor::DosTime));
+}
+
+CString CFileItem::GetAttributeLetters() const {
+    static const std::pair<DWORD, char> letters[] = {
+        {attrReadonly, 'R'}, {attrArchive, 'A'}, {attrHidden, 'H'}, {attrSystem, 'S'}, {attrCompressed, 'C'}};
+    const DWORD attributes = Get(FileDescriptor::Attributes);
+    CString text;
+    for (const auto& [bit, letter] : letters) {
+        if (attributes & bit)
+            text += letter;
+    }
+    return text;
+}
+
+CString CFileItem::GetReportText() {
+    if (!HasData())
+        return CString();
+    const WORD dosDate = Get(FileDescriptor::DosDate), dosTime = Get(FileDescriptor::DosTime);
+    CString line;
+    line.Format(EngineString(IDS_REPORT_FILE), static_cast<LPCSTR>(Quoted(Lower(GetRelativeName()))),
+                static_cast<LPCSTR>(FormatDosTime(dosDate, dosTime, "%x")),
+                static_cast<LPCSTR>(FormatDosTime(dosDate, dosTime, "%X")),
+                static_cast<LONGLONG>(Get(FileDescriptor::ExpandedSize)), static_cast<LPCSTR>(Quoted(GetVersion())),
+                static_cast<LPCSTR>(Quoted(GetAttributeLetters())), static_cast<LPCSTR>(Quoted(GetMD5())),
+                static_cast<LPCSTR>(Quoted(Lower(m_sourcePath))));
+    return line;
+}

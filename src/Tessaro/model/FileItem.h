@@ -1,0 +1,99 @@
+// A file item: the automation face of one data file of a file group, its file
+// descriptor, its name and, for a file added since the last save, the source
+// file its data will come from.
+#pragma once
+
+#include "CABFileObject.h"
+
+#include "storage/MediaDir.h"
+
+inline constexpr IID IID_IFileItem = {0x89C9B3C4, 0xEC14, 0x4A5F, {0xA1, 0xD2, 0xE4, 0xA3, 0x44, 0x49, 0xF4, 0x2D}};
+
+class CFileGroup;
+class CFileItems;
+
+// FileAttributes.
+enum FileAttributes : DWORD {
+    attrReadonly = 0x0001,
+    attrHidden = 0x0002,
+    attrSystem = 0x0004,
+    attrArchive = 0x0020,
+    attrCompressed = 0x0800,
+};
+
+class CFileItem : public CCABFileObject {
+public:
+    using Descriptor = CMediaDir::FileDescriptorBytes;
+
+    // Made by the collection that lists it.
+    explicit CFileItem(CFileItems& creator);
+
+    // The item behind an Identification, or nullptr when no live item has it.
+    static CFileItem* FromIdentification(DWORD identification);
+
+    // Copies a stored descriptor; the file name too unless it has no data.
+    void Load(const CRecordView& descriptor);
+    // Loads the cabinet's descriptor at index when the cabinet has one there.
+    void LoadAt(LONG index);
+    // Describes a file added under its relative name: with a source its
+    // facts, without one an entry without data.
+    void Describe(const CString& file, const CString& sourceFile, LONG data);
+
+    LONG GetDescriptorIndex() const { return m_index; }
+    void SetDescriptorIndex(LONG index) { m_index = index; }
+    const Descriptor& GetDescriptor() const { return m_descriptor; }
+    const CString& GetFileName() const { return m_fileName; }
+    bool HasData() const { return !(Get(FileDescriptor::Flags) & FileDescriptor::NoData); }
+    // Folder, a backslash when the folder is not empty or the file has no
+    // data, then the file name.
+    CString GetRelativeName();
+    CString GetDirectory();
+    // The key a collection lists the item under: folder joined with file name.
+    CString GetKey();
+
+    CString GetReportText() override;
+
+    static const disp::DispTable& Dispatch();
+    const disp::DispTable& GetDispatchTable() const override { return Dispatch(); }
+
+protected:
+    ~CFileItem() override;
+    IUnknown* GetInterface(REFIID iid) override;
+
+private:
+    template <class T>
+    T Get(IntField<T> field) const {
+        return LoadLE<T>(m_descriptor.data() + field.at);
+    }
+    template <class T>
+    void Set(IntField<T> field, T value) {
+        StoreLE<T>(m_descriptor.data() + field.at, value);
+    }
+    CFileGroup* GetFileGroup() const;
+
+    CString GetVersion() const;
+    int32_t GetAttributes() const { return static_cast<int32_t>(Get(FileDescriptor::Attributes)); }
+    void SetAttributes(int32_t attributes) { Set(FileDescriptor::Attributes, static_cast<DWORD>(attributes)); }
+    int32_t GetSize() const { return static_cast<int32_t>(Get(FileDescriptor::ExpandedSize)); }
+    int32_t GetSizeHigh() const { return static_cast<int32_t>(Get(FileDescriptor::ExpandedSize) >> 32); }
+    int32_t GetSizeInLib() const { return static_cast<int32_t>(Get(FileDescriptor::StoredSize)); }
+    int32_t GetSizeInLibHigh() const { return static_cast<int32_t>(Get(FileDescriptor::StoredSize) >> 32); }
+    disp::Date GetDateTime() const;
+    void SetDateTime(disp::Date date);
+    CString GetMD5();
+    void ExtractTo(const CString& destination);
+    void ExtractStored(const CString& destination);
+    int32_t GetLangID() const { return 1024; }
+    int32_t GetIdentification() const { return static_cast<int32_t>(m_identification); }
+    CString GetShortDateFormat() const { return FormatDate("MM'-'dd'-'yy"); }
+    CString GetLongDateFormat() const { return FormatDate("MM'-'dd'-'yyyy"); }
+    CString FormatDate(LPCSTR picture) const;
+    int32_t GetData() const { return static_cast<int32_t>(Get(FileDescriptor::StartVolume)); }
+    CString GetAttributeLetters() const;
+
+    Descriptor m_descriptor{};
+    LONG m_index = -1;
+    CString m_fileName;
+    CString m_sourcePath;
+    DWORD m_identification;
+};

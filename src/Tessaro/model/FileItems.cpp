@@ -1,0 +1,174 @@
+#include "FileItems.h"
+
+#include "CABFile.h"
+#include "CABFileCollection.h"
+#include "ErrorRecord.h"
+#include "FileGroup.h"
+#include "ReportStrings.h"
+
+#include "platform/ComCall.h"
+#include "platform/EnumSnapshot.h"
+#include "tools/Path.h"
+
+#include <string>
+
+namespace {
+
+// The enumerator's snapshot holds the keys; an entry's item is made when Next
+// reaches it. An entry removed since the snapshot comes out empty.
+struct FileItemsEnumItems {
+    using Interface = IEnumVARIANT;
+    static constexpr const IID& iid = IID_IEnumVARIANT;
+    struct Item {
+        CRef<CFileItems> owner;
+        std::string key;
+    };
+    using Out = VARIANT;
+
+    static HRESULT Copy(const Item& item, Out& out) {
+        VariantInit(&out);
+        auto& files = item.owner->GetFiles();
+        auto found = files.find(item.key.c_str());
+        if (found == files.end())
+            return S_OK;
+        try {
+            CFileItem* made =
+                found->second.item ? found->second.item.Get() : item.owner->CreateItemObject(item.key.c_str());
+            out.vt = VT_DISPATCH;
+            out.pdispVal = made->GetIDispatch(TRUE);
+            return S_OK;
+        } catch (const std::bad_alloc&) {
+            return E_OUTOFMEMORY;
+        } catch (...) {
+            return E_FAIL;
+        }
+    }
+    static void Clear(Out& out) { VariantClear(&out); }
+};
+
+[[noreturn]] void ThrowNotAFileItem() { throw _Error(IDS_NO_SYSTEM_ERROR, "", errInvalidArgument); }
+
+// The live item behind a client's IFileItem, asked for its Identification; a
+// number that names no live item, or another one, is refused.
+CFileItem& FileItemOf(IDispatch* object) {
+    IDispatch* asked = nullptr;
+    if (object == nullptr || FAILED(object->QueryInterface(IID_IFileItem, reinterpret_cast<void**>(&asked))) ||
+        asked == nullptr)
+        ThrowNotAFileItem();
+    const CRef<IDispatch> fileItem = CRef<IDispatch>::Adopt(asked);
+    _variant_t identification;
+    try {
+        identification = ComGet(fileItem.Get(), 13);
+    } catch (const _com_error&) {
+        ThrowNotAFileItem();
+    }
+    CFileItem* item = identification.vt == VT_I4 ? CFileItem::FromIdentification(static_cast<DWORD>(identification.lVal))
+                                                 : nullptr;
+    if (item == nullptr || item->GetIDispatch(FALSE) != fileItem.Get())
+        ThrowNotAFileItem();
+    return *item;
+}
+
+}  // namespace
+
+const disp::DispTable& CFileItems::Dispatch() {
+    static const auto table = disp::table<CFileItems>(
+        CCABFileObject::Dispatch(), disp::get(u"Count", 1, &CFileItems::GetCount),
+        disp::method(u"Add", 2, &CFileItems::Add), disp::method(u"Remove", 3, &CFileItems::Remove),
+        disp::method(u"Clone", 4, &CFileItems::Clone), disp::get(u"Item", 5, &CFileItems::GetItem),
+        disp::get(u"_Item", DISPID_VALUE, &CFileItems::GetItem), disp::method(u"Add2", 6, &CFileItems::Add2),
+        disp::get(u"_NewEnum", DISPID_NEWENUM, &CFileItems::GetNewEnum));
+    return table;
+}
+
+CFileGroup* CFileItems::GetFileGroup() const { return dynamic_cast<CFileGroup*>(GetParent()); }
+
+CFileItem* CFileItems::CreateItemObject(LPCSTR key) {
+    auto item = CRef<CFileItem>::Adopt(new CFileItem(*this));
+    Entry& entry = m_files[key];
+    item->LoadAt(entry.index);
+    entry.item = item;
+    return item.Get();
+}
+
+void CFileItems::Enter(LPCSTR key, CFileItem& item) { m_files[key] = Entry{0, -1, CRef<CFileItem>(&item)}; }
+
+IDispatch* CFileItems::GetItem(const VARIANT& index) {
+    auto found = CCABFileCollection::FindEntryIn(m_files, index);
+    if (found == m_files.end())
+        CCABFileCollection::ThrowNotInCollection(index);
+    CFileItem* item = found->second.item ? found->second.item.Get() : CreateItemObject(found->first.c_str());
+    return item->GetIDispatch(TRUE);
+}
+
+IUnknown* CFileItems::GetNewEnum() {
+    std::vector<FileItemsEnumItems::Item> keys;
+    keys.reserve(m_files.size());
+    for (const auto& [key, entry] : m_files)
+        keys.push_back({CRef<CFileItems>(this), key});
+    IEnumVARIANT* enumerator = CEnumSnapshot<FileItemsEnumItems>::Create(std::move(keys));
+    if (enumerator == nullptr)
+        throw std::bad_alloc();
+    return enumerator;
+}
+
+// Adding a name that is listed already replaces that file.
+IDispatch* CFileItems::Add2(const CString& file, const CString& sourceFile, int32_t data) {
+    if (!sourceFile.IsEmpty() && !CPath(sourceFile).Exists())
+        throw _Error("", errFileDoesNotExist, sourceFile);
+    Entry& entry = m_files[file];
+    CRef<CFileItem> replaced = std::move(entry.item);
+    entry.index = -1;
+    CFileItem* item = CreateItemObject(file);
+    item->SetDescriptorIndex(-1);
+    item->Describe(file, sourceFile, data);
+    return item->GetIDispatch(TRUE);
+}
+
+void CFileItems::Remove(const CString& file) {
+    auto found = m_files.find(file);
+    if (found == m_files.end())
+        CCABFileCollection::ThrowNotInCollection(_variant_t(static_cast<LPCSTR>(file)));
+    CRef<CFileItem> released = std::move(found->second.item);
+    m_files.erase(found);
+}
+
+// The same item is then listed both where it came from and here.
+void CFileItems::Clone(IDispatch* object) {
+    CFileItem& item = FileItemOf(object);
+    m_files[item.GetKey()] = Entry{0, item.GetDescriptorIndex(), CRef<CFileItem>(&item)};
+}
+
+UINT CFileItems::GetReportTitleID() { return IDS_REPORT_FILES_TITLE; }
+
+// An entry without an item is reported through one scratch item that loads
+// the entry's descriptor.
+CString CFileItems::GetReportText() {
+    CString text;
+    CRef<CFileItem> scratch;
+    for (auto& [key, entry] : m_files) {
+        if (entry.item) {
+            text += entry.item->GetReportText();
+            continue;
+        }
+        const CRecordView descriptor = GetCABFileOrFail().GetReader().GetFileDescriptor(entry.index);
+        if (descriptor.IsNone())
+            continue;
+        if (!scratch)
+            scratch = CRef<CFileItem>::Adopt(new CFileItem(*this));
+        scratch->Load(descriptor);
+        text += scratch->GetReportText();
+    }
+    return text;
+}
+
+// The items are let go once the entries are gone.
+void CFileItems::OnFinalRelease() {
+    {
+        std::vector<CRef<CFileItem>> released;
+        for (auto& [key, entry] : m_files)
+            released.push_back(std::move(entry.item));
+        m_files.clear();
+    }
+    CCABFileObject::OnFinalRelease();
+}

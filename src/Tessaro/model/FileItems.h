@@ -1,0 +1,53 @@
+// The files of one file group, or the result of FindFiles: one light entry per
+// file (its relative name and descriptor indexes), and the file's item object
+// only once somebody asks for it.
+#pragma once
+
+#include "CABFileObject.h"
+#include "FileItem.h"
+
+#include "IndexedMap.h"
+
+class CFileGroup;
+
+class CFileItems : public CCABFileObject {
+public:
+    struct Entry {
+        LONG sourceIndex = 0;  // working value of a save
+        LONG index = -1;       // descriptor index in the open cabinet; -1 for a file added since
+        CRef<CFileItem> item;  // the collection's reference, once the item is made
+    };
+    using Files = CIndexedMap<Entry>;
+
+    // The parent is the file group.
+    explicit CFileItems(CCABFileObject& creator) : CCABFileObject(creator) {}
+
+    // The entry's item, made now: the entry is appended when the key has
+    // none, and the item loads the open cabinet's descriptor at its index.
+    CFileItem* CreateItemObject(LPCSTR key);
+    int32_t GetCount() { return static_cast<int32_t>(m_files.size()); }
+    Files& GetFiles() { return m_files; }
+    // Lists item under key, without a descriptor index.
+    void Enter(LPCSTR key, CFileItem& item);
+    CFileGroup* GetFileGroup() const;
+
+    CString GetReportText() override;
+    UINT GetReportTitleID() override;
+
+    static const disp::DispTable& Dispatch();
+    const disp::DispTable& GetDispatchTable() const override { return Dispatch(); }
+
+protected:
+    ~CFileItems() override = default;
+    void OnFinalRelease() override;
+
+private:
+    IDispatch* Add(const CString& file, const CString& sourceFile) { return Add2(file, sourceFile, 0); }
+    IDispatch* Add2(const CString& file, const CString& sourceFile, int32_t data);
+    void Remove(const CString& file);
+    void Clone(IDispatch* item);
+    IDispatch* GetItem(const VARIANT& index);
+    IUnknown* GetNewEnum();
+
+    Files m_files;
+};
