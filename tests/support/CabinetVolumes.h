@@ -192,7 +192,7 @@ inline const Group& GroupOf(const Spec& spec, const std::string& name) {
     return *std::find_if(spec.groups.begin(), spec.groups.end(), [&](const Group& g) { return g.name == name; });
 }
 
-// The groups of the spec, and the sample's own two groups emptied.
+// The groups the description lists, and the sample's own two groups emptied.
 inline void AddGroups(const Spec& spec, CMediaDir& dir) {
     for (LPCSTR sampleGroup : {"Program", "Help"})
         dir.Set(dir.FindFileGroup(sampleGroup), FileGroupRecord::FirstFile, 1);
