@@ -2,7 +2,7 @@
 // window looks the same on every machine.
 #pragma once
 
-#include "platform/Base.h"
+#include "platform/ui/Types.h"
 
 using COLORREF = DWORD;
 
