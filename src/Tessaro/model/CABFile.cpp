@@ -5,9 +5,16 @@
 #include "storage/StoredHashTable.h"
 
 CCABFile::CCABFile(CCmdTarget& engine, CError& error)
-    : CCABEngineObject(engine, error, engine), m_fileGroups(CRef<CFileGroups>::Adopt(new CFileGroups(*this))) {}
+    : CCABEngineObject(engine, error, engine),
+      m_fileGroups(CRef<CFileGroups>::Adopt(new CFileGroups(*this))),
+      m_registrySets(CRef<CRegistrySets>::Adopt(new CRegistrySets(*this))),
+      m_shellFolders(CRef<CShellFolders>::Adopt(new CShellFolders(*this))) {
+    m_shellFolders->MakePredefined();
+}
 
 void CCABFile::OnFinalRelease() {
+    m_shellFolders = nullptr;
+    m_registrySets = nullptr;
     m_fileGroups = nullptr;
     CCABEngineObject::OnFinalRelease();
 }
@@ -20,6 +27,8 @@ void CCABFile::Load(LPCSTR path, LPCSTR password) {
     m_engineVersionMS = header.Get(CABHeader::EngineVersionMS);
     LoadPaths();
     m_fileGroups->LoadStored(m_reader.GetDescriptor());
+    m_registrySets->LoadTable(m_reader.GetDescriptor(), CABDescriptor::RegistrySets, 0);
+    m_shellFolders->LoadPredefined(m_reader.GetDescriptor(), CABDescriptor::ShellFolders);
 }
 
 // Every stored path gets its own position, also two that differ only in case.

@@ -6,6 +6,8 @@
 
 #include "CABEngineObject.h"
 #include "FileGroups.h"
+#include "RegistrySets.h"
+#include "ShellFolders.h"
 
 #include "IndexedMap.h"
 #include "storage/MediaLibraryRead.h"
@@ -23,6 +25,9 @@ public:
     void Load(LPCSTR path, LPCSTR password);
 
     CFileGroups& GetFileGroups() { return *m_fileGroups; }
+    CRegistrySets& GetRegistrySets() { return *m_registrySets; }
+    // The root folders, the predefined ones among them.
+    CShellFolders& GetShellFolders() { return *m_shellFolders; }
     CMediaLibraryRead& GetReader() { return m_reader; }
 
     // The stored file of descriptor index moved into target, expanded: the
@@ -60,6 +65,8 @@ private:
     void LoadPaths();
 
     CRef<CFileGroups> m_fileGroups;
+    CRef<CRegistrySets> m_registrySets;
+    CRef<CShellFolders> m_shellFolders;
     CMediaLibraryRead m_reader;
     CIndexedMap<CString> m_paths;
     CIndexedMap<CString> m_sourcePaths;

@@ -1,0 +1,14 @@
+#include "StoredTree.h"
+
+void CStoredTree::Visit(const CRecordView& record) {
+    if (record.IsNone() || !m_visited.insert(record.GetOffset()).second)
+        CRecordView::Corrupted();
+}
+
+void CStoredTree::CheckNames(const CRecordView& owner, RefField table, DWORD count) {
+    const CRecordView names = owner.Table(table, count, kTableEntrySize);
+    for (DWORD i = 0; i < count; ++i) {
+        if (names.String(TableEntry(i)) == nullptr)
+            CRecordView::Corrupted();
+    }
+}
