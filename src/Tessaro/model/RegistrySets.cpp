@@ -38,7 +38,7 @@ void CRegistrySets::CheckStored(const CRecordView& head) {
     const CRecordView sets = head.Table(RegistrySetTable::Records, setCount, kTableEntrySize);
     for (DWORD s = 0; s < setCount; ++s) {
         const CRecordView set = tree.Enter<CRegistrySet>(sets, s);
-        CStoredTree::CheckNames(set, Set::FileGroups, set.Get(Set::FileGroupCount));
+        tree.CheckNames(set, Set::FileGroups, set.Get(Set::FileGroupCount));
         for (DWORD root = 0; root < roots; ++root)
             CheckKeys(tree, set, root);
     }

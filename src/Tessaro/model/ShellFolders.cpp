@@ -27,7 +27,7 @@ void CheckShortcuts(CStoredTree& tree, const CRecordView& folder) {
     const CRecordView shortcuts = folder.Table(ShellFolderRecord::Shortcuts, count, kTableEntrySize);
     for (DWORD i = 0; i < count; ++i) {
         const CRecordView shortcut = tree.Enter<CShortcut>(shortcuts, i);
-        CStoredTree::CheckNames(shortcut, ShortcutRecord::FileGroups, shortcut.Get(ShortcutRecord::FileGroupCount));
+        tree.CheckNames(shortcut, ShortcutRecord::FileGroups, shortcut.Get(ShortcutRecord::FileGroupCount));
     }
 }
 

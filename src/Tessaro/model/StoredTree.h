@@ -27,8 +27,9 @@ public:
     }
 
     // errCABCorrupted unless each of the count entries of the name table is a
-    // text: a reference names something.
-    static void CheckNames(const CRecordView& owner, RefField table, DWORD count);
+    // text (a reference names something) and the table is met for the first
+    // time: a save writes each owner a table of its own.
+    void CheckNames(const CRecordView& owner, RefField table, DWORD count);
 
 private:
     void Visit(const CRecordView& record);

@@ -421,6 +421,13 @@ INSTANTIATE_TEST_SUITE_P(
                         const DWORD path = LoadLE<DWORD>(&image[ToolValues(image)]);
                         Put16(image, path + RegistryValueRecord::Type.at, regNumber);
                     }},
+        HostileSets{"a file group table shared by two sets",
+                    [](std::vector<BYTE>& image) {
+                        const CRecordView head = ViewOf(image).Record(CABDescriptor::RegistrySets, RegistrySetTable::Size);
+                        const DWORD empty = head.Table(RegistrySetTable::Records, 2, kTableEntrySize).Get(TableEntry(1));
+                        Put16(image, empty + RegistrySetRecord::FileGroupCount.at, 2);
+                        Put32(image, empty + RegistrySetRecord::FileGroups.at, Settings(image).Get(RegistrySetRecord::FileGroups));
+                    }},
         HostileSets{"a file group reference that names nothing",
                     [](std::vector<BYTE>& image) {
                         Put32(image, Settings(image).Get(RegistrySetRecord::FileGroups) + 4, 0);

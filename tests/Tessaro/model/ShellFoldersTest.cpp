@@ -390,6 +390,14 @@ INSTANTIATE_TEST_SUITE_P(
                            Put32(image, ToolShortcut(image) + ShortcutRecord::IconFile.at,
                                  static_cast<DWORD>(image.size() - 1));
                        }},
+        HostileFolders{"a file group table shared by two shortcuts",
+                       [](std::vector<BYTE>& image) {
+                           const DWORD desktop = PredefinedAt(image, 0);
+                           const DWORD tool = LoadLE<DWORD>(&image[LoadLE<DWORD>(&image[desktop + ShellFolderRecord::Shortcuts.at])]);
+                           Put16(image, tool + ShortcutRecord::FileGroupCount.at, 2);
+                           Put32(image, tool + ShortcutRecord::FileGroups.at,
+                                 LoadLE<DWORD>(&image[ToolShortcut(image) + ShortcutRecord::FileGroups.at]));
+                       }},
         HostileFolders{"a shortcut's file group reference that names nothing",
                        [](std::vector<BYTE>& image) {
                            Put32(image, LoadLE<DWORD>(&image[ToolShortcut(image) + ShortcutRecord::FileGroups.at]), 0);
