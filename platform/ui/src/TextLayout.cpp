@@ -18,6 +18,10 @@ constexpr int defaultEmHeight = 11;
 FcConfig* PinnedFonts() {
     static FcConfig* const config = [] {
         FcConfig* made = FcConfigCreate();
+        // The user's font cache, as the system's own setup names it.
+        FcConfigParseAndLoadFromMemory(
+            made, reinterpret_cast<const FcChar8*>("<fontconfig><cachedir prefix=\"xdg\">fontconfig</cachedir></fontconfig>"),
+            FcFalse);
         FcConfigAppFontAddDir(made, reinterpret_cast<const FcChar8*>(pinnedFontFolder));
         return made;
     }();
