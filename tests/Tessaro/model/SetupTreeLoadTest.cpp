@@ -33,6 +33,20 @@ protected:
     CRef<CCABFile> Load(const cabinet_image::MoreRecords& more = {}) { return Load(WriteHeader(more)); }
 };
 
+// A new cabinet has no registry sets and its four predefined folders.
+TEST_F(SetupTreeLoadTest, TheCabinetAnswersItsSetsAndFolders) {
+    CRef<CCABFile> cabinet = CRef<CCABFile>::Adopt(new CCABFile(*engine, *error));
+    IDispatch* dispatch = cabinet->GetIDispatch(FALSE);
+    EXPECT_EQ(7, IdOf(dispatch, u"RegistrySets"));
+    EXPECT_EQ(8, IdOf(dispatch, u"ShellFolders"));
+    const _variant_t sets = ComGet(dispatch, 7);
+    EXPECT_EQ(cabinet->GetRegistrySets().GetIDispatch(FALSE), Object(sets));
+    EXPECT_EQ(_variant_t(LONG(0)), ComGet(Object(sets), 1003));
+    const _variant_t folders = ComGet(dispatch, 8);
+    EXPECT_EQ(cabinet->GetShellFolders().GetIDispatch(FALSE), Object(folders));
+    EXPECT_EQ(_variant_t(LONG(2)), ComGet(Object(folders), 1003));
+}
+
 TEST_F(SetupTreeLoadTest, TheSampleHeaderGivesItsSetsAndFolders) {
     CRef<CCABFile> cabinet = Load();
     CRegistrySet* set = cabinet->GetRegistrySets().Find("Settings");
