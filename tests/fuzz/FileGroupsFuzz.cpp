@@ -63,7 +63,10 @@ void ResaveSetupTrees(CCABFile& cabinet, CCmdTarget& engine, CError& error) {
     } catch (const _Error&) {
         return;  // a value the save refuses
     }
+    // The references resolve against groups of the same names.
     const CRef<CCABFile> reloaded = CRef<CCABFile>::Adopt(new CCABFile(engine, error));
+    for (auto& [name, group] : cabinet.GetFileGroups().GetItems())
+        reloaded->GetFileGroups().CreateItem(name.c_str())->SetName(name.c_str());
     const CRecordView descriptor = ViewOf(saved);
     reloaded->GetRegistrySets().LoadTable(descriptor, CABDescriptor::RegistrySets, 0);
     reloaded->GetShellFolders().LoadPredefined(descriptor, CABDescriptor::ShellFolders);
