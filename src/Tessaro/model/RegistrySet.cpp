@@ -3,11 +3,7 @@
 #include "FileGroupRefs.h"
 #include "RegistryKeys.h"
 
-namespace {
-
-using Keys = CRef<CRegistryKeys> CRegistrySet::*;
-
-}  // namespace
+#include <array>
 
 CRegistrySet::CRegistrySet(CCABFileObject& creator)
     : CCABFileItem(creator),
@@ -33,10 +29,10 @@ void CRegistrySet::OnFinalRelease() {
 }
 
 CRegistryKeys& CRegistrySet::GetKeys(DWORD root) {
-    static constexpr Keys kRoots[RegistrySetRecord::RootCount] = {
+    static constexpr std::array<CRef<CRegistryKeys> CRegistrySet::*, RegistrySetRecord::RootCount> kRoots = {
         &CRegistrySet::m_hkcrKeys, &CRegistrySet::m_hkcuKeys, &CRegistrySet::m_hklmKeys, &CRegistrySet::m_hkusKeys,
         &CRegistrySet::m_hkuselKeys};
-    return *(this->*kRoots[root]);
+    return *(this->*kRoots.at(root));
 }
 
 template <CRef<CRegistryKeys> CRegistrySet::*Keys>

@@ -14,8 +14,8 @@ class CRegistrySet : public CCABFileItem<CRegistrySet> {
 public:
     explicit CRegistrySet(CCABFileObject& creator);
 
-    CFileGroupRefs& GetFileGroups() { return *m_fileGroups; }
-    // The keys under root r, in the stored order HKCR, HKCU, HKLM, HKUS, HKUSEL.
+    // The keys under a root, by its place in the stored order HKCR, HKCU, HKLM,
+    // HKUS, HKUSEL (std::out_of_range past them).
     CRegistryKeys& GetKeys(DWORD root);
 
     static const disp::DispTable& Dispatch();
