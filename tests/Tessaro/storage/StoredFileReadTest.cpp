@@ -377,6 +377,7 @@ TEST_F(StoredFileReadTest, ProgressAndAbort) {
             lastToTransfer = toTransfer;
             lastTransferred = transferred;
         }
+        void StartBuildCABFile(LPCSTR) override {}
         bool AbortProc() override { return ++asked > abortAfter; }
         DWORD lastToTransfer = 0, lastTransferred = 0;
         int asked = 0, abortAfter = 1000;
