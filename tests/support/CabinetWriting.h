@@ -103,11 +103,7 @@ public:
         CMediaDir& dir = m_writer.GetMediaDir();
         cabinet_image::Layout records;
         const cabinet_image::Options options{ver95, m_spec.engineVersionMS, 0, m_spec.password, ""};
-        const auto groups = [&](CMediaDir& d, const cabinet_image::Layout&) {
-            cabinet_volumes::Spec described;
-            described.groups = m_spec.groups;
-            cabinet_volumes::AddGroups(described, d);
-        };
+        const auto groups = [&](CMediaDir& d, const cabinet_image::Layout&) { cabinet_volumes::AddGroups(m_described, d); };
         dir.SetContext({ver95, EngineVersionNumber(m_spec.engineVersionMS)});
         cabinet_image::WriteRecords(dir, records, options, groups);
         const auto files = static_cast<DWORD>(m_spec.files.size());
@@ -134,7 +130,7 @@ public:
     // what else the file group build would set.
     void Transfer(size_t index, const std::function<void(CMediaLibraryWrite&)>& before = {}) {
         const File& file = m_spec.files[index];
-        const Group& group = cabinet_volumes::GroupOf(Described(), file.group);
+        const Group& group = cabinet_volumes::GroupOf(m_described, file.group);
         if (index == 0 || m_spec.files[index - 1].group != file.group)
             m_writer.SelectFileGroup(file.group.c_str());
         m_writer.m_dataMode =
@@ -163,13 +159,14 @@ public:
     std::string CabinetPath() const { return static_cast<LPCSTR>(m_writer.GetWrittenCabinetPath()); }
 
 private:
-    cabinet_volumes::Spec Described() const {
+    static cabinet_volumes::Spec Described(const Spec& spec) {
         cabinet_volumes::Spec described;
-        described.groups = m_spec.groups;
+        described.groups = spec.groups;
         return described;
     }
 
     Spec m_spec;
+    cabinet_volumes::Spec m_described = Described(m_spec);
     std::filesystem::path m_root;
     CRef<CLayoutManager> m_manager;
     IDispatchPtr m_layout;

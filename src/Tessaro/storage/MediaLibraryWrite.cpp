@@ -305,14 +305,11 @@ void CMediaLibraryWrite::OpenDiskFolderTarget() {
     }
     if (!StaysInside(m_relativePath))
         throw _Error("", errInvalidArgument);
+    const int diskFolder = target.GetLength();
     target ^= m_relativePath;
-    for (CPath folder = target.GetPath(0); folder.GetLength() > 0 && !folder.Exists();) {
+    for (CPath folder = target.GetPath(0); folder.GetLength() > diskFolder && !folder.Exists();
+         folder = folder.GetPath(0))
         m_usedBytes += m_cabinet.clusterSize;
-        const CPath parent = folder.GetPath(0);
-        if (parent.GetLength() >= folder.GetLength())
-            break;
-        folder = parent;
-    }
     m_target.Open(target, false);
 }
 
@@ -344,7 +341,8 @@ void CMediaLibraryWrite::Write(const BYTE* buffer, DWORD length, ULONGLONG expan
 
 // Plain files in disk folders are never split: they are files of their own.
 bool CMediaLibraryWrite::MaySplit() const {
-    return !m_cabinet.neverSplit && !m_cabinet.componentNoSplit && m_relativePath.IsEmpty() && !m_web;
+    return !m_cabinet.neverSplit && !(m_cabinet.componentNoSplit && m_cabinet.componentNoSplit()) &&
+           m_relativePath.IsEmpty() && !m_web;
 }
 
 void CMediaLibraryWrite::WriteChunk(const BYTE* buffer, DWORD length, bool noScramble) {

@@ -9,6 +9,8 @@
 
 #include "platform/String.h"
 
+#include <functional>
+
 struct SavedCabinet {
     DWORD engineVersionMS = 0;
     DWORD engineVersionLS = 0;
@@ -18,8 +20,9 @@ struct SavedCabinet {
     bool quickBuild = false;
     // The cabinet's style has cabNeverSplit.
     bool neverSplit = false;
-    // The component being transferred forbids splitting its files.
-    bool componentNoSplit = false;
+    // Whether the component being transferred forbids splitting its files;
+    // asked as the files are written.
+    std::function<bool()> componentNoSplit;
     // Of the layout written for.
     DWORD clusterSize = 512;
     CCabinetEvents* events = nullptr;
