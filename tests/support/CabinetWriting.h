@@ -129,6 +129,14 @@ public:
     // One file through the transfer, stored as its group asks; before says
     // what else the file group build would set.
     void Transfer(size_t index, const std::function<void(CMediaLibraryWrite&)>& before = {}) {
+        const std::filesystem::path source = m_root / "sources" / ("file" + std::to_string(index));
+        cabinet_volumes::WriteBytes(source, m_spec.files[index].content);
+        TransferFrom(index, cabinet_volumes::HomePath(source), before);
+    }
+
+    // The data of file index taken from the source file at path instead.
+    void TransferFrom(size_t index, const std::string& path,
+                      const std::function<void(CMediaLibraryWrite&)>& before = {}) {
         const File& file = m_spec.files[index];
         const Group& group = cabinet_volumes::GroupOf(m_described, file.group);
         if (index == 0 || m_spec.files[index - 1].group != file.group)
@@ -137,10 +145,8 @@ public:
             static_cast<WORD>(DataModeOf(StyleFlags(group), EngineVersionNumber(m_spec.engineVersionMS)));
         if (before)
             before(m_writer);
-        const std::filesystem::path source = m_root / "sources" / ("file" + std::to_string(index));
-        cabinet_volumes::WriteBytes(source, file.content);
         CFileRead read;
-        read.Open(cabinet_volumes::HomePath(source).c_str(), 0);
+        read.Open(path.c_str(), 0);
         m_transfer.TransferData(read, read.m_size, m_writer);
     }
 
