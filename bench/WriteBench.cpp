@@ -6,6 +6,7 @@
 // file (a sparse file of 4 GiB). Usage: bench_write [MB] [runs] [small files]
 // [sparse GiB]
 #include "BenchClock.h"
+#include "BenchMemory.h"
 #include "MixedData.h"
 
 #include "support/CabinetWriting.h"
@@ -31,23 +32,6 @@ constexpr DWORD BLOCK_SIZE = 0x8000;
 [[noreturn]] void Fail(const char* what) {
     std::fprintf(stderr, "%s\n", what);
     std::exit(1);
-}
-
-long StatusKilobytes(const char* field) {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind(field, 0) == 0)
-            return std::strtol(line.c_str() + std::strlen(field), nullptr, 10);
-    return -1;
-}
-
-// How far the resident size rose above where it was while run ran.
-long PeakKilobytesAbove(const std::function<void()>& run) {
-    std::ofstream("/proc/self/clear_refs") << "5";
-    const long before = StatusKilobytes("VmRSS:");
-    run();
-    return StatusKilobytes("VmHWM:") - before;
 }
 
 // The source read in blocks, each deflated on its own at level 6 behind its
