@@ -78,8 +78,21 @@ inline BYTE StyleFlags(const Group& group) {
 class Save {
 public:
     Save(const Spec& spec, const std::filesystem::path& root, CCabinetEvents* events = nullptr)
+        : Save(spec, root, nullptr, events) {}
+
+    // A save for the facts and events a cabinet gives; the layout's cluster
+    // size is set there.
+    Save(const Spec& spec, const std::filesystem::path& root, SavedCabinet& cabinet)
+        : Save(spec, root, &cabinet, cabinet.events) {}
+
+    CMediaLibraryWrite& Writer() { return m_writer; }
+    SavedCabinet& Cabinet() { return *m_saved; }
+    IDispatch* Layout() { return m_layout; }
+
+private:
+    Save(const Spec& spec, const std::filesystem::path& root, SavedCabinet* given, CCabinetEvents* events)
         : m_spec(spec), m_root(root), m_manager(CRef<CLayoutManager>::Adopt(new CLayoutManager)),
-          m_layout(NewLayout(*m_manager, root, spec)) {
+          m_layout(NewLayout(*m_manager, root, spec)), m_saved(given ? given : &m_cabinet), m_writer(*m_saved) {
         m_cabinet.engineVersionMS = spec.engineVersionMS;
         m_cabinet.engineVersionLS = 0x00020003;
         m_cabinet.engineOption = 5;
@@ -88,16 +101,13 @@ public:
         m_cabinet.mediaPassword = spec.password.c_str();
         m_cabinet.quickBuild = spec.quickBuild;
         m_cabinet.neverSplit = spec.neverSplit;
-        m_cabinet.clusterSize = static_cast<DWORD>(ComGet(m_layout, 3).lVal);
         m_cabinet.events = events;
+        m_saved->clusterSize = static_cast<DWORD>(ComGet(m_layout, 3).lVal);
         m_transfer = CDataTransfer(events);
-        m_transfer.m_quickBuild = spec.quickBuild;
+        m_transfer.m_quickBuild = m_saved->quickBuild;
     }
 
-    CMediaLibraryWrite& Writer() { return m_writer; }
-    SavedCabinet& Cabinet() { return m_cabinet; }
-    IDispatch* Layout() { return m_layout; }
-
+public:
     // The header: both builder passes and the file tables; volume 1 open.
     void Begin() {
         CMediaDir& dir = m_writer.GetMediaDir();
@@ -177,7 +187,8 @@ private:
     CRef<CLayoutManager> m_manager;
     IDispatchPtr m_layout;
     SavedCabinet m_cabinet;
-    CMediaLibraryWrite m_writer{m_cabinet};
+    SavedCabinet* m_saved;
+    CMediaLibraryWrite m_writer;
     CDataTransfer m_transfer;
 };
 
