@@ -371,6 +371,34 @@ TEST_F(MediaLibraryWriteTest, PlainFilesInDiskFolders) {
     EXPECT_FALSE(Exists("refused/a.txt"));
 }
 
+// A quick-build cabinet moves no data: its files count their size as stored
+// and the reader refuses it. A file built for the web folder leaves no data
+// on the disk and is flagged.
+TEST_F(MediaLibraryWriteTest, QuickBuildAndWebFilesStoreNoData) {
+    Spec spec = EveryMode(0x00070001, "");
+    spec.quickBuild = true;
+    Save quick(spec, Native("quick"));
+    quick.Run();
+    EXPECT_EQ(Read("quick/disk1/media1.cab").size(), CABHeader::Size);
+    EXPECT_EQ(Read("quick/disk1/media1.hdr")[CABHeader::VolumeFlags.at], CABHeader::QuickBuild);
+    EXPECT_EQ(ErrorOf([&] { OpenWritten(quick, ""); }), errQuickBuild);
+
+    spec = EveryMode(0x00070001, "");
+    Save web(spec, Native("web"));
+    web.Begin();
+    web.Transfer(0, [](CMediaLibraryWrite& writer) { writer.SetWebFile(true); });
+    web.Writer().SetWebFile(false);
+    for (size_t i = 1; i < spec.files.size(); ++i)
+        web.Transfer(i);
+    web.Writer().Finish();
+    EXPECT_EQ(Tree("web/disk1"), (std::vector<std::string>{"media1.cab", "media1.hdr"})) << "nothing in http";
+    OpenWritten(web, "");
+    EXPECT_EQ(File(0).Get(FileDescriptor::Flags) & FileDescriptor::WebFolder, FileDescriptor::WebFolder);
+    spec.files.erase(spec.files.begin());
+    for (LONG i = 1; i <= static_cast<LONG>(spec.files.size()); ++i)
+        EXPECT_EQ(cabinet_writing::Extract(m_reader, i, Native("out/file")), spec.files[i - 1].content);
+}
+
 // An aborted save, and one whose source ends early, leave no trace: no file
 // on any disk, no temporary file.
 TEST_F(MediaLibraryWriteTest, AFailedSaveLeavesNoTrace) {
