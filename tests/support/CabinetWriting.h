@@ -33,6 +33,9 @@ struct File {
     std::string name;
     Bytes content;
     WORD path = 0;  // entry of Spec::paths
+    // The word at descriptor offset 72 before the save: the item's Data value
+    // in the high word, a start volume of an earlier save in the low word.
+    DWORD startVolumeWord = 0;
 };
 
 struct Spec {
@@ -128,6 +131,7 @@ public:
                 dir.BeginFileGroup(m_spec.files[i].group.c_str());
             CMediaDir::FileDescriptorBytes descriptor{};
             Store(descriptor.data(), FileDescriptor::PathIndex, m_spec.files[i].path);
+            Store(descriptor.data(), FileDescriptor::StartVolume, m_spec.files[i].startVolumeWord);
             dir.AddFileDescriptor(descriptor, m_spec.files[i].name.c_str());
         }
         for (const std::string& path : m_spec.paths)

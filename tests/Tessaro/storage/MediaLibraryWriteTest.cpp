@@ -215,6 +215,19 @@ TEST_F(MediaLibraryWriteTest, AnotherVolumeOnTheSameDisk) {
     ExpectReadsBack(spec);
 }
 
+// The word at descriptor offset 72 takes the volume a file begins in as its
+// low word, whatever an earlier save left there; its high word is kept.
+TEST_F(MediaLibraryWriteTest, TheStartVolumeReplacesAnEarlierOne) {
+    Spec spec = Split();
+    spec.files = {{"Plain", "a.bin", Noise(60000, 1), 0, 0x00070003}, {"Plain", "b.bin", Noise(100, 2), 0, 0x00000001}};
+    Save save(spec, Native("media"));
+    save.Run();
+    OpenWritten(save, spec.password);
+    ExpectReadsBack(spec);
+    EXPECT_EQ(File(0).Get(FileDescriptor::StartVolume), 0x00070001u);
+    EXPECT_EQ(File(1).Get(FileDescriptor::StartVolume), 2u);
+}
+
 // A compressed file whose first bytes do not fit the disk starts whole on the
 // next one, inside the compression run, and reads back whole.
 TEST_F(MediaLibraryWriteTest, ACompressedFileThatDoesNotStartRestartsOnTheNextDisk) {
