@@ -115,6 +115,18 @@ LRESULT PassToParent(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     return parent == nullptr ? 0 : SendMessageA(parent, message, wParam, lParam);
 }
 
+// The window menu's commands: close, and the show states.
+LRESULT SystemCommand(HWND window, WPARAM command) {
+    switch (command & 0xFFF0) {
+    case SC_CLOSE: SendMessageA(window, WM_CLOSE, 0, 0); break;
+    case SC_MINIMIZE: ShowWindow(window, SW_MINIMIZE); break;
+    case SC_MAXIMIZE: ShowWindow(window, SW_MAXIMIZE); break;
+    case SC_RESTORE: ShowWindow(window, SW_RESTORE); break;
+    default: break;
+    }
+    return 0;
+}
+
 }  // namespace
 
 LRESULT DefWindowProcA(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -146,6 +158,7 @@ LRESULT DefWindowProcA(HWND window, UINT message, WPARAM wParam, LPARAM lParam) 
         return 0;
     }
     case WM_CLOSE: DestroyWindow(window); return 0;
+    case WM_SYSCOMMAND: return SystemCommand(window, wParam);
     case WM_NCHITTEST: return HitTest(window, lParam);
     case WM_SETCURSOR: return SetCursorByClass(window, wParam, lParam);
     case WM_MOUSEACTIVATE: return MouseActivate(window, wParam, lParam);
