@@ -4,7 +4,7 @@
 #include "WindowManager.h"
 
 #include "platform/ui/Display.h"
-int FillRect(HDC dc, const RECT* rect, HBRUSH brush);
+#include "platform/ui/Gdi.h"
 
 #include "platform/Errors.h"
 
