@@ -1,5 +1,10 @@
 #include "WindowTestSupport.h"
 
+#include "platform/ui/Display.h"
+#include "platform/ui/Gdi.h"
+
+#include <cairo.h>
+
 namespace {
 
 class PaintCycle : public ::testing::Test {
@@ -125,6 +130,42 @@ TEST_F(PaintCycle, MovingAChildRepaintsWhatItUncovered) {
     const auto messages = PaintMessages();
     EXPECT_EQ(messages.front(), std::make_pair(frame, static_cast<UINT>(WM_PAINT)));
     EXPECT_EQ(std::count(messages.begin(), messages.end(), std::make_pair(child, static_cast<UINT>(WM_PAINT))), 0);
+}
+
+// The colour of a pixel of a window's surface, as 0xRRGGBB.
+uint32_t PixelAt(HWND window, int x, int y) {
+    cairo_surface_t* surface = GetWindowSurface(window);
+    cairo_surface_flush(surface);
+    const unsigned char* row = cairo_image_surface_get_data(surface) + static_cast<ptrdiff_t>(y) *
+                                                                        cairo_image_surface_get_stride(surface);
+    return reinterpret_cast<const uint32_t*>(row)[x] & 0xFFFFFF;
+}
+
+TEST_F(PaintCycle, ChildrenDrawIntoTheirTopLevelSurfaceInsideTheirArea) {
+    TestWindows::Handle(child, [](HWND window, UINT message, WPARAM, LPARAM) -> std::optional<LRESULT> {
+        if (message != WM_PAINT)
+            return std::nullopt;
+        PAINTSTRUCT paint;
+        HDC dc = BeginPaint(window, &paint);
+        const RECT beyond{-50, 10, 500, 20};  // wider than the child
+        HBRUSH brush = CreateSolidBrush(RGB(255, 0, 0));
+        FillRect(dc, &beyond, brush);
+        DeleteObject(brush);
+        EndPaint(window, &paint);
+        return 0;
+    });
+    InvalidateRect(frame, nullptr, TRUE);
+    UpdateWindow(frame);
+    EXPECT_EQ(PixelAt(frame, 50, 15), 0xFFFFFFu) << "the parent's class background";
+    EXPECT_EQ(PixelAt(frame, 99, 15), 0xFFFFFFu) << "nothing spills onto the parent";
+    EXPECT_EQ(PixelAt(frame, 100, 15), 0xFF0000u);
+    EXPECT_EQ(PixelAt(frame, 199, 15), 0xFF0000u);
+    EXPECT_EQ(PixelAt(frame, 150, 30), 0xFFFFFFu) << "the child's own background";
+
+    HDC dc = GetDC(child);
+    SetPixel(dc, 0, 0, RGB(0, 0, 255));
+    ReleaseDC(child, dc);
+    EXPECT_EQ(PixelAt(frame, 100, 0), 0x0000FFu) << "GetDC has the client origin";
 }
 
 }  // namespace
