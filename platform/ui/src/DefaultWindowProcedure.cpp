@@ -110,6 +110,12 @@ LRESULT MouseActivate(HWND window, WPARAM wParam, LPARAM lParam) {
     return MA_ACTIVATE;
 }
 
+void ChangeFrame(HWND window) {
+    Guard guard = LockManager();
+    if (WindowObject* object = FindWindowObject(window))
+        MarkFrameChanged(*object);
+}
+
 LRESULT PassToParent(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     HWND parent = ChildsParent(window);
     return parent == nullptr ? 0 : SendMessageA(parent, message, wParam, lParam);
@@ -145,6 +151,7 @@ LRESULT DefWindowProcA(HWND window, UINT message, WPARAM wParam, LPARAM lParam) 
         return 0;
     case WM_SETTEXT: {
         const BOOL done = SetText(window, reinterpret_cast<LPCSTR>(lParam));
+        ChangeFrame(window);
         DisplayWindowTitle(window);
         return done;
     }
@@ -166,7 +173,8 @@ LRESULT DefWindowProcA(HWND window, UINT message, WPARAM wParam, LPARAM lParam) 
         if (LOWORD(static_cast<DWORD>(wParam)) != WA_INACTIVE && !IsIconic(window))
             SetFocus(window);
         return 0;
-    case WM_NCACTIVATE: return TRUE;
+    case WM_NCACTIVATE: ChangeFrame(window); return TRUE;
+    case WM_NCPAINT: PaintFrame(window); return 0;
     case WM_WINDOWPOSCHANGED: SendMoveAndSize(window, *reinterpret_cast<const WINDOWPOS*>(lParam)); return 0;
     case WM_CONTEXTMENU:
     case WM_MOUSEWHEEL:
