@@ -49,7 +49,9 @@ int WaitFor(pid_t child) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
-// Xvfb on a free display, which it names through a pipe once it accepts clients.
+// Xvfb on a free display, which it names through a pipe once it accepts
+// clients. The pipe stays open while the server runs: it may write there again,
+// and ends when it cannot.
 class Xvfb {
 public:
     Xvfb() {
@@ -64,22 +66,29 @@ public:
                         environ, &actions);
         posix_spawn_file_actions_destroy(&actions);
         close(ends[1]);
+        notices_ = ends[0];
         pollfd ready{ends[0], POLLIN, 0};
         char number[16] = {};
         if (server_ > 0 && poll(&ready, 1, 30000) == 1 && read(ends[0], number, sizeof number - 1) > 0)
             display_ = std::string(":") + std::to_string(std::atoi(number));
-        close(ends[0]);
     }
-    ~Xvfb() {
+    ~Xvfb() { Stop(); }
+    const std::string& Display() const { return display_; }
+
+private:
+    void Stop() {
         if (server_ > 0) {
             kill(server_, SIGTERM);
             WaitFor(server_);
         }
+        server_ = -1;
+        if (notices_ >= 0)
+            close(notices_);
+        notices_ = -1;
     }
-    const std::string& Display() const { return display_; }
 
-private:
     pid_t server_ = -1;
+    int notices_ = -1;
     std::string display_;
 };
 
@@ -149,7 +158,7 @@ TEST(XvfbScreenshot, ShownWindowLooksAsItsSurface) {
 TEST(XvfbScreenshot, DISABLED_ShownWindowEqualsItsSurface) {
     TestWindows windows;
     HWND frame = TestWindows::Create(WS_POPUP, {20, 30, 180, 150});
-    ASSERT_TRUE(IsDisplayShown());
+    ASSERT_TRUE(IsDisplayShown()) << "DISPLAY=" << (std::getenv("DISPLAY") ? std::getenv("DISPLAY") : "");
     HWND child = TestWindows::Create(WS_CHILD | WS_VISIBLE, {20, 70, 60, 110}, frame, 1);
     // Each window paints the rectangles given, in client coordinates.
     auto painter = [](std::vector<std::pair<RECT, COLORREF>> fills) {

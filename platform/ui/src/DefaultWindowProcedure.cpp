@@ -9,29 +9,10 @@
 
 namespace {
 
-struct Frame {
-    DWORD style = 0;
-    DWORD exStyle = 0;
-    bool menu = false;
-    HWND parent = nullptr;
-    RECT rect{};    // screen
-    RECT client{};  // screen
-};
-
-bool FrameOf(HWND window, Frame& frame) {
-    Guard guard = LockManager();
-    const WindowObject* object = FindWindowObject(window);
-    if (object == nullptr)
-        return false;
-    frame = Frame{object->style,      object->exStyle, object->parent == nullptr && object->menu != nullptr,
-                  object->parent,     ScreenWindowRect(*object), ScreenClientRect(*object)};
-    return true;
-}
-
 // The client area inside a window rectangle, by the frame of the styles.
 void ShrinkByFrame(HWND window, RECT& rect) {
-    Frame frame;
-    if (!FrameOf(window, frame))
+    FrameFacts frame;
+    if (!FrameFactsOf(window, frame))
         return;
     RECT border{};
     AddFrame(border, frame.style, frame.exStyle, frame.menu);
@@ -43,8 +24,8 @@ void ShrinkByFrame(HWND window, RECT& rect) {
 
 LRESULT HitTest(HWND window, LPARAM lParam) {
     const POINT point{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
-    Frame frame;
-    if (!FrameOf(window, frame) || !Contains(frame.rect, point))
+    FrameFacts frame;
+    if (!FrameFactsOf(window, frame) || !Contains(frame.window, point))
         return HTNOWHERE;
     if (Contains(frame.client, point))
         return HTCLIENT;
@@ -83,8 +64,8 @@ LRESULT TextLength(HWND window) {
 }
 
 HWND ChildsParent(HWND window) {
-    Frame frame;
-    return FrameOf(window, frame) && (frame.style & WS_CHILD) != 0 ? frame.parent : nullptr;
+    FrameFacts frame;
+    return FrameFactsOf(window, frame) && (frame.style & WS_CHILD) != 0 ? frame.parent : nullptr;
 }
 
 LRESULT SetCursorByClass(HWND window, WPARAM wParam, LPARAM lParam) {

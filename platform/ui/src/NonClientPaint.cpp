@@ -8,32 +8,6 @@
 
 namespace {
 
-struct FrameFacts {
-    DWORD style = 0;
-    DWORD exStyle = 0;
-    bool menu = false;
-    bool active = false;
-    std::string title;
-    RECT window{};  // window coordinates: 0, 0 at its corner
-    RECT client{};  // window coordinates
-};
-
-bool FactsOf(HWND window, FrameFacts& facts) {
-    Guard guard = LockManager();
-    const WindowObject* object = FindWindowObject(window);
-    if (object == nullptr)
-        return false;
-    const ThreadQueue* queue = ExistingQueue(object->thread);
-    facts = FrameFacts{object->style,
-                       object->exStyle,
-                       object->parent == nullptr && object->menu != nullptr,
-                       queue != nullptr && queue->active == window,
-                       object->text,
-                       RECT{0, 0, Width(object->rect), Height(object->rect)},
-                       Offset(object->client, -object->rect.left, -object->rect.top)};
-    return true;
-}
-
 void FillColor(HDC dc, const RECT& rect, int colorIndex) { FillRect(dc, &rect, GetSysColorBrush(colorIndex)); }
 
 // Rings of a colour around the inside of rect, which shrinks by them.
@@ -92,6 +66,23 @@ void DrawClientEdges(HDC dc, const FrameFacts& facts) {
 
 }  // namespace
 
+bool FrameFactsOf(HWND window, FrameFacts& facts) {
+    Guard guard = LockManager();
+    const WindowObject* object = FindWindowObject(window);
+    if (object == nullptr)
+        return false;
+    const ThreadQueue* queue = ExistingQueue(object->thread);
+    facts = FrameFacts{object->style,
+                       object->exStyle,
+                       object->parent == nullptr && object->menu != nullptr,
+                       queue != nullptr && queue->active == window,
+                       object->parent,
+                       object->text,
+                       ScreenWindowRect(*object),
+                       ScreenClientRect(*object)};
+    return true;
+}
+
 bool HasFrame(const WindowObject& window) {
     RECT frame{};
     AddFrame(frame, window.style, window.exStyle, window.parent == nullptr && window.menu != nullptr);
@@ -100,8 +91,11 @@ bool HasFrame(const WindowObject& window) {
 
 void PaintFrame(HWND window) {
     FrameFacts facts;
-    if (!FactsOf(window, facts))
+    if (!FrameFactsOf(window, facts))
         return;
+    // Drawn in the window's own coordinates, 0, 0 at its corner.
+    facts.client = Offset(facts.client, -facts.window.left, -facts.window.top);
+    facts.window = Offset(facts.window, -facts.window.left, -facts.window.top);
     HDC dc = GetWindowDC(window);
     RECT inside = facts.window;
     DrawBorder(dc, inside, facts);

@@ -167,6 +167,19 @@ bool TakeDueTimer(ThreadQueue& queue, MSG& message, HWND filter, bool remove);
 // Adds a rectangle of client coordinates to the update region of the window
 // and of its visible children where they overlap it.
 void AddToUpdate(WindowObject& window, const RECT& area, bool erase);
+// What hit testing and drawing need of a window's frame; rectangles in screen coordinates.
+struct FrameFacts {
+    DWORD style = 0;
+    DWORD exStyle = 0;
+    bool menu = false;
+    bool active = false;
+    HWND parent = nullptr;
+    std::string title;
+    RECT window{};
+    RECT client{};
+};
+// Lock not held; false for no window.
+bool FrameFactsOf(HWND window, FrameFacts& facts);
 // Whether the styles give the window a frame to draw.
 bool HasFrame(const WindowObject& window);
 // Asks for WM_NCPAINT before the window's next WM_PAINT.
