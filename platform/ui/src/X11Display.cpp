@@ -224,6 +224,8 @@ private:
         HWND window = found->second;
         switch (event.type) {
         case Expose:
+            if (event.xexpose.count > 0)
+                return nullptr;  // the last of a series shows the whole surface
             return [window] {
                 Guard guard = LockManager();
                 if (WindowObject* object = FindWindowObject(window))
