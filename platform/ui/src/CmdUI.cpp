@@ -1,0 +1,52 @@
+#include "platform/ui/CmdUI.h"
+
+void CCmdUI::Enable(BOOL on)
+{
+    if (m_pMenu != nullptr) {
+        if (m_pSubMenu == nullptr)
+            m_pMenu->EnableMenuItem(m_nIndex, MF_BYPOSITION | (on ? MF_ENABLED : MF_DISABLED | MF_GRAYED));
+    }
+    m_bEnableChanged = TRUE;
+}
+
+void CCmdUI::SetCheck(int check)
+{
+    if (m_pMenu != nullptr && m_pSubMenu == nullptr)
+        m_pMenu->CheckMenuItem(m_nIndex, MF_BYPOSITION | (check ? MF_CHECKED : MF_UNCHECKED));
+}
+
+void CCmdUI::SetRadio(BOOL on)
+{
+    if (m_pMenu != nullptr && m_pSubMenu == nullptr) {
+        MENUITEMINFOA info{};
+        info.cbSize = sizeof(info);
+        info.fMask = MIIM_FTYPE;
+        if (m_pMenu->GetMenuItemInfo(m_nIndex, &info, TRUE)) {
+            info.fType = on ? info.fType | MFT_RADIOCHECK : info.fType & ~MFT_RADIOCHECK;
+            m_pMenu->SetMenuItemInfo(m_nIndex, &info, TRUE);
+        }
+    }
+    SetCheck(on ? 1 : 0);
+}
+
+void CCmdUI::SetText(LPCTSTR text)
+{
+    if (m_pMenu != nullptr && m_pSubMenu == nullptr) {
+        MENUITEMINFOA info{};
+        info.cbSize = sizeof(info);
+        info.fMask = MIIM_STRING;
+        info.dwTypeData = const_cast<LPSTR>(text);
+        m_pMenu->SetMenuItemInfo(m_nIndex, &info, TRUE);
+    }
+}
+
+BOOL CCmdUI::DoUpdate(CCmdTarget* target, BOOL disableIfNoHandler)
+{
+    m_bEnableChanged = FALSE;
+    BOOL handled = target->OnCmdMsg(m_nID, CN_UPDATE_COMMAND_UI, this, nullptr);
+    if (!handled && disableIfNoHandler && !m_bEnableChanged) {
+        AFX_CMDHANDLERINFO info{nullptr};
+        Enable(target->OnCmdMsg(m_nID, CN_COMMAND, this, &info));
+    }
+    return handled;
+}
