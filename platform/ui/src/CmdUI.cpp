@@ -1,10 +1,27 @@
 #include "platform/ui/CmdUI.h"
 
+#include "platform/ui/Dialogs.h"
+#include "platform/ui/Wnd.h"
+
+namespace {
+
+bool IsButton(CWnd* window)
+{
+    return (window->SendMessage(WM_GETDLGCODE) & DLGC_BUTTON) != 0;
+}
+
+}  // namespace
+
 void CCmdUI::Enable(BOOL on)
 {
     if (m_pMenu != nullptr) {
         if (m_pSubMenu == nullptr)
             m_pMenu->EnableMenuItem(m_nIndex, MF_BYPOSITION | (on ? MF_ENABLED : MF_DISABLED | MF_GRAYED));
+    } else if (m_pOther != nullptr) {
+        // A control losing its enabled state hands the focus on first.
+        if (!on && ::GetFocus() == m_pOther->m_hWnd)
+            ::SendMessageA(::GetParent(m_pOther->m_hWnd), WM_NEXTDLGCTL, 0, FALSE);
+        m_pOther->EnableWindow(on);
     }
     m_bEnableChanged = TRUE;
 }
@@ -13,6 +30,8 @@ void CCmdUI::SetCheck(int check)
 {
     if (m_pMenu != nullptr && m_pSubMenu == nullptr)
         m_pMenu->CheckMenuItem(m_nIndex, MF_BYPOSITION | (check ? MF_CHECKED : MF_UNCHECKED));
+    else if (m_pOther != nullptr && IsButton(m_pOther))
+        m_pOther->SendMessage(BM_SETCHECK, static_cast<WPARAM>(check));
 }
 
 void CCmdUI::SetRadio(BOOL on)
@@ -37,6 +56,11 @@ void CCmdUI::SetText(LPCTSTR text)
         info.fMask = MIIM_STRING;
         info.dwTypeData = const_cast<LPSTR>(text);
         m_pMenu->SetMenuItemInfo(m_nIndex, &info, TRUE);
+    } else if (m_pOther != nullptr) {
+        CString current;
+        m_pOther->GetWindowText(current);
+        if (current != text)
+            m_pOther->SetWindowText(text);
     }
 }
 

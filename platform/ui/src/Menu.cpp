@@ -1,5 +1,7 @@
 #include "platform/ui/Menu.h"
 
+#include "platform/ui/Wnd.h"
+
 #include "HandleMap.h"
 
 namespace {
@@ -154,4 +156,9 @@ int CMenu::GetMenuString(UINT item, CString& text, UINT flags) const
 CMenu* CMenu::GetSubMenu(int position) const
 {
     return FromHandle(::GetSubMenu(m_hMenu, position));
+}
+
+BOOL CMenu::TrackPopupMenu(UINT flags, int x, int y, CWnd* owner, LPCRECT rect)
+{
+    return ::TrackPopupMenu(m_hMenu, flags, x, y, 0, owner != nullptr ? owner->m_hWnd : nullptr, rect);
 }

@@ -5,6 +5,8 @@
 #include "platform/String.h"
 #include "platform/ui/Menus.h"
 
+class CWnd;
+
 class CMenu : public CObject {
 public:
     CMenu() = default;
@@ -50,4 +52,7 @@ public:
     int GetMenuString(UINT item, LPTSTR text, int maxCount, UINT flags) const;
     int GetMenuString(UINT item, CString& text, UINT flags) const;
     CMenu* GetSubMenu(int position) const;
+
+    // TrackPopupMenu with the owner's window (Menus.h).
+    BOOL TrackPopupMenu(UINT flags, int x, int y, CWnd* owner, LPCRECT rect = nullptr);
 };

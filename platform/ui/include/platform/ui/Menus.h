@@ -4,6 +4,8 @@
 
 #include "platform/ui/Types.h"
 
+#include <functional>
+
 constexpr DWORD ERROR_INVALID_MENU_HANDLE = 1401;
 constexpr DWORD ERROR_MENU_ITEM_NOT_FOUND = 1456;
 
@@ -153,3 +155,17 @@ inline int GetMenuString(HMENU menu, UINT item, LPSTR text, int maxCount, UINT f
 {
     return GetMenuStringA(menu, item, text, maxCount, flags);
 }
+
+// Shows a pop-up menu at a screen point for owner: WM_INITMENUPOPUP first,
+// then the user's choice, sent to owner as a posted WM_COMMAND, or answered
+// with TPM_RETURNCMD (0 when nothing was chosen). Without TPM_RETURNCMD the
+// answer is TRUE unless the menu is no menu. Where nobody can choose (no
+// display), the choice is the one the installed chooser makes; a choice that
+// is no enabled command item of the menu counts as none.
+BOOL TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int reserved, HWND owner, const RECT* rect);
+BOOL TrackPopupMenuEx(HMENU menu, UINT flags, int x, int y, HWND owner, const void* parameters);
+
+// Makes the choice of the pop-up menus tracked on any thread: the command id
+// to choose, or 0 for none. An empty chooser puts back the default (none).
+using PopupMenuChooser = std::function<UINT(HMENU menu, POINT at, UINT flags)>;
+void SetPopupMenuChooser(PopupMenuChooser chooser);
