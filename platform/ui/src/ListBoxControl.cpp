@@ -408,7 +408,8 @@ LRESULT ListBoxProcedure(HWND list, UINT message, WPARAM wParam, LPARAM lParam)
     case WM_KILLFOCUS:
         state->focused = message == WM_SETFOCUS;
         InvalidateRect(list, nullptr, TRUE);
-        Notify(list, state->focused ? LBN_SETFOCUS : LBN_KILLFOCUS);
+        // Unlike the selection's notifications, these come without LBS_NOTIFY too.
+        NotifyParent(list, state->focused ? LBN_SETFOCUS : LBN_KILLFOCUS);
         return 0;
     case WM_SETFONT:
         state->font = reinterpret_cast<HFONT>(wParam);
