@@ -333,8 +333,9 @@ const DialogTemplate* TemplateResource(HINSTANCE instance, LPCSTR name, DialogTe
     return &parsed;
 }
 
-// The modal loop of DialogBox.
-INT_PTR RunDialog(HWND dialog, HWND parent)
+}  // namespace
+
+INT_PTR RunModalDialog(HWND dialog, HWND parent)
 {
     HWND owner = parent != nullptr ? GetAncestor(parent, GA_ROOT) : nullptr;
     bool disabledOwner = owner != nullptr && IsWindowEnabled(owner);
@@ -363,6 +364,8 @@ INT_PTR RunDialog(HWND dialog, HWND parent)
     DestroyWindow(dialog);
     return result;
 }
+
+namespace {
 
 bool IsCharacterTheDialogTakes(WPARAM character)
 {
@@ -510,13 +513,13 @@ INT_PTR DialogBoxIndirectParamA(HINSTANCE instance, LPCDLGTEMPLATE dialogTemplat
                                 LPARAM param)
 {
     HWND dialog = CreateDialogIndirectParamA(instance, dialogTemplate, parent, procedure, param);
-    return dialog != nullptr ? RunDialog(dialog, parent) : -1;
+    return dialog != nullptr ? RunModalDialog(dialog, parent) : -1;
 }
 
 INT_PTR DialogBoxParamA(HINSTANCE instance, LPCSTR templateName, HWND parent, DLGPROC procedure, LPARAM param)
 {
     HWND dialog = CreateDialogParamA(instance, templateName, parent, procedure, param);
-    return dialog != nullptr ? RunDialog(dialog, parent) : -1;
+    return dialog != nullptr ? RunModalDialog(dialog, parent) : -1;
 }
 
 BOOL EndDialog(HWND dialog, INT_PTR result)

@@ -79,6 +79,8 @@ inline INT_PTR DialogBoxIndirectParam(HINSTANCE instance, LPCDLGTEMPLATE dialogT
 {
     return DialogBoxIndirectParamA(instance, dialogTemplate, parent, procedure, param);
 }
+// The modal loop of DialogBox over a dialog already made, which it destroys.
+INT_PTR RunModalDialog(HWND dialog, HWND parent);
 INT_PTR DialogBoxParamA(HINSTANCE instance, LPCSTR templateName, HWND parent, DLGPROC procedure, LPARAM param);
 // Marks the dialog ended with result; a modal loop stops after the message
 // being handled. The window is destroyed by the modal loop (a modeless
