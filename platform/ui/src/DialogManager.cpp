@@ -81,14 +81,9 @@ private:
 // Messages whose answer a dialog procedure returns itself rather than in DWLP_MSGRESULT.
 bool AnswersDirectly(UINT message)
 {
+    if (IsControlColorMessage(message))
+        return true;
     switch (message) {
-    case WM_CTLCOLORMSGBOX:
-    case WM_CTLCOLOREDIT:
-    case WM_CTLCOLORLISTBOX:
-    case WM_CTLCOLORBTN:
-    case WM_CTLCOLORDLG:
-    case WM_CTLCOLORSCROLLBAR:
-    case WM_CTLCOLORSTATIC:
     case WM_COMPAREITEM:
     case WM_INITDIALOG:
         return true;
@@ -467,6 +462,8 @@ HWND CreateDialogFromTemplate(HINSTANCE instance, const DialogTemplate& dialogTe
             DeleteObject(state.font);
         return nullptr;
     }
+    // A framework object waiting for this dialog is its own, not one of its controls'.
+    WindowCreation::AttachLate(dialog);
     SetWindowLongPtrA(dialog, DWLP_DLGPROC, reinterpret_cast<LONG_PTR>(procedure));
     Dialogs::Get().Add(dialog, state);
     if (dialogTemplate.hasFont)

@@ -18,6 +18,9 @@ public:
     // (a class of a foreign procedure); FALSE when it was never attached.
     BOOL Finish(HWND window);
 
+    // Attaches this thread's waiting object, if any, to window, made by a class
+    // of a foreign procedure; before anything else is created.
+    static void AttachLate(HWND window);
     // Attaches this thread's waiting object to window, whose class procedure
     // is own; true when one was waiting.
     static bool AttachWaiting(HWND window, WNDPROC own);

@@ -34,13 +34,6 @@ HWND ChildOfMessage(HWND parent, UINT message, WPARAM wParam, LPARAM lParam)
         return reinterpret_cast<DELETEITEMSTRUCT*>(lParam)->hwndItem;
     case WM_COMPAREITEM:
         return reinterpret_cast<COMPAREITEMSTRUCT*>(lParam)->hwndItem;
-    case WM_CTLCOLORMSGBOX:
-    case WM_CTLCOLOREDIT:
-    case WM_CTLCOLORLISTBOX:
-    case WM_CTLCOLORBTN:
-    case WM_CTLCOLORDLG:
-    case WM_CTLCOLORSCROLLBAR:
-    case WM_CTLCOLORSTATIC:
     case WM_HSCROLL:
     case WM_VSCROLL:
         return reinterpret_cast<HWND>(lParam);
@@ -49,7 +42,7 @@ HWND ChildOfMessage(HWND parent, UINT message, WPARAM wParam, LPARAM lParam)
         return event == WM_CREATE || event == WM_DESTROY ? reinterpret_cast<HWND>(lParam) : nullptr;
     }
     default:
-        return nullptr;
+        return IsControlColorMessage(message) ? reinterpret_cast<HWND>(lParam) : nullptr;
     }
 }
 
@@ -99,16 +92,21 @@ WindowCreation::~WindowCreation()
 
 BOOL WindowCreation::Finish(HWND window)
 {
-    CWnd* object = waitingObject;
+    if (window != nullptr)
+        AttachLate(window);
     waitingObject = m_previous;
-    if (object == nullptr)
-        return window != nullptr;  // attached by the window's first message
-    if (window == nullptr)
-        return FALSE;
+    return window != nullptr;
+}
+
+void WindowCreation::AttachLate(HWND window)
+{
+    CWnd* object = waitingObject;
+    if (object == nullptr || WindowMap::FromHandlePermanent(window) != nullptr)
+        return;
+    waitingObject = nullptr;
     object->Attach(window);
     object->PreSubclassWindow();
     Subclass(*object, window);
-    return TRUE;
 }
 
 bool WindowCreation::AttachWaiting(HWND window, WNDPROC own)

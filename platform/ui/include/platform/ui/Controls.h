@@ -3,7 +3,14 @@
 // their styles, messages and notifications.
 #pragma once
 
+#include "platform/ui/Messages.h"
 #include "platform/ui/Types.h"
+
+// WM_CTLCOLORMSGBOX to WM_CTLCOLORSTATIC: a control asks its parent for its colours.
+constexpr bool IsControlColorMessage(UINT message)
+{
+    return message >= WM_CTLCOLORMSGBOX && message <= WM_CTLCOLORSTATIC;
+}
 
 // Notifications of the common controls come as WM_NOTIFY with this header first.
 struct NMHDR {
