@@ -17,6 +17,7 @@
 
 class CDialog : public CWnd {
 public:
+    using CWnd::Create;
     CDialog();
     explicit CDialog(UINT templateId, CWnd* parent = nullptr);
     explicit CDialog(LPCTSTR templateName, CWnd* parent = nullptr);

@@ -7,6 +7,7 @@ using LPINT = int*;
 
 class CListBox : public CWnd {
 public:
+    using CWnd::Create;
     BOOL Create(DWORD style, const RECT& rect, CWnd* parent, UINT id);
 
     int GetCount() const { return Int(LB_GETCOUNT); }

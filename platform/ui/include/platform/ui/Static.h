@@ -5,6 +5,7 @@
 
 class CStatic : public CWnd {
 public:
+    using CWnd::Create;
     BOOL Create(LPCTSTR text, DWORD style, const RECT& rect, CWnd* parent, UINT id = 0xFFFF);
 
     HICON SetIcon(HICON icon);

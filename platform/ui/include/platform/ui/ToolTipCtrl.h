@@ -7,6 +7,7 @@
 
 class CToolTipCtrl : public CWnd {
 public:
+    using CWnd::Create;
     BOOL Create(CWnd* parent, DWORD style = 0);
 
     BOOL AddTool(CWnd* window, LPCTSTR text = LPSTR_TEXTCALLBACK, LPCRECT rect = nullptr, UINT_PTR id = 0);
