@@ -106,6 +106,11 @@ public:
     static bool CreateFolder(CPathEx path);
     static CPathEx GetFullPathNameString(CString name);
     static CPathEx GetNextAvailableFolderName(CPathEx base, CString separator, int start);
+    // The folder the user picks in the folder browser, which opens on start
+    // (the current folder when empty); empty when the user cancels.
+    static CPathEx BrowseForFolder(CWnd* owner, CString title, CPathEx start);
+    // The browser's callback: at its start it selects the CPathEx at data.
+    static int BrowseCallbackProc(HWND window, UINT message, LPARAM param, LPARAM data);
 
     // File lists and wildcards. Patterns are separated by ';'; the filter takes
     // an entry when (attributes & mask) == (wanted & mask); "." and ".." never.

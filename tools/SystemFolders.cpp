@@ -4,6 +4,7 @@
 
 #include "platform/Environment.h"
 #include "platform/Registry.h"
+#include "platform/ShellDialogs.h"
 #include "platform/ShellInfo.h"
 #include "platform/Text.h"
 #include "tools/Registry.h"
@@ -186,4 +187,28 @@ CPathEx CSystem::GetNextAvailableFolderName(CPathEx base, CString separator, int
     CPathEx candidate = start != 0 ? NumberedName(base, separator, start) : base;
     while (DoesFileExist(candidate)) candidate = NumberedName(base, separator, ++start);
     return candidate;
+}
+
+CPathEx CSystem::BrowseForFolder(CWnd* owner, CString title, CPathEx start) {
+    CPathEx startFolder = start.IsEmpty() ? GetSystemFolder(4) : start;
+    char displayName[MAX_PATH] = {};
+    BROWSEINFOA info{};
+    info.hwndOwner = owner != nullptr ? VNOwnerWindow(owner) : nullptr;
+    info.pszDisplayName = displayName;
+    info.lpszTitle = title;
+    info.lpfn = &BrowseCallbackProc;
+    info.lParam = reinterpret_cast<LPARAM>(&startFolder);
+    LPITEMIDLIST chosen = SHBrowseForFolderA(&info);
+    if (chosen == nullptr) return CPathEx();
+    char path[MAX_PATH] = {};
+    SHGetPathFromIDListA(chosen, path);
+    CoTaskMemFree(chosen);
+    return CPathEx(path);
+}
+
+int CSystem::BrowseCallbackProc(HWND window, UINT message, LPARAM, LPARAM data) {
+    if (message == BFFM_INITIALIZED)
+        VNSendWindowMessage(window, BFFM_SETSELECTIONA, TRUE,
+                            reinterpret_cast<LPARAM>(static_cast<LPCSTR>(*reinterpret_cast<CPathEx*>(data))));
+    return 0;
 }

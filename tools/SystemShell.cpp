@@ -1,5 +1,8 @@
 #include "tools/SystemShell.h"
 
+#include "platform/Errors.h"
+#include "platform/ShellDialogs.h"
+
 namespace {
 
 constexpr const char* PROPERTIES_VERB = "properties";
@@ -15,7 +18,17 @@ bool CSystemShell::ShowFileProperties(CString path, CWnd* window)
     return InvokeVerb(path, PROPERTIES_VERB, window);
 }
 
-bool CSystemShell::InvokeVerb(CString, CString, CWnd*)
+bool CSystemShell::InvokeVerb(CString path, CString verb, CWnd* window)
 {
-    return false;
+    // Leaves no state behind, whatever happens.
+    DWORD lastError = GetLastError();
+    SHELLEXECUTEINFOA info{};
+    info.cbSize = sizeof(info);
+    info.hwnd = VNOwnerWindow(window);
+    info.lpVerb = verb;
+    info.lpFile = path;
+    info.nShow = 1;  // SW_SHOWNORMAL
+    bool done = ShellExecuteExA(&info) != FALSE;
+    SetLastError(lastError);
+    return done;
 }

@@ -1,10 +1,10 @@
 // CSystemShell: a verb of the shell's context menu carried out on a file
 // without showing the menu.
 //
-// There is no desktop shell behind this library: no context menu, no verbs,
-// no Properties sheet. Every verb therefore takes the failure path of a verb
-// the shell does not carry out: false, and no state changed (neither the
-// thread's last error nor the CSystem error state).
+// The verbs are the platform layer's (ShellExecuteExA): "open" starts the
+// file's opener, "properties" shows our properties sheet; any other verb, or
+// a missing file, is a verb the shell does not carry out: false, and no state
+// changed (neither the thread's last error nor the CSystem error state).
 #pragma once
 
 #include "platform/Base.h"

@@ -161,3 +161,32 @@ void CCmdTarget::OnFinalRelease()
 {
     delete this;
 }
+
+const msg::MessageMap& CCmdTarget::Messages()
+{
+    static const msg::MessageMap empty;
+    return empty;
+}
+
+const msg::MessageMap& CCmdTarget::GetMessageMap() const
+{
+    return Messages();
+}
+
+BOOL CCmdTarget::OnCmdMsg(UINT id, int code, void* extra, AFX_CMDHANDLERINFO* info)
+{
+    UINT message = msg::IsNotifyCode(code) ? msg::notifyMessage : msg::commandMessage;
+    const msg::Entry* entry = GetMessageMap().Find(message, code, id);
+    if (entry == nullptr)
+        return FALSE;
+    if (info != nullptr) {
+        info->pTarget = this;
+        return TRUE;
+    }
+    msg::Call call;
+    call.message = message;
+    call.id = id;
+    call.code = code;
+    call.extra = extra;
+    return entry->handler(*this, call) ? TRUE : FALSE;
+}

@@ -25,6 +25,7 @@
 #pragma once
 
 #include "platform/Com.h"
+#include "platform/MessageMap.h"
 #include "platform/ModuleLock.h"
 
 #include <memory>
@@ -60,6 +61,16 @@ public:
     static const disp::DispTable& Dispatch();
     // The table of this object's class; each automation class overrides it.
     virtual const disp::DispTable& GetDispatchTable() const;
+
+    // The empty map every class's message map starts from (MessageMap.h).
+    static const msg::MessageMap& Messages();
+    // The message map of this object's class; each class with handlers overrides it.
+    virtual const msg::MessageMap& GetMessageMap() const;
+    // Runs this object's handler of a command, a command-UI update or a
+    // notification (MessageMap.h); FALSE when it has none or it declined.
+    // Targets that pass commands on (windows to their documents, frames to
+    // the application) override it and ask the next target in turn.
+    virtual BOOL OnCmdMsg(UINT id, int code, void* extra, AFX_CMDHANDLERINFO* info);
 
     // The per-class translation of failures. The shared Invoke calls it inside
     // its handler when a member's work throws; it may rethrow (throw;) and

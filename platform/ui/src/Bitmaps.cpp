@@ -10,7 +10,6 @@
 
 namespace {
 
-constexpr uint32_t white = 0xFFFFFFFFu;
 constexpr uint32_t black = 0xFF000000u;
 
 struct DibLayout {

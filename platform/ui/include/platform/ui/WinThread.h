@@ -1,0 +1,59 @@
+// The framework's thread and application: a message loop with idle time.
+//
+// Between messages the loop calls OnIdle with a growing count until it
+// answers FALSE: pass 0 sends WM_IDLEUPDATECMDUI to the main window and its
+// descendants (command-UI updates of bars and controls), pass 1 ends the
+// thread's temporary window and menu objects. A message other than a mouse
+// move or a timer starts the idle passes again.
+#pragma once
+
+#include "platform/CmdTarget.h"
+#include "platform/ui/Messages.h"
+
+class CWnd;
+
+class CWinThread : public CCmdTarget {
+public:
+    CWinThread();
+    ~CWinThread() override;
+
+    CWnd* m_pMainWnd = nullptr;
+    DWORD m_nThreadID = 0;
+    // The message the loop took last.
+    MSG m_msgCur{};
+
+    virtual BOOL InitInstance();
+    virtual int ExitInstance();
+    // Runs the loop until WM_QUIT; answers ExitInstance's code.
+    virtual int Run();
+    // Takes and dispatches one message; FALSE on WM_QUIT.
+    virtual BOOL PumpMessage();
+    // The framework's look at a message before it is dispatched: the windows
+    // from its own up to its top-level window, then the main window.
+    virtual BOOL PreTranslateMessage(MSG* message);
+    virtual BOOL OnIdle(LONG count);
+    virtual BOOL IsIdleMessage(MSG* message);
+    virtual CWnd* GetMainWnd();
+};
+
+class CWinApp : public CWinThread {
+public:
+    explicit CWinApp(LPCTSTR appName = nullptr);
+    ~CWinApp() override;
+
+    LPCTSTR m_pszAppName = nullptr;
+    HINSTANCE m_hInstance = nullptr;
+};
+
+// The application object, or nullptr.
+CWinApp* AfxGetApp();
+// This thread's framework thread: the application on the thread that made it.
+CWinThread* AfxGetThread();
+// One message through this thread's loop (its thread object's, when it has
+// one); FALSE on WM_QUIT, which is posted again for the outer loops.
+BOOL AfxPumpMessage();
+BOOL AfxIsIdleMessage(MSG* message);
+// The message the thread's loop took last.
+MSG* AfxGetCurrentMessage();
+// The windows from the message's own up to stop (excluded) look at it first.
+BOOL AfxWalkPreTranslateTree(HWND stop, MSG* message);

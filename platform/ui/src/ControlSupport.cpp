@@ -1,0 +1,120 @@
+#include "ControlSupport.h"
+
+#include "platform/ui/Input.h"
+
+#include <string>
+
+namespace controls {
+
+DWORD StyleOf(HWND window)
+{
+    return static_cast<DWORD>(GetWindowLongA(window, GWL_STYLE));
+}
+
+void NotifyParent(HWND control, WORD code)
+{
+    HWND parent = GetParent(control);
+    if (parent != nullptr)
+        SendMessageA(parent, WM_COMMAND, MAKEWPARAM(static_cast<WORD>(GetDlgCtrlID(control)), code),
+                     reinterpret_cast<LPARAM>(control));
+}
+
+HBRUSH ParentBrush(HWND control, HDC dc, UINT message, int defaultBackground)
+{
+    SetTextColor(dc, GetSysColor(IsWindowEnabled(control) ? COLOR_WINDOWTEXT : COLOR_GRAYTEXT));
+    SetBkColor(dc, GetSysColor(defaultBackground));
+    HWND parent = GetParent(control);
+    HBRUSH brush = parent != nullptr ? reinterpret_cast<HBRUSH>(SendMessageA(
+                                           parent, message, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(control)))
+                                     : nullptr;
+    return brush != nullptr ? brush : GetSysColorBrush(defaultBackground);
+}
+
+void RegisterControlClass(LPCSTR name, WNDPROC procedure, UINT style, LPCSTR cursor, int background)
+{
+    WNDCLASSA windowClass{};
+    windowClass.style = style | CS_GLOBALCLASS;
+    windowClass.lpfnWndProc = procedure;
+    windowClass.cbWndExtra = sizeof(void*);
+    windowClass.hCursor = LoadSystemCursor(cursor);
+    windowClass.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<intptr_t>(background + 1));
+    windowClass.lpszClassName = name;
+    RegisterClassA(&windowClass);
+}
+
+bool FontMessage(HWND control, HFONT& font, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* answer)
+{
+    if (message == WM_SETFONT) {
+        font = reinterpret_cast<HFONT>(wParam);
+        if (lParam)
+            InvalidateRect(control, nullptr, TRUE);
+        *answer = 0;
+        return true;
+    }
+    if (message == WM_GETFONT) {
+        *answer = reinterpret_cast<LRESULT>(font);
+        return true;
+    }
+    return false;
+}
+
+UINT FontHeight(HFONT font)
+{
+    HDC dc = CreateCompatibleDC(nullptr);
+    HGDIOBJ previous = SelectObject(dc, font != nullptr ? font : GetStockObject(DEFAULT_GUI_FONT));
+    TEXTMETRICA metrics{};
+    GetTextMetricsA(dc, &metrics);
+    SelectObject(dc, previous);
+    DeleteDC(dc);
+    return static_cast<UINT>(metrics.tmHeight > 0 ? metrics.tmHeight : 1);
+}
+
+std::string WindowText(HWND window)
+{
+    int length = GetWindowTextLengthA(window);
+    std::string text(static_cast<size_t>(length) + 1, '\0');
+    int copied = GetWindowTextA(window, text.data(), length + 1);
+    text.resize(static_cast<size_t>(copied));
+    return text;
+}
+
+PaintScope::PaintScope(HWND window, HFONT font) : m_window(window)
+{
+    BeginPaint(window, &m_paint);
+    if (font != nullptr)
+        m_previousFont = SelectObject(m_paint.hdc, font);
+}
+
+PaintScope::~PaintScope()
+{
+    if (m_previousFont != nullptr)
+        SelectObject(m_paint.hdc, m_previousFont);
+    EndPaint(m_window, &m_paint);
+}
+
+RECT PaintScope::Client() const
+{
+    RECT client{};
+    GetClientRect(m_window, &client);
+    return client;
+}
+
+void RegisterStandardControls()
+{
+    static const bool registered = [] {
+        RegisterButton();
+        RegisterStatic();
+        RegisterEdit();
+        RegisterListBox();
+        RegisterComboBox();
+        RegisterToolTip();
+        return true;
+    }();
+    (void)registered;
+}
+
+// The layer's controls exist from the moment the library is loaded, as the
+// platform's do.
+const bool standardControls = (RegisterStandardControls(), true);
+
+}  // namespace controls

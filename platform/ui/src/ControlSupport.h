@@ -1,0 +1,82 @@
+// What the layer's standard controls share: their state behind the window's
+// extra bytes, the notifications to the parent, the parent's colours, and the
+// painting frame.
+#pragma once
+
+#include "platform/ui/Controls.h"
+#include "platform/ui/Gdi.h"
+#include "platform/ui/Metrics.h"
+#include "platform/ui/Paint.h"
+#include "platform/ui/SystemColors.h"
+#include "platform/ui/Window.h"
+
+#include <memory>
+
+namespace controls {
+
+// The state of one control, made at WM_NCCREATE and ended at WM_NCDESTROY,
+// kept in the window's first extra bytes.
+template <class State>
+State* StateOf(HWND window)
+{
+    return reinterpret_cast<State*>(GetWindowLongPtrA(window, 0));
+}
+
+template <class State>
+State& MakeState(HWND window)
+{
+    auto* state = new State;
+    SetWindowLongPtrA(window, 0, reinterpret_cast<LONG_PTR>(state));
+    return *state;
+}
+
+template <class State>
+void EndState(HWND window)
+{
+    delete StateOf<State>(window);
+    SetWindowLongPtrA(window, 0, 0);
+}
+
+DWORD StyleOf(HWND window);
+// WM_COMMAND with the control's id and code to its parent.
+void NotifyParent(HWND control, WORD code);
+// The brush the parent answers to WM_CTLCOLOR* (it sets the colours in dc),
+// or the system colour's brush with the default colours.
+HBRUSH ParentBrush(HWND control, HDC dc, UINT message, int defaultBackground);
+// Registers a control class of the layer (no module: every module finds it).
+void RegisterControlClass(LPCSTR name, WNDPROC procedure, UINT style, LPCSTR cursor, int background);
+// WM_SETFONT and WM_GETFONT of a control that keeps its font in font; false
+// for any other message.
+bool FontMessage(HWND control, HFONT& font, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* answer);
+// The height of a line of the font (the default GUI font for null).
+UINT FontHeight(HFONT font);
+// The control's text as its window text.
+std::string WindowText(HWND window);
+
+// BeginPaint/EndPaint with the control's font selected.
+class PaintScope {
+public:
+    PaintScope(HWND window, HFONT font);
+    ~PaintScope();
+    PaintScope(const PaintScope&) = delete;
+    PaintScope& operator=(const PaintScope&) = delete;
+    HDC Dc() const { return m_paint.hdc; }
+    RECT Client() const;
+
+private:
+    HWND m_window;
+    PAINTSTRUCT m_paint{};
+    HGDIOBJ m_previousFont = nullptr;
+};
+
+// Registers the standard controls once; every class lookup of the layer's
+// controls finds them after this.
+void RegisterStandardControls();
+void RegisterButton();
+void RegisterStatic();
+void RegisterEdit();
+void RegisterListBox();
+void RegisterComboBox();
+void RegisterToolTip();
+
+}  // namespace controls

@@ -1,0 +1,445 @@
+// The "ListBox" class (and "ComboLBox", the list a combo box drops): items,
+// single or multiple selection, sorting, owner drawing, the LBN_ notifications.
+#include "ControlSupport.h"
+#include "ItemList.h"
+#include "WindowCreation.h"
+
+#include "platform/ui/Dialogs.h"
+#include "platform/ui/Input.h"
+
+#include <algorithm>
+
+namespace controls {
+namespace {
+
+struct ListBoxState {
+    explicit ListBoxState(HWND window) : list(window, ODT_LISTBOX) {}
+    ItemList list;
+    int current = -1;  // single selection: the selected item
+    int caret = 0;     // multiple selection: the item with the focus frame
+    int anchor = 0;
+    int top = 0;
+    UINT itemHeight = 16;
+    int columnWidth = 0;
+    int horizontalExtent = 0;
+    bool focused = false;
+    HFONT font = nullptr;
+};
+
+bool IsMultiple(HWND list)
+{
+    return (StyleOf(list) & (LBS_MULTIPLESEL | LBS_EXTENDEDSEL)) != 0;
+}
+
+int RowsShown(HWND list, const ListBoxState& state)
+{
+    RECT client;
+    GetClientRect(list, &client);
+    return std::max(1, static_cast<int>((client.bottom - client.top) / static_cast<LONG>(state.itemHeight)));
+}
+
+int ColumnWidth(HWND list, const ListBoxState& state)
+{
+    if (state.columnWidth > 0)
+        return state.columnWidth;
+    RECT client;
+    GetClientRect(list, &client);
+    return std::max<int>(1, client.right - client.left);
+}
+
+RECT ItemRect(HWND list, const ListBoxState& state, int index)
+{
+    RECT client;
+    GetClientRect(list, &client);
+    int offset = index - state.top;
+    int height = static_cast<int>(state.itemHeight);
+    if (StyleOf(list) & LBS_MULTICOLUMN) {
+        int rows = RowsShown(list, state);
+        int width = ColumnWidth(list, state);
+        int column = offset >= 0 ? offset / rows : -1;
+        int row = offset >= 0 ? offset % rows : 0;
+        return RECT{column * width, row * height, (column + 1) * width, (row + 1) * height};
+    }
+    return RECT{client.left, offset * height, client.right, (offset + 1) * height};
+}
+
+// The item at a client point, or -1 below the last one.
+int ItemAt(HWND list, const ListBoxState& state, POINT point)
+{
+    int row = point.y / static_cast<int>(state.itemHeight);
+    int index = state.top + row;
+    if (StyleOf(list) & LBS_MULTICOLUMN)
+        index = state.top + point.x / ColumnWidth(list, state) * RowsShown(list, state) + row;
+    return index >= 0 && index < state.list.Count() ? index : -1;
+}
+
+void Notify(HWND list, WORD code)
+{
+    if (StyleOf(list) & LBS_NOTIFY)
+        NotifyParent(list, code);
+}
+
+void ShowItem(HWND list, ListBoxState& state, int index)
+{
+    int rows = RowsShown(list, state);
+    if (StyleOf(list) & LBS_MULTICOLUMN)
+        return;
+    if (index < state.top)
+        state.top = index;
+    else if (index >= state.top + rows)
+        state.top = index - rows + 1;
+}
+
+// The user's choice of an item: selects it and tells the parent.
+void Choose(HWND list, ListBoxState& state, int index, bool toggle)
+{
+    if (index < 0 || index >= state.list.Count())
+        return;
+    if (IsMultiple(list)) {
+        ListItem& item = state.list.items[static_cast<size_t>(index)];
+        if (toggle) {
+            item.selected = !item.selected;
+        } else {
+            for (ListItem& each : state.list.items)
+                each.selected = false;
+            item.selected = true;
+        }
+        state.caret = state.anchor = index;
+    } else {
+        if (state.current == index) {
+            ShowItem(list, state, index);
+            return;
+        }
+        state.current = index;
+    }
+    ShowItem(list, state, index);
+    InvalidateRect(list, nullptr, TRUE);
+    Notify(list, LBN_SELCHANGE);
+}
+
+bool IsSelected(HWND list, const ListBoxState& state, int index)
+{
+    return IsMultiple(list) ? state.list.items[static_cast<size_t>(index)].selected : index == state.current;
+}
+
+void DrawItem(HWND list, const ListBoxState& state, HDC dc, int index, RECT rect)
+{
+    bool selected = IsSelected(list, state, index);
+    bool focus = state.focused && index == (IsMultiple(list) ? state.caret : state.current);
+    const ListItem& item = state.list.items[static_cast<size_t>(index)];
+    if (state.list.ownerDrawn) {
+        DRAWITEMSTRUCT draw{};
+        draw.CtlType = ODT_LISTBOX;
+        draw.CtlID = static_cast<UINT>(GetDlgCtrlID(list));
+        draw.itemID = static_cast<UINT>(index);
+        draw.itemAction = ODA_DRAWENTIRE;
+        draw.itemState = (selected ? ODS_SELECTED : 0) | (focus ? ODS_FOCUS : 0) |
+                         (IsWindowEnabled(list) ? 0 : ODS_DISABLED);
+        draw.hwndItem = list;
+        draw.hDC = dc;
+        draw.rcItem = rect;
+        draw.itemData = item.data;
+        SendMessageA(GetParent(list), WM_DRAWITEM, draw.CtlID, reinterpret_cast<LPARAM>(&draw));
+        return;
+    }
+    if (selected) {
+        FillRect(dc, &rect, GetSysColorBrush(COLOR_HIGHLIGHT));
+        SetTextColor(dc, GetSysColor(COLOR_HIGHLIGHTTEXT));
+    } else {
+        SetTextColor(dc, GetSysColor(IsWindowEnabled(list) ? COLOR_WINDOWTEXT : COLOR_GRAYTEXT));
+    }
+    RECT text = rect;
+    text.left += 2;
+    UINT format = DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | ((StyleOf(list) & LBS_USETABSTOPS) ? DT_EXPANDTABS : 0);
+    DrawTextA(dc, item.text.c_str(), static_cast<int>(item.text.size()), &text, format);
+    if (focus)
+        DrawFocusRect(dc, &rect);
+}
+
+void Paint(HWND list, ListBoxState& state)
+{
+    PaintScope paint(list, state.font);
+    HDC dc = paint.Dc();
+    RECT client = paint.Client();
+    FillRect(dc, &client, ParentBrush(list, dc, WM_CTLCOLORLISTBOX, COLOR_WINDOW));
+    SetBkMode(dc, TRANSPARENT);
+    for (int index = state.top; index < state.list.Count(); ++index) {
+        RECT rect = ItemRect(list, state, index);
+        if (rect.top >= client.bottom && !(StyleOf(list) & LBS_MULTICOLUMN))
+            break;
+        if (rect.left >= client.right)
+            break;
+        DrawItem(list, state, dc, index, rect);
+    }
+}
+
+void MeasureOwnerDrawn(HWND list, ListBoxState& state)
+{
+    MEASUREITEMSTRUCT measure{};
+    measure.CtlType = ODT_LISTBOX;
+    measure.CtlID = static_cast<UINT>(GetDlgCtrlID(list));
+    measure.itemHeight = state.itemHeight;
+    SendMessageA(GetParent(list), WM_MEASUREITEM, measure.CtlID, reinterpret_cast<LPARAM>(&measure));
+    if (measure.itemHeight > 0)
+        state.itemHeight = measure.itemHeight;
+}
+
+LRESULT Selection(HWND list, ListBoxState& state, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    bool multiple = IsMultiple(list);
+    switch (message) {
+    case LB_SETCURSEL:
+        if (multiple)
+            return LB_ERR;
+        state.current = state.list.Valid(wParam) ? static_cast<int>(wParam) : -1;
+        if (state.current >= 0)
+            ShowItem(list, state, state.current);
+        InvalidateRect(list, nullptr, TRUE);
+        return state.current >= 0 ? state.current : LB_ERR;
+    case LB_GETCURSEL:
+        return multiple ? state.caret : state.current;
+    case LB_SETSEL: {
+        if (!multiple)
+            return LB_ERR;
+        auto index = static_cast<int>(lParam);
+        if (index == -1) {
+            for (ListItem& item : state.list.items)
+                item.selected = wParam != 0;
+        } else if (state.list.Valid(static_cast<WPARAM>(index))) {
+            state.list.items[static_cast<size_t>(index)].selected = wParam != 0;
+        } else {
+            return LB_ERR;
+        }
+        InvalidateRect(list, nullptr, TRUE);
+        return LB_OKAY;
+    }
+    case LB_GETSEL:
+        if (!state.list.Valid(wParam))
+            return LB_ERR;
+        return IsSelected(list, state, static_cast<int>(wParam)) ? 1 : 0;
+    case LB_GETSELCOUNT:
+        if (!multiple)
+            return LB_ERR;
+        return std::count_if(state.list.items.begin(), state.list.items.end(),
+                             [](const ListItem& item) { return item.selected; });
+    case LB_GETSELITEMS: {
+        if (!multiple)
+            return LB_ERR;
+        auto* indices = reinterpret_cast<int*>(lParam);
+        int copied = 0;
+        for (int index = 0; index < state.list.Count() && copied < static_cast<int>(wParam); ++index) {
+            if (state.list.items[static_cast<size_t>(index)].selected)
+                indices[copied++] = index;
+        }
+        return copied;
+    }
+    case LB_SELECTSTRING: {
+        int found = state.list.Find(wParam, reinterpret_cast<LPCSTR>(lParam), false);
+        if (found < 0)
+            return LB_ERR;
+        if (multiple)
+            state.list.items[static_cast<size_t>(found)].selected = true;
+        else
+            state.current = found;
+        ShowItem(list, state, found);
+        InvalidateRect(list, nullptr, TRUE);
+        return found;
+    }
+    case LB_SETCARETINDEX:
+        if (!state.list.Valid(wParam))
+            return LB_ERR;
+        state.caret = static_cast<int>(wParam);
+        InvalidateRect(list, nullptr, TRUE);
+        return LB_OKAY;
+    case LB_GETCARETINDEX:
+        return multiple ? state.caret : state.current;
+    case LB_SETANCHORINDEX:
+        state.anchor = static_cast<int>(wParam);
+        return LB_OKAY;
+    case LB_GETANCHORINDEX:
+        return state.anchor;
+    default:
+        return LB_ERR;
+    }
+}
+
+void KeyDown(HWND list, ListBoxState& state, WPARAM key)
+{
+    int from = IsMultiple(list) ? state.caret : std::max(state.current, 0);
+    int last = state.list.Count() - 1;
+    int page = RowsShown(list, state);
+    int to = from;
+    switch (key) {
+    case VK_UP:
+        to = from - 1;
+        break;
+    case VK_DOWN:
+        to = state.current < 0 && !IsMultiple(list) ? 0 : from + 1;
+        break;
+    case VK_HOME:
+        to = 0;
+        break;
+    case VK_END:
+        to = last;
+        break;
+    case VK_PRIOR:
+        to = from - page + 1;
+        break;
+    case VK_NEXT:
+        to = from + page - 1;
+        break;
+    case VK_SPACE:
+        if (IsMultiple(list))
+            Choose(list, state, state.caret, true);
+        return;
+    default:
+        return;
+    }
+    if (last >= 0)
+        Choose(list, state, std::clamp(to, 0, last), false);
+}
+
+LRESULT ListBoxProcedure(HWND list, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_NCCREATE) {
+        auto* state = new ListBoxState(list);
+        SetWindowLongPtrA(list, 0, reinterpret_cast<LONG_PTR>(state));
+        DWORD style = reinterpret_cast<const CREATESTRUCTA*>(lParam)->style;
+        state->list.ownerDrawn = (style & (LBS_OWNERDRAWFIXED | LBS_OWNERDRAWVARIABLE)) != 0;
+        state->list.hasStrings = !state->list.ownerDrawn || (style & LBS_HASSTRINGS);
+        state->list.sorted = (style & LBS_SORT) != 0;
+        state->itemHeight = FontHeight(nullptr);
+    }
+    ListBoxState* state = StateOf<ListBoxState>(list);
+    if (state == nullptr)
+        return DefWindowProcA(list, message, wParam, lParam);
+    ItemList& items = state->list;
+    if (LRESULT answer = 0; items.Answer(listBoxMessages, message, wParam, lParam, state->current, &answer)) {
+        state->top = std::clamp(state->top, 0, std::max(0, items.Count() - 1));
+        InvalidateRect(list, nullptr, TRUE);
+        return answer;
+    }
+    switch (message) {
+    case WM_CREATE:
+        if (items.ownerDrawn)
+            MeasureOwnerDrawn(list, *state);
+        return 0;
+    case WM_NCDESTROY:
+        items.Clear();
+        EndState<ListBoxState>(list);
+        return DefWindowProcA(list, message, wParam, lParam);
+    case WM_GETDLGCODE:
+        return DLGC_WANTARROWS | DLGC_WANTCHARS;
+    case LB_RESETCONTENT:
+        items.Clear();
+        state->current = -1;
+        state->top = state->caret = state->anchor = 0;
+        InvalidateRect(list, nullptr, TRUE);
+        return 0;
+    case LB_GETTOPINDEX:
+        return state->top;
+    case LB_SETTOPINDEX:
+        if (!items.Valid(wParam) && !(wParam == 0 && items.Count() == 0))
+            return LB_ERR;
+        state->top = static_cast<int>(wParam);
+        InvalidateRect(list, nullptr, TRUE);
+        return LB_OKAY;
+    case LB_GETITEMHEIGHT:
+        return state->itemHeight;
+    case LB_SETITEMHEIGHT:
+        if (LOWORD(static_cast<DWORD>(lParam)) == 0 || LOWORD(static_cast<DWORD>(lParam)) > 255)
+            return LB_ERR;
+        state->itemHeight = LOWORD(static_cast<DWORD>(lParam));
+        InvalidateRect(list, nullptr, TRUE);
+        return LB_OKAY;
+    case LB_GETITEMRECT:
+        if (!items.Valid(wParam))
+            return LB_ERR;
+        *reinterpret_cast<RECT*>(lParam) = ItemRect(list, *state, static_cast<int>(wParam));
+        return LB_OKAY;
+    case LB_ITEMFROMPOINT: {
+        POINT point{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+        int index = ItemAt(list, *state, point);
+        return index >= 0 ? MAKELONG(static_cast<WORD>(index), 0) : MAKELONG(static_cast<WORD>(items.Count()), 1);
+    }
+    case LB_SETCOLUMNWIDTH:
+        state->columnWidth = static_cast<int>(wParam);
+        InvalidateRect(list, nullptr, TRUE);
+        return 0;
+    case LB_SETHORIZONTALEXTENT:
+        state->horizontalExtent = static_cast<int>(wParam);
+        return 0;
+    case LB_GETHORIZONTALEXTENT:
+        return state->horizontalExtent;
+    case LB_INITSTORAGE:
+        items.items.reserve(items.items.size() + wParam);
+        return static_cast<LRESULT>(items.items.capacity());
+    case LB_SETCURSEL:
+    case LB_GETCURSEL:
+    case LB_SETSEL:
+    case LB_GETSEL:
+    case LB_GETSELCOUNT:
+    case LB_GETSELITEMS:
+    case LB_SELECTSTRING:
+    case LB_SETCARETINDEX:
+    case LB_GETCARETINDEX:
+    case LB_SETANCHORINDEX:
+    case LB_GETANCHORINDEX:
+        return Selection(list, *state, message, wParam, lParam);
+    case WM_LBUTTONDOWN: {
+        SetFocus(list);
+        int index = ItemAt(list, *state, POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
+        bool toggle = (StyleOf(list) & LBS_MULTIPLESEL) || ((StyleOf(list) & LBS_EXTENDEDSEL) && (wParam & MK_CONTROL));
+        Choose(list, *state, index, toggle);
+        return 0;
+    }
+    case WM_LBUTTONUP:
+        // A list dropped by a combo box tells it the choice is made.
+        if (GetWindowLongA(list, GWL_STYLE) & WS_POPUP)
+            Notify(list, LBN_SELCANCEL);
+        return 0;
+    case WM_LBUTTONDBLCLK:
+        Notify(list, LBN_DBLCLK);
+        return 0;
+    case WM_KEYDOWN:
+        KeyDown(list, *state, wParam);
+        return 0;
+    case WM_SETFOCUS:
+    case WM_KILLFOCUS:
+        state->focused = message == WM_SETFOCUS;
+        InvalidateRect(list, nullptr, TRUE);
+        // Unlike the selection's notifications, these come without LBS_NOTIFY too.
+        NotifyParent(list, state->focused ? LBN_SETFOCUS : LBN_KILLFOCUS);
+        return 0;
+    case WM_SETFONT:
+        state->font = reinterpret_cast<HFONT>(wParam);
+        if (!items.ownerDrawn)
+            state->itemHeight = FontHeight(state->font);
+        if (lParam)
+            InvalidateRect(list, nullptr, TRUE);
+        return 0;
+    case WM_GETFONT:
+        return reinterpret_cast<LRESULT>(state->font);
+    case WM_ENABLE:
+        InvalidateRect(list, nullptr, TRUE);
+        return 0;
+    case WM_ERASEBKGND:
+        return 1;
+    case WM_PAINT:
+        Paint(list, *state);
+        return 0;
+    default:
+        return DefWindowProcA(list, message, wParam, lParam);
+    }
+}
+
+}  // namespace
+
+void RegisterListBox()
+{
+    RegisterControlClass("ListBox", &FrameworkAware<ListBoxProcedure>, CS_DBLCLKS, IDC_ARROW, COLOR_WINDOW);
+    RegisterControlClass("ComboLBox", &FrameworkAware<ListBoxProcedure>, CS_DBLCLKS | CS_SAVEBITS, IDC_ARROW,
+                         COLOR_WINDOW);
+}
+
+}  // namespace controls
