@@ -31,9 +31,6 @@ public:
     // any); file is not consulted.
     CABVersions CABVersion(const CString& file) const;
 
-    // Installs the compression layer that every cabinet operation needs.
-    static void CheckCompressionEngine();
-
     static const disp::DispTable& Dispatch();
     const disp::DispTable& GetDispatchTable() const override { return Dispatch(); }
     void RaiseDispatchException() override;
@@ -43,6 +40,8 @@ protected:
     IUnknown* GetInterface(REFIID iid) override;
 
 private:
+    // Installs the compression layer that every cabinet operation needs.
+    static void CheckCompressionEngine();
     IDispatch* OpenCABFile(const CString& file, const VARIANT& password);
     CRef<CCABFile> CreateCABFile();
     IDispatch* GetXCABEngine();

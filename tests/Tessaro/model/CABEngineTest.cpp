@@ -122,6 +122,9 @@ TEST_F(CABEngineTest, NewCABTakesQuickBuildAsAnyBoolean) {
 
 TEST_F(CABEngineTest, OpenCABOfAMissingFileNamesItAsGiven) {
     MakeFolder("sub");
+    std::string deep;
+    while (deep.size() < MAX_PATH)
+        deep += "deep-folder/";
     struct Row {
         const char* name;
         std::string file;
@@ -131,6 +134,8 @@ TEST_F(CABEngineTest, OpenCABOfAMissingFileNamesItAsGiven) {
         {"missing folder", Home("gone/setup1.hdr")},
         {"relative name", "relative-missing1.hdr"},
         {"a folder", Home("sub")},
+        // The full path has no room in MAX_PATH: refused, never cut.
+        {"a cabinet too deep", WriteCabinet(deep + "media1.hdr")},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
