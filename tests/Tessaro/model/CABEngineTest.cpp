@@ -192,7 +192,7 @@ TEST_F(CABEngineTest, OpensACabinetOnlyWithItsMediaPassword) {
 
 TEST_F(CABEngineTest, CABVersionIsThatOfTheLastCabinetOpened) {
     cabinet_image::Options older;
-    older.version = ver70;
+    older.version = ver60;
     const std::string olderFile = WriteCabinet("older/media1.hdr", older);
     const std::string newerFile = WriteCabinet("newer/media1.hdr");
     cabinet_image::Options locked;
@@ -204,7 +204,7 @@ TEST_F(CABEngineTest, CABVersionIsThatOfTheLastCabinetOpened) {
     const std::array<std::pair<std::function<void()>, LONG>, 5> steps = {{
         {[&] { ComMethod(engine, engineOpenCAB, newerFile.c_str()); }, ver95},
         {[&] { ComMethod(engine, engineNewCAB); }, ver95},
-        {[&] { ComMethod(engine, engineOpenCABEx, olderFile.c_str()); }, ver70},
+        {[&] { ComMethod(engine, engineOpenCABEx, olderFile.c_str()); }, ver60},
         {[&] { ComMethod(engine, engineOpenCABEx, newerFile.c_str()); }, ver95},
         {[&] { ComMethod(engine, engineOpenCAB, lockedFile.c_str(), "wrong"); }, ver95},
     }};
