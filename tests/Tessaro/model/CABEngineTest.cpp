@@ -221,14 +221,16 @@ TEST_F(CABEngineTest, CABVersionIsThatOfTheLastCabinetOpened) {
 // release leaves the others working, and the module free at the end.
 TEST_F(CABEngineTest, EngineCabinetAndErrorObjectMayBeReleasedInAnyOrder) {
     const std::string file = WriteCabinet("media1.hdr");
+    engine = nullptr;
     std::array<int, 3> order = {0, 1, 2};
     do {
         SCOPED_TRACE(::testing::PrintToString(order));
         std::array<IDispatchPtr, 3> objects = {CreateFromModule(kXCABEngine), nullptr, nullptr};
         objects[1] = ObjectOf(ComMethod(objects[0], engineOpenCAB, file.c_str()));
         objects[2] = ObjectOf(ComGet(objects[0], engineError));
-        for (int released : order) {
-            objects[released] = nullptr;
+        for (size_t step = 0; step < order.size(); ++step) {
+            objects[order[step]] = nullptr;
+            EXPECT_EQ(Tessaro40().canUnloadNow(), step + 1 < order.size() ? S_FALSE : S_OK);
             if (objects[0]) {
                 EXPECT_EQ(static_cast<LONG>(ComMethod(objects[0], engineCABVersion, "")), ver95);
             }
@@ -239,9 +241,6 @@ TEST_F(CABEngineTest, EngineCabinetAndErrorObjectMayBeReleasedInAnyOrder) {
                 EXPECT_EQ(static_cast<LONG>(ComGet(objects[2], errorNumber)), 0);
             }
         }
-        engine = nullptr;
-        EXPECT_EQ(Tessaro40().canUnloadNow(), S_OK);
-        engine = CreateFromModule(kXCABEngine);
     } while (std::next_permutation(order.begin(), order.end()));
 }
 
