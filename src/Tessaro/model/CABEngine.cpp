@@ -23,8 +23,8 @@ _variant_t Converted(const VARIANT& given, VARTYPE type, LPCSTR source) {
     return converted;
 }
 
-// errOpenCABFile with the name as the caller gave it, when the cabinet's
-// header file cannot be opened for reading.
+// The full path of the cabinet's header file, which is opened once for
+// reading; errOpenCABFile, naming the file as the caller gave it, otherwise.
 CString ExistingFullPath(const CString& file) {
     char full[MAX_PATH];
     const DWORD length = GetFullPathNameA(file, MAX_PATH, full, nullptr);
