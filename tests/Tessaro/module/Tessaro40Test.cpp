@@ -9,8 +9,8 @@
 #include <elf.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <set>
 #include <vector>
 
@@ -18,8 +18,8 @@ namespace {
 
 // The names a shared object's dynamic symbol table defines and lets others bind to.
 std::set<std::string> ExportedNames(const char* file) {
-    std::ifstream in(file, std::ios::binary);
-    const std::vector<char> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    std::vector<char> bytes(std::filesystem::file_size(file));
+    std::ifstream(file, std::ios::binary).read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     const auto* header = reinterpret_cast<const Elf64_Ehdr*>(bytes.data());
     const auto* sections = reinterpret_cast<const Elf64_Shdr*>(bytes.data() + header->e_shoff);
     std::set<std::string> names;
