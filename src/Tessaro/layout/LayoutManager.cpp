@@ -5,9 +5,12 @@
 #include "Layout.h"
 #include "LayoutFile.h"
 
+#include "ClassFactories.h"
+
 #include "platform/Files.h"
 
-COleObjectFactory CLayoutManager::factory(CLSID_LayoutManager, &COleObjectFactory::CreateObject<CLayoutManager>);
+ENGINE_CLASS_FACTORY COleObjectFactory CLayoutManager::factory(CLSID_LayoutManager,
+                                                               &COleObjectFactory::CreateObject<CLayoutManager>);
 
 namespace {
 
