@@ -7,6 +7,8 @@
 #include "ModuleTables.h"
 
 #include <algorithm>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -26,11 +28,14 @@ ResourceTableRegistration::ResourceTableRegistration(const ResourceEntry* entrie
 
 ResourceTableRegistration::~ResourceTableRegistration() { ResourceTables::Instance().Remove(this); }
 
-const ResourceEntry* ResourceTableRegistration::Find(LPCSTR name, LPCSTR type) const {
+const ResourceEntry* ResourceTableRegistration::Find(LPCSTR name, LPCSTR type, WORD language) const {
     const ResourceEntry* end = entries_ + count_;
-    const ResourceEntry* found = std::find_if(
-        entries_, end, [&](const ResourceEntry& entry) { return SameName(entry.type, type) && SameName(entry.name, name); });
-    return found != end ? found : nullptr;
+    auto named = [&](const ResourceEntry& entry) { return SameName(entry.type, type) && SameName(entry.name, name); };
+    const ResourceEntry* exact =
+        std::find_if(entries_, end, [&](const ResourceEntry& entry) { return named(entry) && entry.language == language; });
+    if (exact != end || language != LANG_NEUTRAL) return exact != end ? exact : nullptr;
+    const ResourceEntry* any = std::find_if(entries_, end, named);
+    return any != end ? any : nullptr;
 }
 
 bool ResourceTableRegistration::HasType(LPCSTR type) const {
@@ -39,24 +44,69 @@ bool ResourceTableRegistration::HasType(LPCSTR type) const {
 
 HMODULE LoadLibraryExA(LPCSTR fileName, HANDLE, DWORD) { return LoadLibraryA(fileName); }
 
-HRSRC FindResourceA(HMODULE module, LPCSTR name, LPCSTR type) {
+HRSRC FindResourceExA(HMODULE module, LPCSTR type, LPCSTR name, WORD language) {
     const HMODULE owner = module != nullptr ? module : ProgramModule();
     ResourceTables& tables = ResourceTables::Instance();
     if (const ResourceEntry* entry = tables.FirstOfModule(
-            owner, [&](const ResourceTableRegistration* table) { return table->Find(name, type); }))
+            owner, [&](const ResourceTableRegistration* table) { return table->Find(name, type, language); }))
         return reinterpret_cast<HRSRC>(const_cast<ResourceEntry*>(entry));
     const bool typeFound =
         tables.FirstOfModule(owner, [&](const ResourceTableRegistration* table) { return table->HasType(type); });
-    SetLastError(typeFound ? ERROR_RESOURCE_NAME_NOT_FOUND : ERROR_RESOURCE_TYPE_NOT_FOUND);
+    const bool nameFound = typeFound && tables.FirstOfModule(owner, [&](const ResourceTableRegistration* table) {
+        return table->Find(name, type) != nullptr;
+    });
+    SetLastError(nameFound   ? ERROR_RESOURCE_LANG_NOT_FOUND
+                 : typeFound ? ERROR_RESOURCE_NAME_NOT_FOUND
+                             : ERROR_RESOURCE_TYPE_NOT_FOUND);
     return nullptr;
 }
 
-HANDLE LoadResource(HMODULE, HRSRC resource) {
-    return resource != nullptr ? const_cast<void*>(reinterpret_cast<const ResourceEntry*>(resource)->data) : nullptr;
+HRSRC FindResourceA(HMODULE module, LPCSTR name, LPCSTR type) {
+    return FindResourceExA(module, type, name, LANG_NEUTRAL);
 }
 
-LPVOID LockResource(HANDLE resource) { return resource; }
+namespace {
 
-DWORD SizeofResource(HMODULE, HRSRC resource) {
-    return resource != nullptr ? reinterpret_cast<const ResourceEntry*>(resource)->size : 0;
+// Names (or types) as the callbacks receive them, each once, in table order.
+std::vector<LPCSTR> DistinctNames(HMODULE module, LPCSTR type) {
+    std::vector<LPCSTR> names;
+    ResourceTables::Instance().FirstOfModule(module, [&](const ResourceTableRegistration* table) {
+        for (const ResourceEntry& entry : *table) {
+            if (type != nullptr && !SameName(entry.type, type)) continue;
+            const LPCSTR name = type != nullptr ? entry.name : entry.type;
+            if (std::none_of(names.begin(), names.end(), [&](LPCSTR known) { return SameName(known, name); }))
+                names.push_back(name);
+        }
+        return false;
+    });
+    return names;
+}
+
+}  // namespace
+
+namespace {
+
+// Calls visit with the module and each distinct name (or type, for a null
+// type) until it answers FALSE.
+template <class Visit>
+BOOL EnumerateNames(HMODULE module, LPCSTR type, Visit visit) {
+    const HMODULE owner = module != nullptr ? module : ProgramModule();
+    const std::vector<LPCSTR> names = DistinctNames(owner, type);
+    if (names.empty()) {
+        SetLastError(ERROR_RESOURCE_TYPE_NOT_FOUND);
+        return FALSE;
+    }
+    for (LPCSTR name : names)
+        if (!visit(owner, const_cast<LPSTR>(name))) break;
+    return TRUE;
+}
+
+}  // namespace
+
+BOOL EnumResourceTypesA(HMODULE module, ENUMRESTYPEPROCA callback, LONG_PTR param) {
+    return EnumerateNames(module, nullptr, [&](HMODULE owner, LPSTR type) { return callback(owner, type, param); });
+}
+
+BOOL EnumResourceNamesA(HMODULE module, LPCSTR type, ENUMRESNAMEPROCA callback, LONG_PTR param) {
+    return EnumerateNames(module, type, [&](HMODULE owner, LPSTR name) { return callback(owner, type, name, param); });
 }
