@@ -110,3 +110,13 @@ BOOL EnumResourceTypesA(HMODULE module, ENUMRESTYPEPROCA callback, LONG_PTR para
 BOOL EnumResourceNamesA(HMODULE module, LPCSTR type, ENUMRESNAMEPROCA callback, LONG_PTR param) {
     return EnumerateNames(module, type, [&](HMODULE owner, LPSTR name) { return callback(owner, type, name, param); });
 }
+
+HANDLE LoadResource(HMODULE, HRSRC resource) {
+    return resource != nullptr ? const_cast<void*>(reinterpret_cast<const ResourceEntry*>(resource)->data) : nullptr;
+}
+
+LPVOID LockResource(HANDLE resource) { return resource; }
+
+DWORD SizeofResource(HMODULE, HRSRC resource) {
+    return resource != nullptr ? reinterpret_cast<const ResourceEntry*>(resource)->size : 0;
+}
