@@ -128,8 +128,10 @@ TEST(Resources, IconsAndCursorsFromFilesAndTheSharedOnes) {
     DeleteObject(info.hbmMask);
     DestroyCursor(fileCursor);
 
-    const HCURSOR cursor = LoadCursorA(nullptr, MAKEINTRESOURCEA(2));
-    EXPECT_NE(cursor, nullptr) << "the system's cursor 2 is one of ours";
+    EXPECT_EQ(LoadCursorA(nullptr, IDC_WAIT), LoadSystemCursor(IDC_WAIT)) << "the layer's own cursors";
+    const HICON systemIcon = LoadIconA(nullptr, IDI_APPLICATION);
+    ASSERT_NE(systemIcon, nullptr);
+    EXPECT_EQ(LoadIconA(nullptr, IDI_APPLICATION), systemIcon);
     const HCURSOR resource = LoadCursorA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(2));
     ASSERT_NE(resource, nullptr);
     EXPECT_EQ(LoadCursorA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(2)), resource) << "shared";
@@ -137,7 +139,6 @@ TEST(Resources, IconsAndCursorsFromFilesAndTheSharedOnes) {
     EXPECT_TRUE(GetIconInfo(resource, &info)) << "shared pictures stay";
     DeleteObject(info.hbmColor);
     DeleteObject(info.hbmMask);
-    EXPECT_EQ(LoadCursorA(nullptr, IDC_ARROW), LoadCursorA(nullptr, IDC_ARROW));
     EXPECT_EQ(LoadImageA(nullptr, (folder + "/missing.ico").c_str(), IMAGE_ICON, 0, 0, LR_LOADFROMFILE), nullptr);
     EXPECT_EQ(LoadImageA(nullptr, (folder + "/halves.bmp").c_str(), IMAGE_ICON, 0, 0, LR_LOADFROMFILE), nullptr);
 }

@@ -231,16 +231,15 @@ HANDLE FromResource(HINSTANCE instance, LPCSTR name, UINT type, int width, int h
     return image != nullptr ? CreateIconFromResourceEx(image, size, icon, 0x30000, width, height, flags) : nullptr;
 }
 
-// A picture of ours for each system icon and cursor: an arrow for cursors,
-// a framed square for icons.
-HICON SystemPicture(bool icon) {
+// A picture of ours for each system icon: a framed square.
+HICON SystemIcon() {
     const int size = defaultIconSize;
     std::vector<BYTE> mask(static_cast<size_t>(size * size / 8), 0xFF);
     std::vector<BYTE> xorBits(mask.size(), 0);
     for (int y = 0; y < size; ++y)
         for (int x = 0; x < size; ++x) {
-            const bool inside = icon ? (x >= 4 && x < 28 && y >= 4 && y < 28) : (x <= y / 2 && y < 20);
-            const bool edge = icon ? (x == 4 || x == 27 || y == 4 || y == 27) : (x == 0 || x == y / 2 || y == 19);
+            const bool inside = x >= 4 && x < 28 && y >= 4 && y < 28;
+            const bool edge = x == 4 || x == 27 || y == 4 || y == 27;
             const size_t byte = static_cast<size_t>(y * size + x) / 8;
             const BYTE bit = static_cast<BYTE>(0x80 >> (x % 8));
             if (inside) mask[byte] = static_cast<BYTE>(mask[byte] & ~bit);
@@ -248,7 +247,7 @@ HICON SystemPicture(bool icon) {
         }
     std::vector<BYTE> both = mask;
     both.insert(both.end(), xorBits.begin(), xorBits.end());
-    ICONINFO info{icon ? TRUE : FALSE, 0, 0, CreateBitmap(size, size * 2, 1, 1, both.data()), nullptr};
+    ICONINFO info{TRUE, 0, 0, CreateBitmap(size, size * 2, 1, 1, both.data()), nullptr};
     const HICON made = CreateIconIndirect(&info);
     DeleteObject(info.hbmMask);
     return made;
@@ -312,8 +311,9 @@ HANDLE LoadImageA(HINSTANCE instance, LPCSTR name, UINT type, int width, int hei
         return nullptr;
     }
     if ((flags & LR_LOADFROMFILE) != 0) return FromFile(name, type, width, height, flags);
-    if (instance == nullptr && type != IMAGE_BITMAP && IS_INTRESOURCE(name))
-        return SharedPictures::Instance().Find(nullptr, name, type, [&] { return SystemPicture(type == IMAGE_ICON); });
+    if (instance == nullptr && type == IMAGE_CURSOR) return LoadSystemCursor(name);
+    if (instance == nullptr && type == IMAGE_ICON && IS_INTRESOURCE(name))
+        return SharedPictures::Instance().Find(nullptr, name, type, SystemIcon);
     auto load = [&] { return FromResource(instance, name, type, width, height, flags); };
     if ((flags & LR_SHARED) != 0) return SharedPictures::Instance().Find(instance, name, type, load);
     const HANDLE loaded = load();

@@ -3,6 +3,7 @@
 
 #include "platform/Module.h"
 #include "platform/ui/Gdi.h"
+#include "platform/ui/Input.h"
 
 constexpr UINT IMAGE_BITMAP = 0;
 constexpr UINT IMAGE_ICON = 1;
@@ -14,26 +15,15 @@ constexpr UINT LR_DEFAULTSIZE = 0x40;
 constexpr UINT LR_CREATEDIBSECTION = 0x2000;
 constexpr UINT LR_SHARED = 0x8000;
 
-// The pictures of the system (a null instance): each id answers one picture
-// of ours, shared like every LoadIcon and LoadCursor answer.
+// The icons of the system (a null instance): each id answers one picture of
+// ours, shared like every LoadIcon answer. The system's cursors are the
+// layer's own (LoadSystemCursor, Input.h).
 #define IDI_APPLICATION MAKEINTRESOURCEA(32512)
 #define IDI_ERROR MAKEINTRESOURCEA(32513)
 #define IDI_QUESTION MAKEINTRESOURCEA(32514)
 #define IDI_WARNING MAKEINTRESOURCEA(32515)
 #define IDI_INFORMATION MAKEINTRESOURCEA(32516)
 #define IDI_WINLOGO MAKEINTRESOURCEA(32517)
-#define IDC_ARROW MAKEINTRESOURCEA(32512)
-#define IDC_IBEAM MAKEINTRESOURCEA(32513)
-#define IDC_WAIT MAKEINTRESOURCEA(32514)
-#define IDC_CROSS MAKEINTRESOURCEA(32515)
-#define IDC_SIZEALL MAKEINTRESOURCEA(32646)
-#define IDC_SIZENWSE MAKEINTRESOURCEA(32642)
-#define IDC_SIZENESW MAKEINTRESOURCEA(32643)
-#define IDC_SIZEWE MAKEINTRESOURCEA(32644)
-#define IDC_SIZENS MAKEINTRESOURCEA(32645)
-#define IDC_NO MAKEINTRESOURCEA(32648)
-#define IDC_HAND MAKEINTRESOURCEA(32649)
-#define IDC_APPSTARTING MAKEINTRESOURCEA(32650)
 
 // From the instance's resources, or with LR_LOADFROMFILE from the file name
 // (.bmp, .ico, .cur). For icons and cursors, a size of 0 is the picture's own
