@@ -103,6 +103,8 @@ struct ResourceEntry {
 class ResourceTableRegistration {
 public:
     ResourceTableRegistration(const ResourceEntry* entries, size_t count);
+    // For a module of the given handle rather than the one holding entries.
+    ResourceTableRegistration(HMODULE module, const ResourceEntry* entries, size_t count);
     ~ResourceTableRegistration();
     ResourceTableRegistration(const ResourceTableRegistration&) = delete;
     ResourceTableRegistration& operator=(const ResourceTableRegistration&) = delete;
@@ -128,11 +130,16 @@ private:
                                                                 std::size(vnResourceTableEntries));   \
     }
 
-// LOAD_LIBRARY_AS_DATAFILE and the other flags load the module as LoadLibraryA
-// does: a shared object cannot be mapped for its resources without its loader,
-// so its static constructors run.
+// With LOAD_LIBRARY_AS_DATAFILE (or the image-resource flags), a program file
+// (PE) is read for its resources only: FindResourceA and the other resource
+// calls answer its tree, FreeLibrary forgets it, and a tree that points
+// outside the file is ERROR_BAD_EXE_FORMAT. Every other file loads as
+// LoadLibraryA loads it: a shared object cannot be mapped for its resources
+// without its loader, so its static constructors run.
 constexpr DWORD DONT_RESOLVE_DLL_REFERENCES = 0x1;
 constexpr DWORD LOAD_LIBRARY_AS_DATAFILE = 0x2;
+constexpr DWORD LOAD_LIBRARY_AS_IMAGE_RESOURCE = 0x20;
+constexpr DWORD LOAD_LIBRARY_AS_DATAFILE_EXCLUSIVE = 0x40;
 HMODULE LoadLibraryExA(LPCSTR fileName, HANDLE reserved, DWORD flags);
 // Null with ERROR_RESOURCE_TYPE_NOT_FOUND / ERROR_RESOURCE_NAME_NOT_FOUND.
 HRSRC FindResourceA(HMODULE module, LPCSTR name, LPCSTR type);
