@@ -318,10 +318,18 @@ CObject* CArchive::ReadObject(const CRuntimeClass* requested) {
     CObject* object = runtimeClass->CreateObject();
     if (object == nullptr) Fail(CArchiveException::badClass);
     Remember(object);
+    const size_t index = m_loaded.size();
     m_loaded.push_back({object, runtimeClass, schema});
     const UINT outerSchema = m_schema;
     m_schema = schema;
-    object->Serialize(*this);
+    try {
+        object->Serialize(*this);
+    } catch (...) {
+        // Nobody else can reach a half-loaded object.
+        m_loaded[index].object = nullptr;
+        delete object;
+        throw;
+    }
     m_schema = outerSchema;
     return object;
 }
