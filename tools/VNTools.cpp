@@ -8,6 +8,7 @@
 #include <list>
 
 #include "platform/Module.h"
+#include "platform/ResourceChain.h"
 
 const char* const g_lpszToolsConstants[VNC_COUNT] = {
     "%d",
@@ -46,35 +47,21 @@ const char* const g_lpszToolsConstants[VNC_COUNT] = {
 
 namespace {
 
-// A link object: one library in the resource search, owned by the chain.
-struct DynLinkLibrary {
-    HMODULE module;
-};
-
-// The libraries searched after the program, in link order.
-std::list<DynLinkLibrary>& ResourceChain()
-{
-    static std::list<DynLinkLibrary> chain;
-    return chain;
-}
-
 // The library's one module record, initialised when the library is loaded and
 // terminated when it is unloaded (the job of DllMain on the home platform).
 class ExtensionModule {
 public:
     ExtensionModule() : m_module(ModuleOfThisLibrary())
     {
-        // Made first, the chain outlives this record at unload.
-        ResourceChain();
-    }
-    ~ExtensionModule()
-    {
-        ResourceChain().remove_if([this](const DynLinkLibrary& link) { return link.module == m_module; });
+        // Made first, the search outlives this record at unload.
+        AfxResourceSearch();
     }
     ExtensionModule(const ExtensionModule&) = delete;
     ExtensionModule& operator=(const ExtensionModule&) = delete;
 
-    HMODULE Module() const { return m_module; }
+    // One more link of this library in the framework's resource search; the
+    // links leave the search with this record at unload.
+    void JoinResourceSearch() { m_links.emplace_back(m_module); }
 
 private:
     HMODULE ModuleOfThisLibrary() const
@@ -86,9 +73,10 @@ private:
     }
 
     HMODULE m_module;
+    std::list<CDynLinkLibrary> m_links;
 };
 
-const ExtensionModule g_toolsModule;
+ExtensionModule g_toolsModule;
 
 // Room for the longest character that a cut at the buffer's end may leave out.
 constexpr int CHARACTER_FUDGE = 4;
@@ -109,13 +97,11 @@ bool LoadModuleString(HMODULE module, UINT id, CString& text)
 
 void VNToolsInit()
 {
-    ResourceChain().push_back(DynLinkLibrary{g_toolsModule.Module()});
+    g_toolsModule.JoinResourceSearch();
 }
 
 bool LoadResourceString(UINT id, CString& text)
 {
-    if (LoadModuleString(nullptr, id, text))
-        return true;
-    return std::any_of(ResourceChain().begin(), ResourceChain().end(),
-                       [&](const DynLinkLibrary& link) { return LoadModuleString(link.module, id, text); });
+    const std::vector<HINSTANCE> search = AfxResourceSearch();
+    return std::any_of(search.begin(), search.end(), [&](HINSTANCE module) { return LoadModuleString(module, id, text); });
 }

@@ -137,6 +137,7 @@ HMODULE LoadLibraryA(LPCSTR fileName) {
 }
 
 BOOL FreeLibrary(HMODULE module) {
+    if (FreeDataFileModule(module)) return TRUE;
     LoaderHandle loader(module);
     if (loader.Get() == nullptr) {
         SetLastError(ERROR_MOD_NOT_FOUND);

@@ -11,4 +11,7 @@ HMODULE ModuleContaining(const void* address);
 
 HMODULE ProgramModule();
 
+// Forgets a program file opened for its resources; false for any other handle.
+bool FreeDataFileModule(HMODULE module);
+
 #pragma GCC visibility pop

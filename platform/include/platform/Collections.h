@@ -1,20 +1,11 @@
 // The framework's object base and its string and number collections.
 #pragma once
 
+#include "platform/Object.h"
 #include "platform/String.h"
 
 #include <stdexcept>
 #include <vector>
-
-class CObject {
-public:
-    virtual ~CObject() = default;
-
-protected:
-    CObject() = default;
-    CObject(const CObject&) = default;
-    CObject& operator=(const CObject&) = default;
-};
 
 // An opaque place in a list; null means none.
 struct __POSITION {};

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "platform/Base.h"
+#include "platform/Errors.h"
 
 #include <iterator>
 
@@ -77,23 +78,44 @@ private:
 
 using HRSRC = struct HRSRC__*;
 
+// The platform's resource types.
+#define RT_CURSOR MAKEINTRESOURCEA(1)
+#define RT_BITMAP MAKEINTRESOURCEA(2)
+#define RT_ICON MAKEINTRESOURCEA(3)
+#define RT_MENU MAKEINTRESOURCEA(4)
+#define RT_DIALOG MAKEINTRESOURCEA(5)
+#define RT_STRING MAKEINTRESOURCEA(6)
+#define RT_RCDATA MAKEINTRESOURCEA(10)
+#define RT_GROUP_CURSOR MAKEINTRESOURCEA(12)
+#define RT_GROUP_ICON MAKEINTRESOURCEA(14)
+#define RT_VERSION MAKEINTRESOURCEA(16)
+#define RT_TOOLBAR MAKEINTRESOURCEA(241)
+
+// An entry without a language is neutral.
 struct ResourceEntry {
     LPCSTR type;
     LPCSTR name;
     const void* data;
     DWORD size;
+    WORD language = LANG_NEUTRAL;
 };
 
 class ResourceTableRegistration {
 public:
     ResourceTableRegistration(const ResourceEntry* entries, size_t count);
+    // For a module of the given handle rather than the one holding entries.
+    ResourceTableRegistration(HMODULE module, const ResourceEntry* entries, size_t count);
     ~ResourceTableRegistration();
     ResourceTableRegistration(const ResourceTableRegistration&) = delete;
     ResourceTableRegistration& operator=(const ResourceTableRegistration&) = delete;
 
     HMODULE Module() const { return module_; }
-    const ResourceEntry* Find(LPCSTR name, LPCSTR type) const;
+    // The entry of that language; for LANG_NEUTRAL the neutral entry, else
+    // the first of any language.
+    const ResourceEntry* Find(LPCSTR name, LPCSTR type, WORD language = LANG_NEUTRAL) const;
     bool HasType(LPCSTR type) const;
+    const ResourceEntry* begin() const { return entries_; }
+    const ResourceEntry* end() const { return entries_ + count_; }
 
 private:
     HMODULE module_;
@@ -108,14 +130,29 @@ private:
                                                                 std::size(vnResourceTableEntries));   \
     }
 
-// LOAD_LIBRARY_AS_DATAFILE and the other flags load the module as LoadLibraryA
-// does: a shared object cannot be mapped for its resources without its loader,
-// so its static constructors run.
+// With LOAD_LIBRARY_AS_DATAFILE (or the image-resource flags), a program file
+// (PE) is read for its resources only: FindResourceA and the other resource
+// calls answer its tree, FreeLibrary forgets it, and a tree that points
+// outside the file is ERROR_BAD_EXE_FORMAT. Every other file loads as
+// LoadLibraryA loads it: a shared object cannot be mapped for its resources
+// without its loader, so its static constructors run.
 constexpr DWORD DONT_RESOLVE_DLL_REFERENCES = 0x1;
 constexpr DWORD LOAD_LIBRARY_AS_DATAFILE = 0x2;
+constexpr DWORD LOAD_LIBRARY_AS_IMAGE_RESOURCE = 0x20;
+constexpr DWORD LOAD_LIBRARY_AS_DATAFILE_EXCLUSIVE = 0x40;
 HMODULE LoadLibraryExA(LPCSTR fileName, HANDLE reserved, DWORD flags);
 // Null with ERROR_RESOURCE_TYPE_NOT_FOUND / ERROR_RESOURCE_NAME_NOT_FOUND.
 HRSRC FindResourceA(HMODULE module, LPCSTR name, LPCSTR type);
+// Null with ERROR_RESOURCE_LANG_NOT_FOUND when only other languages exist.
+HRSRC FindResourceExA(HMODULE module, LPCSTR type, LPCSTR name, WORD language);
+
+using ENUMRESTYPEPROCA = BOOL (*)(HMODULE module, LPSTR type, LONG_PTR param);
+using ENUMRESNAMEPROCA = BOOL (*)(HMODULE module, LPCSTR type, LPSTR name, LONG_PTR param);
+// Each type (or each name of a type) once, in the order the module holds
+// them, until the callback answers FALSE. FALSE with
+// ERROR_RESOURCE_TYPE_NOT_FOUND when there is none.
+BOOL EnumResourceTypesA(HMODULE module, ENUMRESTYPEPROCA callback, LONG_PTR param);
+BOOL EnumResourceNamesA(HMODULE module, LPCSTR type, ENUMRESNAMEPROCA callback, LONG_PTR param);
 // The entry's data: LoadResource answers its address as the handle, and
 // LockResource that address; nothing needs freeing.
 HANDLE LoadResource(HMODULE module, HRSRC resource);

@@ -14,9 +14,11 @@ namespace {
 
 class GdiObjectTable {
 public:
+    // Never destroyed: objects left at exit (icons, menus) reach the table
+    // from their own destructors.
     static GdiObjectTable& Instance() {
-        static GdiObjectTable table;
-        return table;
+        static GdiObjectTable* const table = new GdiObjectTable;
+        return *table;
     }
     HGDIOBJ Add(std::unique_ptr<GdiObject> object) {
         std::lock_guard<std::mutex> guard(lock_);

@@ -76,7 +76,8 @@ BOOL GetIconInfo(HICON handle, PICONINFO info) {
 BOOL DestroyIcon(HICON handle) {
     Icon* icon = FindIcon(handle);
     if (icon == nullptr) return FALSE;
-    RemoveGdiObject(icon);
+    // Shared pictures stay for everyone who loaded them.
+    if (!icon->stock) RemoveGdiObject(icon);
     return TRUE;
 }
 

@@ -1,6 +1,8 @@
 #include "platform/ui/Menus.h"
 
 #include "platform/Errors.h"
+#include "platform/FileBytes.h"
+#include "platform/String.h"
 
 #include <algorithm>
 #include <cstring>
@@ -286,6 +288,56 @@ DWORD ChangeState(HMENU handle, UINT item, UINT flags, UINT mask)
     });
 }
 
+// Templates nest their popups no deeper than this.
+constexpr int deepestPopup = 16;
+
+// Reads the items of one level of a template; false for a template that is
+// cut, too deep or not one.
+class MenuTemplateReader {
+public:
+    MenuTemplateReader(const BYTE* data, size_t size) : data_(data), size_(size) {}
+
+    bool ReadLevel(HMENU menu, int depth) {
+        if (depth > deepestPopup) return false;
+        for (;;) {
+            WORD flags;
+            if (!Word(flags)) return false;
+            const bool popup = (flags & MF_POPUP) != 0;
+            WORD id = 0;
+            if (!popup && !Word(id)) return false;
+            std::string text;
+            if (!Text(text)) return false;
+            HMENU inner = popup ? CreatePopupMenu() : nullptr;
+            const UINT itemFlags = (flags & ~MF_END) | (!popup && id == 0 && text.empty() ? MF_SEPARATOR : 0);
+            AppendMenuA(menu, itemFlags, popup ? reinterpret_cast<UINT_PTR>(inner) : id, text.c_str());
+            if (popup && !ReadLevel(inner, depth + 1)) return false;
+            if ((flags & MF_END) != 0) return true;
+        }
+    }
+    bool Word(WORD& value) {
+        if (offset_ + 2 > size_) return false;
+        value = LoadLe16(data_ + offset_);
+        offset_ += 2;
+        return true;
+    }
+
+private:
+    bool Text(std::string& text) {
+        std::u16string units;
+        for (WORD unit; Word(unit);) {
+            if (unit == 0) {
+                text = static_cast<LPCSTR>(CString(units.c_str(), static_cast<int>(units.size())));
+                return true;
+            }
+            units += static_cast<char16_t>(unit);
+        }
+        return false;
+    }
+    const BYTE* data_;
+    size_t size_;
+    size_t offset_ = 0;
+};
+
 }  // namespace
 
 HMENU CreateMenu()
@@ -480,4 +532,24 @@ UINT GetMenuDefaultItem(HMENU menu, UINT byPosition, UINT)
             return byPosition ? static_cast<UINT>(position) : found->items[position].id;
     }
     return notFound;
+}
+
+HMENU LoadMenuIndirectA(const void* menuTemplate, DWORD size) {
+    MenuTemplateReader reader(static_cast<const BYTE*>(menuTemplate), size);
+    WORD version;
+    WORD headerSize;
+    const HMENU menu = CreateMenu();
+    if (!reader.Word(version) || !reader.Word(headerSize) || version != 0 || headerSize != 0 ||
+        !reader.ReadLevel(menu, 0)) {
+        DestroyMenu(menu);
+        SetLastError(ERROR_INVALID_DATA);
+        return nullptr;
+    }
+    return menu;
+}
+
+HMENU LoadMenuA(HINSTANCE instance, LPCSTR name) {
+    const HRSRC found = FindResourceA(instance, name, RT_MENU);
+    if (found == nullptr) return nullptr;
+    return LoadMenuIndirectA(LockResource(LoadResource(instance, found)), SizeofResource(instance, found));
 }

@@ -2,6 +2,7 @@
 // lists of items, shared by every thread of the process.
 #pragma once
 
+#include "platform/Module.h"
 #include "platform/ui/Types.h"
 
 #include <functional>
@@ -169,3 +170,9 @@ BOOL TrackPopupMenuEx(HMENU menu, UINT flags, int x, int y, HWND owner, const vo
 // to choose, or 0 for none. An empty chooser puts back the default (none).
 using PopupMenuChooser = std::function<UINT(HMENU menu, POINT at, UINT flags)>;
 void SetPopupMenuChooser(PopupMenuChooser chooser);
+
+constexpr UINT MF_END = 0x80;
+// From a menu template (MENUITEMTEMPLATEHEADER version 0 and its items).
+// Null with ERROR_INVALID_DATA for a template that is cut or nested too deep.
+HMENU LoadMenuIndirectA(const void* menuTemplate, DWORD size);
+HMENU LoadMenuA(HINSTANCE instance, LPCSTR name);
