@@ -1,14 +1,21 @@
 #include "CABFile.h"
 
+#include "Components.h"
 #include "ErrorRecord.h"
+#include "SetupTypes.h"
 #include "storage/DataTransfer.h"
 #include "storage/StoredHashTable.h"
 
 CCABFile::CCABFile(CCmdTarget& engine, CError& error)
-    : CCABEngineObject(engine, error, engine), m_fileGroups(CRef<CFileGroups>::Adopt(new CFileGroups(*this))) {}
+    : CCABEngineObject(engine, error, engine),
+      m_components(CRef<CComponents>::Adopt(new CComponents(*this))),
+      m_fileGroups(CRef<CFileGroups>::Adopt(new CFileGroups(*this))),
+      m_setupTypes(CRef<CSetupTypes>::Adopt(new CSetupTypes(*this))) {}
 
 void CCABFile::OnFinalRelease() {
+    m_components = nullptr;
     m_fileGroups = nullptr;
+    m_setupTypes = nullptr;
     CCABEngineObject::OnFinalRelease();
 }
 
@@ -19,7 +26,11 @@ void CCABFile::Load(LPCSTR path, LPCSTR password) {
     m_version = header.Get(CABHeader::Version);
     m_engineVersionMS = header.Get(CABHeader::EngineVersionMS);
     LoadPaths();
-    m_fileGroups->LoadStored(m_reader.GetDescriptor());
+    const CRecordView& descriptor = m_reader.GetDescriptor();
+    m_fileGroups->LoadStored(descriptor);
+    m_componentNames.LoadStored(descriptor);
+    m_components->LoadStored(descriptor, GetPasswordDigestFlag());
+    m_setupTypes->LoadTable(descriptor, CABDescriptor::SetupTypes, 0);
 }
 
 // Every stored path gets its own position, also two that differ only in case.

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "CABEngineObject.h"
+#include "ComponentNames.h"
 #include "FileGroups.h"
 
 #include "IndexedMap.h"
@@ -12,17 +13,25 @@
 
 inline constexpr IID IID_ICABFile = {0xE3F1F10A, 0x1EDD, 0x401F, {0xA4, 0x58, 0x3F, 0xBB, 0x5F, 0x0B, 0x85, 0xB8}};
 
+class CComponents;
+class CSetupTypes;
 class CWrite;
 
 class CCABFile : public CCABEngineObject {
 public:
     CCABFile(CCmdTarget& engine, CError& error);
 
-    // Opens the cabinet with the reader and loads its path table and file
-    // groups.
+    // Opens the cabinet with the reader and loads its path table, file
+    // groups, components and setup types.
     void Load(LPCSTR path, LPCSTR password);
 
     CFileGroups& GetFileGroups() { return *m_fileGroups; }
+    CComponents& GetComponents() { return *m_components; }
+    CSetupTypes& GetSetupTypes() { return *m_setupTypes; }
+    // Every component's full name, at any level, and its object.
+    CComponentNames& GetComponentNames() { return m_componentNames; }
+    // All ones when the cabinet keeps component passwords as digests.
+    DWORD GetPasswordDigestFlag() const { return GetEngineVersionNumber() >= kDigestEngineVersion ? ~DWORD{0} : 0; }
     CMediaLibraryRead& GetReader() { return m_reader; }
 
     // The stored file of descriptor index moved into target, expanded: the
@@ -59,7 +68,10 @@ private:
     static WORD IndexIn(CIndexedMap<CString>& table, LPCSTR path, LPCSTR source);
     void LoadPaths();
 
+    CRef<CComponents> m_components;
     CRef<CFileGroups> m_fileGroups;
+    CRef<CSetupTypes> m_setupTypes;
+    CComponentNames m_componentNames;
     CMediaLibraryRead m_reader;
     CIndexedMap<CString> m_paths;
     CIndexedMap<CString> m_sourcePaths;

@@ -159,16 +159,6 @@ protected:
         m_items.erase(entry);
     }
 
-    // Creates and loads the item of one stored record.
-    void LoadRecord(const CRecordView& record) {
-        const CString name = T::Layout().NameOf(record);
-        if (T* item = CreateItem(name)) {
-            item->SetName(name);
-            item->Load(record);
-        }
-    }
-
-private:
     // A table of one u32 per item, entry(name, item) each; 0 when empty.
     template <class Entry>
     DWORD WriteOffsets(CMediaDir& builder, Entry entry) {
@@ -181,6 +171,16 @@ private:
         return slots;
     }
 
+    // Creates and loads the item of one stored record.
+    void LoadRecord(const CRecordView& record) {
+        const CString name = T::Layout().NameOf(record);
+        if (T* item = CreateItem(name)) {
+            item->SetName(name);
+            item->Load(record);
+        }
+    }
+
+private:
     DWORD WriteRecordOffsets(CMediaDir& builder) {
         return WriteOffsets(builder, [&](const std::string&, T& item) { return item.WriteRecord(builder); });
     }
@@ -224,10 +224,12 @@ private:
             LoadRecord(offsets.Record(TableEntry(i), T::Layout().Size(offsets.Context())));
     }
 
+    // A reference that names nothing, or nothing the cabinet holds, is corrupt.
     void LoadNames(const CRecordView& offsets) {
         for (DWORD i = 0; i < offsets.GetCount(kTableEntrySize); ++i) {
-            if (LPCSTR name = offsets.String(TableEntry(i)))
-                CreateItem(name);
+            LPCSTR name = offsets.String(TableEntry(i));
+            if (name == nullptr || CreateItem(name) == nullptr)
+                CRecordView::Corrupted();
         }
     }
 
