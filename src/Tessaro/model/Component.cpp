@@ -257,7 +257,7 @@ void CComponent::Load(const CRecordView& record, DWORD digestFlag) {
     };
     std::vector<Level> levels;
     const auto enter = [&](CComponent& component, const CRecordView& stored) {
-        if (levels.size() >= kMaxDepth)
+        if (levels.size() >= kMaxComponentDepth)
             CRecordView::Corrupted();
         names.MarkLoaded(stored);
         component.LoadFields(stored, digestFlag);

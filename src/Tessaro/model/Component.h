@@ -45,15 +45,12 @@ public:
     // Fills the component and, below it, its sub-components from their
     // records (nothing for none). digestFlag: all ones when the cabinet keeps
     // passwords as digests. A record reached twice, a sub-component that names
-    // no record and a tree deeper than kMaxDepth make the cabinet corrupt.
+    // no record and a tree deeper than kMaxComponentDepth make the cabinet corrupt.
     void Load(const CRecordView& record, DWORD digestFlag);
     // Loads the record that the reader finds under the full name, unless the
     // cabinet's load has loaded it already.
     void LoadStored();
     static const CRecordLayout<CComponent>& Layout();
-
-    // Levels of a component tree the loader accepts.
-    static constexpr size_t kMaxDepth = 64;
 
     // Unlocked, or not password protected.
     bool IsAccessible() override { return m_unlocked || !m_protected; }

@@ -432,3 +432,30 @@ TEST_F(ComponentTest, PasswordsChangeFormWithTheEngineVersionWritten) {
     EXPECT_EQ(Failure([&] { ComPut(Find(*again, "Main"), idPassword, "KEY"); }).first, errComponentPassword);
     ComPut(Find(*again, "Main"), idPassword, "key");
 }
+
+// A component that no parent lists but a reference names is made by the
+// reference and loaded after the tree; its records are held to the same
+// rule: a record the tree loaded already makes the cabinet corrupt.
+TEST_F(ComponentTest, ComponentsOutsideTheTreeLoadThroughTheirReferences) {
+    const auto withLoose = [](std::initializer_list<LPCSTR> looseSubComponents) {
+        return [=](CMediaDir& dir, const cabinet_image::Layout&) {
+            const DWORD needs = cabinet_image::Component(dir, "Needs", {}, {}, false);
+            dir.Set(needs, ComponentRecord::RequiredCount, 1);
+            dir.Set(needs, ComponentRecord::Required, cabinet_image::NameTable(dir, {"Loose\\Part"}));
+            cabinet_image::Component(dir, "Loose\\Part", {}, looseSubComponents, false);
+        };
+    };
+    const auto load = [&](const cabinet_image::MoreRecords& more) {
+        const std::vector<BYTE> bytes = cabinet_image::Build({}, more).bytes;
+        Write("media1.hdr", std::string(bytes.begin(), bytes.end()));
+        return Load(Home("media1.hdr"));
+    };
+    const CRef<CCABFile> loaded = load(withLoose({}));
+    EXPECT_EQ(Count(Top(*loaded)), 2);
+    IDispatch* required = Required(Find(*loaded, "Needs"));
+    IDispatch* loose = Keep(ComGet(required, DISPID_VALUE, I4(1)));
+    EXPECT_EQ(Text(ComGet(loose, idFullName)), "Loose\\Part");
+    EXPECT_EQ(Text(ComGet(loose, idDescription)), "a component");
+    EXPECT_EQ(Object(ComGet(loose, 1001)), required);
+    EXPECT_EQ(ErrorOf([&] { load(withLoose({"Main\\Docs"})); }), errCABCorrupted);
+}
