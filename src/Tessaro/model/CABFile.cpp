@@ -13,6 +13,7 @@ CCABFile::CCABFile(CCmdTarget& engine, CError& error)
       m_setupTypes(CRef<CSetupTypes>::Adopt(new CSetupTypes(*this))) {}
 
 void CCABFile::OnFinalRelease() {
+    m_componentNames.ReleaseReferences();
     m_components = nullptr;
     m_fileGroups = nullptr;
     m_setupTypes = nullptr;

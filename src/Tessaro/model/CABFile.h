@@ -30,8 +30,10 @@ public:
     CSetupTypes& GetSetupTypes() { return *m_setupTypes; }
     // Every component's full name, at any level, and its object.
     CComponentNames& GetComponentNames() { return m_componentNames; }
-    // All ones when the cabinet keeps component passwords as digests.
-    DWORD GetPasswordDigestFlag() const { return GetEngineVersionNumber() >= kDigestEngineVersion ? ~DWORD{0} : 0; }
+    // All ones when the loaded cabinet keeps component passwords as digests.
+    DWORD GetPasswordDigestFlag() const {
+        return m_reader.GetDescriptor().Context().engineVersion >= kDigestEngineVersion ? ~DWORD{0} : 0;
+    }
     CMediaLibraryRead& GetReader() { return m_reader; }
 
     // The stored file of descriptor index moved into target, expanded: the

@@ -108,6 +108,20 @@ public:
             LoadHash(owner.Record(table, TextSubTable::Size));
     }
 
+    // Every item leaves through Remove, from the last, so that the class's own
+    // rules run; an item that Remove refuses is let go all the same.
+    void RemoveAll() {
+        while (!m_items.empty()) {
+            const size_t count = m_items.size();
+            try {
+                Remove(_variant_t(static_cast<LONG>(count)));
+            } catch (...) {
+            }
+            if (m_items.size() == count)
+                Erase(m_items.begin() + static_cast<std::ptrdiff_t>(count - 1));
+        }
+    }
+
     const Items& GetItems() const { return m_items; }
     bool Contains(LPCSTR name) const { return m_items.find(name) != m_items.end(); }
     // The item of that name, or nullptr.
@@ -119,19 +133,9 @@ public:
 protected:
     ~CCABFileCollectionImpl() override = default;
 
-    // Every item leaves through Remove, from the last, so that the class's own
-    // rules run; an item that Remove refuses is let go all the same, as a
-    // final release never fails.
+    // A final release never fails.
     void OnFinalRelease() override {
-        while (!m_items.empty()) {
-            const size_t count = m_items.size();
-            try {
-                Remove(_variant_t(static_cast<LONG>(count)));
-            } catch (...) {
-            }
-            if (m_items.size() == count)
-                Erase(m_items.begin() + static_cast<std::ptrdiff_t>(count - 1));
-        }
+        RemoveAll();
         CCABFileCollection::OnFinalRelease();
     }
 

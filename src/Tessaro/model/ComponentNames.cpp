@@ -1,6 +1,7 @@
 #include "ComponentNames.h"
 
 #include "Component.h"
+#include "ComponentRefs.h"
 
 void CComponentNames::LoadStored(const CRecordView& descriptor) {
     m_loaded.clear();
@@ -39,6 +40,13 @@ void CComponentNames::LoadLater(CComponent& component) {
     Load load(*this);
     component.LoadStored();
     load.Finish();
+}
+
+void CComponentNames::ReleaseReferences() {
+    for (const auto& [name, component] : m_names) {
+        if (const CRef<CComponent> held = component.Lock())
+            held->GetRequiredComponents().RemoveAll();
+    }
 }
 
 // The queue is loaded inside the outermost load, so that what its components

@@ -43,6 +43,9 @@ public:
 
     // Loads component's stored record now, or once the running load ends.
     void LoadLater(CComponent& component);
+    // Components that only reference collections hold may hold one another:
+    // when their cabinet goes, every component lets its required ones go.
+    void ReleaseReferences();
 
     // A load: while one runs, LoadLater queues; the outermost one loads the
     // queue when Finish is called. A load left by an exception drops it.

@@ -435,14 +435,17 @@ TEST_F(ComponentTest, PasswordsChangeFormWithTheEngineVersionWritten) {
 
 // A component that no parent lists but a reference names is made by the
 // reference and loaded after the tree; its records are held to the same
-// rule: a record the tree loaded already makes the cabinet corrupt.
+// rule: a record the tree loaded already makes the cabinet corrupt. One that
+// requires itself is let go with its cabinet all the same.
 TEST_F(ComponentTest, ComponentsOutsideTheTreeLoadThroughTheirReferences) {
     const auto withLoose = [](std::initializer_list<LPCSTR> looseSubComponents) {
         return [=](CMediaDir& dir, const cabinet_image::Layout&) {
             const DWORD needs = cabinet_image::Component(dir, "Needs", {}, {}, false);
             dir.Set(needs, ComponentRecord::RequiredCount, 1);
             dir.Set(needs, ComponentRecord::Required, cabinet_image::NameTable(dir, {"Loose\\Part"}));
-            cabinet_image::Component(dir, "Loose\\Part", {}, looseSubComponents, false);
+            const DWORD loose = cabinet_image::Component(dir, "Loose\\Part", {}, looseSubComponents, false);
+            dir.Set(loose, ComponentRecord::RequiredCount, 1);
+            dir.Set(loose, ComponentRecord::Required, cabinet_image::NameTable(dir, {"Loose\\Part"}));
         };
     };
     const auto load = [&](const cabinet_image::MoreRecords& more) {
@@ -457,5 +460,6 @@ TEST_F(ComponentTest, ComponentsOutsideTheTreeLoadThroughTheirReferences) {
     EXPECT_EQ(Text(ComGet(loose, idFullName)), "Loose\\Part");
     EXPECT_EQ(Text(ComGet(loose, idDescription)), "a component");
     EXPECT_EQ(Object(ComGet(loose, 1001)), required);
+    EXPECT_EQ(Object(ComGet(Required(loose), DISPID_VALUE, I4(1))), loose);
     EXPECT_EQ(ErrorOf([&] { load(withLoose({"Main\\Docs"})); }), errCABCorrupted);
 }
