@@ -39,6 +39,7 @@ VN_STRING_TABLE(
     {errGUIDReadOnly, "CAB GUID is read only"},
     {errMediaSize, "Unknown media size for media type %d"},
     {IDS_NO_SYSTEM_ERROR, " "},
+    {IDS_DEFAULT_ENGINE_URL, "http://www.vantrel.com/tessaro/"},
     {errOpenLayout, "Could not load %s"},
     {errComponentPassword, "Invalid password for feature: %s"},
     {errComponentAccessDenied, "Access to feature(s) denied: %s"},

@@ -106,6 +106,13 @@ void CheckPassword(const CRecordView& header, LPCSTR password) {
         throw _Error("", errMediaPassword);
 }
 
+// The older form keeps the text itself, the digest form flags its digest.
+bool StoresPassword(const CRecordView& header) {
+    if (EngineVersionNumber(header.Get(CABHeader::EngineVersionMS)) < kDigestEngineVersion)
+        return header.Get(CABHeader::Password)[0] != 0;
+    return (header.Get(CABHeader::PasswordFlags) & CABHeader::PasswordIsDigest) != 0;
+}
+
 // The keyed scrambler only when the engine wrote the cabinet with a media
 // password: a cabinet saved without one is read with the legacy scheme
 // whatever password it is opened with.
@@ -198,6 +205,8 @@ void CMediaLibraryRead::ReadHeader(LPCSTR password) {
     m_fileTable = fileTable;
     m_descriptorSize = descriptorSize;
 }
+
+bool CMediaLibraryRead::StoresMediaPassword() const { return !m_header.IsNone() && StoresPassword(m_header); }
 
 CRecordView CMediaLibraryRead::GetFileDescriptor(LONG index) const {
     if (m_descriptor.IsNone() || index < 0 || static_cast<DWORD>(index) >= m_descriptor.Get(CABDescriptor::FileCount))

@@ -41,6 +41,8 @@ public:
     const CRecordView& GetDescriptor() const { return m_descriptor; }
     const CRecordView& GetFileTable() const { return m_fileTable; }
     DWORD GetDescriptorSize() const { return m_descriptorSize; }
+    // The loaded header locks the cabinet with a media password.
+    bool StoresMediaPassword() const;
 
     // None when nothing is loaded or index is outside the file table.
     CRecordView GetFileDescriptor(LONG index) const;
