@@ -1,8 +1,9 @@
 // libFuzzer harness: any bytes as a cabinet header file, loaded into a
-// cabinet's file groups, components and setup types. A load either fails with
-// an error record or gives groups whose every file item can be made, named,
-// found and reported, and a component tree that can be walked, found by its
-// full names, unlocked, reported and written again.
+// cabinet's object tree. A load either fails with an error record or gives
+// groups whose every file item can be made, named, found and reported, a
+// component tree that can be walked, found by its full names, unlocked,
+// reported and written again, and registry sets and shell folders that save,
+// load and save again to the same bytes.
 #include "DescriptorImage.h"
 #include "ErrorRecord.h"
 #include "SeedFolder.h"
@@ -89,6 +90,34 @@ void WriteAgain(CCABFile& cabinet) {
     });
 }
 
+// The registry sets and the shell folder tree as a save writes them.
+std::vector<BYTE> SaveSetupTrees(CCABFile& cabinet) {
+    return BuildDescriptorImage([&](CMediaDir& builder) {
+        builder.Set(0, CABDescriptor::RegistrySets, cabinet.GetRegistrySets().WriteTable(builder));
+        builder.Set(0, CABDescriptor::ShellFolders, cabinet.GetShellFolders().WritePredefined(builder));
+    });
+}
+
+// What a save writes of the loaded trees, loaded into a fresh cabinet, saves
+// to the same bytes.
+void ResaveSetupTrees(CCABFile& cabinet, CCmdTarget& engine, CError& error) {
+    std::vector<BYTE> saved;
+    try {
+        saved = SaveSetupTrees(cabinet);
+    } catch (const _Error&) {
+        return;  // a value the save refuses
+    }
+    // The references resolve against groups of the same names.
+    const CRef<CCABFile> reloaded = CRef<CCABFile>::Adopt(new CCABFile(engine, error));
+    for (auto& [name, group] : cabinet.GetFileGroups().GetItems())
+        reloaded->GetFileGroups().CreateItem(name.c_str())->SetName(name.c_str());
+    const CRecordView descriptor = ViewOf(saved);
+    reloaded->GetRegistrySets().LoadTable(descriptor, CABDescriptor::RegistrySets, 0);
+    reloaded->GetShellFolders().LoadPredefined(descriptor, CABDescriptor::ShellFolders);
+    if (SaveSetupTrees(*reloaded) != saved)
+        std::abort();
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -106,6 +135,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         WalkGroups(*cabinet);
         WalkComponents(*cabinet);
         WriteAgain(*cabinet);
+        ResaveSetupTrees(*cabinet, *engine, *error);
     } catch (const _Error&) {
         // Refused: what the checks are for.
     }

@@ -1,5 +1,7 @@
 #include "storage/CompressionLayer.h"
 
+#include "storage/DataTransfer.h"
+
 #include <gtest/gtest.h>
 #include <zlib.h>
 
@@ -119,7 +121,12 @@ DWORD_PTR AddressOf(const void* pointer) { return reinterpret_cast<DWORD_PTR>(po
 
 class CompressionLayer : public testing::Test {
 protected:
-    void TearDown() override { EndRun(); }
+    // The layer is the process's: it goes back to the data transfer as
+    // installed, for the tests that transfer files after these.
+    void TearDown() override {
+        EndRun();
+        CDataTransfer::LoadCompressionEngine(CDataTransfer::DefaultLevel);
+    }
 
     // Installs the layer as the data transfer does.
     int SetUpLayer(int mode) {
