@@ -1,12 +1,17 @@
 // libFuzzer harness: any bytes as a cabinet header file, loaded into a
-// cabinet's file groups, registry sets and shell folders. A load either fails
-// with an error record or gives groups whose every file item can be made,
-// named, found and reported, and registry sets and shell folders that save,
+// cabinet's object tree. A load either fails with an error record or gives
+// groups whose every file item can be made, named, found and reported, a
+// component tree that can be walked, found by its full names, unlocked,
+// reported and written again, and registry sets and shell folders that save,
 // load and save again to the same bytes.
 #include "DescriptorImage.h"
 #include "ErrorRecord.h"
+#include "SeedFolder.h"
 #include "model/CABFile.h"
+#include "model/Components.h"
+#include "model/SetupTypes.h"
 
+#include "platform/ComCall.h"
 #include "platform/Files.h"
 
 #include <cstdio>
@@ -44,6 +49,45 @@ void WalkGroups(CCABFile& cabinet) {
         }
         CFileGroup::MatchMask(name.c_str(), "*.?*");
     }
+}
+
+// Every component, level by level, found again by its full name from the
+// top, given the seeds' password and reported.
+void WalkComponents(CCABFile& cabinet) {
+    CComponents& top = cabinet.GetComponents();
+    CString tree;
+    top.ListTree(tree, 0);
+    top.GetReportText();
+    std::vector<CComponents*> levels{&top};
+    while (!levels.empty()) {
+        CComponents* level = levels.back();
+        levels.pop_back();
+        for (const auto& [name, component] : level->GetItems()) {
+            try {
+                top.GetItem(_variant_t(static_cast<LPCSTR>(component->GetName())))->Release();
+            } catch (const _Error&) {
+                // A stored name that is no path of the tree's keys.
+            }
+            try {
+                ComPut(component->GetIDispatch(FALSE), 16, kSeedPassword);
+            } catch (const _com_error&) {
+                // A wrong password: the component stays locked.
+            }
+            component->IsAccessible();
+            levels.push_back(&component->GetSubComponents());
+        }
+    }
+    cabinet.GetSetupTypes().GetReportText();
+}
+
+// Both passes of the header image builder over the loaded records, as a save
+// makes them.
+void WriteAgain(CCABFile& cabinet) {
+    BuildDescriptorImage([&](CMediaDir& builder) {
+        builder.SetContext(RecordContext{cabinet.GetVersion(), cabinet.GetEngineVersionNumber()});
+        cabinet.GetComponents().WriteTable(builder);
+        builder.Set(0, CABDescriptor::SetupTypes, cabinet.GetSetupTypes().WriteTable(builder));
+    });
 }
 
 // The registry sets and the shell folder tree as a save writes them.
@@ -89,6 +133,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     try {
         cabinet->Load(folder.header, "");
         WalkGroups(*cabinet);
+        WalkComponents(*cabinet);
+        WriteAgain(*cabinet);
         ResaveSetupTrees(*cabinet, *engine, *error);
     } catch (const _Error&) {
         // Refused: what the checks are for.

@@ -1,8 +1,10 @@
 #include "CABFile.h"
 
+#include "Components.h"
 #include "EngineStrings.h"
 #include "ErrorRecord.h"
 #include "Report.h"
+#include "SetupTypes.h"
 #include "storage/DataTransfer.h"
 
 #include "platform/ComCall.h"
@@ -42,7 +44,9 @@ CCABFile::GUIDBytes FromUuid(const UUID& uuid) {
 CCABFile::CCABFile(CCmdTarget& engine, CError& error)
     : CCABEngineObject(engine, error, engine), m_platformInfo(CRef<CPlatformInfo>::Adopt(new CPlatformInfo(*this))),
       m_engineURL(EngineString(IDS_DEFAULT_ENGINE_URL)) {
+    m_components = CRef<CComponents>::Adopt(new CComponents(*this));
     m_fileGroups = CRef<CFileGroups>::Adopt(new CFileGroups(*this));
+    m_setupTypes = CRef<CSetupTypes>::Adopt(new CSetupTypes(*this));
     m_textSubs = CRef<CTextSubs>::Adopt(new CTextSubs(*this));
     m_languages = CRef<CLanguages>::Adopt(new CLanguages(*this));
     m_mediaInfo = CRef<CMediaInfo>::Adopt(new CMediaInfo(*this));
@@ -63,7 +67,10 @@ IUnknown* CCABFile::GetInterface(REFIID iid) {
 // The children go in the order they were made; a client that still holds one
 // finds the cabinet gone through its weak link.
 void CCABFile::OnFinalRelease() {
+    m_componentNames.ReleaseReferences();
+    m_components = nullptr;
     m_fileGroups = nullptr;
+    m_setupTypes = nullptr;
     m_textSubs = nullptr;
     m_languages = nullptr;
     m_mediaInfo = nullptr;
@@ -77,9 +84,11 @@ void CCABFile::OnFinalRelease() {
 const disp::DispTable& CCABFile::Dispatch() {
     using C = CCABFile;
     static const auto table = disp::table<C>(
-        CCABEngineObject::Dispatch(), disp::field(u"Style", 1, &C::m_style),
+        CCABEngineObject::Dispatch(), disp::get(u"Components", 0, &C::GetComponentsDispatch),
+        disp::field(u"Style", 1, &C::m_style),
         disp::get(u"FileGroups", 2, &C::GetFileGroupsDispatch), disp::get(u"Name", 3, &C::GetName),
-        disp::get(u"Path", 4, &C::GetPath), disp::get(u"TextSubs", 6, &C::GetTextSubsDispatch),
+        disp::get(u"Path", 4, &C::GetPath), disp::get(u"SetupTypes", 5, &C::GetSetupTypesDispatch),
+        disp::get(u"TextSubs", 6, &C::GetTextSubsDispatch),
         disp::get(u"RegistrySets", 7, &C::GetRegistrySetsDispatch),
         disp::get(u"ShellFolders", 8, &C::GetShellFoldersDispatch),
         disp::get(u"Languages", 9, &C::GetLanguagesDispatch),
@@ -92,6 +101,10 @@ const disp::DispTable& CCABFile::Dispatch() {
         disp::get(u"ARPInfo", 23, &C::GetARPInfoDispatch));
     return table;
 }
+
+IDispatch* CCABFile::GetComponentsDispatch() { return m_components->GetIDispatch(TRUE); }
+
+IDispatch* CCABFile::GetSetupTypesDispatch() { return m_setupTypes->GetIDispatch(TRUE); }
 
 // The loop runs on a snapshot in which each sink holds a reference, and the
 // cabinet keeps itself: a handler may disconnect sinks or let the client's
@@ -124,6 +137,9 @@ void CCABFile::Load(LPCSTR path, LPCSTR password) {
     m_mediaInfo->LoadFromDescriptor(descriptor);
     m_arpInfo->LoadFromDescriptor(descriptor);
     m_fileGroups->LoadStored(descriptor);
+    m_componentNames.LoadStored(descriptor);
+    m_components->LoadStored(descriptor, GetPasswordDigestFlag());
+    m_setupTypes->LoadTable(descriptor, CABDescriptor::SetupTypes, 0);
     m_textSubs->LoadTable(descriptor, CABDescriptor::TextSubs, 0);
     m_languages->Load(descriptor);
     m_platformInfo->Load(descriptor);

@@ -6,6 +6,7 @@
 
 #include "ARPInfo.h"
 #include "CABEngineObject.h"
+#include "ComponentNames.h"
 #include "FileGroups.h"
 #include "Languages.h"
 #include "MediaInfo.h"
@@ -51,6 +52,8 @@ enum CABFileStyles : int32_t {
     cabNeverSplit = 1,
 };
 
+class CComponents;
+class CSetupTypes;
 class CWrite;
 
 class CCABFile : public CCABEngineObject {
@@ -80,6 +83,14 @@ public:
     CRegistrySets& GetRegistrySets() { return *m_registrySets; }
     // The root folders, the predefined ones among them.
     CShellFolders& GetShellFolders() { return *m_shellFolders; }
+    CComponents& GetComponents() { return *m_components; }
+    CSetupTypes& GetSetupTypes() { return *m_setupTypes; }
+    // Every component's full name, at any level, and its object.
+    CComponentNames& GetComponentNames() { return m_componentNames; }
+    // All ones when the loaded cabinet keeps component passwords as digests.
+    DWORD GetPasswordDigestFlag() const {
+        return m_reader.GetDescriptor().Context().engineVersion >= kDigestEngineVersion ? ~DWORD{0} : 0;
+    }
     CMediaLibraryRead& GetReader() { return m_reader; }
 
     // The stored file of descriptor index moved into target, expanded: the
@@ -142,7 +153,9 @@ private:
     void LoadHeaderFields();
     void LoadGUIDs();
 
+    IDispatch* GetComponentsDispatch();
     IDispatch* GetFileGroupsDispatch() { return m_fileGroups->GetIDispatch(TRUE); }
+    IDispatch* GetSetupTypesDispatch();
     IDispatch* GetTextSubsDispatch() { return m_textSubs->GetIDispatch(TRUE); }
     IDispatch* GetLanguagesDispatch() { return m_languages->GetIDispatch(TRUE); }
     IDispatch* GetPlatformInfoDispatch() { return m_platformInfo->GetIDispatch(TRUE); }
@@ -158,7 +171,9 @@ private:
     CString GetGUID(int16_t index) const;
     void SetGUID(int16_t index, const CString& text);
 
+    CRef<CComponents> m_components;
     CRef<CFileGroups> m_fileGroups;
+    CRef<CSetupTypes> m_setupTypes;
     CRef<CTextSubs> m_textSubs;
     CRef<CLanguages> m_languages;
     CRef<CMediaInfo> m_mediaInfo;
@@ -166,6 +181,7 @@ private:
     CRef<CPlatformInfo> m_platformInfo;
     CRef<CRegistrySets> m_registrySets;
     CRef<CShellFolders> m_shellFolders;
+    CComponentNames m_componentNames;
     CMediaLibraryRead m_reader;
     CIndexedMap<CString> m_paths;
     CIndexedMap<CString> m_sourcePaths;

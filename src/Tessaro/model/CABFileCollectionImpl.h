@@ -119,6 +119,20 @@ public:
             LoadHash(owner.Record(table, TextSubTable::Size));
     }
 
+    // Every item leaves through Remove, from the last, so that the class's own
+    // rules run; an item that Remove refuses is let go all the same.
+    void RemoveAll() {
+        while (!m_items.empty()) {
+            const size_t count = m_items.size();
+            try {
+                Remove(_variant_t(static_cast<LONG>(count)));
+            } catch (...) {
+            }
+            if (m_items.size() == count)
+                Erase(m_items.begin() + static_cast<std::ptrdiff_t>(count - 1));
+        }
+    }
+
     const Items& GetItems() const { return m_items; }
     bool Contains(LPCSTR name) const { return m_items.find(name) != m_items.end(); }
     // The item of that name, or nullptr.
@@ -130,19 +144,9 @@ public:
 protected:
     ~CCABFileCollectionImpl() override = default;
 
-    // Every item leaves through Remove, from the last, so that the class's own
-    // rules run; an item that Remove refuses is let go all the same, as a
-    // final release never fails.
+    // A final release never fails.
     void OnFinalRelease() override {
-        while (!m_items.empty()) {
-            const size_t count = m_items.size();
-            try {
-                Remove(_variant_t(static_cast<LONG>(count)));
-            } catch (...) {
-            }
-            if (m_items.size() == count)
-                Erase(m_items.begin() + static_cast<std::ptrdiff_t>(count - 1));
-        }
+        RemoveAll();
         CCABFileCollection::OnFinalRelease();
     }
 
@@ -170,16 +174,6 @@ protected:
         m_items.erase(entry);
     }
 
-    // Creates and loads the item of one stored record.
-    void LoadRecord(const CRecordView& record) {
-        const CString name = T::Layout().NameOf(record);
-        if (T* item = CreateItem(name)) {
-            item->SetName(name);
-            item->Load(record);
-        }
-    }
-
-private:
     // A table of one u32 per stored item, entry(name, item) each; 0 when
     // there is none.
     template <class Entry>
@@ -196,6 +190,16 @@ private:
         return slots;
     }
 
+    // Creates and loads the item of one stored record.
+    void LoadRecord(const CRecordView& record) {
+        const CString name = T::Layout().NameOf(record);
+        if (T* item = CreateItem(name)) {
+            item->SetName(name);
+            item->Load(record);
+        }
+    }
+
+private:
     DWORD WriteRecordOffsets(CMediaDir& builder) {
         return WriteOffsets(builder, [&](const std::string&, T& item) { return item.WriteRecord(builder); });
     }
@@ -239,10 +243,12 @@ private:
             LoadRecord(offsets.Record(TableEntry(i), T::Layout().Size(offsets.Context())));
     }
 
+    // A reference that names nothing, or nothing the cabinet holds, is corrupt.
     void LoadNames(const CRecordView& offsets) {
         for (DWORD i = 0; i < offsets.GetCount(kTableEntrySize); ++i) {
-            if (LPCSTR name = offsets.String(TableEntry(i)))
-                CreateItem(name);
+            LPCSTR name = offsets.String(TableEntry(i));
+            if (name == nullptr || CreateItem(name) == nullptr)
+                CRecordView::Corrupted();
         }
     }
 

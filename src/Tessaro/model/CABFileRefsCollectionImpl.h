@@ -42,6 +42,19 @@ public:
             throw _Error(IDS_NO_SYSTEM_ERROR, kAddSource, errReferanceToItemNotInCAB, name);
     }
 
+    // A named item of the cabinet passes the access check before it is entered.
+    IDispatch* Add(const CString& name) override {
+        if (T* item = ResolveInCABFile(name))
+            CheckAccess(*item);
+        return Base::Add(name);
+    }
+
+    // The item forgets this collection as one that lists it.
+    bool CanRemove(T& item) override {
+        OnUnreferenced(item);
+        return Base::CanRemove(item);
+    }
+
     // One line per entry, the name in double quotes.
     CString GetReportText() override {
         CString text;
@@ -73,6 +86,8 @@ protected:
     virtual void CheckAccess(T&) {}
     // Runs whenever CreateItem answers an item.
     virtual void OnReferenced(T&) {}
+    // Runs when the item leaves this collection.
+    virtual void OnUnreferenced(T&) {}
 
 private:
     static constexpr const char* kAddSource = "CCABFileRefsCollectionImpl::Add";

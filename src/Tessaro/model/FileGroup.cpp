@@ -258,7 +258,7 @@ CString CFileGroup::KeyOf(const CRecordView& descriptor) {
 
 void CFileGroup::CheckAccess() {
     std::vector<CString> locked;
-    for (CFileGroupRefs* referrer : m_referrers) {
+    for (CFileGroupRefs* referrer : m_referrers.Get()) {
         auto* component = dynamic_cast<CComponentAccess*>(referrer->GetParent());
         if (component == nullptr)
             continue;
@@ -270,20 +270,7 @@ void CFileGroup::CheckAccess() {
         throw _Error(IDS_NO_SYSTEM_ERROR, Joined(locked, "\n"), errComponentAccessDenied, Joined(locked, ", "));
 }
 
-void CFileGroup::AddReferrer(CFileGroupRefs& referrer) {
-    if (std::find(m_referrers.begin(), m_referrers.end(), &referrer) == m_referrers.end())
-        m_referrers.push_back(&referrer);
-}
-
-void CFileGroup::RemoveReferrer(CFileGroupRefs& referrer) { std::erase(m_referrers, &referrer); }
-
-// Each collection's Remove takes it out of the referrers.
-void CFileGroup::RemoveFromReferrers() {
-    const std::vector<CFileGroupRefs*> referrers = m_referrers;
-    const _variant_t name(static_cast<LPCSTR>(GetName()));
-    for (CFileGroupRefs* referrer : referrers)
-        referrer->Remove(name);
-}
+void CFileGroup::RemoveFromReferrers() { m_referrers.RemoveFromAll(GetName()); }
 
 void CFileGroup::ApplyEncryption(bool encrypted) {
     const bool stored = encrypted && !GetCABFileOrFail().IsQuickBuild();

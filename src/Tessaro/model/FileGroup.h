@@ -4,6 +4,7 @@
 
 #include "CABFileItem.h"
 #include "FileItems.h"
+#include "Referrers.h"
 
 #include <vector>
 
@@ -35,8 +36,8 @@ public:
     // errComponentAccessDenied unless a component that lists the group is
     // accessible, or none does.
     void CheckAccess();
-    void AddReferrer(CFileGroupRefs& referrer);
-    void RemoveReferrer(CFileGroupRefs& referrer);
+    void AddReferrer(CFileGroupRefs& referrer) { m_referrers.Add(referrer); }
+    void RemoveReferrer(CFileGroupRefs& referrer) { m_referrers.Remove(referrer); }
     // The group leaves every reference collection that lists it.
     void RemoveFromReferrers();
 
@@ -97,7 +98,7 @@ private:
     ULONGLONG m_size = 0;
     ULONGLONG m_sizeInLib = 0;
     WORD m_style = fgCompressed;
-    std::vector<CFileGroupRefs*> m_referrers;
+    CReferrers<CFileGroupRefs> m_referrers;
     CString m_dataAsFilesFolder;
     CString m_operatingSystems;
     CString m_languages;

@@ -14,14 +14,10 @@ class CFileGroupRefs
 public:
     explicit CFileGroupRefs(CCABFileObject& owner) : CCABFileRefsCollectionImpl(owner) {}
 
-    using CCABFileRefsCollectionImpl::Add;
-    // A group of the cabinet passes its access check before it is entered.
-    IDispatch* Add(const CString& name) override;
-    bool CanRemove(CFileGroup& group) override;
-
 protected:
     ~CFileGroupRefs() override = default;
     CFileGroup* ResolveInCABFile(LPCSTR name) override;
     void CheckAccess(CFileGroup& group) override { group.CheckAccess(); }
     void OnReferenced(CFileGroup& group) override { group.AddReferrer(*this); }
+    void OnUnreferenced(CFileGroup& group) override { group.RemoveReferrer(*this); }
 };

@@ -77,11 +77,14 @@ public:
         DWORD size;
     };
 
-    // One flag of a Bits field; inverted: stored set when the member is false.
+    // One flag of a Bits field; inverted: stored set when the member is false;
+    // mirror: written from the member but not read back (a flag that repeats
+    // another one, as its complement for instance).
     struct Bit {
         DWORD mask;
         bool Object::*member;
         bool inverted = false;
+        bool mirror = false;
     };
 
     // fields in stored order; writeOrder: their offsets in the order the writer
@@ -219,8 +222,10 @@ public:
                     const W value = record.Get(field);
                     if (word)
                         object.*word = value;
-                    for (const Bit& bit : bits)
-                        object.*bit.member = ((value & bit.mask) != 0) != bit.inverted;
+                    for (const Bit& bit : bits) {
+                        if (!bit.mirror)
+                            object.*bit.member = ((value & bit.mask) != 0) != bit.inverted;
+                    }
                 }};
     }
 
@@ -247,6 +252,13 @@ public:
                         object.*flag = (stored & kCountFlag) != 0;
                     (object.*children)->LoadTable(record, table, static_cast<DWORD>(stored & countMask));
                 }};
+    }
+
+    // A field that Read leaves alone: the class's Load reads it itself, where
+    // what it depends on or the order of loading asks for that.
+    static Field LoadedApart(Field field) {
+        field.read = [](Object&, const CRecordView&) {};
+        return field;
     }
 
     // What is particular to one class: its own write and read of the bytes

@@ -293,6 +293,9 @@ struct ComponentRecord {
 
     static constexpr WORD PasswordProtected = 0x0001;  // Style bit
 };
+// Levels of a component tree deeper than any real one: a loaded tree below
+// this many is refused as damaged.
+constexpr DWORD kMaxComponentDepth = 64;
 static_assert(IsPacked(ComponentRecord::Size, ComponentRecord::FullName, ComponentRecord::Description,
                        ComponentRecord::StatusText, ComponentRecord::Need, ComponentRecord::Password,
                        ComponentRecord::Misc, ComponentRecord::ChainPosition, ComponentRecord::DisplayName,

@@ -2,6 +2,9 @@
 
 #include "storage/ChainGuard.h"
 #include "storage/StoredHashTable.h"
+#include "storage/UtilityHash.h"
+
+#include "platform/Text.h"
 
 #include <utility>
 
@@ -20,6 +23,7 @@ void CHeaderImageCheck::Run(const CRecordView& descriptor, const CRecordView& fi
     check.NameTables();
     check.FileGroups();
     check.Components();
+    check.ComponentTree();
     check.SetupTypes();
     check.TextSubs();
     check.ShellFolders();
@@ -83,6 +87,18 @@ void CHeaderImageCheck::StringTable(const CRecordView& record, RefField table, D
         entries.String(TableEntry(i));
 }
 
+void CHeaderImageCheck::NameTable(const CRecordView& record, RefField table, DWORD count, Part part,
+                                  const Names& names) {
+    const CRecordView entries = record.Table(table, count, kTableEntrySize);
+    if (!FirstWalk(part, entries, count))
+        return;
+    for (DWORD i = 0; i < count; ++i) {
+        LPCSTR name = entries.String(TableEntry(i));
+        if (name == nullptr || names.find(name) == names.end())
+            CRecordView::Corrupted();
+    }
+}
+
 template <class Check>
 void CHeaderImageCheck::RecordTable(const CRecordView& owner, RefField table, DWORD count, DWORD size, Part part,
                                     Check check) {
@@ -115,20 +131,29 @@ void CHeaderImageCheck::FileGroups() {
                         FileGroupRecord::Languages, FileGroupRecord::CompressionEngine, FileGroupRecord::HTTP,
                         FileGroupRecord::FTP, FileGroupRecord::Misc, FileGroupRecord::DestFolder});
         m_fileGroups.push_back(group);
+        m_fileGroupNames[group.String(FileGroupRecord::Name) ? group.String(FileGroupRecord::Name) : ""];
     }
 }
 
-// The chain from the head first, then any record that only the name table
+// The names of the chain, which every reference to a component must name;
+// then the records of the chain, and any record that only the name table
 // reaches, so that every component record a loader can be given is checked.
 void CHeaderImageCheck::Components() {
+    std::vector<CRecordView> chain;
     DWORD at = m_descriptor.Get(CABDescriptor::FirstComponent);
     CChainGuard guard(at);
     while (at != 0) {
         const CRecordView record = m_descriptor.RecordAt(at, ComponentRecord::Size);
-        Component(record);
+        LPCSTR name = record.String(ComponentRecord::FullName);
+        if (name == nullptr)
+            CRecordView::Corrupted();
+        m_componentNames[name];
+        chain.push_back(record);
         at = record.Get(ComponentRecord::Next);
         guard.Step(at);
     }
+    for (const CRecordView& record : chain)
+        Component(record);
     for (const auto& entry : CStoredHashTable(m_descriptor, CABDescriptor::ComponentHash.at).Entries())
         Component(m_descriptor.RecordAt(entry.value, ComponentRecord::Size));
 }
@@ -147,14 +172,49 @@ void CHeaderImageCheck::Component(const CRecordView& record) {
         record.Record(ComponentRecord::Password, CABHeader::DigestSize);
     else
         record.String(ComponentRecord::Password);
-    StringTable(record, ComponentRecord::FileGroups, record.Get(ComponentRecord::FileGroupCount));
-    StringTable(record, ComponentRecord::Required, record.Get(ComponentRecord::RequiredCount));
+    NameTable(record, ComponentRecord::FileGroups, record.Get(ComponentRecord::FileGroupCount), Part::FileGroupNames,
+              m_fileGroupNames);
+    NameTable(record, ComponentRecord::Required, record.Get(ComponentRecord::RequiredCount), Part::ComponentNames,
+              m_componentNames);
     StringTable(record, ComponentRecord::SubComponents, record.Get(ComponentRecord::SubComponentCount));
     RecordTable(record, ComponentRecord::Properties, record.Get(ComponentRecord::PropertyCount), PropertyRecord::Size,
                 Part::Property, [](const CRecordView& property) {
                     property.String(PropertyRecord::Name);
                     property.Record(PropertyRecord::Value, property.Get(PropertyRecord::ValueLength));
                 });
+}
+
+// The tree the loader builds from the top-level records of the chain: every
+// sub-component entry names a record of the name table, no record is reached
+// twice (a loop, or a sub-tree shared), and no branch is deeper than
+// kMaxComponentDepth.
+void CHeaderImageCheck::ComponentTree() {
+    const CRecordView names = m_descriptor.RecordAt(CABDescriptor::ComponentHash.at, kHashTableSize);
+    std::vector<std::pair<CRecordView, DWORD>> pending;
+    for (DWORD at = m_descriptor.Get(CABDescriptor::FirstComponent); at != 0;) {
+        const CRecordView record = m_descriptor.RecordAt(at, ComponentRecord::Size);
+        const auto* name = reinterpret_cast<const unsigned char*>(record.String(ComponentRecord::FullName));
+        if (_mbschr(name, '\\') == nullptr)
+            pending.emplace_back(record, 1);
+        at = record.Get(ComponentRecord::Next);
+    }
+    std::set<DWORD> reached;
+    while (!pending.empty()) {
+        const auto [record, depth] = pending.back();
+        pending.pop_back();
+        if (!reached.insert(record.GetOffset()).second || depth > kMaxComponentDepth)
+            CRecordView::Corrupted();
+        const WORD count = record.Get(ComponentRecord::SubComponentCount);
+        const CRecordView entries = record.Table(ComponentRecord::SubComponents, count, kTableEntrySize);
+        Spend(count);
+        for (DWORD i = 0; i < count; ++i) {
+            const CRecordView child =
+                m_descriptor.RecordAt(HashFindNoCase(names, entries.String(TableEntry(i))), ComponentRecord::Size);
+            if (child.IsNone())
+                CRecordView::Corrupted();
+            pending.emplace_back(child, depth + 1);
+        }
+    }
 }
 
 void CHeaderImageCheck::SetupTypes() {
@@ -164,8 +224,9 @@ void CHeaderImageCheck::SetupTypes() {
                     if (!setupType.String(SetupTypeRecord::Name))
                         CRecordView::Corrupted();
                     Strings(setupType, {SetupTypeRecord::Description, SetupTypeRecord::DisplayName});
-                    StringTable(setupType, SetupTypeRecord::Components,
-                                setupType.Get(SetupTypeRecord::ComponentCount));
+                    NameTable(setupType, SetupTypeRecord::Components,
+                              setupType.Get(SetupTypeRecord::ComponentCount), Part::ComponentNames,
+                              m_componentNames);
                 });
 }
 

@@ -13,6 +13,7 @@
 #pragma once
 
 #include "storage/RecordView.h"
+#include "IndexedMap.h"
 
 #include <initializer_list>
 #include <set>
@@ -29,8 +30,10 @@ private:
     // What a check remembers: a record by kind and offset, a table by kind,
     // offset and entry count.
     enum class Part : BYTE {
-        StringTable, Component, Property, SetupType, ShellFolder, Shortcut, RegistrySet, RegistryKey, RegistryValue
+        StringTable, Component, Property, SetupType, ShellFolder, Shortcut, RegistrySet, RegistryKey, RegistryValue,
+        ComponentNames, FileGroupNames
     };
+    using Names = CIndexedMap<BYTE>;
 
     CHeaderImageCheck(const CRecordView& descriptor, const CRecordView& fileTable, DWORD formatVersion,
                       DWORD engineVersionNumber);
@@ -40,6 +43,7 @@ private:
     void FileGroups();
     void Components();
     void Component(const CRecordView& record);
+    void ComponentTree();
     void SetupTypes();
     void TextSubs();
     void ShellFolders();
@@ -60,6 +64,8 @@ private:
     static void Strings(const CRecordView& record, std::initializer_list<RefField> fields);
     // A table of count string offsets, each 0 or a string.
     void StringTable(const CRecordView& record, RefField table, DWORD count);
+    // A table of count references by name, each a name of names.
+    void NameTable(const CRecordView& record, RefField table, DWORD count, Part part, const Names& names);
     // A table of count record offsets, each a record of size bytes given to check.
     template <class Check>
     void RecordTable(const CRecordView& owner, RefField table, DWORD count, DWORD size, Part part, Check check);
@@ -78,6 +84,8 @@ private:
     CRecordView m_fileDescriptors;
     DWORD m_fileCount = 0;
     std::vector<CRecordView> m_fileGroups;
+    Names m_fileGroupNames;
+    Names m_componentNames;
     // Ordered, so that chosen offsets cannot crowd a hash bucket.
     std::set<std::tuple<Part, DWORD, DWORD>> m_visited;
     ULONGLONG m_workLeft;

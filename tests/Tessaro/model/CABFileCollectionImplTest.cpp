@@ -4,6 +4,16 @@
 #include <cstring>
 #include <functional>
 
+// The engine error number the work throws, 0 for none.
+int ErrorNumberOf(const std::function<void()>& load) {
+    try {
+        load();
+    } catch (const _Error& failure) {
+        return failure.Number;
+    }
+    return 0;
+}
+
 // Tables written through both passes of the header image builder and read
 // back through the record view.
 class CABFileCollectionImplTest : public ModelTest {
@@ -138,11 +148,16 @@ TEST_F(CABFileCollectionImplTest, ReferencesStoreNamesAndResolveOnLoad) {
     const CRecordView names = descriptor.Table(CABDescriptor::RegistrySets, 3, kTableEntrySize);
     EXPECT_STREQ(names.String(TableEntry(0)), "Gamma");
 
-    Call(items.Get(), u"Remove", "Alpha");  // no longer in the cabinet: skipped
     auto loaded = CRef<CTestItemRefs>::Adopt(new CTestItemRefs(Item("Beta"), *items));
     loaded->LoadTable(descriptor, CABDescriptor::RegistrySets, 3);
-    EXPECT_EQ(Names(*loaded), (std::vector<CString>{"Gamma", "Beta"}));
+    EXPECT_EQ(Names(*loaded), (std::vector<CString>{"Gamma", "Alpha", "Beta"}));
     EXPECT_EQ(loaded->Find("Gamma"), items->Find("Gamma"));
+
+    // A stored reference to nothing the cabinet holds is a damaged cabinet.
+    Call(items.Get(), u"Remove", "Alpha");
+    auto dangling = CRef<CTestItemRefs>::Adopt(new CTestItemRefs(Item("Beta"), *items));
+    EXPECT_EQ(ErrorNumberOf([&] { dangling->LoadTable(descriptor, CABDescriptor::RegistrySets, 3); }),
+              errCABCorrupted);
 }
 
 TEST_F(CABFileCollectionImplTest, ARecordWhoseNameIsPresentIsSkipped) {
@@ -154,16 +169,6 @@ TEST_F(CABFileCollectionImplTest, ARecordWhoseNameIsPresentIsSkipped) {
     loaded->LoadTable(descriptor, CABDescriptor::RegistrySets, 1);
     EXPECT_EQ(Names(*loaded), (std::vector<CString>{"SETUP"}));
     EXPECT_EQ(Text(GetOf(*loaded->Find("Setup"), u"Note")), "");
-}
-
-// The engine error number the work throws, 0 for none.
-int ErrorNumberOf(const std::function<void()>& load) {
-    try {
-        load();
-    } catch (const _Error& failure) {
-        return failure.Number;
-    }
-    return 0;
 }
 
 // A hash chain that comes back to itself, and tables that leave the block.

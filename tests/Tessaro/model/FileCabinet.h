@@ -1,12 +1,15 @@
-// Cabinets of file groups for the tests: a cabinet object whose groups and
-// files are made through automation, written as a header file the way a save
-// lays the groups out (records, then each group's descriptors in order), and
-// loaded again into a fresh cabinet object.
+// Cabinets of file groups, components and setup types for the tests: a
+// cabinet object whose items are made through automation, written as a header
+// file the way a save lays them out (the components' records with the groups
+// they list, the other groups' records, the setup types, then each group's
+// descriptors in order), and loaded again into a fresh cabinet object.
 #pragma once
 
 #include "ModelFixture.h"
 
 #include "model/CABFile.h"
+#include "model/Components.h"
+#include "model/SetupTypes.h"
 #include "model/ComponentAccess.h"
 #include "model/FileGroup.h"
 #include "model/FileGroupRefs.h"
@@ -89,10 +92,14 @@ protected:
         for (auto& [key, group] : groups.GetItems())
             files += group->GetStoredFileCount();
         CMediaDir dir;
+        dir.SetContext(RecordContext{version, EngineVersionNumber(m_engineVersionMS)});
         const auto records = [&] {
-            for (auto& [key, group] : groups.GetItems())
-                group->WriteRecord(dir);
-            WriteRequiredSections(dir);
+            of.GetComponents().WriteTable(dir);
+            for (auto& [key, group] : groups.GetItems()) {
+                if (dir.FindFileGroup(group->GetName()) == 0)
+                    group->WriteRecord(dir);
+            }
+            WriteRequiredSections(of, dir);
             dir.Finish("Product");
         };
         records();
@@ -108,11 +115,15 @@ protected:
         DWORD index = 0;
         for (auto& [key, group] : groups.GetItems()) {
             dir.BeginFileGroup(group->GetName());
-            for (auto& [fileKey, entry] : group->GetFiles().GetFiles()) {
-                CMediaDir::FileDescriptorBytes descriptor = entry.item->GetDescriptor();
+            // The entries of a loaded group get their items here.
+            CFileItems& items = group->GetFiles();
+            for (size_t position = 0; position < items.GetFiles().size(); ++position) {
+                auto& [fileKey, entry] = items.GetFiles().at(position);
+                CFileItem* item = entry.item ? entry.item.Get() : items.CreateItemObject(fileKey.c_str());
+                CMediaDir::FileDescriptorBytes descriptor = item->GetDescriptor();
                 if (edit)
                     edit(index, descriptor);
-                dir.AddFileDescriptor(descriptor, entry.item->GetFileName());
+                dir.AddFileDescriptor(descriptor, item->GetFileName());
                 ++index;
             }
         }
@@ -123,6 +134,7 @@ protected:
         std::vector<BYTE> bytes(length, 0);
         cabinet_image::Options options;
         options.version = version;
+        options.engineVersionMS = m_engineVersionMS;
         cabinet_image::FillCommonHeader(bytes.data(), options, descriptorSize, length);
         std::copy(block.begin(), block.end(), bytes.begin() + CABHeader::Size);
         dir.GetFileNames().CopyTo(&bytes[CABHeader::Size + block.size()]);
@@ -141,11 +153,14 @@ protected:
     }
 
     std::vector<_variant_t> m_kept;
+    // EngineVersionMS of the headers written: from 7.01 on component
+    // passwords are stored as digests.
+    DWORD m_engineVersionMS = 0x00070001;
 
 private:
-    // The sections every header has, empty.
-    static void WriteRequiredSections(CMediaDir& dir) {
-        dir.Set(0, CABDescriptor::SetupTypes, dir.Alloc(1, SetupTypeTable::Size));
+    // The setup types, and the other sections every header has, empty.
+    static void WriteRequiredSections(CCABFile& of, CMediaDir& dir) {
+        dir.Set(0, CABDescriptor::SetupTypes, of.GetSetupTypes().WriteTable(dir));
         const DWORD textSubs = dir.Alloc(1, TextSubTable::Size);
         dir.StoreHashTable(textSubs + TextSubTable::Hash.at);
         dir.Set(0, CABDescriptor::TextSubs, textSubs);

@@ -7,6 +7,7 @@
 #include "model/RegistrySets.h"
 #include "model/RegistryValues.h"
 #include "support/CabinetImage.h"
+#include "Tessaro/storage/StorageTestSupport.h"
 
 #include <functional>
 #include <vector>
@@ -253,13 +254,15 @@ TEST_F(RegistrySetsTest, RecordsOfNamesAlreadyLoadedAreSkipped) {
     const CRecordView keyTable = stored.Table(RegistrySetRecord::Keys[0], 2, kTableEntrySize);
     const DWORD firstName = keyTable.Record(TableEntry(0), RegistryKeyRecord::Size).Get(RegistryKeyRecord::Name);
     StoreLE<DWORD>(&image[keyTable.Get(TableEntry(1)) + RegistryKeyRecord::Name.at], firstName);
-    cabinet->GetFileGroups().Remove(_variant_t("Help"));
 
     CRef<CRegistrySets> loaded = Load(image);
     IDispatch* loadedKeys = Child(ItemOf(loaded.Get(), "Settings"), idHKCRKeys);
     ASSERT_EQ(I4(1), ComGet(loadedKeys, idCount));
     EXPECT_EQ(_variant_t("one"), ComGet(ItemOf(loadedKeys, "First"), idDefault));
-    EXPECT_EQ(I4(0), ComGet(Child(ItemOf(loaded.Get(), "Settings"), idSetFileGroups), idCount));
+    EXPECT_EQ(I4(1), ComGet(Child(ItemOf(loaded.Get(), "Settings"), idSetFileGroups), idCount));
+    // A reference to a group the cabinet no longer has is a damaged cabinet.
+    cabinet->GetFileGroups().Remove(_variant_t("Help"));
+    EXPECT_EQ(errCABCorrupted, ErrorOf([&] { Load(image); }));
 }
 
 struct SaveRefusal {

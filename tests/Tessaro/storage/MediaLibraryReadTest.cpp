@@ -64,6 +64,19 @@ protected:
 
 CString NameOf(const CRecordView& file) { return file.String(FileDescriptor::Name); }
 
+// A top-level component "Deep" with a chain of levels below it.
+cabinet_image::MoreRecords DeepTree(DWORD levels) {
+    return [=](CMediaDir& dir, const cabinet_image::Layout&) {
+        std::string name = "Deep";
+        for (DWORD level = 1; level <= levels; ++level) {
+            const std::string child = name + "\\D";
+            cabinet_image::Component(dir, name.c_str(), {}, {child.c_str()}, false);
+            name = child;
+        }
+        cabinet_image::Component(dir, name.c_str(), {}, {}, false);
+    };
+}
+
 }  // namespace
 
 TEST_F(MediaLibraryReadTest, LoadsWhatTheBuilderWrote) {
@@ -233,10 +246,26 @@ TEST_F(MediaLibraryReadTest, RefusesHostileHeaders) {
     const Image good = cabinet_image::Build();
     const cabinet_image::Layout& at = good.layout;
     const DWORD descriptorEnd = CABHeader::Size + at.descriptorSize;
+    // A stored offset of the descriptor, and the tables of names the sample has.
+    const auto offsetAt = [](const Image& i, DWORD at) { return LoadLE<DWORD>(&i.bytes.at(i.Descriptor(at))); };
+    const DWORD mainGroups = offsetAt(good, at.mainComponent + ComponentRecord::FileGroups.at);    // "Program"
+    const DWORD mainSubs = offsetAt(good, at.mainComponent + ComponentRecord::SubComponents.at);   // "Main\Docs"
+    const DWORD typical = offsetAt(good, offsetAt(good, at.setupTypes + SetupTypeTable::Records.at));
+    const DWORD typicalComponents = offsetAt(good, typical + SetupTypeRecord::Components.at);     // "Main"
+    const auto listUnder = [](DWORD component, RefField table, U16Field count, DWORD names) {
+        return [=](Image& i) {
+            i.Put16(i.Descriptor(component + count.at), 1);
+            i.Put32(i.Descriptor(component + table.at), names);
+        };
+    };
+    const auto docsListing = [&](DWORD names) {
+        return listUnder(at.docsComponent, ComponentRecord::SubComponents, ComponentRecord::SubComponentCount, names);
+    };
     struct Case {
         const char* what;
         std::function<void(Image&)> spoil;
         Options options = {};
+        cabinet_image::MoreRecords more = {};
     } cases[] = {
         {"shorter than the common header", [](Image& i) { i.bytes.resize(CABHeader::ReadSize - 1); }},
         {"descriptor beyond the file", [&](Image& i) { i.Put32(CABHeader::DescriptorSize.at, descriptorEnd); }},
@@ -342,9 +371,26 @@ TEST_F(MediaLibraryReadTest, RefusesHostileHeaders) {
         {"plain password without its zero",
          [](Image& i) { std::fill_n(&i.bytes[CABHeader::Password.at], CABHeader::Password.width, 'x'); },
          Options{ver95, 0x00060000, 0, "", ""}},
+        {"component without a name", [&](Image& i) { i.Put32(i.Descriptor(at.docsComponent), 0); }},
+        {"sub-component that is its own record", docsListing(mainSubs)},
+        {"sub-component that is its ancestor", docsListing(typicalComponents)},
+        {"sub-component that names no record", docsListing(mainGroups)},
+        {"sub-component entry without a name", [&](Image& i) { i.Put32(i.Descriptor(mainSubs), 0); }},
+        {"sub-tree shared by two components", [](Image&) {}, {},
+         [](CMediaDir& dir, const cabinet_image::Layout&) {
+             cabinet_image::Component(dir, "Other", {}, {"Main\\Docs"}, false);
+         }},
+        {"component tree deeper than any real one", [](Image&) {}, {}, DeepTree(kMaxComponentDepth)},
+        {"required component that names nothing",
+         listUnder(at.mainComponent, ComponentRecord::Required, ComponentRecord::RequiredCount, mainGroups)},
+        {"file group reference that names nothing",
+         listUnder(at.mainComponent, ComponentRecord::FileGroups, ComponentRecord::FileGroupCount, mainSubs)},
+        {"setup-type component that names nothing",
+         [&](Image& i) { i.Put32(i.Descriptor(typical + SetupTypeRecord::Components.at), mainGroups); }},
+        {"setup-type component without a name", [&](Image& i) { i.Put32(i.Descriptor(typicalComponents), 0); }},
     };
     for (const Case& c : cases) {
-        Image image = cabinet_image::Build(c.options);
+        Image image = cabinet_image::Build(c.options, c.more);
         c.spoil(image);
         EXPECT_EQ(OpenError(image.bytes), errCABCorrupted) << c.what;
     }
@@ -409,6 +455,7 @@ TEST_F(MediaLibraryReadTest, ChecksSharedRecordsOnceAndBoundsOverlappingTables) 
              dir.Set(at.registrySet, RegistrySetRecord::Keys[0], keys);
          },
          errCABCorrupted},
+        {"a component tree as deep as is accepted", DeepTree(kMaxComponentDepth - 1), 0},
     };
     for (const Case& c : cases)
         EXPECT_EQ(OpenError(cabinet_image::Build({}, c.more).bytes), c.error) << c.what;

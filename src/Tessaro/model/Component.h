@@ -1,0 +1,156 @@
+// A component (automation class Component; a "feature" in the engine's texts):
+// a node of the component tree with its display texts, installation flags,
+// file groups, required components, sub-components and properties, and the
+// password that guards its data.
+#pragma once
+
+#include "CABFileItem.h"
+#include "ComponentAccess.h"
+#include "Referrers.h"
+
+#include <array>
+
+class CCABProperties;
+class CComponentRefs;
+class CComponents;
+class CFileGroupRefs;
+
+// ComponentNeedTypes and ObjectStyles used as defaults.
+constexpr int32_t cmpStandard = 4;
+constexpr int16_t objNone = 0;
+
+// ComponentStyles.
+enum ComponentStyles : WORD {
+    cmpPasswordProtected = 0x0001,
+    cmpNotPasswordProtected = 0x0002,
+    cmpDataAsFiles = 0x0008,
+    cmpVisible = 0x0010,
+    cmpEncrypted = 0x0020,
+    cmpVolatile = 0x0040,
+    cmpSplitBefore = 0x0080,
+    cmpSplitAfter = 0x0100,
+    cmpSplitNotAllowed = 0x0200,
+    cmpSplitBeforeNotAllowed = 0x0400,
+};
+
+class CComponent : public CCABFileItem<CComponent>, public CComponentAccess {
+public:
+    explicit CComponent(CCABFileObject& creator);
+
+    // Writes the record, the records of the file groups no component wrote
+    // before, and below it the sub-components' records; answers its offset.
+    // The password's form is that of the builder's engine version.
+    DWORD WriteRecord(CMediaDir& builder) override;
+    void Load(const CRecordView& record) override { Load(record, 0); }
+    // Fills the component and, below it, its sub-components from their
+    // records (nothing for none). digestFlag: all ones when the cabinet keeps
+    // passwords as digests. A record reached twice, a sub-component that names
+    // no record and a tree deeper than kMaxComponentDepth make the cabinet corrupt.
+    void Load(const CRecordView& record, DWORD digestFlag);
+    // Loads the record that the reader finds under the full name, unless the
+    // cabinet's load has loaded it already.
+    void LoadStored();
+    static const CRecordLayout<CComponent>& Layout();
+
+    // Unlocked, or not password protected.
+    bool IsAccessible() override { return m_unlocked || !m_protected; }
+    CString GetFullName() override { return GetName(); }
+    // errComponentAccessDenied unless accessible.
+    void CheckAccess();
+
+    void AddReferrer(CComponentRefs& referrer) { m_referrers.Add(referrer); }
+    void RemoveReferrer(CComponentRefs& referrer) { m_referrers.Remove(referrer); }
+    // The component leaves every reference collection that lists it.
+    void RemoveFromReferrers();
+
+    CComponents& GetSubComponents() { return *m_subComponents; }
+    CComponentRefs& GetRequiredComponents() { return *m_required; }
+    CFileGroupRefs& GetFileGroups() { return *m_fileGroups; }
+
+    CString GetReportText() override;
+
+    static const disp::DispTable& Dispatch();
+    const disp::DispTable& GetDispatchTable() const override { return Dispatch(); }
+
+protected:
+    ~CComponent() override = default;
+    void OnFinalRelease() override;
+
+private:
+    using Digest = std::array<BYTE, 16>;
+    struct Child;
+
+    // Steps of one record's load: the component's own fields (and the
+    // SubComponents prefix), then, once its sub-components are loaded, the
+    // references it holds.
+    void LoadFields(const CRecordView& record, DWORD digestFlag);
+    void LoadReferences(const CRecordView& record);
+    // The sub-component that entry names and the record it loads from.
+    Child CreateSubComponent(LPCSTR entry);
+
+    void WritePassword(CMediaDir& builder, DWORD record);
+    void ReadPassword(const CRecordView& record);
+    void WriteChainPosition(CMediaDir& builder, DWORD record);
+    void WriteSubComponents(CMediaDir& builder, DWORD record);
+    // A group no component has written yet takes this component's storage
+    // settings and writes its record.
+    void WriteNewFileGroups(CMediaDir& builder);
+
+    // errComponentPassword unless password opens the component.
+    void CheckPassword(const CString& password);
+    bool Opens(const CString& password) const;
+    static Digest DigestOf(const CString& text);
+
+    IDispatch* GetSubComponentsDispatch();
+    IDispatch* GetFileGroupsDispatch();
+    IDispatch* GetRequiredDispatch();
+    IDispatch* GetPropertiesDispatch();
+    CString GetShortName() const;
+    void SetPassword(const CString& password);
+    void NewPassword(const CString& oldPassword, const CString& newPassword);
+    disp::Bool GetDataAsFiles() const { return m_dataAsFiles; }
+    void SetDataAsFiles(disp::Bool dataAsFiles);
+    disp::Bool GetEncrypted() const { return m_encrypted; }
+    void SetEncrypted(disp::Bool encrypted);
+    int16_t GetStyleValue() const { return static_cast<int16_t>(m_style); }
+
+    CRef<CCABProperties> m_properties;
+    CRef<CComponents> m_subComponents;
+    CRef<CFileGroupRefs> m_fileGroups;
+    CRef<CComponentRefs> m_required;
+    WORD m_style = cmpNotPasswordProtected;
+    CReferrers<CComponentRefs> m_referrers;
+    // Kept in memory in both modes; only the digest reaches a header of
+    // engine 7.01 or later. Not known for a digest loaded and not opened.
+    CString m_passwordText;
+    bool m_textKnown = true;
+    bool m_unlocked = true;
+    bool m_encrypted = true;
+    bool m_dataAsFiles = false;
+    bool m_splitBefore = false;
+    bool m_splitAfter = false;
+    bool m_splitNotAllowed = false;
+    bool m_splitBeforeNotAllowed = false;
+    bool m_protected = false;
+    bool m_digestMode = true;
+    Digest m_digest = {};
+    CString m_description;
+    CString m_statusText;
+    CString m_misc;
+    CString m_displayName;
+    CString m_ftp;
+    CString m_http;
+    CString m_folderOnCDROM;
+    bool m_visible = true;
+    int32_t m_need = cmpStandard;
+    bool m_volatile = false;
+    CString m_guid;
+    CString m_buildGuid;
+    CString m_object;
+    CString m_handlerOnInstalling;
+    CString m_handlerOnInstalled;
+    CString m_handlerOnUninstalling;
+    CString m_handlerOnUninstalled;
+    int16_t m_objectStyle = objNone;
+    CString m_objVer;
+};
