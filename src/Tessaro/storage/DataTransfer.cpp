@@ -188,8 +188,16 @@ void CDataTransfer::CompressData(CRead& source, ULONGLONG bytes, CWrite& target,
     Context context{this, &source, &target, kind, &expanded, bytes, 0, 0, 0, {}};
     if (!ResetCompressionEngine(kind))
         throw _Error("", errCompression, g_engine.GetStatus());
-    if (const int status = g_engine.SetParam(compParamContext, reinterpret_cast<DWORD_PTR>(&context)); status != compOK)
-        throw _Error("", errCompression, status);
+    // The run brings its own callbacks: whatever another user of the layer
+    // left there is not called.
+    const std::pair<int, DWORD_PTR> run[] = {
+        {compParamContext, reinterpret_cast<DWORD_PTR>(&context)},
+        {compParamReadCallback, reinterpret_cast<DWORD_PTR>(CompressReadCallback)},
+        {compParamWriteCallback, reinterpret_cast<DWORD_PTR>(CompressWriteCallback)},
+    };
+    for (const auto& [number, value] : run)
+        if (const int status = g_engine.SetParam(number, value); status != compOK)
+            throw _Error("", errCompression, status);
     const int status = kind == compModeCompress ? g_engine.Compress(g_engine.level, nullptr) : g_engine.Decompress(0);
     if (context.error)
         std::rethrow_exception(context.error);

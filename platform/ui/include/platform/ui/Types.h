@@ -25,7 +25,8 @@ struct RECT {
 using LPRECT = RECT*;
 using LPCRECT = const RECT*;
 
-using HGDIOBJ = struct HGDIOBJ__*;
+// Any drawing object converts to it, as on the platform.
+using HGDIOBJ = void*;
 using HDC = struct HDC__*;
 using HPEN = struct HPEN__*;
 using HBRUSH = struct HBRUSH__*;

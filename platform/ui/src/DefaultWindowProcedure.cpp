@@ -1,0 +1,168 @@
+// The default answers to messages, and calling procedures.
+#include "DisplayBackend.h"
+#include "WindowManager.h"
+
+#include "platform/ui/Metrics.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+struct Frame {
+    DWORD style = 0;
+    DWORD exStyle = 0;
+    bool menu = false;
+    HWND parent = nullptr;
+    RECT rect{};    // screen
+    RECT client{};  // screen
+};
+
+bool FrameOf(HWND window, Frame& frame) {
+    Guard guard = LockManager();
+    const WindowObject* object = FindWindowObject(window);
+    if (object == nullptr)
+        return false;
+    frame = Frame{object->style,      object->exStyle, object->parent == nullptr && object->menu != nullptr,
+                  object->parent,     ScreenWindowRect(*object), ScreenClientRect(*object)};
+    return true;
+}
+
+// The client area inside a window rectangle, by the frame of the styles.
+void ShrinkByFrame(HWND window, RECT& rect) {
+    Frame frame;
+    if (!FrameOf(window, frame))
+        return;
+    RECT border{};
+    AddFrame(border, frame.style, frame.exStyle, frame.menu);
+    rect.left -= border.left;
+    rect.top -= border.top;
+    rect.right = std::max(rect.left, rect.right - border.right);
+    rect.bottom = std::max(rect.top, rect.bottom - border.bottom);
+}
+
+LRESULT HitTest(HWND window, LPARAM lParam) {
+    const POINT point{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+    Frame frame;
+    if (!FrameOf(window, frame) || !Contains(frame.rect, point))
+        return HTNOWHERE;
+    if (Contains(frame.client, point))
+        return HTCLIENT;
+    if ((frame.style & WS_CAPTION) == WS_CAPTION && point.y < frame.client.top && point.x >= frame.client.left &&
+        point.x < frame.client.right)
+        return frame.menu && point.y >= frame.client.top - GetSystemMetrics(SM_CYMENU) ? HTMENU : HTCAPTION;
+    return HTBORDER;
+}
+
+LRESULT CopyText(HWND window, WPARAM size, LPARAM buffer) {
+    char* text = reinterpret_cast<char*>(buffer);
+    if (text == nullptr || size == 0)
+        return 0;
+    Guard guard = LockManager();
+    const WindowObject* object = FindWindowObject(window);
+    const size_t count = object == nullptr ? 0 : std::min(object->text.size(), static_cast<size_t>(size - 1));
+    if (count > 0)
+        std::memcpy(text, object->text.data(), count);
+    text[count] = '\0';
+    return static_cast<LRESULT>(count);
+}
+
+BOOL SetText(HWND window, LPCSTR text) {
+    Guard guard = LockManager();
+    WindowObject* object = FindWindowObject(window);
+    if (object == nullptr)
+        return FALSE;
+    object->text = text == nullptr ? "" : text;
+    return TRUE;
+}
+
+LRESULT TextLength(HWND window) {
+    Guard guard = LockManager();
+    const WindowObject* object = FindWindowObject(window);
+    return object == nullptr ? 0 : static_cast<LRESULT>(object->text.size());
+}
+
+HWND ChildsParent(HWND window) {
+    Frame frame;
+    return FrameOf(window, frame) && (frame.style & WS_CHILD) != 0 ? frame.parent : nullptr;
+}
+
+LRESULT SetCursorByClass(HWND window, WPARAM wParam, LPARAM lParam) {
+    if (HWND parent = ChildsParent(window); parent != nullptr && SendMessageA(parent, WM_SETCURSOR, wParam, lParam))
+        return TRUE;
+    const auto hit = static_cast<SHORT>(LOWORD(static_cast<DWORD>(lParam)));
+    if (hit != HTCLIENT) {
+        SetCursor(LoadSystemCursor(IDC_ARROW));
+        return FALSE;
+    }
+    HCURSOR cursor = reinterpret_cast<HCURSOR>(GetClassLongPtrA(window, GCLP_HCURSOR));
+    if (cursor != nullptr)
+        SetCursor(cursor);
+    return FALSE;
+}
+
+LRESULT MouseActivate(HWND window, WPARAM wParam, LPARAM lParam) {
+    if (HWND parent = ChildsParent(window); parent != nullptr) {
+        const LRESULT answer = SendMessageA(parent, WM_MOUSEACTIVATE, wParam, lParam);
+        if (answer != 0)
+            return answer;
+    }
+    return MA_ACTIVATE;
+}
+
+LRESULT PassToParent(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    HWND parent = ChildsParent(window);
+    return parent == nullptr ? 0 : SendMessageA(parent, message, wParam, lParam);
+}
+
+}  // namespace
+
+LRESULT DefWindowProcA(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+    case WM_NCCREATE: {
+        const auto* create = reinterpret_cast<const CREATESTRUCTA*>(lParam);
+        if (create != nullptr && create->lpszName != nullptr && !IS_INTRESOURCE(create->lpszName))
+            SetText(window, create->lpszName);
+        return TRUE;
+    }
+    case WM_NCCALCSIZE:
+        if (wParam != 0)
+            ShrinkByFrame(window, reinterpret_cast<NCCALCSIZE_PARAMS*>(lParam)->rgrc[0]);
+        else
+            ShrinkByFrame(window, *reinterpret_cast<RECT*>(lParam));
+        return 0;
+    case WM_SETTEXT: {
+        const BOOL done = SetText(window, reinterpret_cast<LPCSTR>(lParam));
+        DisplayWindowTitle(window);
+        return done;
+    }
+    case WM_GETTEXT: return CopyText(window, wParam, lParam);
+    case WM_GETTEXTLENGTH: return TextLength(window);
+    case WM_ERASEBKGND: return EraseBackground(window, reinterpret_cast<HDC>(wParam));
+    case WM_PAINT: {
+        PAINTSTRUCT paint;
+        BeginPaint(window, &paint);
+        EndPaint(window, &paint);
+        return 0;
+    }
+    case WM_CLOSE: DestroyWindow(window); return 0;
+    case WM_NCHITTEST: return HitTest(window, lParam);
+    case WM_SETCURSOR: return SetCursorByClass(window, wParam, lParam);
+    case WM_MOUSEACTIVATE: return MouseActivate(window, wParam, lParam);
+    case WM_ACTIVATE:
+        if (LOWORD(static_cast<DWORD>(wParam)) != WA_INACTIVE && !IsIconic(window))
+            SetFocus(window);
+        return 0;
+    case WM_NCACTIVATE: return TRUE;
+    case WM_WINDOWPOSCHANGED: SendMoveAndSize(window, *reinterpret_cast<const WINDOWPOS*>(lParam)); return 0;
+    case WM_CONTEXTMENU:
+    case WM_MOUSEWHEEL:
+    case WM_HELP: return PassToParent(window, message, wParam, lParam);
+    case WM_QUERYENDSESSION: return TRUE;
+    default: return 0;
+    }
+}
+
+LRESULT CallWindowProcA(WNDPROC procedure, HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    return procedure == nullptr ? 0 : procedure(window, message, wParam, lParam);
+}

@@ -1,0 +1,43 @@
+// The display the windows show on: none (headless), or an X11 display opened
+// at run time. Calls marked "lock held" come with the window manager's lock;
+// the display never takes that lock while it holds its own.
+#pragma once
+
+#include "WindowManager.h"
+
+#include <chrono>
+
+#pragma GCC visibility push(hidden)
+
+class DisplayBackend {
+public:
+    virtual ~DisplayBackend() = default;
+    virtual SIZE ScreenSize() = 0;
+    // Lock held: makes the display's window follow the window's state (shown,
+    // hidden, moved), shows the window's surface, forgets a window that is gone.
+    virtual void Place(WindowObject& window) = 0;
+    virtual void Present(WindowObject& window) = 0;
+    virtual void Forget(WindowObject& window) = 0;
+    virtual void SetTitle(unsigned long displayWindow, const std::string& title) = 0;
+    // Reads the display's events and delivers them as the layer's input.
+    virtual void Pump() = 0;
+};
+
+// The X11 display named by DISPLAY, or null when it cannot be opened.
+DisplayBackend* OpenX11Display();
+
+// Chooses the display once: X11 when DISPLAY is set and VN_DISPLAY is not "none".
+void ChooseDisplay();
+bool DisplayShown();
+// How often a waiting thread looks at the display's events.
+constexpr auto DisplayPollInterval = std::chrono::milliseconds(10);
+void PumpDisplay();
+SIZE DisplayScreenSize();
+// Lock held.
+void DisplayWindowPlaced(WindowObject& window);
+void DisplayPresent(WindowObject& window);
+void DisplayWindowGone(WindowObject& window);
+// Lock not held.
+void DisplayWindowTitle(HWND window);
+
+#pragma GCC visibility pop

@@ -1,0 +1,60 @@
+// The classic metrics, and a screen of a fixed size with a task bar along its bottom.
+#include "DisplayBackend.h"
+
+#include "platform/ui/Metrics.h"
+
+#include "platform/Errors.h"
+
+#include <array>
+#include <utility>
+
+namespace {
+
+constexpr int TaskBarHeight = 30;
+
+constexpr std::array<std::pair<int, int>, 42> classicMetrics = {{
+    {SM_CXVSCROLL, 16},   {SM_CYHSCROLL, 16},    {SM_CYCAPTION, 19},    {SM_CXBORDER, 1},
+    {SM_CYBORDER, 1},     {SM_CXDLGFRAME, 3},    {SM_CYDLGFRAME, 3},    {SM_CYVTHUMB, 16},
+    {SM_CXHTHUMB, 16},    {SM_CXICON, 32},       {SM_CYICON, 32},       {SM_CXCURSOR, 32},
+    {SM_CYCURSOR, 32},    {SM_CYMENU, 19},       {SM_CYVSCROLL, 16},    {SM_CXHSCROLL, 16},
+    {SM_CXMIN, 112},      {SM_CYMIN, 27},        {SM_CXSIZE, 18},       {SM_CYSIZE, 18},
+    {SM_CXFRAME, 4},      {SM_CYFRAME, 4},       {SM_CXMINTRACK, 112},  {SM_CYMINTRACK, 27},
+    {SM_CXDOUBLECLK, 4},  {SM_CYDOUBLECLK, 4},   {SM_CXICONSPACING, 75}, {SM_CYICONSPACING, 75},
+    {SM_CXEDGE, 2},       {SM_CYEDGE, 2},        {SM_CXSMICON, 16},     {SM_CYSMICON, 16},
+    {SM_CYSMCAPTION, 15}, {SM_CXMENUCHECK, 13},  {SM_CYMENUCHECK, 13},  {SM_CXDRAG, 4},
+    {SM_CYDRAG, 4},       {SM_CMONITORS, 1},     {SM_CXFULLSCREEN, 0},  {SM_CYFULLSCREEN, 0},
+    {SM_CXMAXIMIZED, 0},  {SM_CYMAXIMIZED, 0},
+}};
+
+}  // namespace
+
+int GetSystemMetrics(int index) {
+    const SIZE screen = DisplayScreenSize();
+    switch (index) {
+    case SM_CXSCREEN:
+    case SM_CXVIRTUALSCREEN: return screen.cx;
+    case SM_CYSCREEN:
+    case SM_CYVIRTUALSCREEN: return screen.cy;
+    case SM_CXFULLSCREEN: return screen.cx;
+    case SM_CYFULLSCREEN: return screen.cy - TaskBarHeight - GetSystemMetrics(SM_CYCAPTION);
+    case SM_CXMAXIMIZED: return screen.cx + 2 * GetSystemMetrics(SM_CXFRAME);
+    case SM_CYMAXIMIZED: return screen.cy - TaskBarHeight + 2 * GetSystemMetrics(SM_CYFRAME);
+    default: break;
+    }
+    for (const auto& [metric, value] : classicMetrics)
+        if (metric == index)
+            return value;
+    return 0;
+}
+
+BOOL SystemParametersInfoA(UINT action, UINT, PVOID pvParam, UINT) {
+    if (action != SPI_GETWORKAREA || pvParam == nullptr) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    const SIZE screen = DisplayScreenSize();
+    *static_cast<RECT*>(pvParam) = RECT{0, 0, screen.cx, screen.cy - TaskBarHeight};
+    return TRUE;
+}
+
+UINT GetDoubleClickTime() { return 500; }

@@ -1,0 +1,3 @@
+#include "DisplayBackend.h"
+
+DisplayBackend* OpenX11Display() { return nullptr; }
