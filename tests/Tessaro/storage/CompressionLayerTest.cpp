@@ -1,4 +1,5 @@
 #include "storage/CompressionLayer.h"
+#include "storage/DataTransfer.h"
 
 #include <gtest/gtest.h>
 #include <zlib.h>
@@ -119,7 +120,12 @@ DWORD_PTR AddressOf(const void* pointer) { return reinterpret_cast<DWORD_PTR>(po
 
 class CompressionLayer : public testing::Test {
 protected:
-    void TearDown() override { EndRun(); }
+    // The layer is the data transfer's too: it goes back installed the way
+    // the transfer left it, whatever a test did to it.
+    void TearDown() override {
+        EndRun();
+        CDataTransfer::LoadCompressionEngine(CDataTransfer::DefaultLevel);
+    }
 
     // Installs the layer as the data transfer does.
     int SetUpLayer(int mode) {
