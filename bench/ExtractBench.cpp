@@ -3,12 +3,13 @@
 // blocks in the same run; and the extraction's peak memory, which must not
 // grow with the file. Usage: bench_extract [MB] [runs]
 #include "BenchClock.h"
+#include "BenchMemory.h"
 #include "MixedData.h"
 
 #include "storage/DataTransfer.h"
 #include "storage/FileWrite.h"
 #include "storage/MediaLibraryRead.h"
-#include "support/CabinetVolumes.h"
+#include "support/CabinetWriting.h"
 
 #include <md5.h>
 #include <zlib.h>
@@ -35,24 +36,6 @@ struct Digest {
     bool operator==(const Digest& other) const { return std::memcmp(bytes, other.bytes, sizeof bytes) == 0; }
 };
 
-// Kilobytes of one line of /proc/self/status.
-long StatusKilobytes(const char* field) {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind(field, 0) == 0)
-            return std::strtol(line.c_str() + std::strlen(field), nullptr, 10);
-    return -1;
-}
-
-// How far the resident size rose above where it was while run ran.
-long PeakKilobytesAbove(const std::function<void()>& run) {
-    std::ofstream("/proc/self/clear_refs") << "5";  // the peak starts again from here
-    const long before = StatusKilobytes("VmRSS:");
-    run();
-    return StatusKilobytes("VmHWM:") - before;
-}
-
 struct StoredCabinet {
     fs::path header;
     fs::path volume;
@@ -61,17 +44,18 @@ struct StoredCabinet {
 };
 
 StoredCabinet MakeCabinet(const fs::path& folder, const Bytes& data, WORD style, const char* password) {
-    cabinet_volumes::Spec spec;
-    spec.options = {ver95, 0x00070001, 0, password, ""};
+    cabinet_writing::Spec spec;
+    spec.password = password;
     spec.groups = {{"Data", style, ""}};
     spec.files = {{"Data", "data.bin", data}};
-    const cabinet_volumes::Cabinet cabinet = cabinet_volumes::Make(spec, folder / "sources");
-    cabinet_volumes::Write(cabinet, folder);
+    cabinet_writing::Save save(spec, folder);
+    save.Run();
     fs::remove_all(folder / "sources");
-    const cabinet_image::Image& image = cabinet.header;
-    return {folder / cabinet.HeaderFile(), folder / cabinet.VolumeFile(1),
-            LoadLE<ULONGLONG>(&image.bytes[image.File(0, FileDescriptor::DataOffset.at)]),
-            LoadLE<ULONGLONG>(&image.bytes[image.File(0, FileDescriptor::StoredSize.at)])};
+    CMediaLibraryRead reader;
+    reader.Open(save.CabinetPath().c_str(), password);
+    const CRecordView file = reader.GetFileDescriptor(0);
+    return {folder / "disk1" / "media1.hdr", folder / "disk1" / "media1.cab", file.Get(FileDescriptor::DataOffset),
+            file.Get(FileDescriptor::StoredSize)};
 }
 
 [[noreturn]] void Fail(const char* what) {

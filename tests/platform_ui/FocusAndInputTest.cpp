@@ -106,6 +106,28 @@ TEST_F(FocusAndInput, MouseCoordinatesAreTheClientsAndADoubleClickIsSeen) {
     Input();
 }
 
+TEST_F(FocusAndInput, ThePointerTakesTheClassCursorUnlessAParentSetsOne) {
+    HCURSOR beam = LoadSystemCursor(IDC_IBEAM);
+    ASSERT_NE(beam, nullptr);
+    EXPECT_EQ(SystemCursorId(beam), 32513);
+    const ULONG_PTR old = SetClassLongPtrA(left, GCLP_HCURSOR, reinterpret_cast<LONG_PTR>(beam));
+    SetCursor(nullptr);
+    InjectMouseMove(POINT{20, 20});
+    EXPECT_EQ(GetCursor(), beam);
+
+    HCURSOR hand = LoadSystemCursor(IDC_HAND);
+    TestWindows::Handle(frame, [&](HWND, UINT message, WPARAM, LPARAM) -> std::optional<LRESULT> {
+        if (message != WM_SETCURSOR)
+            return std::nullopt;
+        SetCursor(hand);
+        return TRUE;
+    });
+    InjectMouseMove(POINT{30, 20});
+    EXPECT_EQ(GetCursor(), hand);
+    SetClassLongPtrA(left, GCLP_HCURSOR, static_cast<LONG_PTR>(old));
+    Input();
+}
+
 TEST_F(FocusAndInput, CaptureTakesTheMouseWhereverItIs) {
     EXPECT_EQ(SetCapture(left), nullptr);
     EXPECT_EQ(GetCapture(), left);

@@ -1,5 +1,7 @@
 #include "WindowTestSupport.h"
 
+#include "platform/Handles.h"
+
 #include <atomic>
 #include <future>
 #include <thread>
@@ -183,6 +185,24 @@ TEST_F(MessageDelivery, MsgWaitWakesForPostedMessages) {
     ASSERT_TRUE(PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE));
     EXPECT_EQ(message.message, WM_USER + 5);
     EXPECT_EQ(MsgWaitForMultipleObjects(0, nullptr, FALSE, 0, QS_ALLINPUT), WAIT_TIMEOUT);
+}
+
+TEST_F(MessageDelivery, MsgWaitWakesForAProcessThatEnds) {
+    char commandLine[] = "true";
+    STARTUPINFOA startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process{};
+    ASSERT_TRUE(CreateProcessA(nullptr, commandLine, nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process));
+    EXPECT_EQ(MsgWaitForMultipleObjects(1, &process.hProcess, FALSE, INFINITE, QS_ALLINPUT), WAIT_OBJECT_0);
+    CloseHandle(process.hProcess);
+}
+
+TEST_F(MessageDelivery, AThreadThatEndsTakesItsWindowsAlong) {
+    HWND made = nullptr;
+    std::thread maker([&] { made = TestWindows::Create(WS_POPUP, {0, 0, 10, 10}); });
+    maker.join();
+    EXPECT_FALSE(IsWindow(made));
+    EXPECT_EQ(log.MessagesOf(made).back(), static_cast<UINT>(WM_NCDESTROY));
 }
 
 }  // namespace

@@ -1,6 +1,21 @@
 #include "WindowTestSupport.h"
 
+#include "platform/ui/Display.h"
+#include "platform/ui/Gdi.h"
+
+#include <cairo.h>
+
 namespace {
+
+// The colour of a pixel of a window's surface, as a COLORREF.
+COLORREF PixelAt(HWND window, int x, int y) {
+    cairo_surface_t* surface = GetWindowSurface(window);
+    cairo_surface_flush(surface);
+    const unsigned char* row =
+        cairo_image_surface_get_data(surface) + static_cast<ptrdiff_t>(y) * cairo_image_surface_get_stride(surface);
+    const uint32_t pixel = reinterpret_cast<const uint32_t*>(row)[x];
+    return RGB(static_cast<BYTE>(pixel >> 16), static_cast<BYTE>(pixel >> 8), static_cast<BYTE>(pixel));
+}
 
 class PaintCycle : public ::testing::Test {
 protected:
@@ -125,6 +140,68 @@ TEST_F(PaintCycle, MovingAChildRepaintsWhatItUncovered) {
     const auto messages = PaintMessages();
     EXPECT_EQ(messages.front(), std::make_pair(frame, static_cast<UINT>(WM_PAINT)));
     EXPECT_EQ(std::count(messages.begin(), messages.end(), std::make_pair(child, static_cast<UINT>(WM_PAINT))), 0);
+}
+
+struct FrameCase {
+    const char* what;
+    DWORD style;
+    DWORD exStyle;
+    POINT at;  // in the top-level window's surface
+    int colorIndex;
+};
+
+class FramePaint : public ::testing::TestWithParam<FrameCase> {};
+
+TEST_P(FramePaint, DrawnBeforeTheFirstPaint) {
+    TestWindows windows;
+    const FrameCase& frame = GetParam();
+    HWND topLevel = TestWindows::Create(WS_POPUP | WS_VISIBLE | ((frame.style & WS_CHILD) != 0 ? 0 : frame.style),
+                                        {0, 0, 120, 80}, nullptr, 0, (frame.style & WS_CHILD) != 0 ? 0 : frame.exStyle,
+                                        "Frame");
+    if ((frame.style & WS_CHILD) != 0)
+        TestWindows::Create(frame.style | WS_VISIBLE, {10, 10, 60, 60}, topLevel, 1, frame.exStyle);
+    MessageLog log;
+    TestWindows::Pump();
+    EXPECT_EQ(PixelAt(topLevel, frame.at.x, frame.at.y), GetSysColor(frame.colorIndex)) << frame.what;
+    const std::vector<UINT> first = Only(log.MessagesOf(topLevel), {WM_NCPAINT, WM_PAINT});
+    ASSERT_FALSE(first.empty());
+    EXPECT_EQ(first.front(), static_cast<UINT>((frame.style & WS_CHILD) != 0 ? WM_PAINT : WM_NCPAINT));
+    DestroyWindow(topLevel);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Styles, FramePaint,
+    ::testing::Values(FrameCase{"border", WS_BORDER, 0, {0, 0}, COLOR_WINDOWFRAME},
+                      FrameCase{"active caption", WS_CAPTION, 0, {60, 4}, COLOR_ACTIVECAPTION},
+                      FrameCase{"dialog frame face", WS_DLGFRAME, 0, {2, 40}, COLOR_BTNFACE},
+                      FrameCase{"client edge of a child", WS_CHILD, WS_EX_CLIENTEDGE, {10, 10}, COLOR_BTNSHADOW},
+                      FrameCase{"scroll bar place", WS_CHILD | WS_VSCROLL, 0, {55, 30}, COLOR_SCROLLBAR}));
+
+TEST_F(PaintCycle, ChildrenDrawIntoTheirTopLevelSurfaceInsideTheirArea) {
+    TestWindows::Handle(child, [](HWND window, UINT message, WPARAM, LPARAM) -> std::optional<LRESULT> {
+        if (message != WM_PAINT)
+            return std::nullopt;
+        PAINTSTRUCT paint;
+        HDC dc = BeginPaint(window, &paint);
+        const RECT beyond{-50, 10, 500, 20};  // wider than the child
+        HBRUSH brush = CreateSolidBrush(RGB(255, 0, 0));
+        FillRect(dc, &beyond, brush);
+        DeleteObject(brush);
+        EndPaint(window, &paint);
+        return 0;
+    });
+    InvalidateRect(frame, nullptr, TRUE);
+    UpdateWindow(frame);
+    EXPECT_EQ(PixelAt(frame, 50, 15), RGB(255, 255, 255)) << "the parent's class background";
+    EXPECT_EQ(PixelAt(frame, 99, 15), RGB(255, 255, 255)) << "nothing spills onto the parent";
+    EXPECT_EQ(PixelAt(frame, 100, 15), RGB(255, 0, 0));
+    EXPECT_EQ(PixelAt(frame, 199, 15), RGB(255, 0, 0));
+    EXPECT_EQ(PixelAt(frame, 150, 30), RGB(255, 255, 255)) << "the child's own background";
+
+    HDC dc = GetDC(child);
+    SetPixel(dc, 0, 0, RGB(0, 0, 255));
+    ReleaseDC(child, dc);
+    EXPECT_EQ(PixelAt(frame, 100, 0), RGB(0, 0, 255)) << "GetDC has the client origin";
 }
 
 }  // namespace

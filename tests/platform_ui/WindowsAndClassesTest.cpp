@@ -205,6 +205,16 @@ TEST_F(WindowTree, ShowStateAndPlacement) {
     EXPECT_FALSE(IsWindowVisible(first)) << "hidden with its parent";
 }
 
+TEST_F(WindowTree, WindowMenuCommandsByDefault) {
+    SendMessageA(frame, WM_SYSCOMMAND, SC_MAXIMIZE, 0);
+    EXPECT_TRUE(IsZoomed(frame));
+    SendMessageA(frame, WM_SYSCOMMAND, SC_RESTORE, 0);
+    EXPECT_FALSE(IsZoomed(frame));
+    SendMessageA(frame, WM_SYSCOMMAND, SC_CLOSE, 0);
+    EXPECT_FALSE(IsWindow(frame)) << "WM_CLOSE destroys by default";
+    EXPECT_FALSE(IsWindow(nested));
+}
+
 TEST(SystemMetrics, ClassicSizesAndTheWorkArea) {
     EXPECT_EQ(GetSystemMetrics(SM_CXVSCROLL), 16);
     EXPECT_EQ(GetSystemMetrics(SM_CYCAPTION), 19);

@@ -9,29 +9,10 @@
 
 namespace {
 
-struct Frame {
-    DWORD style = 0;
-    DWORD exStyle = 0;
-    bool menu = false;
-    HWND parent = nullptr;
-    RECT rect{};    // screen
-    RECT client{};  // screen
-};
-
-bool FrameOf(HWND window, Frame& frame) {
-    Guard guard = LockManager();
-    const WindowObject* object = FindWindowObject(window);
-    if (object == nullptr)
-        return false;
-    frame = Frame{object->style,      object->exStyle, object->parent == nullptr && object->menu != nullptr,
-                  object->parent,     ScreenWindowRect(*object), ScreenClientRect(*object)};
-    return true;
-}
-
 // The client area inside a window rectangle, by the frame of the styles.
 void ShrinkByFrame(HWND window, RECT& rect) {
-    Frame frame;
-    if (!FrameOf(window, frame))
+    FrameFacts frame;
+    if (!FrameFactsOf(window, frame))
         return;
     RECT border{};
     AddFrame(border, frame.style, frame.exStyle, frame.menu);
@@ -43,8 +24,8 @@ void ShrinkByFrame(HWND window, RECT& rect) {
 
 LRESULT HitTest(HWND window, LPARAM lParam) {
     const POINT point{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
-    Frame frame;
-    if (!FrameOf(window, frame) || !Contains(frame.rect, point))
+    FrameFacts frame;
+    if (!FrameFactsOf(window, frame) || !Contains(frame.window, point))
         return HTNOWHERE;
     if (Contains(frame.client, point))
         return HTCLIENT;
@@ -83,8 +64,8 @@ LRESULT TextLength(HWND window) {
 }
 
 HWND ChildsParent(HWND window) {
-    Frame frame;
-    return FrameOf(window, frame) && (frame.style & WS_CHILD) != 0 ? frame.parent : nullptr;
+    FrameFacts frame;
+    return FrameFactsOf(window, frame) && (frame.style & WS_CHILD) != 0 ? frame.parent : nullptr;
 }
 
 LRESULT SetCursorByClass(HWND window, WPARAM wParam, LPARAM lParam) {
@@ -110,9 +91,27 @@ LRESULT MouseActivate(HWND window, WPARAM wParam, LPARAM lParam) {
     return MA_ACTIVATE;
 }
 
+void ChangeFrame(HWND window) {
+    Guard guard = LockManager();
+    if (WindowObject* object = FindWindowObject(window))
+        MarkFrameChanged(*object);
+}
+
 LRESULT PassToParent(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     HWND parent = ChildsParent(window);
     return parent == nullptr ? 0 : SendMessageA(parent, message, wParam, lParam);
+}
+
+// The window menu's commands: close, and the show states.
+LRESULT SystemCommand(HWND window, WPARAM command) {
+    switch (command & 0xFFF0) {
+    case SC_CLOSE: SendMessageA(window, WM_CLOSE, 0, 0); break;
+    case SC_MINIMIZE: ShowWindow(window, SW_MINIMIZE); break;
+    case SC_MAXIMIZE: ShowWindow(window, SW_MAXIMIZE); break;
+    case SC_RESTORE: ShowWindow(window, SW_RESTORE); break;
+    default: break;
+    }
+    return 0;
 }
 
 }  // namespace
@@ -133,6 +132,7 @@ LRESULT DefWindowProcA(HWND window, UINT message, WPARAM wParam, LPARAM lParam) 
         return 0;
     case WM_SETTEXT: {
         const BOOL done = SetText(window, reinterpret_cast<LPCSTR>(lParam));
+        ChangeFrame(window);
         DisplayWindowTitle(window);
         return done;
     }
@@ -146,6 +146,7 @@ LRESULT DefWindowProcA(HWND window, UINT message, WPARAM wParam, LPARAM lParam) 
         return 0;
     }
     case WM_CLOSE: DestroyWindow(window); return 0;
+    case WM_SYSCOMMAND: return SystemCommand(window, wParam);
     case WM_NCHITTEST: return HitTest(window, lParam);
     case WM_SETCURSOR: return SetCursorByClass(window, wParam, lParam);
     case WM_MOUSEACTIVATE: return MouseActivate(window, wParam, lParam);
@@ -153,7 +154,8 @@ LRESULT DefWindowProcA(HWND window, UINT message, WPARAM wParam, LPARAM lParam) 
         if (LOWORD(static_cast<DWORD>(wParam)) != WA_INACTIVE && !IsIconic(window))
             SetFocus(window);
         return 0;
-    case WM_NCACTIVATE: return TRUE;
+    case WM_NCACTIVATE: ChangeFrame(window); return TRUE;
+    case WM_NCPAINT: PaintFrame(window); return 0;
     case WM_WINDOWPOSCHANGED: SendMoveAndSize(window, *reinterpret_cast<const WINDOWPOS*>(lParam)); return 0;
     case WM_CONTEXTMENU:
     case WM_MOUSEWHEEL:

@@ -315,6 +315,8 @@ LRESULT DispatchMessageA(const MSG* message) {
     }
     if (message->hwnd == nullptr)
         return 0;
+    if (message->message == WM_PAINT)
+        PaintFrameIfChanged(message->hwnd);
     return Deliver(message->hwnd, message->message, message->wParam, message->lParam);
 }
 

@@ -4,7 +4,7 @@
 #include "WindowManager.h"
 
 #include "platform/ui/Display.h"
-int FillRect(HDC dc, const RECT* rect, HBRUSH brush);
+#include "platform/ui/Gdi.h"
 
 #include "platform/Errors.h"
 
@@ -33,17 +33,25 @@ void AddToUpdate(WindowObject& window, const RECT& area, bool erase) {
 
 namespace {
 
-// A device context of the window's client area, drawing only inside area
-// (client coordinates) and the client areas of its parents.
-HDC ClientDC(const WindowObject& window, const RECT& area) {
+// A device context drawing from a screen origin, inside a screen rectangle
+// and the client areas of the window's parents.
+HDC ScreenDC(const WindowObject& window, POINT origin, RECT clip) {
     const WindowObject& topLevel = *FindWindowObject(TopLevelOf(window.handle));
-    const POINT client = ClientOrigin(window);
-    const POINT origin{client.x - topLevel.rect.left, client.y - topLevel.rect.top};
-    RECT clip = Offset(Intersect(area, ClientBounds(window)), origin.x, origin.y);
     for (const WindowObject* parent = FindWindowObject(window.parent); parent != nullptr;
          parent = FindWindowObject(parent->parent))
-        clip = Intersect(clip, Offset(ScreenClientRect(*parent), -topLevel.rect.left, -topLevel.rect.top));
-    return CreateSurfaceDC(topLevel.surface, origin, clip);
+        clip = Intersect(clip, ScreenClientRect(*parent));
+    return CreateSurfaceDC(topLevel.surface, POINT{origin.x - topLevel.rect.left, origin.y - topLevel.rect.top},
+                           Offset(clip, -topLevel.rect.left, -topLevel.rect.top));
+}
+
+// A device context of the window's client area, drawing only inside area (client coordinates).
+HDC ClientDC(const WindowObject& window, const RECT& area) {
+    const POINT origin = ClientOrigin(window);
+    return ScreenDC(window, origin, Offset(Intersect(area, ClientBounds(window)), origin.x, origin.y));
+}
+
+bool NeedsPaint(const WindowObject& window) {
+    return (!Empty(window.update) || window.frameDirty) && Visible(window);
 }
 
 // What is drawn shows on the display.
@@ -91,8 +99,7 @@ void InvalidateArea(HWND window, const RECT* rect, bool erase) {
 
 HWND WindowNeedingPaint(DWORD thread, HWND filter) {
     for (HWND window : WindowsOfThread(thread)) {
-        const WindowObject& object = *FindWindowObject(window);
-        if (!Empty(object.update) && Visible(object) && MatchesFilter(window, WM_PAINT, filter, 0, 0))
+        if (NeedsPaint(*FindWindowObject(window)) && MatchesFilter(window, WM_PAINT, filter, 0, 0))
             return window;
     }
     return nullptr;
@@ -185,10 +192,12 @@ BOOL UpdateWindow(HWND window) {
         {
             Guard guard = LockManager();
             const WindowObject* object = FindWindowObject(candidate);
-            needed = object != nullptr && !Empty(object->update) && Visible(*object);
+            needed = object != nullptr && NeedsPaint(*object);
         }
-        if (needed)
-            Deliver(candidate, WM_PAINT, 0, 0);
+        if (!needed)
+            continue;
+        PaintFrameIfChanged(candidate);
+        Deliver(candidate, WM_PAINT, 0, 0);
     }
     return TRUE;
 }
@@ -236,6 +245,34 @@ BOOL EndPaint(HWND window, const PAINTSTRUCT* paint) {
         DeleteSurfaceDC(paint->hdc);
     Present(window);
     return TRUE;
+}
+
+void MarkFrameChanged(WindowObject& window) {
+    if (!HasFrame(window))
+        return;
+    window.frameDirty = true;
+    if (ThreadQueue* queue = ExistingQueue(window.thread))
+        Wake(*queue);
+}
+
+void PaintFrameIfChanged(HWND window) {
+    {
+        Guard guard = LockManager();
+        WindowObject* object = FindWindowObject(window);
+        if (object == nullptr || !object->frameDirty)
+            return;
+        object->frameDirty = false;
+    }
+    Deliver(window, WM_NCPAINT, 1, 0);
+}
+
+HDC GetWindowDC(HWND window) {
+    Guard guard = LockManager();
+    const WindowObject* object = WindowOrError(window);
+    if (object == nullptr)
+        return nullptr;
+    const RECT rect = ScreenWindowRect(*object);
+    return ScreenDC(*object, POINT{rect.left, rect.top}, rect);
 }
 
 HDC GetDC(HWND window) {

@@ -280,6 +280,8 @@ BOOL SetWindowPos(HWND window, HWND insertAfter, int x, int y, int width, int he
         return FALSE;
     const bool visible = (object->style & WS_VISIBLE) != 0;
     SizeSurface(*object);
+    if (visible && (sized || !wasVisible || (flags & SWP_FRAMECHANGED) != 0))
+        MarkFrameChanged(*object);
     if (wasVisible && (!visible || oldRect.left != newRect.left || oldRect.top != newRect.top || sized))
         ExposeParent(*object, oldRect);
     DisplayWindowPlaced(*object);

@@ -64,6 +64,7 @@ struct WindowObject {
     std::map<std::string, HANDLE> properties;
     RECT update{};  // bounding rectangle of the update region, client coordinates
     bool erase = false;
+    bool frameDirty = false;  // WM_NCPAINT is due
     bool destroying = false;
     bool created = false;
     cairo_surface_t* surface = nullptr;  // top-level windows only
@@ -166,6 +167,23 @@ bool TakeDueTimer(ThreadQueue& queue, MSG& message, HWND filter, bool remove);
 // Adds a rectangle of client coordinates to the update region of the window
 // and of its visible children where they overlap it.
 void AddToUpdate(WindowObject& window, const RECT& area, bool erase);
+// What hit testing and drawing need of a window's frame; rectangles in screen coordinates.
+struct FrameFacts {
+    DWORD style = 0;
+    DWORD exStyle = 0;
+    bool menu = false;
+    bool active = false;
+    HWND parent = nullptr;
+    std::string title;
+    RECT window{};
+    RECT client{};
+};
+// Lock not held; false for no window.
+bool FrameFactsOf(HWND window, FrameFacts& facts);
+// Whether the styles give the window a frame to draw.
+bool HasFrame(const WindowObject& window);
+// Asks for WM_NCPAINT before the window's next WM_PAINT.
+void MarkFrameChanged(WindowObject& window);
 // The deepest visible, enabled window at a screen point, by rectangles alone.
 HWND DeepestWindowAt(POINT screen);
 
@@ -180,6 +198,10 @@ void SendMoveAndSize(HWND window, const WINDOWPOS& position);
 void ActivateTopLevel(HWND window, WORD how);
 void ForgetInputState(HWND window);
 void InvalidateArea(HWND window, const RECT* rect, bool erase);
+// Sends WM_NCPAINT when the frame changed since it was drawn.
+void PaintFrameIfChanged(HWND window);
+// The default answer to WM_NCPAINT.
+void PaintFrame(HWND window);
 // The default answer to WM_ERASEBKGND: the class background.
 LRESULT EraseBackground(HWND window, HDC dc);
 // Makes sure a top-level window's surface has its window's size.

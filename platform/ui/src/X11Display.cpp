@@ -1,3 +1,292 @@
+// Top-level windows on an X11 display. libX11 is opened at run time, so the
+// layer needs it only where a display is asked for; its headers give the types.
 #include "DisplayBackend.h"
 
-DisplayBackend* OpenX11Display() { return nullptr; }
+#include <cairo.h>
+#include <dlfcn.h>
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/keysym.h>
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <functional>
+#include <unordered_map>
+
+namespace {
+
+struct X11Functions {
+    Status (*initThreads)();
+    ::Display* (*openDisplay)(const char*);
+    int (*defaultScreen)(::Display*);
+    ::Window (*rootWindow)(::Display*, int);
+    int (*displayWidth)(::Display*, int);
+    int (*displayHeight)(::Display*, int);
+    Visual* (*defaultVisual)(::Display*, int);
+    int (*defaultDepth)(::Display*, int);
+    ::Window (*createWindow)(::Display*, ::Window, int, int, unsigned, unsigned, unsigned, int, unsigned, Visual*,
+                             unsigned long, XSetWindowAttributes*);
+    int (*mapWindow)(::Display*, ::Window);
+    int (*unmapWindow)(::Display*, ::Window);
+    int (*destroyWindow)(::Display*, ::Window);
+    int (*moveResizeWindow)(::Display*, ::Window, int, int, unsigned, unsigned);
+    int (*storeName)(::Display*, ::Window, const char*);
+    int (*pending)(::Display*);
+    int (*nextEvent)(::Display*, XEvent*);
+    int (*flush)(::Display*);
+    int (*sync)(::Display*, int);
+    GC (*createGC)(::Display*, Drawable, unsigned long, XGCValues*);
+    XImage* (*createImage)(::Display*, Visual*, unsigned, int, int, char*, unsigned, unsigned, int, int);
+    int (*putImage)(::Display*, Drawable, GC, XImage*, int, int, int, int, unsigned, unsigned);
+    Atom (*internAtom)(::Display*, const char*, int);
+    Status (*setWMProtocols)(::Display*, ::Window, Atom*, int);
+    KeySym (*lookupKeysym)(XKeyEvent*, int);
+};
+
+template <typename Function>
+bool Load(void* library, const char* name, Function& function) {
+    void* symbol = dlsym(library, name);
+    static_assert(sizeof(function) == sizeof(symbol));
+    std::memcpy(&function, &symbol, sizeof(function));  // POSIX makes dlsym's pointers callable
+    return symbol != nullptr;
+}
+
+bool LoadAll(void* library, X11Functions& x) {
+    return Load(library, "XInitThreads", x.initThreads) && Load(library, "XOpenDisplay", x.openDisplay) &&
+           Load(library, "XDefaultScreen", x.defaultScreen) && Load(library, "XRootWindow", x.rootWindow) &&
+           Load(library, "XDisplayWidth", x.displayWidth) && Load(library, "XDisplayHeight", x.displayHeight) &&
+           Load(library, "XDefaultVisual", x.defaultVisual) && Load(library, "XDefaultDepth", x.defaultDepth) &&
+           Load(library, "XCreateWindow", x.createWindow) && Load(library, "XMapWindow", x.mapWindow) &&
+           Load(library, "XUnmapWindow", x.unmapWindow) && Load(library, "XDestroyWindow", x.destroyWindow) &&
+           Load(library, "XMoveResizeWindow", x.moveResizeWindow) && Load(library, "XStoreName", x.storeName) &&
+           Load(library, "XPending", x.pending) && Load(library, "XNextEvent", x.nextEvent) &&
+           Load(library, "XFlush", x.flush) && Load(library, "XSync", x.sync) &&
+           Load(library, "XCreateGC", x.createGC) && Load(library, "XCreateImage", x.createImage) &&
+           Load(library, "XPutImage", x.putImage) && Load(library, "XInternAtom", x.internAtom) &&
+           Load(library, "XSetWMProtocols", x.setWMProtocols) && Load(library, "XLookupKeysym", x.lookupKeysym);
+}
+
+struct KeyOfSymbol {
+    KeySym symbol;
+    UINT key;
+};
+
+constexpr std::array<KeyOfSymbol, 34> symbolKeys = {{
+    {XK_Return, VK_RETURN},       {XK_KP_Enter, VK_RETURN},      {XK_BackSpace, VK_BACK},
+    {XK_Tab, VK_TAB},             {XK_Escape, VK_ESCAPE},        {XK_space, VK_SPACE},
+    {XK_Left, VK_LEFT},           {XK_Up, VK_UP},                {XK_Right, VK_RIGHT},
+    {XK_Down, VK_DOWN},           {XK_Home, VK_HOME},            {XK_End, VK_END},
+    {XK_Prior, VK_PRIOR},         {XK_Next, VK_NEXT},            {XK_Delete, VK_DELETE},
+    {XK_Insert, VK_INSERT},       {XK_Shift_L, VK_SHIFT},        {XK_Shift_R, VK_SHIFT},
+    {XK_Control_L, VK_CONTROL},   {XK_Control_R, VK_CONTROL},    {XK_Alt_L, VK_MENU},
+    {XK_Alt_R, VK_MENU},          {XK_Menu, VK_APPS},            {XK_minus, VK_OEM_MINUS},
+    {XK_equal, VK_OEM_PLUS},      {XK_comma, VK_OEM_COMMA},      {XK_period, VK_OEM_PERIOD},
+    {XK_semicolon, 0xBA},         {XK_slash, 0xBF},              {XK_grave, 0xC0},
+    {XK_bracketleft, 0xDB},       {XK_backslash, 0xDC},          {XK_bracketright, 0xDD},
+    {XK_apostrophe, 0xDE},
+}};
+
+// The key of a key symbol, 0 for none the layer knows.
+UINT KeyOf(KeySym symbol) {
+    if (symbol >= XK_a && symbol <= XK_z)
+        return static_cast<UINT>('A' + (symbol - XK_a));
+    if (symbol >= XK_0 && symbol <= XK_9)
+        return static_cast<UINT>('0' + (symbol - XK_0));
+    if (symbol >= XK_F1 && symbol <= XK_F12)
+        return static_cast<UINT>(VK_F1 + (symbol - XK_F1));
+    for (const KeyOfSymbol& entry : symbolKeys)
+        if (entry.symbol == symbol)
+            return entry.key;
+    return 0;
+}
+
+UINT ButtonKey(unsigned int button) {
+    switch (button) {
+    case Button1: return VK_LBUTTON;
+    case Button2: return VK_MBUTTON;
+    case Button3: return VK_RBUTTON;
+    default: return 0;
+    }
+}
+
+class X11Display final : public DisplayBackend {
+public:
+    X11Display(const X11Functions& functions, ::Display* display) : x_(functions), display_(display) {
+        screen_ = x_.defaultScreen(display_);
+        root_ = x_.rootWindow(display_, screen_);
+        gc_ = x_.createGC(display_, root_, 0, nullptr);
+        deleteWindow_ = x_.internAtom(display_, "WM_DELETE_WINDOW", False);
+    }
+
+    SIZE ScreenSize() override {
+        std::lock_guard guard(lock_);
+        return SIZE{x_.displayWidth(display_, screen_), x_.displayHeight(display_, screen_)};
+    }
+
+    void Place(WindowObject& window) override {
+        const bool shown = Visible(window) && !window.messageOnly;
+        std::lock_guard guard(lock_);
+        if (!shown) {
+            if (window.displayWindow != 0)
+                x_.unmapWindow(display_, window.displayWindow);
+            x_.flush(display_);
+            return;
+        }
+        if (window.displayWindow == 0)
+            window.displayWindow = Make(window);
+        x_.moveResizeWindow(display_, window.displayWindow, window.rect.left, window.rect.top,
+                            static_cast<unsigned>(std::max(Width(window.rect), LONG{1})),
+                            static_cast<unsigned>(std::max(Height(window.rect), LONG{1})));
+        x_.mapWindow(display_, window.displayWindow);
+        x_.sync(display_, False);
+        Put(window);
+    }
+
+    void Present(WindowObject& window) override {
+        std::lock_guard guard(lock_);
+        Put(window);
+    }
+
+    void Forget(WindowObject& window) override {
+        std::lock_guard guard(lock_);
+        windows_.erase(window.displayWindow);
+        x_.destroyWindow(display_, window.displayWindow);
+        x_.flush(display_);
+        window.displayWindow = 0;
+    }
+
+    void SetTitle(unsigned long displayWindow, const std::string& title) override {
+        std::lock_guard guard(lock_);
+        x_.storeName(display_, displayWindow, title.c_str());
+        x_.flush(display_);
+    }
+
+    void Pump() override {
+        std::vector<std::function<void()>> deliveries;
+        {
+            std::lock_guard guard(lock_);
+            while (x_.pending(display_) > 0) {
+                XEvent event;
+                x_.nextEvent(display_, &event);
+                if (std::function<void()> delivery = Translate(event))
+                    deliveries.push_back(std::move(delivery));
+            }
+        }
+        for (auto& delivery : deliveries)
+            delivery();
+    }
+
+private:
+    unsigned long Make(const WindowObject& window) {
+        XSetWindowAttributes attributes{};
+        attributes.override_redirect = (window.style & WS_POPUP) != 0 && (window.style & WS_CAPTION) != WS_CAPTION;
+        attributes.event_mask = ExposureMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask |
+                                KeyPressMask | KeyReleaseMask;
+        const ::Window made = x_.createWindow(
+            display_, root_, window.rect.left, window.rect.top, static_cast<unsigned>(std::max(Width(window.rect), LONG{1})),
+            static_cast<unsigned>(std::max(Height(window.rect), LONG{1})), 0, CopyFromParent, InputOutput, nullptr,
+            CWOverrideRedirect | CWEventMask, &attributes);
+        x_.setWMProtocols(display_, made, &deleteWindow_, 1);
+        x_.storeName(display_, made, window.text.c_str());
+        windows_[made] = window.handle;
+        return made;
+    }
+
+    // The surface as an image of the display's own byte order.
+    void Put(const WindowObject& window) {
+        if (window.displayWindow == 0 || window.surface == nullptr)
+            return;
+        cairo_surface_flush(window.surface);
+        const int width = cairo_image_surface_get_width(window.surface);
+        const int height = cairo_image_surface_get_height(window.surface);
+        XImage* image = x_.createImage(display_, x_.defaultVisual(display_, screen_),
+                                       static_cast<unsigned>(x_.defaultDepth(display_, screen_)), ZPixmap, 0,
+                                       reinterpret_cast<char*>(cairo_image_surface_get_data(window.surface)),
+                                       static_cast<unsigned>(width), static_cast<unsigned>(height), 32,
+                                       cairo_image_surface_get_stride(window.surface));
+        if (image == nullptr)
+            return;
+        image->byte_order = LSBFirst;  // cairo's pixels are native words; this host is little-endian
+        x_.putImage(display_, window.displayWindow, gc_, image, 0, 0, 0, 0, static_cast<unsigned>(width),
+                    static_cast<unsigned>(height));
+        image->data = nullptr;  // the surface's memory stays the surface's
+        XDestroyImage(image);
+        x_.sync(display_, False);  // on the screen before anyone else looks
+    }
+
+    // What an event becomes for the layer, to run once the display is unlocked.
+    std::function<void()> Translate(const XEvent& event) {
+        auto found = windows_.find(event.xany.window);
+        if (found == windows_.end())
+            return nullptr;
+        HWND window = found->second;
+        switch (event.type) {
+        case Expose:
+            if (event.xexpose.count > 0)
+                return nullptr;  // the last of a series shows the whole surface
+            return [window] {
+                Guard guard = LockManager();
+                if (WindowObject* object = FindWindowObject(window))
+                    DisplayPresent(*object);
+            };
+        case MotionNotify:
+            return [window, at = POINT{event.xmotion.x, event.xmotion.y}] { InjectMouseMove(ScreenPoint(window, at)); };
+        case ButtonPress:
+        case ButtonRelease: {
+            const UINT button = ButtonKey(event.xbutton.button);
+            if (button == 0)
+                return nullptr;
+            return [window, button, down = event.type == ButtonPress, at = POINT{event.xbutton.x, event.xbutton.y}] {
+                InjectMouseButton(button, down, ScreenPoint(window, at));
+            };
+        }
+        case KeyPress:
+        case KeyRelease: {
+            XKeyEvent key = event.xkey;
+            const UINT code = KeyOf(x_.lookupKeysym(&key, 0));
+            if (code == 0)
+                return nullptr;
+            return [code, down = event.type == KeyPress] { InjectKey(code, down); };
+        }
+        case ClientMessage:
+            if (static_cast<Atom>(event.xclient.data.l[0]) != deleteWindow_)
+                return nullptr;
+            return [window] { PostMessageA(window, WM_CLOSE, 0, 0); };
+        default: return nullptr;
+        }
+    }
+
+    static POINT ScreenPoint(HWND window, POINT inWindow) {
+        RECT rect{};
+        GetWindowRect(window, &rect);
+        return POINT{rect.left + inWindow.x, rect.top + inWindow.y};
+    }
+
+    X11Functions x_;
+    ::Display* display_;
+    int screen_ = 0;
+    ::Window root_ = 0;
+    GC gc_ = nullptr;
+    Atom deleteWindow_ = 0;
+    std::mutex lock_;
+    std::unordered_map<unsigned long, HWND> windows_;
+};
+
+}  // namespace
+
+DisplayBackend* OpenX11Display() {
+    void* library = dlopen("libX11.so.6", RTLD_NOW | RTLD_LOCAL);
+    if (library == nullptr)
+        return nullptr;
+    X11Functions functions{};
+    ::Display* display = nullptr;
+    if (LoadAll(library, functions) && functions.initThreads() != 0)
+        display = functions.openDisplay(nullptr);
+    if (display == nullptr || functions.defaultDepth(display, functions.defaultScreen(display)) < 24) {
+        dlclose(library);
+        return nullptr;
+    }
+    return new X11Display(functions, display);  // lives, with libX11, as long as the process
+}

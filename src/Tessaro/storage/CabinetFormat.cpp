@@ -1,6 +1,7 @@
 #include "storage/CabinetFormat.h"
 
 #include <climits>
+#include <cstring>
 
 const char kHeaderExtension[] = "hdr";
 const char kVolumeExtension[] = "cab";
@@ -61,4 +62,17 @@ std::vector<CString> VolumeCandidates(LPCSTR folder, LPCSTR baseName, int volume
     for (LONGLONG j = k + 1; j <= k + volume - 1; ++j)
         add(j);
     return candidates;
+}
+
+bool StaysInside(LPCSTR text) {
+    if (text[0] == '\\' || text[0] == '/')
+        return false;
+    for (LPCSTR unit = text; *unit;) {
+        LPCSTR end = unit + std::strcspn(unit, "\\/");
+        const size_t length = static_cast<size_t>(end - unit);
+        if ((length == 2 && unit[0] == '.' && unit[1] == '.') || (length >= 2 && unit[1] == ':'))
+            return false;
+        unit = *end ? end + 1 : end;
+    }
+    return true;
 }

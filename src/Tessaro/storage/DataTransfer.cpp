@@ -157,11 +157,14 @@ void CDataTransfer::TransferData(CRead& source, ULONGLONG bytes, CWrite& target)
     CheckAbort();
 }
 
-// Whole blocks of the source; scrambled ones are unscrambled in place unless
-// the target keeps them scrambled.
+// Whole blocks of the source. Scrambled ones pass unchanged only into a
+// target that scrambles with the same scheme and key; otherwise they are
+// unscrambled in place, and a scrambling target scrambles them its own way.
 void CDataTransfer::Copy(CRead& source, ULONGLONG bytes, CWrite& target, ExpandedData& expanded) {
     const bool sourceEncrypted = IsEncrypted(source.m_dataMode);
-    const bool unscramble = sourceEncrypted && !IsEncrypted(target.m_dataMode);
+    const bool passScrambled =
+        sourceEncrypted && IsEncrypted(target.m_dataMode) && source.m_scrambleKey == target.m_scrambleKey;
+    const bool unscramble = sourceEncrypted && !passScrambled;
     if (IsCompressed(source.m_dataMode) || (sourceEncrypted && !unscramble))
         expanded.Stop();
     ULONGLONG position = 0;
@@ -175,7 +178,7 @@ void CDataTransfer::Copy(CRead& source, ULONGLONG bytes, CWrite& target, Expande
         if (!expanded.Add(block, length))
             CRecordView::Corrupted();
         DWORD written = 0;
-        target.Write(block, length, source.m_size, written, sourceEncrypted);
+        target.Write(block, length, source.m_size, written, passScrambled);
         Transferred(source, length);
         position += length;
         if (position < bytes)

@@ -9,21 +9,13 @@
 // target's EndFile, so a target that commits there never takes bad bytes.
 #pragma once
 
+#include "storage/CabinetEvents.h"
 #include "storage/Read.h"
 #include "storage/Write.h"
 
 class CDataTransfer {
 public:
-    // What the cabinet hears of a transfer.
-    class Events {
-    public:
-        virtual void TransferProgress(DWORD kBytesToTransfer, DWORD kBytesTransferred) = 0;
-        // True stops the transfer with errAbort (138).
-        virtual bool AbortProc() = 0;
-
-    protected:
-        ~Events() = default;
-    };
+    using Events = CCabinetEvents;
 
     static constexpr int DefaultLevel = 6;
 

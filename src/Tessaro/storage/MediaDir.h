@@ -68,6 +68,13 @@ public:
         return LoadLE<T>(FieldBytes(record, field));
     }
     DWORD Get(DWORD record, RefField field) { return LoadLE<DWORD>(FieldBytes(record, field)); }
+    // length bytes of the image at a descriptor offset; errInternal outside it.
+    BYTE* GetBytes(DWORD offset, DWORD length) { return Bytes(offset, length); }
+    // The image given to the layout pass is gone: nothing reaches it any more.
+    void ForgetImage() {
+        m_image = nullptr;
+        m_imageSize = 0;
+    }
 
     // Names of records. A table is the descriptor offset of kHashBuckets heads;
     // its nodes are placed by StoreHashTable, the latest insertion first.

@@ -149,21 +149,6 @@ std::set<int> DiskFolders(const CString& folder) {
     return disks;
 }
 
-// A folder or name stored in the cabinet, joined below the volume's folder,
-// must stay inside it: no rooted text, no drive, no ".." unit.
-bool StaysInside(LPCSTR text) {
-    if (text[0] == '\\' || text[0] == '/')
-        return false;
-    for (LPCSTR unit = text; *unit;) {
-        LPCSTR end = unit + std::strcspn(unit, "\\/");
-        const size_t length = static_cast<size_t>(end - unit);
-        if ((length == 2 && unit[0] == '.' && unit[1] == '.') || (length >= 2 && unit[1] == ':'))
-            return false;
-        unit = *end ? end + 1 : end;
-    }
-    return true;
-}
-
 }  // namespace
 
 BOOL CMediaLibraryRead::Open(LPCSTR path, LPCSTR password) {

@@ -5,6 +5,8 @@
 #include "platform/Base.h"
 #include "CompressionLayer.h"
 
+#include <string>
+
 class CWrite {
 public:
     virtual ~CWrite() = default;
@@ -23,6 +25,9 @@ public:
     WORD m_dataMode = 0;
     // Running position of the legacy scrambler.
     DWORD m_scramblePosition = 0;
+    // Key text of the keyed scrambler for the data this target scrambles;
+    // empty: the legacy scheme.
+    std::string m_scrambleKey;
 
 protected:
     // The layer answers "not ready" while it is not installed; a target that

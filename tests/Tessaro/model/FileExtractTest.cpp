@@ -1,10 +1,10 @@
 #include "FileCabinet.h"
 
-#include "support/CabinetVolumes.h"
+#include "support/CabinetWriting.h"
 
 namespace {
 
-using namespace cabinet_volumes;
+using namespace cabinet_writing;
 
 class FileExtractTest : public FileModelTest {};
 
@@ -20,10 +20,9 @@ TEST_F(FileExtractTest, StoredFilesExtractWhole) {
         text += std::to_string(i * 7919 % 1000);
     const Bytes content(text.begin(), text.end());
     spec.files = {{"Packed", "a.txt", content, 1}, {"Both", "b.bin", Bytes(content.rbegin(), content.rend())}};
-    const Cabinet stored = Make(spec, Native("sources"));
-    cabinet_volumes::Write(stored, Native("cabinet"));
-    const std::string header = "cabinet/" + stored.HeaderFile();
-    cabinet->Load(Home(header).c_str(), "");
+    Save save(spec, Native("cabinet"));
+    save.Run();
+    cabinet->Load(save.CabinetPath().c_str(), "");
     Write("out/a.txt", "old");
     ComMethod(Keep(ComGet(Files(Group(*cabinet, "Packed")), 5, "bin\\a.txt")), 9, Home("out/a.txt").c_str());
     EXPECT_EQ(Read("out/a.txt"), text);

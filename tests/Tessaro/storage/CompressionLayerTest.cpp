@@ -1,4 +1,5 @@
 #include "storage/CompressionLayer.h"
+
 #include "storage/DataTransfer.h"
 
 #include <gtest/gtest.h>
@@ -120,8 +121,8 @@ DWORD_PTR AddressOf(const void* pointer) { return reinterpret_cast<DWORD_PTR>(po
 
 class CompressionLayer : public testing::Test {
 protected:
-    // The layer is the data transfer's too: it goes back installed the way
-    // the transfer left it, whatever a test did to it.
+    // The layer is the process's: it goes back to the data transfer as
+    // installed, for the tests that transfer files after these.
     void TearDown() override {
         EndRun();
         CDataTransfer::LoadCompressionEngine(CDataTransfer::DefaultLevel);

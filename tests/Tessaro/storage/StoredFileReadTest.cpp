@@ -22,29 +22,6 @@ using cabinet_volumes::Bytes;
 using cabinet_volumes::Cabinet;
 using cabinet_volumes::Spec;
 
-constexpr WORD kPlain = 0;
-constexpr WORD kPacked = FileGroupRecord::Compressed;
-constexpr WORD kScrambled = FileGroupRecord::Encrypted;
-constexpr WORD kBoth = FileGroupRecord::Compressed | FileGroupRecord::Encrypted;
-constexpr WORD kLoose = FileGroupRecord::DataAsFiles;
-
-Bytes Text(size_t size, unsigned seed) {
-    static const char* const words[] = {"cabinet ", "volume ", "header ", "of ", "the ", "data\n", "disk "};
-    std::mt19937 random(seed);
-    Bytes bytes;
-    while (bytes.size() < size)
-        for (const char* c = words[random() % std::size(words)]; *c && bytes.size() < size; ++c)
-            bytes.push_back(static_cast<BYTE>(*c));
-    return bytes;
-}
-
-Bytes Noise(size_t size, unsigned seed) {
-    std::mt19937 random(seed);
-    Bytes bytes(size);
-    for (BYTE& b : bytes)
-        b = static_cast<BYTE>(random());
-    return bytes;
-}
 
 class StoredFileReadTest : public FileFixtureTest {
 protected:
@@ -292,8 +269,8 @@ TEST_F(StoredFileReadTest, RefusesSplitPiecesOutsideTheirVolumes) {
     }
 }
 
-// Into a target that keeps the data compressed and scrambled the stored bytes
-// pass unchanged; into a compressed one they are unscrambled, not recompressed.
+// Into a target that keeps the data compressed and scrambled with the same key
+// the stored bytes pass unchanged; into a compressed one they are unscrambled, not recompressed.
 TEST_F(StoredFileReadTest, CopiesStoredBytesIntoTargetsOfTheSameKind) {
     struct Memory : CWrite {
         void Write(const BYTE* buffer, DWORD length, ULONGLONG, DWORD& written, bool) override {
@@ -319,6 +296,7 @@ TEST_F(StoredFileReadTest, CopiesStoredBytesIntoTargetsOfTheSameKind) {
     for (WORD mode : {WORD{dataCompressedEncrypted}, WORD{dataCompressed}}) {
         Memory target;
         target.m_dataMode = mode;
+        target.m_scrambleKey = "secret";  // scrambles as the source was scrambled
         m_transfer.TransferData(m_reader, m_reader.OpenFile(7), target);
         EXPECT_EQ(target.bytes, mode == dataCompressed ? unscrambled : stored) << mode;
     }
@@ -377,6 +355,7 @@ TEST_F(StoredFileReadTest, ProgressAndAbort) {
             lastToTransfer = toTransfer;
             lastTransferred = transferred;
         }
+        void StartBuildCABFile(LPCSTR) override {}
         bool AbortProc() override { return ++asked > abortAfter; }
         DWORD lastToTransfer = 0, lastTransferred = 0;
         int asked = 0, abortAfter = 1000;

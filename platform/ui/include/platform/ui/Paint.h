@@ -43,6 +43,8 @@ constexpr UINT RDW_NOFRAME = 0x0800;
 // Rectangle form only (the region argument must be null).
 BOOL RedrawWindow(HWND window, LPCRECT rect, HRGN region, UINT flags);
 
+// WM_NCPAINT comes before a window's WM_PAINT (dispatched or by UpdateWindow)
+// when its frame changed: shown, sized, SWP_FRAMECHANGED, activated, retitled.
 // Sends WM_ERASEBKGND when erasing was asked for (fErase then tells whether the
 // procedure left it undone), validates the update region, and answers a device
 // context clipped to it.
@@ -53,3 +55,6 @@ BOOL EndPaint(HWND window, const PAINTSTRUCT* paint);
 // on, null is answered). ReleaseDC shows what was drawn.
 HDC GetDC(HWND window);
 int ReleaseDC(HWND window, HDC dc);
+// A device context of the whole window, its frame included (0, 0 at its
+// corner), released by ReleaseDC.
+HDC GetWindowDC(HWND window);

@@ -1,0 +1,26 @@
+// CCABFileSave: what a cabinet gives the writer and the transfers of its
+// save: its facts for the common headers, its rules for splitting files (the
+// component being transferred is asked as files are written), and its events,
+// raised on the sinks connected to the cabinet.
+#pragma once
+
+#include "CABFile.h"
+
+#include "storage/SavedCabinet.h"
+
+class CCABFileSave : public CCabinetEvents {
+public:
+    explicit CCABFileSave(CCABFile& cabinet);
+    CCABFileSave(const CCABFileSave&) = delete;
+    CCABFileSave& operator=(const CCABFileSave&) = delete;
+
+    SavedCabinet& GetSavedCabinet() { return m_saved; }
+
+    void TransferProgress(DWORD kBytesToTransfer, DWORD kBytesTransferred) override;
+    void StartBuildCABFile(LPCSTR name) override;
+    bool AbortProc() override;
+
+private:
+    CCABFile& m_cabinet;
+    SavedCabinet m_saved;
+};

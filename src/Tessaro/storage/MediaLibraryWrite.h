@@ -1,0 +1,154 @@
+// CMediaLibraryWrite: writes a cabinet, the header file and the data volumes,
+// for the disks of a layout. It is the target of every file transfer of a
+// save: it places the data into volumes, fills the file descriptors in the
+// mapped header as files arrive, shares the data of files already stored,
+// splits files over volumes when a disk is full and accounts the bytes used
+// on each disk.
+//
+// Everything is made as temporary files in the folder of the base path; only
+// Finish hands them to the layout's disks under their final names. Until
+// then a failure or an abort leaves the disks as they were: destruction
+// deletes every temporary file.
+//
+// Order of use: GetMediaDir for the counting pass, Open, the layout pass and
+// the file tables on GetMediaDir, WriteTables, the transfers (SelectFileGroup,
+// then per file the data mode and TransferData), Finish.
+#pragma once
+
+#include "storage/DataTargetFile.h"
+#include "storage/MediaDir.h"
+#include "storage/SavedCabinet.h"
+#include "storage/Write.h"
+
+#include "platform/ComClient.h"
+#include "tools/Path.h"
+
+#include <array>
+#include <map>
+#include <vector>
+
+class CMediaLibraryWrite : public CWrite {
+public:
+    explicit CMediaLibraryWrite(SavedCabinet& cabinet);
+    CMediaLibraryWrite(const CMediaLibraryWrite&) = delete;
+    CMediaLibraryWrite& operator=(const CMediaLibraryWrite&) = delete;
+    ~CMediaLibraryWrite() override;
+
+    // The header image builder; the descriptor of the mapped header after Open.
+    CMediaDir& GetMediaDir() { return m_dir; }
+
+    // basePath: folder and base name of the cabinet. headerReserve: the bytes
+    // of the header file before its name pool (512 + the descriptor + the
+    // tables). layout may be null; the first call that needs it then fails.
+    void Open(LPCSTR basePath, DWORD headerReserve, IDispatch* layout);
+    // After both builder passes: the name pool behind the reserve, the sizes
+    // in the header, and volume 1 opened.
+    void WriteTables();
+    void NewVolume(bool newDisk);
+    void CloseVolume();
+    void SelectFileGroup(LPCSTR name);
+    // The descriptor the next transfer fills.
+    DWORD GetFileIndex() const { return m_fileIndex; }
+    // Hands the header file and the volumes to their disks.
+    void Finish();
+    // Disk 1's folder and the name of volume 1, once Finish is done.
+    const CPath& GetWrittenCabinetPath() const { return m_writtenPath; }
+
+    // How the next files are placed; the file group build sets them. In
+    // plain-file mode the descriptors were filled by the caller and each file
+    // ends the one after the last.
+    void SetPlainFileMode(bool plain) { m_plainFileMode = plain; }
+    // Not empty: the next file is a plain file at this path in its disk's
+    // folder; it may not leave that folder.
+    void SetRelativeTargetPath(LPCSTR path) { m_relativePath = path ? path : ""; }
+    // The next file is built for the disk's web folder "http".
+    void SetWebFile(bool web) { m_web = web; }
+
+    void Write(const BYTE* buffer, DWORD length, ULONGLONG expandedSize, DWORD& written, bool noScramble) override;
+    void BeginFile() override;
+    void EndFile(ULONGLONG expandedSize, const BYTE* digest) override;
+    void NextVolume(ULONGLONG expandedSize) override;
+    // Free bytes of the current disk less the bytes used on it; below 0 when
+    // the disk is overfilled.
+    LONGLONG GetFreeSpace() override { return m_freeBytes - m_usedBytes; }
+
+private:
+    // A temporary file opened twice, its first bytes mapped for writing.
+    struct MappedFile {
+        HANDLE data = INVALID_HANDLE_VALUE;
+        HANDLE second = INVALID_HANDLE_VALUE;
+        HANDLE mapping = nullptr;
+        BYTE* view = nullptr;
+
+        void Open(const CString& name, DWORD mappedBytes);
+        void Unmap();
+        void Close();
+    };
+    // Per digest and size, the latest descriptors that may share their data:
+    // one stored in volume 1, one in any other.
+    struct Candidates {
+        LONG inVolume1 = -1;
+        LONG elsewhere = -1;
+    };
+    using DigestKey = std::pair<std::array<BYTE, CABHeader::DigestSize>, ULONGLONG>;
+
+    void CreateHeader();
+    void FillCommonHeader(BYTE* header);
+    CString MakeTemporary(int line);
+    CString FileName(int number, LPCSTR extension) const;
+    void StartBuild(const CString& name);
+    void ReopenVolume(const CString& temporary);
+    void CloseHeader();
+    void StartFile();
+    void OpenDiskFolderTarget();
+    void RestartOnNextDisk();
+    void ContinueInNextVolume(ULONGLONG expandedSize);
+    bool MaySplit() const;
+    void WriteChunk(const BYTE* buffer, DWORD length, bool noScramble);
+    LONG FindShared(ULONGLONG expandedSize, const BYTE* digest);
+    void Share(LONG shared);
+    void RollBackVolumes();
+    void StoreFile(ULONGLONG expandedSize, const BYTE* digest);
+    void ChargeDiskFolderFile(ULONGLONG replaced);
+    void ChangeFlags(DWORD record, U8Field field, BYTE set, BYTE clear);
+    DWORD Descriptor(DWORD index) const;
+    DWORD FileDescriptorOfFile() const;
+    ULONGLONG RoundToClusters(ULONGLONG bytes) const;
+    IDispatchPtr Disk(WORD number) const;
+    LONGLONG DiskFreeBytes(WORD number) const;
+    CPath DiskPath(WORD number) const;
+
+    SavedCabinet& m_cabinet;
+    CPath m_basePath;
+    CPath m_writtenPath;
+    CMediaDir m_dir;
+    WORD m_diskNumber = 0;
+    WORD m_volumeNumber = 0;
+    bool m_plainFileMode = false;
+    DWORD m_plainIndex = 0;
+    CString m_relativePath;
+    bool m_web = false;
+    ULONGLONG m_keyedPosition = 0;
+    IDispatchPtr m_layout;
+    MappedFile m_header;
+    MappedFile m_volume;
+    CDataTargetFile m_target;
+    LONGLONG m_freeBytes = 0;
+    LONGLONG m_usedBytes = 0;
+    ULONGLONG m_fileWritten = 0;
+    ULONGLONG m_inVolume = 0;
+    ULONGLONG m_startPosition = 0;
+    ULONGLONG m_pieceOffset = 0;
+    LONGLONG m_rollbackUsed = 0;
+    LONGLONG m_rollbackFree = 0;
+    WORD m_rollbackVolume = 0;
+    std::vector<WORD> m_volumeDisks;
+    DWORD m_headerReserve = 0;
+    DWORD m_fileIndex = 0;
+    std::vector<CString> m_temporaries;
+    DWORD m_fileGroup = 0;
+
+    std::map<DigestKey, Candidates> m_candidates;
+    DWORD m_candidatesUpTo = 0;
+    std::vector<BYTE> m_scrambled;
+};
