@@ -1,0 +1,65 @@
+// libFuzzer harness: any bytes as a cabinet header file, loaded into a
+// cabinet's file groups. A load either fails with an error record or gives
+// groups whose every file item can be made, named, found and reported.
+#include "ErrorRecord.h"
+#include "model/CABFile.h"
+
+#include "platform/Files.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+namespace {
+
+struct Folder {
+    Folder() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "groups-fuzz-XXXXXX").string();
+        if (!mkdtemp(pattern.data()))
+            std::abort();
+        native = pattern;
+        std::string home;
+        if (!ToHomePath((native / "media1.hdr").c_str(), home))
+            std::abort();
+        header = home.c_str();
+    }
+    ~Folder() { std::filesystem::remove_all(native); }
+
+    std::filesystem::path native;
+    CString header;
+};
+
+void WalkGroups(CCABFile& cabinet) {
+    for (auto& [name, group] : cabinet.GetFileGroups().GetItems()) {
+        group->GetReportText();
+        CFileItems& files = group->GetFiles();
+        for (size_t position = 0; position < files.GetFiles().size(); ++position) {
+            CFileItem* item = files.CreateItemObject(files.GetFiles().at(position).first.c_str());
+            item->GetRelativeName();
+            item->GetKey();
+        }
+        CFileGroup::MatchMask(name.c_str(), "*.?*");
+    }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static Folder folder;
+    FILE* file = std::fopen((folder.native / "media1.hdr").c_str(), "wb");
+    if (!file)
+        std::abort();
+    std::fwrite(data, 1, size, file);
+    std::fclose(file);
+    const CRef<CCmdTarget> engine = CRef<CCmdTarget>::Adopt(new CCmdTarget());
+    const CRef<CError> error = CRef<CError>::Adopt(new CError("CAB Engine"));
+    const CRef<CCABFile> cabinet = CRef<CCABFile>::Adopt(new CCABFile(*engine, *error));
+    try {
+        cabinet->Load(folder.header, "");
+        WalkGroups(*cabinet);
+    } catch (const _Error&) {
+        // Refused: what the checks are for.
+    }
+    return 0;
+}
