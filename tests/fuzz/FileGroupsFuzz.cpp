@@ -1,6 +1,9 @@
 // libFuzzer harness: any bytes as a cabinet header file, loaded into a
-// cabinet's file groups. A load either fails with an error record or gives
-// groups whose every file item can be made, named, found and reported.
+// cabinet's file groups, registry sets and shell folders. A load either fails
+// with an error record or gives groups whose every file item can be made,
+// named, found and reported, and registry sets and shell folders that save,
+// load and save again to the same bytes.
+#include "DescriptorImage.h"
 #include "ErrorRecord.h"
 #include "model/CABFile.h"
 
@@ -43,6 +46,34 @@ void WalkGroups(CCABFile& cabinet) {
     }
 }
 
+// The registry sets and the shell folder tree as a save writes them.
+std::vector<BYTE> SaveSetupTrees(CCABFile& cabinet) {
+    return BuildDescriptorImage([&](CMediaDir& builder) {
+        builder.Set(0, CABDescriptor::RegistrySets, cabinet.GetRegistrySets().WriteTable(builder));
+        builder.Set(0, CABDescriptor::ShellFolders, cabinet.GetShellFolders().WritePredefined(builder));
+    });
+}
+
+// What a save writes of the loaded trees, loaded into a fresh cabinet, saves
+// to the same bytes.
+void ResaveSetupTrees(CCABFile& cabinet, CCmdTarget& engine, CError& error) {
+    std::vector<BYTE> saved;
+    try {
+        saved = SaveSetupTrees(cabinet);
+    } catch (const _Error&) {
+        return;  // a value the save refuses
+    }
+    // The references resolve against groups of the same names.
+    const CRef<CCABFile> reloaded = CRef<CCABFile>::Adopt(new CCABFile(engine, error));
+    for (auto& [name, group] : cabinet.GetFileGroups().GetItems())
+        reloaded->GetFileGroups().CreateItem(name.c_str())->SetName(name.c_str());
+    const CRecordView descriptor = ViewOf(saved);
+    reloaded->GetRegistrySets().LoadTable(descriptor, CABDescriptor::RegistrySets, 0);
+    reloaded->GetShellFolders().LoadPredefined(descriptor, CABDescriptor::ShellFolders);
+    if (SaveSetupTrees(*reloaded) != saved)
+        std::abort();
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -58,6 +89,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     try {
         cabinet->Load(folder.header, "");
         WalkGroups(*cabinet);
+        ResaveSetupTrees(*cabinet, *engine, *error);
     } catch (const _Error&) {
         // Refused: what the checks are for.
     }

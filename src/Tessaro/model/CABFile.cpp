@@ -47,6 +47,9 @@ CCABFile::CCABFile(CCmdTarget& engine, CError& error)
     m_languages = CRef<CLanguages>::Adopt(new CLanguages(*this));
     m_mediaInfo = CRef<CMediaInfo>::Adopt(new CMediaInfo(*this));
     m_arpInfo = CRef<CARPInfo>::Adopt(new CARPInfo(*this));
+    m_registrySets = CRef<CRegistrySets>::Adopt(new CRegistrySets(*this));
+    m_shellFolders = CRef<CShellFolders>::Adopt(new CShellFolders(*this));
+    m_shellFolders->MakePredefined();
 }
 
 IUnknown* CCABFile::GetInterface(REFIID iid) {
@@ -65,6 +68,8 @@ void CCABFile::OnFinalRelease() {
     m_languages = nullptr;
     m_mediaInfo = nullptr;
     m_arpInfo = nullptr;
+    m_registrySets = nullptr;
+    m_shellFolders = nullptr;
     m_reader.Close();
     CCABEngineObject::OnFinalRelease();
 }
@@ -75,6 +80,8 @@ const disp::DispTable& CCABFile::Dispatch() {
         CCABEngineObject::Dispatch(), disp::field(u"Style", 1, &C::m_style),
         disp::get(u"FileGroups", 2, &C::GetFileGroupsDispatch), disp::get(u"Name", 3, &C::GetName),
         disp::get(u"Path", 4, &C::GetPath), disp::get(u"TextSubs", 6, &C::GetTextSubsDispatch),
+        disp::get(u"RegistrySets", 7, &C::GetRegistrySetsDispatch),
+        disp::get(u"ShellFolders", 8, &C::GetShellFoldersDispatch),
         disp::get(u"Languages", 9, &C::GetLanguagesDispatch),
         disp::get(u"PlatformInfo", 10, &C::GetPlatformInfoDispatch),
         disp::get(u"Version", 11, &C::GetVersionValue), disp::get(u"Report", 12, &C::GetReport),
@@ -120,6 +127,8 @@ void CCABFile::Load(LPCSTR path, LPCSTR password) {
     m_textSubs->LoadTable(descriptor, CABDescriptor::TextSubs, 0);
     m_languages->Load(descriptor);
     m_platformInfo->Load(descriptor);
+    m_registrySets->LoadTable(descriptor, CABDescriptor::RegistrySets, 0);
+    m_shellFolders->LoadPredefined(descriptor, CABDescriptor::ShellFolders);
     LoadHeaderFields();
 }
 

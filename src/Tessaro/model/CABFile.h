@@ -10,6 +10,8 @@
 #include "Languages.h"
 #include "MediaInfo.h"
 #include "PlatformInfo.h"
+#include "RegistrySets.h"
+#include "ShellFolders.h"
 #include "TextSubs.h"
 
 #include "IndexedMap.h"
@@ -75,6 +77,9 @@ public:
     CPlatformInfo& GetPlatformInfo() { return *m_platformInfo; }
     CMediaInfo& GetMediaInfo() { return *m_mediaInfo; }
     CARPInfo& GetARPInfo() { return *m_arpInfo; }
+    CRegistrySets& GetRegistrySets() { return *m_registrySets; }
+    // The root folders, the predefined ones among them.
+    CShellFolders& GetShellFolders() { return *m_shellFolders; }
     CMediaLibraryRead& GetReader() { return m_reader; }
 
     // The stored file of descriptor index moved into target, expanded: the
@@ -142,6 +147,8 @@ private:
     IDispatch* GetLanguagesDispatch() { return m_languages->GetIDispatch(TRUE); }
     IDispatch* GetPlatformInfoDispatch() { return m_platformInfo->GetIDispatch(TRUE); }
     IDispatch* GetMediaInfoDispatch() { return m_mediaInfo->GetIDispatch(TRUE); }
+    IDispatch* GetRegistrySetsDispatch() { return m_registrySets->GetIDispatch(TRUE); }
+    IDispatch* GetShellFoldersDispatch() { return m_shellFolders->GetIDispatch(TRUE); }
     IDispatch* GetARPInfoDispatch() { return m_arpInfo->GetIDispatch(TRUE); }
     CString GetName() const;
     CString GetPath() const;
@@ -157,6 +164,8 @@ private:
     CRef<CMediaInfo> m_mediaInfo;
     CRef<CARPInfo> m_arpInfo;
     CRef<CPlatformInfo> m_platformInfo;
+    CRef<CRegistrySets> m_registrySets;
+    CRef<CShellFolders> m_shellFolders;
     CMediaLibraryRead m_reader;
     CIndexedMap<CString> m_paths;
     CIndexedMap<CString> m_sourcePaths;

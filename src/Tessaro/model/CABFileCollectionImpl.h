@@ -92,6 +92,17 @@ public:
 
     virtual bool CanRemove(T&) { return Policy.removable; }
 
+    // Whether the collection's table stores the item; one it does not store
+    // is kept elsewhere or not at all.
+    virtual bool IsStored(T&) { return true; }
+    // The number of items the table stores: the count its owner records.
+    DWORD CountStored() {
+        DWORD count = 0;
+        for (auto& [name, item] : m_items)
+            count += IsStored(*item) ? 1 : 0;
+        return count;
+    }
+
     // Creates the items of a stored table: the one at the reference table in
     // owner, count entries when the owner stores the count. A record whose
     // name is already here is skipped.
@@ -169,15 +180,19 @@ protected:
     }
 
 private:
-    // A table of one u32 per item, entry(name, item) each; 0 when empty.
+    // A table of one u32 per stored item, entry(name, item) each; 0 when
+    // there is none.
     template <class Entry>
     DWORD WriteOffsets(CMediaDir& builder, Entry entry) {
-        if (m_items.empty())
+        const DWORD count = CountStored();
+        if (count == 0)
             return 0;
-        const DWORD slots = builder.AllocOffsets(static_cast<DWORD>(m_items.size()));
+        const DWORD slots = builder.AllocOffsets(count);
         DWORD index = 0;
-        for (auto& [name, item] : m_items)
-            builder.Set(slots, TableEntry(index++), entry(name, *item));
+        for (auto& [name, item] : m_items) {
+            if (IsStored(*item))
+                builder.Set(slots, TableEntry(index++), entry(name, *item));
+        }
         return slots;
     }
 

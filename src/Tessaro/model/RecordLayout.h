@@ -63,6 +63,8 @@ public:
         std::function<void(Object&, CMediaDir&, DWORD record)> write;
         std::function<void(Object&, const CRecordView&)> read;
         bool isName = false;
+        // A pooled string, Name or Text.
+        bool isText = false;
         // Stored from this format version on; before it the member keeps its default.
         DWORD sinceFormat = 0;
 
@@ -147,6 +149,15 @@ public:
         throw std::logic_error("a record without a name field");
     }
 
+    // errCABCorrupted unless every text field of the record is 0 or a string
+    // that ends inside the block: a check before anything is made from it.
+    void CheckTexts(const CRecordView& record) const {
+        for (const Field& field : m_fields) {
+            if (field.isText && field.IsIn(record.Context()))
+                record.String(RefField{field.at});
+        }
+    }
+
     template <class... F>
     static std::vector<DWORD> Order(F... fields) {
         return {fields.at...};
@@ -224,7 +235,7 @@ public:
         return {count.at, count.width + table.width,
                 [=](Object& object, CMediaDir& builder, DWORD record) {
                     C& collection = *(object.*children);
-                    W stored = CountToStore<W>(static_cast<size_t>(collection.GetCount()), countMask);
+                    W stored = CountToStore<W>(collection.CountStored(), countMask);
                     if (flag && object.*flag)
                         stored = static_cast<W>(stored | kCountFlag);
                     builder.Set(record, count, stored);
@@ -253,11 +264,13 @@ private:
 
     static Field TextField(RefField field, std::function<CString(Object&)> get,
                            std::function<void(Object&, const CString&)> set) {
-        return {field.at, field.width,
-                [field, get](Object& object, CMediaDir& builder, DWORD record) {
-                    builder.Set(record, field, builder.AddString(get(object)));
-                },
-                [field, set](Object& object, const CRecordView& record) { set(object, TextAt(record, field)); }};
+        Field made = {field.at, field.width,
+                      [field, get](Object& object, CMediaDir& builder, DWORD record) {
+                          builder.Set(record, field, builder.AddString(get(object)));
+                      },
+                      [field, set](Object& object, const CRecordView& record) { set(object, TextAt(record, field)); }};
+        made.isText = true;
+        return made;
     }
 
     // Each size holds every field stored in some format it serves.

@@ -296,7 +296,27 @@ TEST_F(MediaLibraryReadTest, RefusesHostileHeaders) {
              const DWORD table = LoadLE<DWORD>(&i.bytes[i.Descriptor(at.programs + ShellFolderRecord::SubFolders.at)]);
              i.Put32(i.Descriptor(table), at.programs);
          }},
+        {"shell folder shared by two folders",
+         [&](Image& i) {
+             const DWORD table = LoadLE<DWORD>(&i.bytes[i.Descriptor(at.programs + ShellFolderRecord::SubFolders.at)]);
+             const DWORD desktop = LoadLE<DWORD>(&i.bytes[i.Descriptor(at.shellFolders)]);
+             i.Put16(i.Descriptor(desktop + ShellFolderRecord::SubFolderCount.at), 1);
+             i.Put32(i.Descriptor(desktop + ShellFolderRecord::SubFolders.at), table);
+         }},
+        {"shortcut text beyond the block",
+         [&](Image& i) {
+             const DWORD table = LoadLE<DWORD>(&i.bytes[i.Descriptor(at.programs + ShellFolderRecord::SubFolders.at)]);
+             const DWORD tools = LoadLE<DWORD>(&i.bytes[i.Descriptor(table)]);
+             const DWORD shortcuts = LoadLE<DWORD>(&i.bytes[i.Descriptor(tools + ShellFolderRecord::Shortcuts.at)]);
+             const DWORD app = LoadLE<DWORD>(&i.bytes[i.Descriptor(shortcuts)]);
+             i.Put32(i.Descriptor(app + ShortcutRecord::StartIn.at), at.descriptorSize + 1);
+         }},
         {"no registry sets", [](Image& i) { i.Put32(i.Descriptor(CABDescriptor::RegistrySets.at), 0); }},
+        {"registry key table entry of 0",
+         [&](Image& i) {
+             const DWORD keys = LoadLE<DWORD>(&i.bytes[i.Descriptor(at.registrySet + RegistrySetRecord::Keys[2].at)]);
+             i.Put32(i.Descriptor(keys), 0);
+         }},
         {"registry set count past the block",
          [&](Image& i) { i.Put16(i.Descriptor(at.registrySets + RegistrySetTable::Count.at), 0xFFFF); }},
         {"media information beyond the block",
