@@ -48,11 +48,11 @@ CCABFile::CCABFile(CCmdTarget& engine, CError& error)
     m_fileGroups = CRef<CFileGroups>::Adopt(new CFileGroups(*this));
     m_setupTypes = CRef<CSetupTypes>::Adopt(new CSetupTypes(*this));
     m_textSubs = CRef<CTextSubs>::Adopt(new CTextSubs(*this));
+    m_registrySets = CRef<CRegistrySets>::Adopt(new CRegistrySets(*this));
+    m_shellFolders = CRef<CShellFolders>::Adopt(new CShellFolders(*this));
     m_languages = CRef<CLanguages>::Adopt(new CLanguages(*this));
     m_mediaInfo = CRef<CMediaInfo>::Adopt(new CMediaInfo(*this));
     m_arpInfo = CRef<CARPInfo>::Adopt(new CARPInfo(*this));
-    m_registrySets = CRef<CRegistrySets>::Adopt(new CRegistrySets(*this));
-    m_shellFolders = CRef<CShellFolders>::Adopt(new CShellFolders(*this));
     m_shellFolders->MakePredefined();
 }
 
@@ -72,11 +72,11 @@ void CCABFile::OnFinalRelease() {
     m_fileGroups = nullptr;
     m_setupTypes = nullptr;
     m_textSubs = nullptr;
+    m_registrySets = nullptr;
+    m_shellFolders = nullptr;
     m_languages = nullptr;
     m_mediaInfo = nullptr;
     m_arpInfo = nullptr;
-    m_registrySets = nullptr;
-    m_shellFolders = nullptr;
     m_reader.Close();
     CCABEngineObject::OnFinalRelease();
 }
@@ -141,10 +141,10 @@ void CCABFile::Load(LPCSTR path, LPCSTR password) {
     m_components->LoadStored(descriptor, GetPasswordDigestFlag());
     m_setupTypes->LoadTable(descriptor, CABDescriptor::SetupTypes, 0);
     m_textSubs->LoadTable(descriptor, CABDescriptor::TextSubs, 0);
-    m_languages->Load(descriptor);
-    m_platformInfo->Load(descriptor);
     m_registrySets->LoadTable(descriptor, CABDescriptor::RegistrySets, 0);
     m_shellFolders->LoadPredefined(descriptor, CABDescriptor::ShellFolders);
+    m_languages->Load(descriptor);
+    m_platformInfo->Load(descriptor);
     LoadHeaderFields();
 }
 

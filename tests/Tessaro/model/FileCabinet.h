@@ -18,9 +18,6 @@
 
 #include <functional>
 
-// A VT_I4 value, as a script passes and gets numbers.
-inline _variant_t I4(int32_t value) { return _variant_t(static_cast<LONG>(value), VT_I4); }
-
 // A component as the file groups see one: a name, a lock, and the reference
 // collection of its file groups.
 class CTestComponent : public CCABFileObject, public CComponentAccess {

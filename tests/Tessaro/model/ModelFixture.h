@@ -10,6 +10,9 @@
 
 #include <string>
 
+// A VT_I4 value, as a script passes and gets numbers.
+inline _variant_t I4(int32_t value) { return _variant_t(static_cast<LONG>(value), VT_I4); }
+
 // Late-bound calls by member name, as a script makes them.
 struct LateBound {
     static DISPID IdOf(IDispatch* object, const char16_t* name) {

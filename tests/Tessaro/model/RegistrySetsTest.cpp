@@ -22,7 +22,6 @@ enum : DISPID { idItem = 0, idCount = 1003, idAdd = 1005, idReport = 1006 };
 
 constexpr DISPID kRootIds[] = {2, 3, 4, 5, 6};
 
-_variant_t I4(LONG value) { return _variant_t(value, VT_I4); }
 
 }  // namespace
 

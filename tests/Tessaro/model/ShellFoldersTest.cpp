@@ -30,7 +30,6 @@ enum : DISPID {
 };
 enum : DISPID { idItem = 0, idCount = 1003, idRemove = 1004, idAdd = 1005, idReport = 1006 };
 
-_variant_t I4(LONG value) { return _variant_t(value, VT_I4); }
 _variant_t I2(SHORT value) { return _variant_t(value, VT_I2); }
 
 struct FieldCase {
