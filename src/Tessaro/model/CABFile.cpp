@@ -221,7 +221,8 @@ CString CCABFile::GetName() const { return m_reader.GetName(); }
 CString CCABFile::GetPath() const { return m_reader.GetFolder(); }
 
 IDispatch* CCABFile::GetReport() {
-    const CString text = m_fileGroups->GetReportTitle() + m_fileGroups->GetReportText();
+    const CString text = m_components->GetReportTitle() + m_components->GetReportText() +
+                         m_fileGroups->GetReportTitle() + m_fileGroups->GetReportText();
     return (new CReport(text, GetReportText()))->GetIDispatch(FALSE);
 }
 
@@ -236,8 +237,9 @@ CString CCABFile::GetReportText() {
         sizeInLib += statistics.sizeInLib;
     }
     CString text = EngineString(IDS_REPORT_SUMMARY_TITLE);
+    CString tree;
     CString line;
-    line.Format(EngineString(IDS_REPORT_FEATURE_COUNT), 0);
+    line.Format(EngineString(IDS_REPORT_FEATURE_COUNT), m_components->ListTree(tree, 0));
     text += line;
     line.Format(EngineString(IDS_REPORT_COMPONENT_COUNT), m_fileGroups->GetCount());
     text += line;
@@ -251,7 +253,7 @@ CString CCABFile::GetReportText() {
         line.Format(EngineString(IDS_REPORT_LIBRARY_SIZE), sizeInLib);
         text += line;
     }
-    return text + "\r\n\r\n";
+    return text + "\r\n" + tree + "\r\n";
 }
 
 void CCABFile::NewPassword(const CString& oldPassword, const CString& newPassword) {

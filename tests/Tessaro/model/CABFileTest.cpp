@@ -153,17 +153,23 @@ TEST_F(CABFileTest, NewPasswordNeedsTheOldOneAndAtMost256Characters) {
     EXPECT_EQ(cabinet->GetMediaPassword(), "");
 }
 
-TEST_F(CABFileTest, TheReportIsASnapshotOfSummaryAndGroups) {
+TEST_F(CABFileTest, TheReportIsASnapshotOfSummaryFeaturesAndGroups) {
     AddAll(Object(Get(Cabinet(), u"FileGroups")), {"Program", "Help"});
+    IDispatch* features = Object(Get(Cabinet(), u"Components"));
+    AddAll(features, {"Main", "Extras"});
+    AddAll(Object(Get(Object(Call(features, u"Item", "Main")), u"SubComponents")), {"Docs"});
     const _variant_t report = Get(Cabinet(), u"Report");
     AddAll(Object(Get(Cabinet(), u"FileGroups")), {"Later"});
     const CString header = Text(ComGet(Object(report), 1));
     const CString text = Text(ComGet(Object(report), 0));
-    EXPECT_EQ(header, EngineString(IDS_REPORT_SUMMARY_TITLE) + "\t\tFeatures:  \t\t\t         0\r\n" +
-                          "\t\tComponents:\t\t\t         2\r\n\t\tNumber of Files:\t\t         0\r\n\r\n\r\n");
+    EXPECT_EQ(header, EngineString(IDS_REPORT_SUMMARY_TITLE) + "\t\tFeatures:  \t\t\t         3\r\n" +
+                          "\t\tComponents:\t\t\t         2\r\n\t\tNumber of Files:\t\t         0\r\n" +
+                          "\r\n\r\n\t\tMain\r\n\t\t\tDocs\r\n\t\tExtras\r\n");
+    const CString noGroups = "\r\n\t\tComponent\r\n\t\t------------------------------------------------------\r\n";
     const CString noFiles = "\t\tSize of Files:   \t\t             0\r\n" + EngineString(IDS_REPORT_FILES_TITLE);
-    EXPECT_EQ(text, EngineString(IDS_REPORT_COMPONENTS_TITLE) + "\r\n>Program<\r\n\r\n" + noFiles +
-                        "\r\n>Help<\r\n\r\n" + noFiles);
+    EXPECT_EQ(text, EngineString(IDS_REPORT_FEATURES_TITLE) + "\r\n*Main*\r\n" + noGroups + "\r\n*Main\\Docs*\r\n" +
+                        noGroups + "\r\n*Extras*\r\n" + noGroups + EngineString(IDS_REPORT_COMPONENTS_TITLE) +
+                        "\r\n>Program<\r\n\r\n" + noFiles + "\r\n>Help<\r\n\r\n" + noFiles);
 }
 
 }  // namespace
