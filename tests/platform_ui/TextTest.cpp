@@ -5,9 +5,6 @@
 #include <cstring>
 #include <string>
 
-// fontconfig keeps a few blocks of its own set-up to the end of the process.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
-
 namespace {
 
 HFONT MakeFont(LPCSTR face, LONG weight, LONG height = -11) {
