@@ -1,5 +1,7 @@
 #include "ListCabinet.h"
 
+#include "OlderEngine.h"
+
 #include <map>
 
 namespace {
@@ -105,6 +107,8 @@ void ListFileGroups(IDispatch* cabinet, CIniFile& ini, bool listAll, DISPID file
 
 int ListCabinet(LPCSTR cabinetPath, LPCSTR password, CIniFile& ini, bool listAll) {
     const EngineSet engine = CurrentEngine();
-    return RunOnCabinet(engine, cabinetPath, password,
-                        [&](IDispatch* cabinet) { ListFileGroups(cabinet, ini, listAll, engine.fileItem); });
+    return RunOnCabinet(
+        engine, cabinetPath, password,
+        [&](IDispatch* cabinet) { ListFileGroups(cabinet, ini, listAll, engine.fileItem); },
+        [&] { return ListCabinetOldEngine(cabinetPath, password, ini); });
 }

@@ -1,6 +1,7 @@
 #include "ModifyCabinet.h"
 
 #include "FileEntry.h"
+#include "OlderEngine.h"
 
 #include "platform/Files.h"
 #include "platform/Text.h"
@@ -166,7 +167,8 @@ void ModifyOpenCabinet(const EngineSet& engine, IDispatch* cabinet, LPCSTR cabin
 
 int ModifyCabinet(LPCSTR cabinetPath, LPCSTR password, CIniFile& ini, int operation, LPCSTR layoutPath) {
     const EngineSet engine = CurrentEngine();
-    return RunOnCabinet(engine, cabinetPath, password, [&](IDispatch* cabinet) {
-        ModifyOpenCabinet(engine, cabinet, cabinetPath, ini, operation, layoutPath);
-    });
+    return RunOnCabinet(
+        engine, cabinetPath, password,
+        [&](IDispatch* cabinet) { ModifyOpenCabinet(engine, cabinet, cabinetPath, ini, operation, layoutPath); },
+        [&] { return ModifyCabinetOldEngine(cabinetPath, password, ini, operation, layoutPath); });
 }

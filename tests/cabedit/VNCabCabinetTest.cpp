@@ -215,13 +215,6 @@ void Truncate(const std::filesystem::path& disk, const char* name, size_t size) 
     std::filesystem::resize_file(disk / name, size);
 }
 
-// The format version of the header file: one that the engine does not know.
-void OlderVersion(const std::filesystem::path& disk) {
-    std::fstream header(disk / "media1.hdr", std::ios::in | std::ios::out | std::ios::binary);
-    header.seekp(4);
-    header.write("\x01\x52\x00\x01", 4);
-}
-
 const std::string kProgramFile = "[Program]\r\nFile1=\"a.txt\"\r\n";
 
 INSTANTIATE_TEST_SUITE_P(
@@ -241,7 +234,6 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"LockedComponent", Nothing, {"-x"}, kProgramFile, 149, "Access to feature(s) denied"},
         FailureCase{"MissingVolume", [](const auto& d) { Remove(d, "media1.cab"); }, {"-x"},
                     "[Extras]\r\nFile1=\"e.txt\",\"x.txt\"\r\n", 118, "Could not find CAB file"},
-        FailureCase{"IncompatibleVersion", OlderVersion, {"-l"}, "", 150, "Incompatible version of CAB file"},
         FailureCase{"DamagedHeader", [](const auto& d) { Truncate(d, "media1.hdr", 100); }, {"-r"}, "", 112, ""},
         FailureCase{"MissingSource", Nothing, {"-a"}, "[Extras]\r\nFile1=\"n.txt\",\"missing.txt\"\r\n", 105,
                     "Could not find file"},
