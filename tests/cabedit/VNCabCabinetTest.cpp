@@ -255,6 +255,15 @@ TEST_F(VNCabProtectedMedia, NeedsTheMediaPassword) {
     EXPECT_TRUE(std::filesystem::exists(m_root / "list.ini"));
 }
 
+TEST_F(VNCabCabinet, AFailedExtractionLeavesTheDestinationAsItWas) {
+    std::filesystem::create_directories(m_root / "cwd");
+    std::ofstream(m_root / "cwd" / "x.txt") << "old";
+    std::filesystem::remove(m_root / "disk" / "media1.cab");
+    const VNCabRun run = Run({"-x", Ini("[Extras]\r\nFile1=\"e.txt\",\"x.txt\"\r\n")});
+    EXPECT_EQ(run.exitCode, 118) << run.errors;
+    EXPECT_EQ(ReadNative(m_root / "cwd" / "x.txt"), "old");
+}
+
 TEST_F(VNCabCabinet, AListingThatCannotBeWrittenGivesMessage11) {
     std::ofstream(Native("file")) << "in the way";
     const VNCabRun run = Run({"-l", "-i" + Native("file/list.ini")});
