@@ -107,6 +107,8 @@ bool CIniFile::Read(const CVNPath& path, LPCSTR separator, bool keyOnlyOutput) {
         m_lastError = ::GetLastError();
         if (file != INVALID_HANDLE_VALUE)
             CloseHandle(file);
+        // The caller reports the thread's last error.
+        SetLastError(m_lastError);
         return false;
     }
     CloseHandle(file);

@@ -167,7 +167,9 @@ TEST_F(VNCabCabinet, ExtractWritesEveryListedFileAndChangesNothingElse) {
 }
 
 TEST_F(VNCabCabinet, RemoveSavesTheCabinetWithoutTheFiles) {
-    const VNCabRun run = Run({"-r", Ini(kUnlock + "[Program]\r\nFile1=\"sub\\b.bin\"\r\n[Runtime]\r\n" +
+    // The password section is found without case, and is no file group.
+    const std::string passwords = "[componentPASSWORDS]\r\n<data>\\program=secret\r\n";
+    const VNCabRun run = Run({"-r", Ini(passwords + "[Program]\r\nFile1=\"sub\\b.bin\"\r\n[Runtime]\r\n" +
                                         "File1=\"r.dll\"\r\n[DataOwn]\r\n")});
     ASSERT_EQ(run.exitCode, 0) << run.errors;
     Contents expected = kFiles;
@@ -233,6 +235,8 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"MissingVolume", [](const auto& d) { Remove(d, "media1.cab"); }, {"-x"},
                     "[Extras]\r\nFile1=\"e.txt\",\"x.txt\"\r\n", 118, "Could not find CAB file"},
         FailureCase{"DamagedHeader", [](const auto& d) { Truncate(d, "media1.hdr", 100); }, {"-r"}, "", 112, ""},
+        FailureCase{"MissingSource", Nothing, {"-a"}, "[Extras]\r\nFile1=\"n.txt\",\"missing.txt\"\r\n", 105,
+                    "Could not find file"},
         FailureCase{"TooLongEntry", Nothing, {"-a"}, "[Extras]\r\nFile1=\"" + std::string(260, 'n') + "\"\r\n", 2,
                     "A file or path is longer than 259 characters"}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -249,6 +253,13 @@ TEST_F(VNCabProtectedMedia, NeedsTheMediaPassword) {
     run = Run({"-lx", "-pmedia", "-i" + Native("list.ini")});
     EXPECT_EQ(run.exitCode, 0) << run.errors;
     EXPECT_TRUE(std::filesystem::exists(m_root / "list.ini"));
+}
+
+TEST_F(VNCabCabinet, AListingThatCannotBeWrittenGivesMessage11) {
+    std::ofstream(Native("file")) << "in the way";
+    const VNCabRun run = Run({"-l", "-i" + Native("file/list.ini")});
+    EXPECT_EQ(run.exitCode, 4);
+    EXPECT_EQ(run.errors.rfind("\nCould not open \"" + Native("file/list.ini") + "\"\n", 0), 0u) << run.errors;
 }
 
 TEST_F(VNCabCabinet, AFailedListingLeavesTheIniFileAsItWas) {
