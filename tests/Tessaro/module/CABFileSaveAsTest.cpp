@@ -173,3 +173,159 @@ TEST_F(SavedCabinet, WithoutALayoutTheSaveFailsAndWritesNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace save_client;
+
+TEST_F(CABFileSaveAs, EventsFollowTheTreeAndASharedGroupGoesIntoTheVolumesOnceAndAsAPlainCopy) {
+    IDispatchPtr cabinet = NewCabinet();
+    const IDispatchPtr main = AddComponent(cabinet, "Main", {"Program"});
+    const IDispatchPtr docs = Dispatch(ComMethod(Dispatch(ComGet(main, compSubComponents)), collAdd, "Docs"));
+    Group(cabinet, "Help");
+    ComMethod(Dispatch(ComGet(docs, compFileGroups)), collAdd, "Help");
+    const IDispatchPtr loose = AddComponent(cabinet, "Loose", {"Program"});
+    ComPut(loose, compDataAsFiles, true);
+    ComPut(loose, compFolderOnCDROM, "loose");
+    // The plain copy is stored as the group stores its data.
+    StoredPlain(cabinet, main, "Program");
+    const Contents files = {{"Program", {{"a.txt", "alpha"}, {"sub\\b.txt", "beta"}}}, {"Help", {{"h.txt", "help"}}}};
+    AddFiles(cabinet, files);
+    CRef<CEventSink> sink = Sink(cabinet);
+
+    SaveAs(cabinet, "work\\media", NewLayout("disks"));
+    EXPECT_EQ(sink->m_events,
+              (std::vector<std::string>{"5:media1.hdr", "5:media1.cab", "2:Main", "3:Program", "4:a.txt", "4:b.txt",
+                                        "2:Main\\Docs", "3:Help", "4:h.txt", "2:Loose", "3:Program", "4:a.txt",
+                                        "4:b.txt"}));
+    EXPECT_GT(sink->m_kBytesTransferred, -1);
+    ExpectContents(cabinet, files);
+    ExpectContents(Open("disks\\media1.hdr"), files);
+    EXPECT_EQ(ReadNative(m_root / "disks" / "loose" / "a.txt"), "alpha");
+    EXPECT_EQ(ReadNative(m_root / "disks" / "loose" / "sub" / "b.txt"), "beta");
+}
+
+TEST_F(CABFileSaveAs, QuickBuildCabinetsAreWrittenButNotReopened) {
+    IDispatchPtr cabinet = NewCabinet(true);
+    AddComponent(cabinet, "Main", {"Program"});
+    AddFiles(cabinet, {{"Program", {{"a.txt", "alpha"}}}});
+    SaveAs(cabinet, "work\\media", NewLayout("disks"));
+    EXPECT_EQ(Text(ComGet(cabinet, cabName)), "");
+    EXPECT_EQ(Text(ComGet(cabinet, cabPath)), "");
+    EXPECT_TRUE(std::filesystem::exists(m_root / "disks" / "media1.hdr"));
+    EXPECT_EQ(ErrorNumber([&] { Open("disks\\media1.hdr"); }), 141);
+}
+
+TEST_F(CABFileSaveAs, DataLessEntriesAndEmptyGroupsKeepTheirPlaceWithoutData) {
+    IDispatchPtr cabinet = NewCabinet();
+    AddComponent(cabinet, "Main", {"Program", "Empty"});
+    AddFiles(cabinet, {{"Program", {{"a.txt", "alpha"}}}});
+    ComMethod(Files(cabinet, "Program"), filesAdd, "folder\\", "");
+    SaveAs(cabinet, "work\\media", NewLayout("disks"));
+    const Contents expected = {{"Program", {{"a.txt", "alpha"}, {"folder\\", ""}}}};
+    IDispatchPtr reopened = Open("disks\\media1.hdr");
+    for (IDispatch* saved : {cabinet.GetInterfacePtr(), reopened.GetInterfacePtr()}) {
+        ExpectContents(saved, expected);
+        // An empty group owns a data-less placeholder entry.
+        EXPECT_EQ(ComGet(Files(saved, "Empty"), filesCount).lVal, 1);
+    }
+}
+
+struct EngineURLCase {
+    const char* given;
+    const char* saved;
+};
+
+class EngineURLs : public SaveTest, public ::testing::WithParamInterface<EngineURLCase> {};
+
+TEST_P(EngineURLs, EndInASlashOrBackslashAfterTheSave) {
+    IDispatchPtr cabinet = NewCabinet();
+    AddComponent(cabinet, "Main", {"Program"});
+    ComPut(cabinet, cabEngineURL, GetParam().given);
+    SaveAs(cabinet, "work\\media", NewLayout("disks"));
+    EXPECT_EQ(Text(ComGet(cabinet, cabEngineURL)), GetParam().saved);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, EngineURLs,
+                         ::testing::Values(EngineURLCase{"http://host/engine", "http://host/engine/"},
+                                           EngineURLCase{"http://host/engine/", "http://host/engine/"},
+                                           EngineURLCase{"\\\\server\\engine\\", "\\\\server\\engine\\"},
+                                           EngineURLCase{"", "/"}));
+
+// A web group's new files with Misc "BuildHttpFiles" become plain files at
+// their own place in the disk folder; with any other Misc they are web files
+// that no disk folder or volume holds.
+struct WebCase {
+    const char* misc;
+    bool plainFile;
+};
+
+class WebFiles : public SaveTest, public ::testing::WithParamInterface<WebCase> {};
+
+TEST_P(WebFiles, AreBuiltAsTheGroupsMiscAsks) {
+    IDispatchPtr cabinet = NewCabinet();
+    const IDispatchPtr main = AddComponent(cabinet, "Main", {"Program", "Web"});
+    ComPut(Group(cabinet, "Web"), groupHTTP, "http://host/web");
+    ComPut(Group(cabinet, "Web"), groupMisc, GetParam().misc);
+    StoredPlain(cabinet, main, "Web");
+    AddFiles(cabinet, {{"Program", {{"a.txt", "alpha"}}}, {"Web", {{"pages\\index.htm", "<html/>"}}}});
+    SaveAs(cabinet, "work\\media", NewLayout("disks"));
+    EXPECT_EQ(std::filesystem::exists(m_root / "disks" / "pages" / "index.htm"), GetParam().plainFile);
+    if (GetParam().plainFile) {
+        EXPECT_EQ(ReadNative(m_root / "disks" / "pages" / "index.htm"), "<html/>");
+    }
+    ExpectContents(Open("disks\\media1.hdr"), {{"Program", {{"a.txt", "alpha"}}}});
+    EXPECT_EQ(ComGet(Files(cabinet, "Web"), filesCount).lVal, 1);
+
+    // Saved again, the web file comes from the old cabinet, which holds no
+    // data of it: its facts go through web mode into no volume.
+    IDispatchPtr reopened = Open("disks\\media1.hdr");
+    SaveAs(reopened, "work2\\media", NewLayout("again"));
+    EXPECT_FALSE(std::filesystem::exists(m_root / "again" / "pages" / "index.htm"));
+    ExpectContents(reopened, {{"Program", {{"a.txt", "alpha"}}}});
+    const IDispatchPtr page = Dispatch(ComGet(Files(Open("again\\media1.hdr"), "Web"), filesItem, "pages\\index.htm"));
+    EXPECT_EQ(ComGet(page, fileSize).lVal, 7);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, WebFiles,
+                         ::testing::Values(WebCase{"BuildHttpFiles", true}, WebCase{"buildhttpfiles", false},
+                                           WebCase{"", false}));
+
+// Names that would put a plain file outside its disk folder are refused
+// before anything is written.
+struct EscapeCase {
+    const char* name;
+    const char* folder;  // FolderOnCDROM of a data-as-files component, or none
+    const char* file;    // the new file of a "BuildHttpFiles" web group, or none
+};
+
+class Escapes : public SaveTest, public ::testing::WithParamInterface<EscapeCase> {};
+
+TEST_P(Escapes, AreRefusedAndWriteNothing) {
+    IDispatchPtr cabinet = NewCabinet();
+    if (GetParam().folder) {
+        const IDispatchPtr loose = AddComponent(cabinet, "Loose", {"Program"});
+        ComPut(loose, compDataAsFiles, true);
+        ComPut(loose, compFolderOnCDROM, GetParam().folder);
+        AddFiles(cabinet, {{"Program", {{"escaped.txt", "out"}}}});
+    } else {
+        AddComponent(cabinet, "Main", {"Web"});
+        ComPut(Group(cabinet, "Web"), groupHTTP, "http://host/web");
+        ComPut(Group(cabinet, "Web"), groupMisc, "BuildHttpFiles");
+        AddFiles(cabinet, {{"Web", {{GetParam().file, "out"}}}});
+    }
+    const auto before = Tree("");
+    EXPECT_EQ(ErrorNumber([&] { SaveAs(cabinet, "lay\\work\\media", NewLayout("lay\\disks")); }), 119);
+    EXPECT_EQ(Tree(""), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, Escapes,
+                         ::testing::Values(EscapeCase{"FolderUp", "..\\..\\escape", nullptr},
+                                           EscapeCase{"FolderInside", "sub\\..\\..\\..\\escape", nullptr},
+                                           EscapeCase{"FolderRooted", "\\escape", nullptr},
+                                           EscapeCase{"FolderDrive", "C:escape", nullptr},
+                                           EscapeCase{"WebFileUp", nullptr, "..\\..\\escape.htm"},
+                                           EscapeCase{"WebFileSlashes", nullptr, "../../escape.htm"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
