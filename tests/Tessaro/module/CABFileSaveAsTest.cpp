@@ -5,6 +5,7 @@
 #include "SaveClient.h"
 
 #include <algorithm>
+#include <set>
 
 namespace {
 
@@ -327,5 +328,102 @@ INSTANTIATE_TEST_SUITE_P(Cases, Escapes,
                                            EscapeCase{"WebFileUp", nullptr, "..\\..\\escape.htm"},
                                            EscapeCase{"WebFileSlashes", nullptr, "../../escape.htm"}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+
+namespace {
+
+using namespace save_client;
+
+// Two components A and B, one plain-stored group each, saved onto disks of
+// kDiskSize bytes.
+class VolumeRules : public SaveTest {
+protected:
+    static constexpr LONG kDiskSize = 100000;
+
+    IDispatchPtr Cabinet(size_t aSize, const std::vector<DISPID>& aFlags, const std::vector<DISPID>& bFlags) {
+        IDispatchPtr cabinet = NewCabinet();
+        const IDispatchPtr a = AddComponent(cabinet, "A", {"GA"});
+        const IDispatchPtr b = AddComponent(cabinet, "B", {"GB"});
+        StoredPlain(cabinet, a, "GA");
+        StoredPlain(cabinet, b, "GB");
+        for (DISPID flag : aFlags)
+            ComPut(a, flag, true);
+        for (DISPID flag : bFlags)
+            ComPut(b, flag, true);
+        m_files = {{"GA", {{"a.bin", std::string(aSize, 'a')}}}, {"GB", {{"b.bin", std::string(100, 'b')}}}};
+        AddFiles(cabinet, m_files);
+        return cabinet;
+    }
+
+    // The size of A's file that leaves disk 1 with exactly 0 bytes free: the
+    // disk's free bytes less the header file in whole clusters and the
+    // volume's 512-byte header.
+    size_t FillingSize() {
+        SaveAs(Cabinet(1, {}, {}), "probe\\work\\media", NewLayout("probe\\disk1"));
+        const IDispatchPtr layout = NewLayout("sized\\disk1", kDiskSize);
+        const auto cluster = static_cast<size_t>(ComGet(layout, layoutClusterSize).lVal);
+        const IDispatchPtr disk = Dispatch(ComGet(Dispatch(ComGet(layout, layoutDisks)), collItem, int16_t{1}));
+        const auto free = static_cast<size_t>(ComGet(disk, diskFreeBytes).lVal);
+        const size_t header = std::filesystem::file_size(m_root / "probe" / "disk1" / "media1.hdr");
+        return free - (header + cluster - 1) / cluster * cluster - 512;
+    }
+
+    Contents m_files;
+};
+
+struct VolumeCase {
+    const char* name;
+    std::vector<DISPID> aFlags;
+    std::vector<DISPID> bFlags;
+    int aSize;  // bytes; 0: exactly what fills disk 1, below 0: that many more
+    std::set<std::string> written;
+    bool newVolumeBeforeB;  // B's component opens a volume before its first file
+
+    friend void PrintTo(const VolumeCase& row, std::ostream* out) { *out << row.name; }
+};
+
+class VolumeRuleCases : public VolumeRules, public ::testing::WithParamInterface<VolumeCase> {};
+
+TEST_P(VolumeRuleCases, PlaceEachComponentsData) {
+    const VolumeCase& row = GetParam();
+    const size_t aSize = row.aSize > 0 ? static_cast<size_t>(row.aSize) : FillingSize() - row.aSize;
+    IDispatchPtr cabinet = Cabinet(aSize, row.aFlags, row.bFlags);
+    CRef<CEventSink> sink = Sink(cabinet);
+    SaveAs(cabinet, "lay\\work\\media", NewLayout("lay\\disk1", kDiskSize));
+
+    std::set<std::string> written;
+    for (const auto& [file, facts] : Tree("lay"))
+        written.insert(file);
+    EXPECT_EQ(written, row.written);
+    ExpectContents(Open("lay\\disk1\\media1.hdr"), m_files);
+    const auto b = std::find(sink->m_events.begin(), sink->m_events.end(), "2:B");
+    ASSERT_NE(b, sink->m_events.end());
+    EXPECT_EQ(*(b + 1), row.newVolumeBeforeB ? "5:media2.cab" : "3:GB");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, VolumeRuleCases,
+    ::testing::Values(
+        VolumeCase{"Together", {}, {}, 1000, {"disk1/media1.hdr", "disk1/media1.cab"}, false},
+        VolumeCase{"SplitBefore", {}, {compSplitBefore}, 1000,
+                   {"disk1/media1.hdr", "disk1/media1.cab", "disk1/media2.cab"}, true},
+        VolumeCase{"SplitAfter", {compSplitAfter}, {}, 1000,
+                   {"disk1/media1.hdr", "disk1/media1.cab", "disk1/media2.cab"}, false},
+        VolumeCase{"FullDisk", {}, {}, 0, {"disk1/media1.hdr", "disk1/media1.cab", "Disk2/media2.cab"}, true},
+        // The component does not open the next disk; its file then starts there.
+        VolumeCase{"FullDiskSplitBeforeNotAllowed", {}, {compSplitBeforeNotAllowed}, 0,
+                   {"disk1/media1.hdr", "disk1/media1.cab", "Disk2/media2.cab"}, false},
+        VolumeCase{"SplitOverTwoDisks", {}, {}, -5000, {"disk1/media1.hdr", "disk1/media1.cab", "Disk2/media2.cab"}, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(VolumeRules, DataAsFilesThatFitNoDiskFailWithMediaTooSmall) {
+    IDispatchPtr cabinet = Cabinet(kDiskSize + 1, {compDataAsFiles}, {});
+    const LONG error = ErrorNumber([&] { SaveAs(cabinet, "lay\\work\\media", NewLayout("lay\\disk1", kDiskSize)); });
+    EXPECT_EQ(error, 129);
+    EXPECT_EQ(Text(ComGet(Dispatch(ComGet(m_engine, engineError)), errorDescription)),
+              "Media too small. Could not fit 'A' on disk 2");
+    EXPECT_TRUE(Tree("lay").empty());
+}
 
 }  // namespace
