@@ -67,6 +67,13 @@ TEST_F(CABFileSaveAs, SaveOfMedia1HdrUsesTheBaseNameMedia) {
     ExpectContents(Open("again\\media1.hdr"), files);
 }
 
+TEST_F(CABFileSaveAs, SaveOfACabinetNeverOpenedIsRefused) {
+    IDispatchPtr cabinet = NewCabinet();
+    AddComponent(cabinet, "Main", {"Program"});
+    EXPECT_EQ(ErrorNumber([&] { ComMethod(cabinet, cabSave, NewLayout("disks")); }), 119);
+    EXPECT_TRUE(Tree("").empty());
+}
+
 }  // namespace
 
 namespace {
