@@ -67,6 +67,42 @@ TEST_F(CABFileSaveAs, SaveOfMedia1HdrUsesTheBaseNameMedia) {
     ExpectContents(Open("again\\media1.hdr"), files);
 }
 
+// Files go into the volumes compressed and scrambled as each scheme asks, and
+// come out of them again, also when a later save carries them over.
+struct SchemeCase {
+    const char* name;
+    int32_t engineVersionMS;
+    const char* password;
+};
+
+class ScrambleSchemes : public save_client::SaveTest, public ::testing::WithParamInterface<SchemeCase> {};
+
+TEST_P(ScrambleSchemes, CarryScrambledFilesOver) {
+    IDispatchPtr cabinet = NewCabinet();
+    ComPut(cabinet, cabEngineVersionMS, GetParam().engineVersionMS);
+    if (*GetParam().password)
+        ComMethod(cabinet, cabNewPassword, "", GetParam().password);
+    AddComponent(cabinet, "Main", {"Program", "Raw"});
+    ComPut(Group(cabinet, "Raw"), groupCompressed, false);
+    Contents files = {{"Program", {{"a.txt", std::string(50000, 'a') + "end"}}}, {"Raw", {{"r.bin", "raw bytes"}}}};
+    AddFiles(cabinet, files);
+    SaveAs(cabinet, "one\\media", NewLayout("one"));
+
+    IDispatchPtr reopened = Open("one\\media1.hdr", GetParam().password);
+    ExpectContents(reopened, files);
+    AddFiles(reopened, {{"Raw", {{"s.bin", "second"}}}});
+    files["Raw"]["s.bin"] = "second";
+    SaveAs(reopened, "two\\media", NewLayout("two"));
+    ExpectContents(reopened, files);
+    ExpectContents(Open("two\\media1.hdr", GetParam().password), files);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ScrambleSchemes,
+                         ::testing::Values(SchemeCase{"Legacy", 0, ""}, SchemeCase{"LegacyPassword", 0x00060000, "secret"},
+                                           SchemeCase{"Keyed", 0x00070001, "secret"},
+                                           SchemeCase{"KeyedNoPassword", 0x00070001, ""}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(CABFileSaveAs, SaveOfACabinetNeverOpenedIsRefused) {
     IDispatchPtr cabinet = NewCabinet();
     AddComponent(cabinet, "Main", {"Program"});

@@ -32,7 +32,9 @@ enum CABFileMember : DISPID {
     cabVersion = 11,
     cabSaveAs = 13,
     cabSave = 14,
+    cabNewPassword = 15,
     cabGUID = 16,
+    cabEngineVersionMS = 18,
     cabEngineURL = 20,
 };
 enum CollectionMember : DISPID { collItem = DISPID_VALUE, collCount = 1003, collRemove = 1004, collAdd = 1005 };
@@ -147,7 +149,9 @@ protected:
         return Dispatch(ComMethod(m_engine, engineNewCAB));
     }
 
-    IDispatchPtr Open(const std::string& relative) {
+    IDispatchPtr Open(const std::string& relative, const char* password = nullptr) {
+        if (password)
+            return Dispatch(ComMethod(m_engine, engineOpenCAB, Home(relative).c_str(), password));
         return Dispatch(ComMethod(m_engine, engineOpenCAB, Home(relative).c_str()));
     }
 
