@@ -51,6 +51,9 @@ public:
     void SelectFileGroup(LPCSTR name);
     // The descriptor the next transfer fills.
     DWORD GetFileIndex() const { return m_fileIndex; }
+    WORD GetDiskNumber() const { return m_diskNumber; }
+    // The layout's disk image of the current disk.
+    IDispatchPtr GetCurrentDisk() const { return Disk(m_diskNumber); }
     // Hands the header file, the volumes and the plain files to their disks.
     // Everything that can fail runs first; the files are then moved back to
     // back.

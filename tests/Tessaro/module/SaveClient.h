@@ -1,0 +1,171 @@
+// A client of the engine module that builds cabinets, saves them onto layouts
+// in a temporary folder and reads every file of a saved cabinet back.
+#pragma once
+
+#include "Tessaro40Client.h"
+
+#include "support/TempFolder.h"
+
+#include "platform/Files.h"
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <initializer_list>
+#include <iterator>
+#include <map>
+#include <string>
+
+namespace save_client {
+
+// DISPIDs of the cabinet's objects.
+enum CABFileMember : DISPID {
+    cabComponents = 0,
+    cabStyle = 1,
+    cabFileGroups = 2,
+    cabName = 3,
+    cabPath = 4,
+    cabVersion = 11,
+    cabSaveAs = 13,
+    cabSave = 14,
+    cabGUID = 16,
+    cabEngineURL = 20,
+};
+enum CollectionMember : DISPID { collItem = DISPID_VALUE, collCount = 1003, collRemove = 1004, collAdd = 1005 };
+enum ComponentMember : DISPID {
+    compSubComponents = 0,
+    compFolderOnCDROM = 7,
+    compFileGroups = 12,
+    compDataAsFiles = 17,
+    compSplitBefore = 31,
+    compSplitAfter = 32,
+    compSplitNotAllowed = 33,
+    compSplitBeforeNotAllowed = 34,
+};
+enum FileGroupMember : DISPID { groupFiles = 0, groupHTTP = 4, groupMisc = 5 };
+enum FileItemsMember : DISPID { filesCount = 1, filesAdd = 2, filesRemove = 3, filesItem = 5, filesAdd2 = 6 };
+enum FileItemMember : DISPID { fileExtractTo = 9 };
+enum LayoutManagerMember : DISPID { managerNewLayout = 2 };
+enum LayoutMember : DISPID { layoutDisks = 0, layoutClusterSize = 3 };
+enum DiskMember : DISPID { diskFreeBytes = 2, diskPath = 3, diskFiles = 4 };
+// LayoutTypes.
+constexpr int32_t kLayoutSingle = 0;
+constexpr int32_t kLayoutCustom = 7;
+
+// Per file group, each file's relative name and content.
+using Contents = std::map<std::string, std::map<std::string, std::string>>;
+
+inline IDispatchPtr Dispatch(const _variant_t& value) {
+    return value.vt == VT_DISPATCH ? IDispatchPtr(value.pdispVal) : IDispatchPtr();
+}
+
+inline std::string Text(const _variant_t& value) {
+    return value.vt == VT_BSTR ? std::string(static_cast<const char*>(_bstr_t(value.bstrVal))) : std::string();
+}
+
+class SaveTest : public TempTreeTest {
+protected:
+    // The engine's error number of the call's failure; 0 when it succeeds.
+    LONG ErrorNumber(const std::function<void()>& call) {
+        try {
+            call();
+        } catch (const _com_error&) {
+            return ComGet(Dispatch(ComGet(m_engine, engineError)), errorNumber).lVal;
+        }
+        return 0;
+    }
+
+    IDispatchPtr NewCabinet(bool quickBuild = false) {
+        if (quickBuild)
+            return Dispatch(ComMethod(m_engine, engineNewCAB, true));
+        return Dispatch(ComMethod(m_engine, engineNewCAB));
+    }
+
+    IDispatchPtr Open(const std::string& relative) {
+        return Dispatch(ComMethod(m_engine, engineOpenCAB, Home(relative).c_str()));
+    }
+
+    // A layout whose first disk is the folder relative; custom disks of size
+    // bytes when size is given.
+    IDispatchPtr NewLayout(const std::string& relative, LONG size = 0) {
+        if (size == 0)
+            return Dispatch(ComMethod(m_manager, managerNewLayout, Home(relative).c_str(), kLayoutSingle));
+        return Dispatch(ComMethod(m_manager, managerNewLayout, Home(relative).c_str(), kLayoutCustom, size));
+    }
+
+    // The component made at the top level, listing groups (made as needed).
+    IDispatchPtr AddComponent(IDispatch* cabinet, const char* name, std::initializer_list<const char*> groups) {
+        const IDispatchPtr component = Dispatch(ComMethod(Dispatch(ComGet(cabinet, cabComponents)), collAdd, name));
+        for (const char* group : groups) {
+            Group(cabinet, group);
+            ComMethod(Dispatch(ComGet(component, compFileGroups)), collAdd, group);
+        }
+        return component;
+    }
+
+    // The cabinet's file group, made when it has none of the name.
+    IDispatchPtr Group(IDispatch* cabinet, const char* name) {
+        const IDispatchPtr groups = Dispatch(ComGet(cabinet, cabFileGroups));
+        try {
+            return Dispatch(ComGet(groups, collItem, name));
+        } catch (const _com_error&) {
+            return Dispatch(ComMethod(groups, collAdd, name));
+        }
+    }
+
+    IDispatchPtr Files(IDispatch* cabinet, const char* group) { return Dispatch(ComGet(Group(cabinet, group), groupFiles)); }
+
+    // Each file added from a source file of its content.
+    void AddFiles(IDispatch* cabinet, const Contents& contents) {
+        for (const auto& [group, files] : contents)
+            for (const auto& [name, content] : files)
+                ComMethod(Files(cabinet, group.c_str()), filesAdd, name.c_str(), Source(content).c_str());
+    }
+
+    // A new source file of content; its home path.
+    std::string Source(const std::string& content) {
+        const std::string relative = "sources/" + std::to_string(++m_sources);
+        WriteNative(m_root / relative, content);
+        return Home(relative);
+    }
+
+    static void WriteNative(const std::filesystem::path& path, const std::string& content) {
+        std::filesystem::create_directories(path.parent_path());
+        std::ofstream(path, std::ios::binary) << content;
+    }
+
+    static std::string ReadNative(const std::filesystem::path& path) {
+        std::ifstream file(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    }
+
+    // SaveAs under the base path relative; answers the new cabinet GUID.
+    std::string SaveAs(IDispatch* cabinet, const std::string& relative, IDispatch* layout) {
+        ComMethod(cabinet, cabSaveAs, Home(relative).c_str(), layout);
+        return Text(ComGet(cabinet, cabGUID, int16_t{4}));
+    }
+
+    // Every group of contents holds exactly its files, each extracting to its content.
+    void ExpectContents(IDispatch* cabinet, const Contents& contents) {
+        ASSERT_NE(cabinet, nullptr);
+        for (const auto& [group, files] : contents) {
+            SCOPED_TRACE(group);
+            const IDispatchPtr items = Files(cabinet, group.c_str());
+            EXPECT_EQ(ComGet(items, filesCount).lVal, static_cast<LONG>(files.size()));
+            for (const auto& [name, content] : files) {
+                SCOPED_TRACE(name);
+                const std::string out = "extracted/" + std::to_string(++m_extracted);
+                std::filesystem::create_directories(m_root / "extracted");
+                ComMethod(Dispatch(ComGet(items, filesItem, name.c_str())), fileExtractTo, Home(out).c_str());
+                EXPECT_EQ(ReadNative(m_root / out), content);
+            }
+        }
+    }
+
+    IDispatchPtr m_engine = CreateFromModule(kXCABEngine);
+    IDispatchPtr m_manager = CreateFromModule(kLayoutManager);
+    int m_sources = 0;
+    int m_extracted = 0;
+};
+
+}  // namespace save_client
