@@ -32,6 +32,7 @@ constexpr DISPID kDiskFreeBytes = 2;
 constexpr DISPID kDiskPath = 3;
 constexpr DISPID kDiskAddFile = 5;
 constexpr DISPID kDiskFreeBytesHigh = 7;
+constexpr DISPID kDiskAddDataAsFile = 8;
 
 [[noreturn]] void Internal(int line) { throw _Error("", errInternal, kModule, line); }
 
@@ -538,6 +539,10 @@ ULONGLONG CMediaLibraryWrite::CompleteDiskFolderFile(DWORD file) {
     return replaced;
 }
 
+void CMediaLibraryWrite::AddDataAsFile(LPCSTR relativePath) {
+    m_dataAsFiles.push_back({m_diskNumber, relativePath, nullptr});
+}
+
 // A plain file takes whole clusters; the file it replaced gives its back.
 void CMediaLibraryWrite::ChargeDiskFolderFile(ULONGLONG replaced) {
     m_usedBytes += static_cast<LONGLONG>(RoundToClusters(m_fileWritten) - m_fileWritten);
@@ -557,6 +562,8 @@ void CMediaLibraryWrite::Finish() {
     for (const PendingTarget& pending : m_pendingTargets)
         pending.Commit();
     m_pendingTargets.clear();
+    for (const DataAsFile& file : m_dataAsFiles)
+        ComMethod(file.disk, kDiskAddDataAsFile, file.path);
     m_madeFolders.clear();
     m_writtenPath = written;
 }
@@ -570,6 +577,8 @@ std::vector<CMediaLibraryWrite::Handover> CMediaLibraryWrite::PrepareHandovers()
         handovers.push_back({Disk(disk), disk, m_temporaries.at(volume), FileName(volume, kVolumeExtension)});
     }
     CheckRoom(handovers);
+    for (DataAsFile& file : m_dataAsFiles)
+        file.disk = Disk(file.diskNumber);
     for (const Handover& handover : handovers) {
         if (!FlushFile(handover.temporary))
             throw _Error("", errOpenFileWrite, handover.temporary);

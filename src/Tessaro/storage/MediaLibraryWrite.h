@@ -70,6 +70,10 @@ public:
     void SetRelativeTargetPath(LPCSTR path) { m_relativePath = path ? path : ""; }
     // The next file is built for the disk's web folder "http".
     void SetWebFile(bool web) { m_web = web; }
+    // Registers the plain file just written at this path with the current
+    // disk. The disk measures the file, so it is told at Finish, once the
+    // file is in place.
+    void AddDataAsFile(LPCSTR relativePath);
 
     void Write(const BYTE* buffer, DWORD length, ULONGLONG expandedSize, DWORD& written, bool noScramble) override;
     void BeginFile() override;
@@ -98,6 +102,12 @@ private:
         LONG elsewhere = -1;
     };
     using DigestKey = std::pair<std::array<BYTE, CABHeader::DigestSize>, ULONGLONG>;
+    // A plain file for a disk's account.
+    struct DataAsFile {
+        WORD diskNumber;
+        CString path;
+        IDispatchPtr disk;
+    };
     // A finished temporary file and the disk that takes it under its name.
     struct Handover {
         IDispatchPtr disk;
@@ -165,6 +175,7 @@ private:
     DWORD m_fileIndex = 0;
     std::vector<CString> m_temporaries;
     std::vector<PendingTarget> m_pendingTargets;
+    std::vector<DataAsFile> m_dataAsFiles;
     // Made for temporary files, outermost first.
     std::vector<CString> m_madeFolders;
     DWORD m_fileGroup = 0;

@@ -63,6 +63,7 @@ std::string LastContent(const Spec& spec) {
 void TransferFile(Save& save, const Spec& spec, size_t index) {
     if (spec.files[index].group == "Loose") {
         save.Transfer(index, [](CMediaLibraryWrite& writer) { writer.SetRelativeTargetPath(kLooseTarget); });
+        save.Writer().AddDataAsFile(kLooseTarget);
         save.Writer().SetRelativeTargetPath("");
         return;
     }
@@ -263,6 +264,12 @@ TEST_F(SaveInPlaceTest, ReplacesTheOldCabinetAtFinish) {
     ExpectReadsBack(spec, m_cabinet);
     const auto now = Files("media");
     EXPECT_EQ(now.at(kLoosePath), LastContent(spec));
+    // Disk 3 accounts its volume and the new plain file, not the old one.
+    const auto clusters = [&](const std::string& name) {
+        const LONGLONG cluster = save.Cabinet().clusterSize;
+        return (static_cast<LONGLONG>(now.at(name).size()) + cluster - 1) / cluster * cluster;
+    };
+    EXPECT_EQ(ComGet(Disk(save, 3), kFreeBytes).lVal, spec.diskSize - clusters("Disk3/media3.cab") - clusters(kLoosePath));
     for (const auto& [name, content] : now)
         EXPECT_EQ(name.find(".tmp"), std::string::npos) << name;
 }
