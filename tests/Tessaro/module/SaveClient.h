@@ -6,7 +6,10 @@
 
 #include "support/TempFolder.h"
 
+#include "platform/CmdTarget.h"
+#include "platform/Dispatch.h"
 #include "platform/Files.h"
+#include "platform/Ref.h"
 
 #include <filesystem>
 #include <fstream>
@@ -15,6 +18,7 @@
 #include <iterator>
 #include <map>
 #include <string>
+#include <vector>
 
 namespace save_client {
 
@@ -62,6 +66,67 @@ inline IDispatchPtr Dispatch(const _variant_t& value) {
 inline std::string Text(const _variant_t& value) {
     return value.vt == VT_BSTR ? std::string(static_cast<const char*>(_bstr_t(value.bstrVal))) : std::string();
 }
+
+inline constexpr IID kDIID_ICABFileEvents = {
+    0xBDABF302, 0xE74B, 0x446B, {0x81, 0xDE, 0x7F, 0x0E, 0xAD, 0xD3, 0x44, 0xBF}};
+
+// A client's sink of the cabinet's events: notes each start event as
+// "<DISPID>:<name>", lets a test act when a file starts, and answers AbortProc
+// true once asked more than abortAfter times.
+class CEventSink : public CCmdTarget {
+public:
+    static const disp::DispTable& Dispatch() {
+        using C = CEventSink;
+        static const auto table = disp::table<C>(
+            CCmdTarget::Dispatch(), disp::method(u"TransferProgress", 1, &C::TransferProgress),
+            disp::method(u"StartTransferComponent", 2, &C::StartTransferComponent),
+            disp::method(u"StartTransferFileGroup", 3, &C::StartTransferFileGroup),
+            disp::method(u"StartTransferFile", 4, &C::StartTransferFile),
+            disp::method(u"StartBuildCABFile", 5, &C::StartBuildCABFile), disp::method(u"AbortProc", 6, &C::AbortProc));
+        return table;
+    }
+    const disp::DispTable& GetDispatchTable() const override { return Dispatch(); }
+
+    // Connects the sink to the cabinet's events.
+    void Advise(IDispatch* cabinet) {
+        IConnectionPointContainer* container = nullptr;
+        ASSERT_EQ(cabinet->QueryInterface(IID_IConnectionPointContainer, reinterpret_cast<void**>(&container)), S_OK);
+        IConnectionPoint* point = nullptr;
+        ASSERT_EQ(container->FindConnectionPoint(kDIID_ICABFileEvents, &point), S_OK);
+        DWORD cookie = 0;
+        EXPECT_EQ(point->Advise(GetIDispatch(FALSE), &cookie), S_OK);
+        point->Release();
+        container->Release();
+    }
+
+    std::vector<std::string> m_events;
+    int32_t m_kBytesTransferred = 0;
+    int m_abortAfter = 1 << 30;
+    // Called at each progress report with the file started last.
+    std::function<void(const std::string&)> m_onProgress;
+
+protected:
+    ~CEventSink() override = default;
+
+private:
+    void Note(int event, const CString& name) { m_events.push_back(std::to_string(event) + ":" + std::string(static_cast<LPCSTR>(name))); }
+    void TransferProgress(int32_t, int32_t transferred) {
+        m_kBytesTransferred = transferred;
+        if (m_onProgress)
+            m_onProgress(m_file);
+    }
+    void StartTransferComponent(const CString& name) { Note(2, name); }
+    void StartTransferFileGroup(const CString& name) { Note(3, name); }
+    void StartTransferFile(const CString& name) {
+        Note(4, name);
+        m_file = static_cast<LPCSTR>(name);
+    }
+    void StartBuildCABFile(const CString& name) { Note(5, name); }
+    bool AbortProc() { return m_asked++ >= m_abortAfter; }
+
+    int m_asked = 0;
+    std::string m_file;
+};
 
 class SaveTest : public TempTreeTest {
 protected:
@@ -157,9 +222,30 @@ protected:
                 const std::string out = "extracted/" + std::to_string(++m_extracted);
                 std::filesystem::create_directories(m_root / "extracted");
                 ComMethod(Dispatch(ComGet(items, filesItem, name.c_str())), fileExtractTo, Home(out).c_str());
-                EXPECT_EQ(ReadNative(m_root / out), content);
+                const std::string extracted = ReadNative(m_root / out);
+                EXPECT_EQ(extracted.size(), content.size());
+                EXPECT_TRUE(extracted == content);
             }
         }
+    }
+
+    // Each file below folder relative, with its size and a hash of its bytes.
+    std::map<std::string, std::string> Tree(const std::string& relative) const {
+        std::map<std::string, std::string> tree;
+        const std::filesystem::path folder = m_root / relative;
+        if (!std::filesystem::exists(folder))
+            return tree;
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(folder))
+            if (entry.is_regular_file())
+                tree[std::filesystem::relative(entry.path(), folder).string()] =
+                    std::to_string(entry.file_size()) + ":" + std::to_string(std::hash<std::string>()(ReadNative(entry.path())));
+        return tree;
+    }
+
+    CRef<CEventSink> Sink(IDispatch* cabinet) {
+        auto sink = CRef<CEventSink>::Adopt(new CEventSink);
+        sink->Advise(cabinet);
+        return sink;
     }
 
     IDispatchPtr m_engine = CreateFromModule(kXCABEngine);
