@@ -9,6 +9,7 @@
 // Usage: bench_save [MB] [small files] [unchanged files]
 #include "BenchClock.h"
 #include "BenchMemory.h"
+#include "BlockDeflate.h"
 #include "MixedData.h"
 
 #include "support/LoadedModule.h"
@@ -131,16 +132,10 @@ void RawDeflate(const std::vector<fs::path>& sources, const fs::path& target) {
         while (in.read(reinterpret_cast<char*>(plain), sizeof plain) || in.gcount() > 0) {
             const auto count = static_cast<uInt>(in.gcount());
             MD5Update(&md5, plain, count);
-            deflateReset(&stream);
-            stream.next_in = plain;
-            stream.avail_in = count;
-            stream.next_out = stored + 2;
-            stream.avail_out = sizeof stored - 2;
-            if (deflate(&stream, Z_FINISH) != Z_STREAM_END)
+            const size_t length = DeflateBlock(stream, plain, count, stored, sizeof stored);
+            if (length == 0)
                 Fail("deflate failed");
-            stored[0] = static_cast<BYTE>(stream.total_out);
-            stored[1] = static_cast<BYTE>(stream.total_out >> 8);
-            out.write(reinterpret_cast<const char*>(stored), static_cast<std::streamsize>(stream.total_out + 2));
+            out.write(reinterpret_cast<const char*>(stored), static_cast<std::streamsize>(length));
         }
         BYTE digest[16];
         MD5Final(digest, &md5);
