@@ -44,7 +44,7 @@ ULONGLONG CDataTargetFile::GetPosition() const {
 
 ULONGLONG CDataTargetFile::Close(WORD dosDate, WORD dosTime) {
     PendingTarget pending;
-    const ULONGLONG replaced = Complete(dosDate, dosTime, pending);
+    const ULONGLONG replaced = Finish(dosDate, dosTime, false, pending);
     if (pending.temporary.IsEmpty())
         return replaced;
     try {
@@ -56,12 +56,16 @@ ULONGLONG CDataTargetFile::Close(WORD dosDate, WORD dosTime) {
     return replaced;
 }
 
-// The stamp goes on the temporary file: a rename keeps it.
 ULONGLONG CDataTargetFile::Complete(WORD dosDate, WORD dosTime, PendingTarget& pending) {
+    return Finish(dosDate, dosTime, true, pending);
+}
+
+// The stamp goes on the temporary file: a rename keeps it.
+ULONGLONG CDataTargetFile::Finish(WORD dosDate, WORD dosTime, bool flush, PendingTarget& pending) {
     pending = PendingTarget{};
     if (!m_open)
         return 0;
-    const bool flushed = FlushFileBuffers(m_file);
+    const bool flushed = !flush || FlushFileBuffers(m_file);
     CloseHandle(m_file);
     m_file = INVALID_HANDLE_VALUE;
     if (m_discard) {

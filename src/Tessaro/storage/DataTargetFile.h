@@ -32,12 +32,14 @@ public:
     // and time unless both are 0) and answers the size of the file it
     // replaced; 0 when nothing was open or the data was discarded.
     ULONGLONG Close(WORD dosDate, WORD dosTime);
-    // As Close, but the target stays untouched: the finished temporary file
-    // is handed over in pending (left empty when nothing was open or the
-    // data was discarded), and from then on belongs to the caller.
+    // As Close, but the target stays untouched: the finished temporary file,
+    // flushed to the disk, is handed over in pending (left empty when nothing
+    // was open or the data was discarded), and from then on belongs to the
+    // caller.
     ULONGLONG Complete(WORD dosDate, WORD dosTime, PendingTarget& pending);
 
 private:
+    ULONGLONG Finish(WORD dosDate, WORD dosTime, bool flush, PendingTarget& pending);
     void Discard();
     void Reset();
 
