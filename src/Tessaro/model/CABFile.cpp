@@ -65,6 +65,18 @@ IDispatchPtr LayoutDispatch(const VARIANT& layout) {
     return dispatch;
 }
 
+// The events of a save reach the transfers while it runs.
+class SaveEvents {
+public:
+    SaveEvents(CCabinetEvents*& slot, CCabinetEvents& events) : m_slot(slot) { m_slot = &events; }
+    SaveEvents(const SaveEvents&) = delete;
+    SaveEvents& operator=(const SaveEvents&) = delete;
+    ~SaveEvents() { m_slot = nullptr; }
+
+private:
+    CCabinetEvents*& m_slot;
+};
+
 [[noreturn]] void ThrowInvalidArgument(LPCSTR source) {
     throw _Error(IDS_NO_SYSTEM_ERROR, source, errInvalidArgument);
 }
@@ -240,7 +252,12 @@ void CCABFile::TransferData(CRead& source, ULONGLONG bytes, CWrite& target) {
     m_bytesTransferred = transfer.m_bytesTransferred;
 }
 
-void CCABFile::Save(const VARIANT& layout) { SaveAs(m_reader.GetBasePath(), layout); }
+// A cabinet never opened has no base path to save under.
+void CCABFile::Save(const VARIANT& layout) {
+    if (m_reader.GetCabPath().IsEmpty())
+        ThrowInvalidArgument("Save");
+    SaveAs(m_reader.GetBasePath(), layout);
+}
 
 // The writer lives only for this call: its destruction removes every temporary
 // file not yet handed to the layout, whatever failed.
@@ -254,26 +271,21 @@ void CCABFile::SaveAs(const CString& baseName, const VARIANT& layout) {
     m_bytesToTransfer = 0;
     m_bytesTransferred = 0;
     CCABFileSave save(*this);
+    const SaveEvents events(m_saveEvents, save);
     CMediaLibraryWrite writer(save.GetSavedCabinet());
     writer.GetMediaDir().SetContext({m_version, GetEngineVersionNumber()});
-    m_saveEvents = &save;
-    try {
-        PrepareHeader(writer);
-        const DWORD files = CountStoredFiles(writer.GetMediaDir());
-        const auto paths = static_cast<DWORD>(m_paths.size() + 1);
-        const auto sourcePaths = static_cast<DWORD>(m_sourcePaths.size());
-        const DWORD reserve = writer.GetMediaDir().GetRecordBytes() + writer.GetMediaDir().GetStringBytes() +
-                              FileDescriptor::Size * files + kTableEntrySize * (paths + sourcePaths) + kHeaderHeads;
-        writer.Open(baseName, reserve, layoutDispatch);
-        PrepareHeader(writer);
-        writer.GetMediaDir().SetupFileTables(files, paths, sourcePaths);
-        m_components->WriteFileGroups(writer.GetMediaDir());
-        WritePathTables(writer.GetMediaDir());
-        writer.WriteTables();
-    } catch (...) {
-        m_saveEvents = nullptr;
-        throw;
-    }
+    PrepareHeader(writer);
+    const DWORD files = CountStoredFiles(writer.GetMediaDir());
+    const auto paths = static_cast<DWORD>(m_paths.size() + 1);
+    const auto sourcePaths = static_cast<DWORD>(m_sourcePaths.size());
+    const DWORD reserve = writer.GetMediaDir().GetRecordBytes() + writer.GetMediaDir().GetStringBytes() +
+                          FileDescriptor::Size * files + kTableEntrySize * (paths + sourcePaths) + kHeaderHeads;
+    writer.Open(baseName, reserve, layoutDispatch);
+    PrepareHeader(writer);
+    writer.GetMediaDir().SetupFileTables(files, paths, sourcePaths);
+    m_components->WriteFileGroups(writer.GetMediaDir());
+    WritePathTables(writer.GetMediaDir());
+    writer.WriteTables();
     TransferAndFinish(writer);
     Reopen(writer);
 }
@@ -284,12 +296,10 @@ void CCABFile::SaveAs(const CString& baseName, const VARIANT& layout) {
 void CCABFile::TransferAndFinish(CMediaLibraryWrite& writer) {
     try {
         m_components->TransferFiles(writer);
-        m_saveEvents = nullptr;
         m_reader.Close();
         m_reader.CloseVolume();
         writer.Finish();
     } catch (...) {
-        m_saveEvents = nullptr;
         m_fileGroups->RestoreIndexes();
         throw;
     }

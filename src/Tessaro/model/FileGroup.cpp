@@ -6,6 +6,7 @@
 #include "ErrorRecord.h"
 #include "FileGroupRefs.h"
 #include "ReportStrings.h"
+#include "storage/DescriptorRead.h"
 #include "storage/FileRead.h"
 #include "storage/MediaLibraryWrite.h"
 
@@ -412,9 +413,15 @@ void CFileGroup::TransferFile(CMediaLibraryWrite& writer, LPCSTR folder, CFileIt
     cabinet.FireEvent(eventStartTransferFile, {_variant_t(static_cast<LPCSTR>(file.name))});
     writer.m_dataMode = static_cast<WORD>(DataModeOf(static_cast<BYTE>(m_style), cabinet.GetEngineVersionNumber()));
     CString target = folder ? JoinUnits({folder, cabinet.GetPathByIndex(file.PathIndex()), file.name}) : CString();
-    writer.SetWebFile(folder == nullptr && !m_http.IsEmpty());
+    const bool web = folder == nullptr && !m_http.IsEmpty();
+    writer.SetWebFile(web);
     if (entry.sourceIndex == -1) {
         TransferNewFile(writer, entry.item.Get(), target);
+    } else if (web) {
+        // The old cabinet holds no data of a web file: its facts go on.
+        writer.SetRelativeTargetPath("");
+        CDescriptorRead facts(file.Expanded(), file.bytes.data() + FileDescriptor::Digest.at);
+        cabinet.TransferData(facts, 0, writer);
     } else {
         writer.SetRelativeTargetPath(target);
         cabinet.ExtractStoredFile(entry.sourceIndex, writer);

@@ -32,7 +32,9 @@ enum CABFileMember : DISPID {
     cabVersion = 11,
     cabSaveAs = 13,
     cabSave = 14,
+    cabNewPassword = 15,
     cabGUID = 16,
+    cabEngineVersionMS = 18,
     cabEngineURL = 20,
 };
 enum CollectionMember : DISPID { collItem = DISPID_VALUE, collCount = 1003, collRemove = 1004, collAdd = 1005 };
@@ -41,14 +43,15 @@ enum ComponentMember : DISPID {
     compFolderOnCDROM = 7,
     compFileGroups = 12,
     compDataAsFiles = 17,
+    compEncrypted = 18,
     compSplitBefore = 31,
     compSplitAfter = 32,
     compSplitNotAllowed = 33,
     compSplitBeforeNotAllowed = 34,
 };
-enum FileGroupMember : DISPID { groupFiles = 0, groupHTTP = 4, groupMisc = 5 };
+enum FileGroupMember : DISPID { groupFiles = 0, groupHTTP = 4, groupMisc = 5, groupCompressed = 13 };
 enum FileItemsMember : DISPID { filesCount = 1, filesAdd = 2, filesRemove = 3, filesItem = 5, filesAdd2 = 6 };
-enum FileItemMember : DISPID { fileExtractTo = 9 };
+enum FileItemMember : DISPID { fileSize = 5, fileExtractTo = 9 };
 enum LayoutManagerMember : DISPID { managerNewLayout = 2 };
 enum LayoutMember : DISPID { layoutDisks = 0, layoutClusterSize = 3 };
 enum DiskMember : DISPID { diskFreeBytes = 2, diskPath = 3, diskFiles = 4 };
@@ -146,7 +149,9 @@ protected:
         return Dispatch(ComMethod(m_engine, engineNewCAB));
     }
 
-    IDispatchPtr Open(const std::string& relative) {
+    IDispatchPtr Open(const std::string& relative, const char* password = nullptr) {
+        if (password)
+            return Dispatch(ComMethod(m_engine, engineOpenCAB, Home(relative).c_str(), password));
         return Dispatch(ComMethod(m_engine, engineOpenCAB, Home(relative).c_str()));
     }
 
@@ -176,6 +181,13 @@ protected:
         } catch (const _com_error&) {
             return Dispatch(ComMethod(groups, collAdd, name));
         }
+    }
+
+    // The group's files stored as they are: not compressed, and not scrambled
+    // by component, the first to list the group.
+    void StoredPlain(IDispatch* cabinet, IDispatch* component, const char* group) {
+        ComPut(component, compEncrypted, false);
+        ComPut(Group(cabinet, group), groupCompressed, false);
     }
 
     IDispatchPtr Files(IDispatch* cabinet, const char* group) { return Dispatch(ComGet(Group(cabinet, group), groupFiles)); }
