@@ -1,5 +1,6 @@
 #include "tools/ui/VNDataTransferMgr.h"
 
+#include "support/ChildProcess.h"
 #include "support/TempFolder.h"
 #include "support/VersionImages.h"
 
@@ -7,9 +8,6 @@
 #include "platform/ShellDrop.h"
 
 #include <gtest/gtest.h>
-
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -49,14 +47,6 @@ protected:
         TempTreeTest::TearDown();
     }
 
-    template <class Body>
-    static int InChild(Body body) {
-        const pid_t child = fork();
-        if (child == 0) _exit(body());
-        int status = 0;
-        waitpid(child, &status, 0);
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
 
     static void PutBytes(UINT format, const Bytes& bytes) {
         ASSERT_TRUE(OpenClipboard(nullptr));
