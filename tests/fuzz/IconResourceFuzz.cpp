@@ -6,6 +6,7 @@
 #include "FuzzFolder.h"
 
 #include "support/ProgramImages.h"
+#include "support/TransferItem.h"
 #include "tools/ui/Icon.h"
 #include "tools/ui/ImageListEx.h"
 #include "tools/ui/VNDataTransferMgr.h"
@@ -16,21 +17,6 @@
 #include <cstring>
 #include <set>
 #include <string>
-
-class CFuzzItem : public CObject {
-    DECLARE_SERIAL(CFuzzItem)
-public:
-    void Serialize(CArchive& archive) override {
-        if (archive.IsStoring())
-            archive << m_name << m_value;
-        else
-            archive >> m_name >> m_value;
-    }
-    CString m_name;
-    DWORD m_value = 0;
-};
-
-IMPLEMENT_SERIAL(CFuzzItem, CObject, 1)
 
 namespace {
 

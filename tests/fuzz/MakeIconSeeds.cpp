@@ -18,11 +18,11 @@ Bytes BlockBytes(HGLOBAL block) {
     return copy;
 }
 
-// An object list of two items of the harness's class, as the transfer writes it.
+// An object list of two items of the tests' class, as the transfer writes it.
 Bytes ObjectStream() {
     Bytes bytes;
     for (uint32_t field : {0xFFFFFFFFu, 3u, 2u}) Append32(bytes, field);
-    const std::string name = "CFuzzItem";
+    const std::string name = "CTransferItem";
     Append16(bytes, 0xFFFF);
     Append16(bytes, 1);
     Append16(bytes, static_cast<uint32_t>(name.size()));

@@ -2,6 +2,7 @@
 
 #include "support/ChildProcess.h"
 #include "support/TempFolder.h"
+#include "support/TransferItem.h"
 #include "support/VersionImages.h"
 
 #include "platform/Clipboard.h"
@@ -13,24 +14,6 @@
 #include <cstring>
 #include <string>
 #include <vector>
-
-// A framework object that travels in object lists.
-class CTransferItem : public CObject {
-    DECLARE_SERIAL(CTransferItem)
-public:
-    CTransferItem() = default;
-    CTransferItem(const char* name, DWORD value) : m_name(name), m_value(value) {}
-    void Serialize(CArchive& archive) override {
-        if (archive.IsStoring())
-            archive << m_name << m_value;
-        else
-            archive >> m_name >> m_value;
-    }
-    CString m_name;
-    DWORD m_value = 0;
-};
-
-IMPLEMENT_SERIAL(CTransferItem, CObject, 1)
 
 namespace {
 
