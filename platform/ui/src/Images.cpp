@@ -138,6 +138,13 @@ std::vector<PictureEntry> GroupEntries(const BYTE* directory, size_t size, bool 
     return entries;
 }
 
+// The id of the entry nearest the size within the group's size bytes; 0 for none.
+int NearestEntryId(const BYTE* directory, size_t size, bool icon, int width, int height) {
+    const std::vector<PictureEntry> entries = GroupEntries(directory, size, icon);
+    if (entries.empty()) return 0;
+    return width == 0 && height == 0 ? entries.front().id : BestOf(entries, width, height);
+}
+
 void DesiredSize(int& width, int& height, UINT flags) {
     if (width == 0 && (flags & LR_DEFAULTSIZE) != 0) width = defaultIconSize;
     if (height == 0 && (flags & LR_DEFAULTSIZE) != 0) height = defaultIconSize;
@@ -222,7 +229,8 @@ HANDLE FromResource(HINSTANCE instance, LPCSTR name, UINT type, int width, int h
     const BYTE* group = ResourceData(instance, name, icon ? RT_GROUP_ICON : RT_GROUP_CURSOR, size);
     if (group == nullptr) return nullptr;
     DesiredSize(width, height, flags);
-    const int id = LookupIconIdFromDirectoryEx(group, icon, width, height, flags);
+    // The group comes from the module (or a program file read as data): its count is checked against its size.
+    const int id = NearestEntryId(group, size, icon, width, height);
     if (id == 0) {
         SetLastError(ERROR_RESOURCE_DATA_NOT_FOUND);
         return nullptr;
@@ -292,10 +300,7 @@ int LookupIconIdFromDirectoryEx(const BYTE* directory, BOOL icon, int width, int
     DesiredSize(width, height, flags);
     // The group's own size is unknown here; 6 + 14 * count bytes are read.
     const size_t count = LoadLe16(directory + 4);
-    const std::vector<PictureEntry> entries =
-        GroupEntries(directory, directoryHeaderSize + count * groupEntrySize, icon != FALSE);
-    if (entries.empty()) return 0;
-    return width == 0 && height == 0 ? entries.front().id : BestOf(entries, width, height);
+    return NearestEntryId(directory, directoryHeaderSize + count * groupEntrySize, icon != FALSE, width, height);
 }
 
 HICON CreateIconFromResourceEx(const BYTE* bits, DWORD size, BOOL icon, DWORD, int, int, UINT) {
