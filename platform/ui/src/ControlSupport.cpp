@@ -107,6 +107,7 @@ void RegisterStandardControls()
         RegisterEdit();
         RegisterListBox();
         RegisterComboBox();
+        RegisterComboBoxEx();
         RegisterToolTip();
         return true;
     }();

@@ -77,6 +77,7 @@ void RegisterStatic();
 void RegisterEdit();
 void RegisterListBox();
 void RegisterComboBox();
+void RegisterComboBoxEx();
 void RegisterToolTip();
 
 }  // namespace controls
