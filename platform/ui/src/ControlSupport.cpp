@@ -108,6 +108,7 @@ void RegisterStandardControls()
         RegisterListBox();
         RegisterComboBox();
         RegisterComboBoxEx();
+        RegisterToolBar();
         RegisterToolTip();
         return true;
     }();

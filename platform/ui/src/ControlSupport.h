@@ -78,6 +78,7 @@ void RegisterEdit();
 void RegisterListBox();
 void RegisterComboBox();
 void RegisterComboBoxEx();
+void RegisterToolBar();
 void RegisterToolTip();
 
 }  // namespace controls

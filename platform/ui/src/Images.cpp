@@ -77,7 +77,61 @@ HBITMAP BitmapOf(const DibView& view, int height, const BYTE* bits, int depth, c
     return bitmap;
 }
 
+HBITMAP DecodeDib(const BYTE* data, size_t size, UINT flags);
+
+// LR_LOADMAP3DCOLORS: the dark, middle and light greys of a picture become
+// the system's 3-D colours.
+COLORREF MappedGrey(COLORREF colour) {
+    const struct {
+        COLORREF grey;
+        int system;
+    } greys[] = {{RGB(128, 128, 128), COLOR_3DSHADOW}, {RGB(192, 192, 192), COLOR_3DFACE}, {RGB(223, 223, 223), COLOR_3DLIGHT}};
+    for (const auto& each : greys)
+        if (colour == each.grey) return GetSysColor(each.system);
+    return colour;
+}
+
+void MapSystemGreys(HBITMAP bitmap) {
+    BITMAP facts{};
+    if (bitmap == nullptr || GetObjectA(bitmap, sizeof facts, &facts) == 0 || facts.bmBitsPixel == 1) return;
+    HDC dc = CreateCompatibleDC(nullptr);
+    HGDIOBJ previous = SelectObject(dc, bitmap);
+    for (int y = 0; y < facts.bmHeight; ++y)
+        for (int x = 0; x < facts.bmWidth; ++x) {
+            const COLORREF pixel = GetPixel(dc, x, y);
+            const COLORREF mapped = MappedGrey(pixel);
+            if (mapped != pixel) SetPixel(dc, x, y, mapped);
+        }
+    SelectObject(dc, previous);
+    DeleteDC(dc);
+}
+
+// A picture with a colour table has the greys of its table mapped; one
+// without has its pixels mapped.
 HBITMAP BitmapFromDib(const BYTE* data, size_t size, UINT flags) {
+    DibView view;
+    BITMAPINFOHEADER header{};
+    if ((flags & LR_LOADMAP3DCOLORS) == 0 || size < infoHeaderSize) return DecodeDib(data, size, flags);
+    std::memcpy(&header, data, sizeof header);
+    if (!ReadDib(data, size, std::abs(header.biHeight), view)) return nullptr;
+    if (view.paletteSize == 0) {
+        const HBITMAP bitmap = DecodeDib(data, size, flags);
+        MapSystemGreys(bitmap);
+        return bitmap;
+    }
+    Bytes copy(data, data + size);
+    BYTE* table = copy.data() + (view.palette - data);
+    for (int entry = 0; entry < view.paletteSize; ++entry) {
+        BYTE* quad = table + 4 * entry;
+        const COLORREF mapped = MappedGrey(RGB(quad[2], quad[1], quad[0]));
+        quad[0] = GetBValue(mapped);
+        quad[1] = GetGValue(mapped);
+        quad[2] = GetRValue(mapped);
+    }
+    return DecodeDib(copy.data(), copy.size(), flags);
+}
+
+HBITMAP DecodeDib(const BYTE* data, size_t size, UINT flags) {
     DibView view;
     if (size < infoHeaderSize) return nullptr;
     BITMAPINFOHEADER header;

@@ -44,21 +44,11 @@ TEST_F(ButtonsAndComboBoxesTest, TheIconButtonsShowTheLibrarysSmallIcons)
     EXPECT_NE(browse.GetIcon(), arrow.GetIcon());
 }
 
-class CommandOwner : public CWnd {
-public:
-    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override
-    {
-        commands.push_back(LOWORD(wParam));
-        return CWnd::OnCommand(wParam, lParam);
-    }
-    std::vector<UINT> commands;
-};
-
 TEST_F(ButtonsAndComboBoxesTest, TheArrowButtonsMenuDropsAtItsTopRightAndSendsTheChoice)
 {
     CButtonArrowRight arrow;
     ASSERT_TRUE(arrow.SubclassWindow(Child("Button", "", BS_ICON, {50, 10, 80, 30}, 11)));
-    CommandOwner owner;
+    CommandRecorder owner;
     ASSERT_TRUE(owner.CreateEx(0, nullptr, "Owner", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr));
     POINT shownAt{};
     UINT flagsGiven = 0;

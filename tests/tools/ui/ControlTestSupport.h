@@ -12,6 +12,20 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
+// A window that keeps the commands it is sent.
+class CommandRecorder : public CWnd {
+public:
+    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override
+    {
+        commands.push_back(LOWORD(wParam));
+        return CWnd::OnCommand(wParam, lParam);
+    }
+    std::vector<UINT> commands;
+};
+
 class ControlTest : public TempRegistryTest {
 protected:
     void SetUp() override
