@@ -15,7 +15,18 @@ HIMAGELIST CComboBoxEx::GetImageList() const
     return reinterpret_cast<HIMAGELIST>(SendMessage(CBEM_GETIMAGELIST));
 }
 
+CComboBoxEx::~CComboBoxEx()
+{
+    m_comboBox.Detach();
+}
+
 CComboBox* CComboBoxEx::GetComboBoxCtrl() const
 {
-    return static_cast<CComboBox*>(CWnd::FromHandle(reinterpret_cast<HWND>(SendMessage(CBEM_GETCOMBOCONTROL))));
+    auto inner = reinterpret_cast<HWND>(SendMessage(CBEM_GETCOMBOCONTROL));
+    if (m_comboBox.m_hWnd != inner) {
+        m_comboBox.Detach();
+        if (inner == nullptr || !m_comboBox.Attach(inner))
+            return nullptr;
+    }
+    return &m_comboBox;
 }

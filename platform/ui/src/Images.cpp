@@ -266,6 +266,14 @@ const BYTE* ResourceData(HINSTANCE instance, LPCSTR name, LPCSTR type, DWORD& si
     return static_cast<const BYTE*>(LockResource(LoadResource(instance, found)));
 }
 
+// The id of the group's picture nearest the size, reading only the group's size bytes.
+int NearestIdInGroup(const BYTE* directory, size_t size, bool icon, int width, int height, UINT flags) {
+    DesiredSize(width, height, flags);
+    const std::vector<PictureEntry> entries = GroupEntries(directory, size, icon);
+    if (entries.empty()) return 0;
+    return width == 0 && height == 0 ? entries.front().id : BestOf(entries, width, height);
+}
+
 HANDLE FromResource(HINSTANCE instance, LPCSTR name, UINT type, int width, int height, UINT flags) {
     DWORD size = 0;
     if (type == IMAGE_BITMAP) {
@@ -275,8 +283,8 @@ HANDLE FromResource(HINSTANCE instance, LPCSTR name, UINT type, int width, int h
     const bool icon = type == IMAGE_ICON;
     const BYTE* group = ResourceData(instance, name, icon ? RT_GROUP_ICON : RT_GROUP_CURSOR, size);
     if (group == nullptr) return nullptr;
+    const int id = NearestIdInGroup(group, size, icon, width, height, flags);
     DesiredSize(width, height, flags);
-    const int id = LookupIconIdFromDirectoryEx(group, icon, width, height, flags);
     if (id == 0) {
         SetLastError(ERROR_RESOURCE_DATA_NOT_FOUND);
         return nullptr;
@@ -343,13 +351,10 @@ private:
 
 int LookupIconIdFromDirectoryEx(const BYTE* directory, BOOL icon, int width, int height, UINT flags) {
     if (directory == nullptr) return 0;
-    DesiredSize(width, height, flags);
     // The group's own size is unknown here; 6 + 14 * count bytes are read.
     const size_t count = LoadLe16(directory + 4);
-    const std::vector<PictureEntry> entries =
-        GroupEntries(directory, directoryHeaderSize + count * groupEntrySize, icon != FALSE);
-    if (entries.empty()) return 0;
-    return width == 0 && height == 0 ? entries.front().id : BestOf(entries, width, height);
+    return NearestIdInGroup(directory, directoryHeaderSize + count * groupEntrySize, icon != FALSE, width, height,
+                            flags);
 }
 
 HICON CreateIconFromResourceEx(const BYTE* bits, DWORD size, BOOL icon, DWORD, int, int, UINT) {

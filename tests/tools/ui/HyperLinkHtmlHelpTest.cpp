@@ -107,7 +107,8 @@ TEST_F(HelpLinkDeathTest, WithoutTheHelpLibraryEveryLaunchFails)
             CVNHyperLinkHtmlHelp link(CPathEx("file.chm"), 7);
             link.SubclassWindow(Child("Static", "Help", SS_LEFT, {10, 10, 100, 30}));
             const bool failed = link.LaunchURL() == 0 && link.LaunchURL() == 0;
-            std::exit(failed ? 0 : 1);
+            // Ends at once: the windows of the test are not taken down in this process.
+            std::_Exit(failed ? 0 : 1);
         },
         ::testing::ExitedWithCode(0), "Failed to launch help.");
 }

@@ -63,6 +63,9 @@ constexpr UINT CBEN_GETDISPINFO = CBEN_GETDISPINFOA;
 
 class CComboBoxEx : public CComboBox {
 public:
+    CComboBoxEx() = default;
+    ~CComboBoxEx() override;
+
     using CWnd::Create;
     BOOL Create(DWORD style, const RECT& rect, CWnd* parent, UINT id);
 
@@ -74,9 +77,12 @@ public:
     BOOL SetItem(const COMBOBOXEXITEM* item) { return Int(CBEM_SETITEM, 0, reinterpret_cast<LPARAM>(item)); }
     HIMAGELIST SetImageList(HIMAGELIST list);
     HIMAGELIST GetImageList() const;
+    // The inner combo box, as an object this one keeps.
     CComboBox* GetComboBoxCtrl() const;
 
 private:
+    mutable CComboBox m_comboBox;
+
     int Int(UINT message, WPARAM wParam = 0, LPARAM lParam = 0) const
     {
         return static_cast<int>(SendMessage(message, wParam, lParam));
