@@ -1,11 +1,13 @@
 #include "CABFile.h"
 
+#include "CABFileSave.h"
 #include "Components.h"
 #include "EngineStrings.h"
 #include "ErrorRecord.h"
 #include "Report.h"
 #include "SetupTypes.h"
 #include "storage/DataTransfer.h"
+#include "storage/MediaLibraryWrite.h"
 
 #include "platform/ComCall.h"
 #include "platform/Guid.h"
@@ -16,6 +18,10 @@ namespace {
 
 constexpr size_t kMaxPaths = 65535;
 constexpr size_t kMaxMediaPasswordLength = 256;
+// The common header and the descriptor head, ahead of the counted records.
+constexpr DWORD kHeaderHeads = CABHeader::Size + CABDescriptor::Size;
+// The layout's ClusterSize, late-bound.
+constexpr DISPID kLayoutClusterSize = 3;
 
 UUID ToUuid(const CCABFile::GUIDBytes& bytes) {
     UUID uuid;
@@ -34,6 +40,42 @@ CCABFile::GUIDBytes FromUuid(const UUID& uuid) {
     std::memcpy(bytes.data() + 8, uuid.Data4, sizeof uuid.Data4);
     return bytes;
 }
+
+CCABFile::GUIDBytes NewGuidBytes() {
+    UUID uuid;
+    UuidCreate(&uuid);
+    return FromUuid(uuid);
+}
+
+// The layout's dispatch interface; none for a missing layout or one that is no
+// automation object.
+IDispatchPtr LayoutDispatch(const VARIANT& layout) {
+    const VARIANT& value = layout.vt == (VT_VARIANT | VT_BYREF) ? *layout.pvarVal : layout;
+    IUnknown* object = nullptr;
+    if (value.vt == VT_DISPATCH || value.vt == VT_UNKNOWN)
+        object = value.punkVal;
+    else if (value.vt == (VT_DISPATCH | VT_BYREF) || value.vt == (VT_UNKNOWN | VT_BYREF))
+        object = value.ppunkVal ? *value.ppunkVal : nullptr;
+    IDispatchPtr dispatch;
+    if (object == nullptr)
+        return dispatch;
+    const HRESULT result = object->QueryInterface(IID_IDispatch, reinterpret_cast<void**>(&dispatch));
+    if (FAILED(result) && result != E_NOINTERFACE)
+        _com_issue_error(result);
+    return dispatch;
+}
+
+// The events of a save reach the transfers while it runs.
+class SaveEvents {
+public:
+    SaveEvents(CCabinetEvents*& slot, CCabinetEvents& events) : m_slot(slot) { m_slot = &events; }
+    SaveEvents(const SaveEvents&) = delete;
+    SaveEvents& operator=(const SaveEvents&) = delete;
+    ~SaveEvents() { m_slot = nullptr; }
+
+private:
+    CCabinetEvents*& m_slot;
+};
 
 [[noreturn]] void ThrowInvalidArgument(LPCSTR source) {
     throw _Error(IDS_NO_SYSTEM_ERROR, source, errInvalidArgument);
@@ -94,6 +136,7 @@ const disp::DispTable& CCABFile::Dispatch() {
         disp::get(u"Languages", 9, &C::GetLanguagesDispatch),
         disp::get(u"PlatformInfo", 10, &C::GetPlatformInfoDispatch),
         disp::get(u"Version", 11, &C::GetVersionValue), disp::get(u"Report", 12, &C::GetReport),
+        disp::method(u"SaveAs", 13, &C::SaveAs), disp::method(u"Save", 14, &C::Save),
         disp::method(u"NewPassword", 15, &C::NewPassword), disp::getput(u"GUID", 16, &C::GetGUID, &C::SetGUID),
         disp::field(u"ProductName", 17, &C::m_productName), disp::field(u"EngineVersionMS", 18, &C::m_engineVersionMS),
         disp::field(u"EngineVersionLS", 19, &C::m_engineVersionLS), disp::field(u"EngineURL", 20, &C::m_engineURL),
@@ -190,12 +233,120 @@ void CCABFile::LoadPaths() {
 
 void CCABFile::ExtractStoredFile(LONG index, CWrite& target) {
     const ULONGLONG stored = m_reader.OpenFile(index);
-    CDataTransfer transfer;
+    TransferData(m_reader, stored, target);
+}
+
+// The totals are written back also when the transfer fails, so that the next
+// file's progress goes on from where this one stopped.
+void CCABFile::TransferData(CRead& source, ULONGLONG bytes, CWrite& target) {
+    CDataTransfer transfer(m_saveEvents);
     transfer.m_quickBuild = m_quickBuild;
     transfer.m_bytesToTransfer = m_bytesToTransfer;
     transfer.m_bytesTransferred = m_bytesTransferred;
-    transfer.TransferData(m_reader, stored, target);
+    try {
+        transfer.TransferData(source, bytes, target);
+    } catch (...) {
+        m_bytesTransferred = transfer.m_bytesTransferred;
+        throw;
+    }
     m_bytesTransferred = transfer.m_bytesTransferred;
+}
+
+// A cabinet never opened has no base path to save under.
+void CCABFile::Save(const VARIANT& layout) {
+    if (m_reader.GetCabPath().IsEmpty())
+        ThrowInvalidArgument("Save");
+    SaveAs(m_reader.GetBasePath(), layout);
+}
+
+// The writer lives only for this call: its destruction removes every temporary
+// file not yet handed to the layout, whatever failed.
+void CCABFile::SaveAs(const CString& baseName, const VARIANT& layout) {
+    const IDispatchPtr layoutDispatch = LayoutDispatch(layout);
+    m_version = ver95;
+    m_guids[guidCAB] = NewGuidBytes();
+    if (!layoutDispatch)
+        _com_issue_error(E_POINTER);
+    m_layoutClusterSize = static_cast<DWORD>(static_cast<LONG>(ComGet(layoutDispatch, kLayoutClusterSize)));
+    m_bytesToTransfer = 0;
+    m_bytesTransferred = 0;
+    CCABFileSave save(*this);
+    const SaveEvents events(m_saveEvents, save);
+    CMediaLibraryWrite writer(save.GetSavedCabinet());
+    writer.GetMediaDir().SetContext({m_version, GetEngineVersionNumber()});
+    PrepareHeader(writer);
+    const DWORD files = CountStoredFiles(writer.GetMediaDir());
+    const auto paths = static_cast<DWORD>(m_paths.size() + 1);
+    const auto sourcePaths = static_cast<DWORD>(m_sourcePaths.size());
+    const DWORD reserve = writer.GetMediaDir().GetRecordBytes() + writer.GetMediaDir().GetStringBytes() +
+                          FileDescriptor::Size * files + kTableEntrySize * (paths + sourcePaths) + kHeaderHeads;
+    writer.Open(baseName, reserve, layoutDispatch);
+    PrepareHeader(writer);
+    writer.GetMediaDir().SetupFileTables(files, paths, sourcePaths);
+    m_components->WriteFileGroups(writer.GetMediaDir());
+    WritePathTables(writer.GetMediaDir());
+    writer.WriteTables();
+    TransferAndFinish(writer);
+    Reopen(writer);
+}
+
+// The old cabinet is read from until the last file has moved. A save that
+// fails on the way leaves the files listed at their old descriptors, so that
+// the cabinet still stands for the one it was opened from.
+void CCABFile::TransferAndFinish(CMediaLibraryWrite& writer) {
+    try {
+        m_components->TransferFiles(writer);
+        m_reader.Close();
+        m_reader.CloseVolume();
+        writer.Finish();
+    } catch (...) {
+        m_fileGroups->RestoreIndexes();
+        throw;
+    }
+}
+
+DWORD CCABFile::CountStoredFiles(CMediaDir& builder) {
+    DWORD files = 0;
+    for (LPCSTR name = builder.GetFirstFileGroup(); name != nullptr; name = builder.GetNextFileGroup())
+        files += m_fileGroups->GetItems().find(name)->second->GetStoredFileCount();
+    return files;
+}
+
+// The engine's web address is always the last path.
+void CCABFile::WritePathTables(CMediaDir& builder) {
+    for (const auto& [key, path] : m_paths)
+        builder.AddPath(path);
+    const int length = m_engineURL.GetLength();
+    if (length == 0 || (m_engineURL[length - 1] != '/' && m_engineURL[length - 1] != '\\'))
+        m_engineURL += '/';
+    builder.AddPath(m_engineURL);
+    for (const auto& [key, path] : m_sourcePaths)
+        builder.AddSourcePath(path);
+}
+
+// A quick-build cabinet cannot be read back; it stays without an opened one.
+void CCABFile::Reopen(const CMediaLibraryWrite& writer) {
+    if (m_quickBuild)
+        return;
+    m_reader.Open(writer.GetWrittenCabinetPath(), m_mediaPassword);
+    m_fileGroups->RefreshAll();
+}
+
+void CCABFile::PrepareHeader(CMediaLibraryWrite& writer) {
+    CMediaDir& builder = writer.GetMediaDir();
+    m_fileGroups->MarkAll(true);
+    m_components->WriteTable(builder);
+    m_fileGroups->RemoveMarked(true);
+    builder.Set(0, CABDescriptor::LanguageCount, static_cast<WORD>(m_languages->GetCount()));
+    builder.Set(0, CABDescriptor::Languages, m_languages->WriteRecord(builder));
+    m_platformInfo->WriteRecord(builder);
+    builder.Set(0, CABDescriptor::SetupTypes, m_setupTypes->WriteTable(builder));
+    builder.Set(0, CABDescriptor::TextSubs, m_textSubs->WriteTable(builder));
+    builder.Set(0, CABDescriptor::RegistrySets, m_registrySets->WriteTable(builder));
+    builder.Set(0, CABDescriptor::MediaInfo, m_mediaInfo->WriteRecord(builder));
+    builder.Set(0, CABDescriptor::ARPInfo, m_arpInfo->WriteRecord(builder));
+    builder.Set(0, CABDescriptor::ShellFolders, m_shellFolders->WritePredefined(builder));
+    builder.Finish(m_productName);
 }
 
 WORD CCABFile::GetPathIndex(LPCSTR path) { return IndexIn(m_paths, path, "GetPathIndex"); }

@@ -16,6 +16,7 @@
 #include "TextSubs.h"
 
 #include "IndexedMap.h"
+#include "storage/CabinetEvents.h"
 #include "storage/MediaLibraryRead.h"
 
 #include "platform/ConnectionPointContainer.h"
@@ -53,6 +54,7 @@ enum CABFileStyles : int32_t {
 };
 
 class CComponents;
+class CMediaLibraryWrite;
 class CSetupTypes;
 class CWrite;
 
@@ -93,10 +95,23 @@ public:
     }
     CMediaLibraryRead& GetReader() { return m_reader; }
 
-    // The stored file of descriptor index moved into target, expanded: the
-    // reader positioned on it (OpenFile), then the transfer through the
-    // compression layer and the scrambler, its size and digest checked.
+    // The stored file of descriptor index moved into target in the target's
+    // data mode: the reader positioned on it (OpenFile), then the transfer
+    // through the compression layer and the scrambler, its size and digest
+    // checked.
     void ExtractStoredFile(LONG index, CWrite& target);
+    // Moves bytes of source into target, the cabinet's transfer totals kept
+    // in step; during a save the transfer raises the save's events.
+    void TransferData(CRead& source, ULONGLONG bytes, CWrite& target);
+
+    // Writes the whole cabinet onto the disks of layout under baseName (a
+    // folder and a base name); the cabinet then stands for what it wrote.
+    void SaveAs(const CString& baseName, const VARIANT& layout);
+    // SaveAs under the base path of the opened cabinet.
+    void Save(const VARIANT& layout);
+    // One pass of the header image builder over every record of the cabinet;
+    // file groups that no component lists leave the cabinet here.
+    void PrepareHeader(CMediaLibraryWrite& writer);
 
     // Positions are the 16-bit path indexes of the file descriptors. A table
     // holds at most 65535 paths: once full, errPathIndexLimit.
@@ -148,6 +163,10 @@ protected:
 
 private:
     static WORD IndexIn(CIndexedMap<CString>& table, LPCSTR path, LPCSTR source);
+    DWORD CountStoredFiles(CMediaDir& builder);
+    void WritePathTables(CMediaDir& builder);
+    void TransferAndFinish(CMediaLibraryWrite& writer);
+    void Reopen(const CMediaLibraryWrite& writer);
     void LoadPaths();
     void AdoptMediaPassword(LPCSTR password);
     void LoadHeaderFields();
@@ -191,6 +210,8 @@ private:
     std::array<GUIDBytes, kGUIDCount> m_guids{};
     DWORD m_version = 0;
     bool m_noSplit = false;
+    // The events of the save that is running; none outside a save.
+    CCabinetEvents* m_saveEvents = nullptr;
     int32_t m_engineVersionMS = 0;
     int32_t m_engineVersionLS = 0;
     int32_t m_engineOption = 0;

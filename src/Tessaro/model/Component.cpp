@@ -8,6 +8,7 @@
 #include "ErrorRecord.h"
 #include "FileGroupRefs.h"
 #include "ReportStrings.h"
+#include "storage/MediaLibraryWrite.h"
 
 #include "platform/Guid.h"
 #include "platform/Text.h"
@@ -240,6 +241,57 @@ void CComponent::WriteNewFileGroups(CMediaDir& builder) {
         group->SetDataAsFilesFolder(m_dataAsFiles ? static_cast<LPCSTR>(m_folderOnCDROM) : nullptr);
         group->WriteRecord(builder);
     }
+}
+
+void CComponent::WriteFileGroups(CMediaDir& builder) {
+    for (const auto& [name, group] : m_fileGroups->GetItems())
+        group->WriteFileDescriptors(builder, m_dataAsFiles);
+    m_subComponents->WriteFileGroups(builder);
+}
+
+void CComponent::TransferFiles(CMediaLibraryWrite& writer) {
+    CCABFile& cabinet = GetCABFileOrFail();
+    cabinet.SetNoSplit(m_splitNotAllowed);
+    cabinet.FireEvent(eventStartTransferComponent, {_variant_t(static_cast<LPCSTR>(GetName()))});
+    StartVolumeBefore(writer);
+    if (m_dataAsFiles && !m_splitNotAllowed)
+        FitDataAsFiles(writer);
+    for (const auto& [name, group] : m_fileGroups->GetItems())
+        group->TransferFiles(writer, m_dataAsFiles ? static_cast<LPCSTR>(m_folderOnCDROM) : nullptr);
+    if (m_splitAfter) {
+        writer.CloseVolume();
+        writer.NewVolume(false);
+    }
+    m_subComponents->TransferFiles(writer);
+}
+
+// A full disk is left for the next one, unless the component may not begin
+// a volume of its own.
+void CComponent::StartVolumeBefore(CMediaLibraryWrite& writer) {
+    if (m_splitBefore) {
+        writer.CloseVolume();
+        writer.NewVolume(false);
+    } else if (!m_splitBeforeNotAllowed && writer.GetFreeSpace() <= 0) {
+        writer.CloseVolume();
+        writer.NewVolume(true);
+    }
+}
+
+void CComponent::FitDataAsFiles(CMediaLibraryWrite& writer) {
+    ULONGLONG total = 0;
+    for (const auto& [name, group] : m_fileGroups->GetItems())
+        total += group->GetDiskSize();
+    const auto exceeds = [&] {
+        const LONGLONG free = writer.GetFreeSpace();
+        return free < 0 || total > static_cast<ULONGLONG>(free);
+    };
+    if (!exceeds())
+        return;
+    writer.CloseVolume();
+    writer.NewVolume(true);
+    if (exceeds())
+        throw _Error(IDS_NO_SYSTEM_ERROR, "TransferFiles", errMediaTooSmall, static_cast<LPCSTR>(GetName()),
+                     static_cast<int>(writer.GetDiskNumber()));
 }
 
 // Depth first with a stack of its own: each component's fields, then its

@@ -14,6 +14,7 @@ class CCABProperties;
 class CComponentRefs;
 class CComponents;
 class CFileGroupRefs;
+class CMediaLibraryWrite;
 
 // ComponentNeedTypes and ObjectStyles used as defaults.
 constexpr int32_t cmpStandard = 4;
@@ -51,6 +52,13 @@ public:
     // cabinet's load has loaded it already.
     void LoadStored();
     static const CRecordLayout<CComponent>& Layout();
+
+    // A save's descriptor pass: the component's file groups enter their files,
+    // then the sub-components'.
+    void WriteFileGroups(CMediaDir& builder);
+    // A save's transfer pass: the volume and disk rules of the component
+    // around its file groups' data, then the sub-components'.
+    void TransferFiles(CMediaLibraryWrite& writer);
 
     // Unlocked, or not password protected.
     bool IsAccessible() override { return m_unlocked || !m_protected; }
@@ -95,6 +103,9 @@ private:
     // A group no component has written yet takes this component's storage
     // settings and writes its record.
     void WriteNewFileGroups(CMediaDir& builder);
+    void StartVolumeBefore(CMediaLibraryWrite& writer);
+    // A component whose data go as plain files fits a disk whole.
+    void FitDataAsFiles(CMediaLibraryWrite& writer);
 
     // errComponentPassword unless password opens the component.
     void CheckPassword(const CString& password);

@@ -91,6 +91,16 @@ void CComponents::LoadStored(const CRecordView& descriptor, DWORD digestFlag) {
     load.Finish();
 }
 
+void CComponents::WriteFileGroups(CMediaDir& builder) {
+    for (const auto& [name, component] : GetItems())
+        component->WriteFileGroups(builder);
+}
+
+void CComponents::TransferFiles(CMediaLibraryWrite& writer) {
+    for (const auto& [name, component] : GetItems())
+        component->TransferFiles(writer);
+}
+
 DWORD CComponents::WriteFullNames(CMediaDir& builder) {
     return WriteOffsets(builder,
                         [&](const std::string&, CComponent& component) { return builder.AddString(component.GetName()); });

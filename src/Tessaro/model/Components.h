@@ -33,6 +33,10 @@ public:
     // The top-level components of a loaded descriptor's chain (names without a
     // backslash), each loaded with its tree.
     void LoadStored(const CRecordView& descriptor, DWORD digestFlag);
+    // The two walks of a save, each component in order with its tree: the
+    // descriptors of the file groups, then their data.
+    void WriteFileGroups(CMediaDir& builder);
+    void TransferFiles(CMediaLibraryWrite& writer);
     // A table of the components' full names; 0 when empty.
     DWORD WriteFullNames(CMediaDir& builder);
     // Appends each component on a line of its own, indented by depth + 2

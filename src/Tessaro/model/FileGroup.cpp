@@ -6,6 +6,12 @@
 #include "ErrorRecord.h"
 #include "FileGroupRefs.h"
 #include "ReportStrings.h"
+#include "storage/DescriptorRead.h"
+#include "storage/FileRead.h"
+#include "storage/MediaLibraryWrite.h"
+
+#include "platform/ComCall.h"
+#include "tools/Path.h"
 
 #include <algorithm>
 #include <cctype>
@@ -98,6 +104,30 @@ private:
     std::vector<std::pair<size_t, size_t>> m_pending;
     std::unordered_set<size_t> m_seen;
 };
+
+// The Misc text of a web group whose new files become plain files on the disk.
+constexpr LPCSTR kBuildHttpFiles = "BuildHttpFiles";
+// A disk image's AddDataAsFile, late-bound.
+constexpr DISPID kDiskAddDataAsFile = 8;
+
+ULONGLONG RoundToClusters(ULONGLONG bytes, DWORD cluster) {
+    const ULONGLONG size = std::max<DWORD>(cluster, 1);
+    return (bytes + size - 1) / size * size;
+}
+
+// Units joined by backslashes; empty units leave no trace.
+CString JoinUnits(std::initializer_list<CString> units) {
+    CPath joined;
+    for (const CString& unit : units) {
+        if (unit.IsEmpty())
+            continue;
+        if (joined.IsEmpty())
+            joined = unit;
+        else
+            joined ^= unit;
+    }
+    return joined;
+}
 
 CString Joined(const std::vector<CString>& texts, LPCSTR separator) {
     CString joined;
@@ -309,6 +339,122 @@ void CFileGroup::Refresh() {
     for (auto& [key, entry] : m_files->GetFiles()) {
         if (entry.item)
             entry.item->LoadAt(entry.item->GetDescriptorIndex());
+    }
+}
+
+struct CFileGroup::StoredFile {
+    CFileItem::Descriptor bytes;
+    CString name;
+
+    ULONGLONG Expanded() const { return LoadLE<ULONGLONG>(bytes.data() + FileDescriptor::ExpandedSize.at); }
+    ULONGLONG Stored() const { return LoadLE<ULONGLONG>(bytes.data() + FileDescriptor::StoredSize.at); }
+    bool HasData() const { return !(bytes[FileDescriptor::Flags.at] & FileDescriptor::NoData); }
+    WORD PathIndex() const { return LoadLE<WORD>(bytes.data() + FileDescriptor::PathIndex.at); }
+};
+
+CFileGroup::StoredFile CFileGroup::DescriptorOf(CFileItems::Entry& entry, LONG index) {
+    StoredFile file;
+    if (entry.item) {
+        file.bytes = entry.item->GetDescriptor();
+        file.name = entry.item->GetFileName();
+        return file;
+    }
+    const CRecordView descriptor = GetCABFileOrFail().GetReader().GetFileDescriptor(index);
+    if (descriptor.IsNone())
+        CRecordView::Corrupted();
+    const BYTE* bytes = descriptor.Bytes(0, FileDescriptor::Size);
+    std::copy(bytes, bytes + FileDescriptor::Size, file.bytes.begin());
+    LPCSTR name = file.HasData() ? descriptor.String(FileDescriptor::Name) : nullptr;
+    file.name = name ? name : "";
+    return file;
+}
+
+void CFileGroup::WriteFileDescriptors(CMediaDir& builder, bool extraCopy) {
+    CCABFile& cabinet = GetCABFileOrFail();
+    const bool firstVisit = !m_marked;
+    if (firstVisit) {
+        builder.BeginFileGroup(GetName());
+        m_diskSize = 0;
+    }
+    for (auto& [key, entry] : m_files->GetFiles()) {
+        entry.sourceIndex = entry.index;
+        const StoredFile file = DescriptorOf(entry, entry.index);
+        if (firstVisit) {
+            builder.AddFileDescriptor(file.bytes, file.name);
+            m_size += file.Expanded();
+            m_diskSize += RoundToClusters(file.Expanded(), cabinet.GetLayoutClusterSize());
+        }
+        if (firstVisit || extraCopy)
+            cabinet.m_bytesToTransfer += file.Stored() != 0 ? file.Stored() : file.Expanded();
+    }
+    m_marked = true;
+}
+
+void CFileGroup::TransferFiles(CMediaLibraryWrite& writer, LPCSTR folder) {
+    const bool plainCopy = !m_marked;
+    writer.SetPlainFileMode(plainCopy);
+    if (plainCopy && folder == nullptr)
+        return;
+    writer.SelectFileGroup(GetName());
+    GetCABFileOrFail().FireEvent(eventStartTransferFileGroup, {_variant_t(static_cast<LPCSTR>(GetName()))});
+    for (auto& [key, entry] : m_files->GetFiles())
+        TransferFile(writer, folder, entry, plainCopy);
+    m_marked = false;
+}
+
+// A plain copy fills no descriptor: the file stays listed at the one its
+// data went to in the volumes.
+void CFileGroup::TransferFile(CMediaLibraryWrite& writer, LPCSTR folder, CFileItems::Entry& entry, bool plainCopy) {
+    CCABFile& cabinet = GetCABFileOrFail();
+    if (!plainCopy) {
+        entry.index = static_cast<LONG>(writer.GetFileIndex());
+        if (entry.item)
+            entry.item->SetDescriptorIndex(entry.index);
+    }
+    const StoredFile file = DescriptorOf(entry, entry.sourceIndex);
+    cabinet.FireEvent(eventStartTransferFile, {_variant_t(static_cast<LPCSTR>(file.name))});
+    writer.m_dataMode = static_cast<WORD>(DataModeOf(static_cast<BYTE>(m_style), cabinet.GetEngineVersionNumber()));
+    CString target = folder ? JoinUnits({folder, cabinet.GetPathByIndex(file.PathIndex()), file.name}) : CString();
+    const bool web = folder == nullptr && !m_http.IsEmpty();
+    writer.SetWebFile(web);
+    if (entry.sourceIndex == -1) {
+        TransferNewFile(writer, entry.item.Get(), target);
+    } else if (web) {
+        // The old cabinet holds no data of a web file: its facts go on.
+        writer.SetRelativeTargetPath("");
+        CDescriptorRead facts(file.Expanded(), file.bytes.data() + FileDescriptor::Digest.at);
+        cabinet.TransferData(facts, 0, writer);
+    } else {
+        writer.SetRelativeTargetPath(target);
+        cabinet.ExtractStoredFile(entry.sourceIndex, writer);
+    }
+    if (!target.IsEmpty())
+        ComMethod(writer.GetCurrentDisk(), kDiskAddDataAsFile, target);
+}
+
+void CFileGroup::TransferNewFile(CMediaLibraryWrite& writer, CFileItem* item, CString& target) {
+    if (item == nullptr)
+        throw _Error("", errInternal, "FileGroup", __LINE__);
+    CFileRead source;
+    ULONGLONG bytes = 0;
+    if (item->HasData()) {
+        source.Open(item->GetSourcePath(), 0);
+        bytes = source.m_size;
+        item->SetExpandedSize(bytes);
+        if (!m_http.IsEmpty() && m_misc == kBuildHttpFiles) {
+            target = JoinUnits({item->GetDirectory(), item->GetFileName()});
+            writer.SetWebFile(false);
+        }
+    }
+    writer.SetRelativeTargetPath(target);
+    GetCABFileOrFail().TransferData(source, bytes, writer);
+}
+
+void CFileGroup::RestoreIndexes() {
+    for (auto& [key, entry] : m_files->GetFiles()) {
+        entry.index = entry.sourceIndex;
+        if (entry.item)
+            entry.item->SetDescriptorIndex(entry.sourceIndex);
     }
 }
 

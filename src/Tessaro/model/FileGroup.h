@@ -9,6 +9,7 @@
 #include <vector>
 
 class CFileGroupRefs;
+class CMediaLibraryWrite;
 
 // FileGroupStyles.
 enum FileGroupStyles : WORD {
@@ -51,6 +52,19 @@ public:
     DWORD GetStoredFileCount();
     // Style, sizes and the items' descriptors from the reopened header.
     void Refresh();
+
+    // A save's descriptor pass: on the first visit the files enter the file
+    // table; every visit with extraCopy (a data-as-files component) adds the
+    // bytes of a copy of its own to the transfer total.
+    void WriteFileDescriptors(CMediaDir& builder, bool extraCopy);
+    // A save's transfer pass: the files' data into the volumes, or, with a
+    // folder, as plain files under it on the current disk; a group already in
+    // the volumes is then written again as a plain copy.
+    void TransferFiles(CMediaLibraryWrite& writer, LPCSTR folder);
+    // Every file listed at its descriptor before the save's transfer.
+    void RestoreIndexes();
+    // The expanded sizes of the files, each rounded up to whole clusters.
+    ULONGLONG GetDiskSize() const { return m_diskSize; }
     struct Statistics {
         DWORD files;
         ULONGLONG size;
@@ -78,6 +92,13 @@ protected:
     void OnFinalRelease() override;
 
 private:
+    struct StoredFile;
+
+    // The descriptor of the item, else the opened cabinet's at index.
+    StoredFile DescriptorOf(CFileItems::Entry& entry, LONG index);
+    void TransferFile(CMediaLibraryWrite& writer, LPCSTR folder, CFileItems::Entry& entry, bool plainCopy);
+    // A file added since the last save, from its source file.
+    void TransferNewFile(CMediaLibraryWrite& writer, CFileItem* item, CString& target);
     void LoadFiles(const CRecordView& record);
     CString KeyOf(const CRecordView& descriptor);
     void WriteStyle(CMediaDir& builder, DWORD record);
@@ -97,6 +118,7 @@ private:
     CRef<CFileItems> m_files;
     ULONGLONG m_size = 0;
     ULONGLONG m_sizeInLib = 0;
+    ULONGLONG m_diskSize = 0;
     WORD m_style = fgCompressed;
     CReferrers<CFileGroupRefs> m_referrers;
     CString m_dataAsFilesFolder;

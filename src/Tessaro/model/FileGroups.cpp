@@ -29,3 +29,8 @@ void CFileGroups::RefreshAll() {
     for (auto& [name, group] : GetItems())
         group->Refresh();
 }
+
+void CFileGroups::RestoreIndexes() {
+    for (auto& [name, group] : GetItems())
+        group->RestoreIndexes();
+}

@@ -27,6 +27,9 @@ public:
     void RemoveMarked(bool marked);
     // After a save has reopened the header.
     void RefreshAll();
+    // After a save that failed once its transfer had begun: every file is
+    // listed at its descriptor in the opened cabinet again.
+    void RestoreIndexes();
 
 protected:
     ~CFileGroups() override = default;

@@ -43,6 +43,10 @@ public:
     void SetDescriptorIndex(LONG index) { m_index = index; }
     const Descriptor& GetDescriptor() const { return m_descriptor; }
     const CString& GetFileName() const { return m_fileName; }
+    // The file the data of a file added since the last save come from.
+    const CString& GetSourcePath() const { return m_sourcePath; }
+    ULONGLONG GetExpandedSize() const { return Get(FileDescriptor::ExpandedSize); }
+    void SetExpandedSize(ULONGLONG size) { Set(FileDescriptor::ExpandedSize, size); }
     bool HasData() const { return !(Get(FileDescriptor::Flags) & FileDescriptor::NoData); }
     // Folder, a backslash when the folder is not empty or the file has no
     // data, then the file name.

@@ -11,12 +11,17 @@
 // The open file, shared by the copies; closed by the last one.
 class CDataSourceFile::File {
 public:
-    File(HANDLE handle, ULONGLONG size) : m_handle(handle), m_size(size) {}
+    File(HANDLE handle, ULONGLONG size, LPCSTR path) : m_handle(handle), m_size(size), m_path(path) {}
     File(const File&) = delete;
     File& operator=(const File&) = delete;
     ~File() { CloseHandle(m_handle); }
 
     ULONGLONG Size() const { return m_size; }
+    const CString& Path() const { return m_path; }
+    bool SizeChanged() const {
+        LARGE_INTEGER size{};
+        return !GetFileSizeEx(m_handle, &size) || static_cast<ULONGLONG>(size.QuadPart) != m_size;
+    }
 
     // The bytes read, fewer only at the end of the file; -1 when reading fails.
     // Reads that follow one another need no seek.
@@ -38,6 +43,7 @@ public:
 private:
     HANDLE m_handle;
     ULONGLONG m_size;
+    CString m_path;
     ULONGLONG m_position = 0;
 };
 
@@ -52,7 +58,7 @@ void CDataSourceFile::Open(LPCSTR path, DWORD extraFlags) {
         CloseHandle(handle);
         throw _Error("", errOpenFileRead, path);
     }
-    m_file = std::make_shared<File>(handle, static_cast<ULONGLONG>(size.QuadPart));
+    m_file = std::make_shared<File>(handle, static_cast<ULONGLONG>(size.QuadPart), path);
     m_bytesLeft = m_file->Size();
 }
 
@@ -68,10 +74,16 @@ void CDataSourceFile::OpenAt(const CDataSourceFile& source, ULONGLONG offset, UL
 
 ULONGLONG CDataSourceFile::GetFileSize() const { return m_file ? m_file->Size() : 0; }
 
+// A plain file cut short while it is read is a source that cannot be read.
 void CDataSourceFile::Short() const {
     if (m_cabinetData)
         CRecordView::Corrupted();
-    throw _Error("", errInternal, "DataSourceFile", 65);
+    throw _Error("", errOpenFileRead, m_file ? static_cast<LPCSTR>(m_file->Path()) : "");
+}
+
+void CDataSourceFile::CheckSizeUnchanged() const {
+    if (m_file && m_file->SizeChanged())
+        throw _Error("", errOpenFileRead, static_cast<LPCSTR>(m_file->Path()));
 }
 
 void CDataSourceFile::ReadAt(ULONGLONG offset, BYTE* buffer, DWORD count) const {
@@ -80,6 +92,8 @@ void CDataSourceFile::ReadAt(ULONGLONG offset, BYTE* buffer, DWORD count) const 
     if (!m_file)
         Short();
     const LONGLONG done = m_file->ReadAt(offset, buffer, count);
+    if (done < 0 && !m_cabinetData)
+        throw _Error("", errOpenFileRead, static_cast<LPCSTR>(m_file->Path()));
     if (done < 0)
         throw _Error("", errInternal, "DataSourceFile", 65);
     if (static_cast<ULONGLONG>(done) < count)

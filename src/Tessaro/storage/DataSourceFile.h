@@ -37,6 +37,8 @@ public:
     ULONGLONG GetRegionStart() const { return m_regionStart; }
     ULONGLONG GetBytesLeft() const { return m_bytesLeft; }
     ULONGLONG GetFileSize() const;
+    // errOpenFileRead when the file no longer has the size it had when opened.
+    void CheckSizeUnchanged() const;
 
     void Close();
 

@@ -21,3 +21,13 @@ BYTE* CFileRead::GetBlock() {
 }
 
 void CFileRead::GetMD5(BYTE* digest) { MD5Final(digest, &m_digest); }
+
+void CFileRead::Close() {
+    try {
+        m_source.CheckSizeUnchanged();
+    } catch (...) {
+        m_source.Close();
+        throw;
+    }
+    m_source.Close();
+}

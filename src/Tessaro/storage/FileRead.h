@@ -1,5 +1,6 @@
 // CFileRead: a plain source file as the source of a transfer; the digest
-// covers every byte handed out.
+// covers every byte handed out. A file that shrinks or grows while it is read
+// is an error, never a short or cut file in the cabinet.
 #pragma once
 
 #include "DataSourceFile.h"
@@ -26,7 +27,9 @@ public:
     void NextVolume() override {}
     ULONGLONG GetSize() override { return m_source.GetBytesLeft(); }
     void GetMD5(BYTE* digest) override;
-    void Close() override { m_source.Close(); }
+    // A source file whose size changed while it was read gives errOpenFileRead
+    // here, before the target takes the file.
+    void Close() override;
 
 private:
     CDataSourceFile m_source;

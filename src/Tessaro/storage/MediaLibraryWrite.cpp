@@ -304,7 +304,7 @@ void CMediaLibraryWrite::OpenDiskFolderTarget() {
         return;
     }
     if (!StaysInside(m_relativePath))
-        throw _Error("", errInvalidArgument);
+        throw _Error(IDS_NO_SYSTEM_ERROR, m_relativePath, errInvalidArgument);
     const int diskFolder = target.GetLength();
     target ^= m_relativePath;
     for (CPath folder = target.GetPath(0); folder.GetLength() > diskFolder && !folder.Exists();

@@ -49,6 +49,9 @@ public:
     void SelectFileGroup(LPCSTR name);
     // The descriptor the next transfer fills.
     DWORD GetFileIndex() const { return m_fileIndex; }
+    WORD GetDiskNumber() const { return m_diskNumber; }
+    // The layout's disk image of the current disk.
+    IDispatchPtr GetCurrentDisk() const { return Disk(m_diskNumber); }
     // Hands the header file and the volumes to their disks.
     void Finish();
     // Disk 1's folder and the name of volume 1, once Finish is done.

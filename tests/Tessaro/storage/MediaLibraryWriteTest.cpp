@@ -434,7 +434,7 @@ TEST_F(MediaLibraryWriteTest, AFailedSaveLeavesNoTrace) {
                     CDataTransfer().TransferData(source, 100000, save.Writer());
                 }
             });
-            EXPECT_EQ(error, abortAfter == 1000 ? errInternal : errAbort) << abortAfter;
+            EXPECT_EQ(error, abortAfter == 1000 ? errOpenFileRead : errAbort) << abortAfter;
         }
         EXPECT_EQ(Tree("media/work"), std::vector<std::string>{}) << abortAfter;
         EXPECT_EQ(Tree("media/disk1"), std::vector<std::string>{}) << abortAfter;

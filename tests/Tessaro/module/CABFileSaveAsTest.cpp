@@ -1,0 +1,472 @@
+// Saving cabinets as a client does it: the engine module loaded by file, a
+// cabinet built and changed through late-bound calls, SaveAs and Save onto
+// layouts in real folders, and every file of every saved cabinet read back,
+// both from the saved object and from a fresh open, and compared.
+#include "SaveClient.h"
+
+#include <algorithm>
+#include <set>
+
+namespace {
+
+using namespace save_client;
+
+class CABFileSaveAs : public save_client::SaveTest {};
+
+TEST_F(CABFileSaveAs, ANewCabinetIsWrittenAndTheObjectStandsForIt) {
+    IDispatchPtr cabinet = NewCabinet();
+    AddComponent(cabinet, "Main", {"Program"});
+    const Contents files = {{"Program", {{"a.txt", "alpha"}, {"sub\\b.bin", std::string(70000, 'b')}}}};
+    AddFiles(cabinet, files);
+    EXPECT_EQ(ComGet(cabinet, cabVersion).lVal, 0);
+
+    const std::string firstGuid = SaveAs(cabinet, "out\\media", NewLayout("disks"));
+    EXPECT_EQ(ComGet(cabinet, cabVersion).lVal, 0x01009500);
+    EXPECT_NE(firstGuid, "{00000000-0000-0000-0000-000000000000}");
+    EXPECT_EQ(Text(ComGet(cabinet, cabName)), "media1.cab");
+    ExpectContents(cabinet, files);
+    ExpectContents(Open("disks\\media1.hdr"), files);
+
+    const std::string secondGuid = SaveAs(cabinet, "out2\\media", NewLayout("disks2"));
+    EXPECT_NE(firstGuid, secondGuid);
+    ExpectContents(Open("disks2\\media1.hdr"), files);
+}
+
+TEST_F(CABFileSaveAs, AddReplaceAndRemoveCarryTheRestOverFromTheOldVolumes) {
+    IDispatchPtr cabinet = NewCabinet();
+    AddComponent(cabinet, "Main", {"Program", "Help"});
+    Contents files = {{"Program", {{"keep.txt", "kept"}, {"old.txt", "old"}, {"gone.txt", "gone"}}},
+                      {"Help", {{"help.txt", std::string(5000, 'h')}}}};
+    AddFiles(cabinet, files);
+    SaveAs(cabinet, "first\\media", NewLayout("one"));
+
+    IDispatchPtr reopened = Open("one\\media1.hdr");
+    const Contents changes = {{"Program", {{"old.txt", "replaced"}, {"new\\added.txt", "added"}}}};
+    AddFiles(reopened, changes);
+    ComMethod(Files(reopened, "Program"), filesRemove, "gone.txt");
+    files["Program"].erase("gone.txt");
+    files["Program"]["old.txt"] = "replaced";
+    files["Program"]["new\\added.txt"] = "added";
+
+    SaveAs(reopened, "second\\media", NewLayout("two"));
+    ExpectContents(reopened, files);
+    ExpectContents(Open("two\\media1.hdr"), files);
+}
+
+TEST_F(CABFileSaveAs, SaveOfMedia1HdrUsesTheBaseNameMedia) {
+    IDispatchPtr cabinet = NewCabinet();
+    AddComponent(cabinet, "Main", {"Program"});
+    const Contents files = {{"Program", {{"a.txt", "alpha"}}}};
+    AddFiles(cabinet, files);
+    SaveAs(cabinet, "work\\media", NewLayout("disks"));
+
+    IDispatchPtr reopened = Open("disks\\media1.hdr");
+    ComMethod(reopened, cabSave, NewLayout("again"));
+    EXPECT_TRUE(std::filesystem::exists(m_root / "again" / "media1.hdr"));
+    EXPECT_TRUE(std::filesystem::exists(m_root / "again" / "media1.cab"));
+    ExpectContents(Open("again\\media1.hdr"), files);
+}
+
+// Files go into the volumes compressed and scrambled as each scheme asks, and
+// come out of them again, also when a later save carries them over.
+struct SchemeCase {
+    const char* name;
+    int32_t engineVersionMS;
+    const char* password;
+};
+
+class ScrambleSchemes : public save_client::SaveTest, public ::testing::WithParamInterface<SchemeCase> {};
+
+TEST_P(ScrambleSchemes, CarryScrambledFilesOver) {
+    IDispatchPtr cabinet = NewCabinet();
+    ComPut(cabinet, cabEngineVersionMS, GetParam().engineVersionMS);
+    if (*GetParam().password)
+        ComMethod(cabinet, cabNewPassword, "", GetParam().password);
+    AddComponent(cabinet, "Main", {"Program", "Raw"});
+    ComPut(Group(cabinet, "Raw"), groupCompressed, false);
+    Contents files = {{"Program", {{"a.txt", std::string(50000, 'a') + "end"}}}, {"Raw", {{"r.bin", "raw bytes"}}}};
+    AddFiles(cabinet, files);
+    SaveAs(cabinet, "one\\media", NewLayout("one"));
+
+    IDispatchPtr reopened = Open("one\\media1.hdr", GetParam().password);
+    ExpectContents(reopened, files);
+    AddFiles(reopened, {{"Raw", {{"s.bin", "second"}}}});
+    files["Raw"]["s.bin"] = "second";
+    SaveAs(reopened, "two\\media", NewLayout("two"));
+    ExpectContents(reopened, files);
+    ExpectContents(Open("two\\media1.hdr", GetParam().password), files);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ScrambleSchemes,
+                         ::testing::Values(SchemeCase{"Legacy", 0, ""}, SchemeCase{"LegacyPassword", 0x00060000, "secret"},
+                                           SchemeCase{"Keyed", 0x00070001, "secret"},
+                                           SchemeCase{"KeyedNoPassword", 0x00070001, ""}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(CABFileSaveAs, SaveOfACabinetNeverOpenedIsRefused) {
+    IDispatchPtr cabinet = NewCabinet();
+    AddComponent(cabinet, "Main", {"Program"});
+    EXPECT_EQ(ErrorNumber([&] { ComMethod(cabinet, cabSave, NewLayout("disks")); }), 119);
+    EXPECT_TRUE(Tree("").empty());
+}
+
+}  // namespace
+
+namespace {
+
+// A cabinet saved once onto the layout "old", reopened, ready to be changed.
+class SavedCabinet : public save_client::SaveTest {
+protected:
+    void SetUp() override {
+        SaveTest::SetUp();
+        IDispatchPtr first = NewCabinet();
+        AddComponent(first, "Main", {"Program"});
+        AddFiles(first, m_files);
+        SaveAs(first, "old\\media", NewLayout("old"));
+        m_cabinet = Open("old\\media1.hdr");
+        m_old = Tree("old");
+    }
+
+    // The old cabinet's folder holds what the first save wrote, and the
+    // cabinet opened from it reads back whole.
+    void ExpectOldCabinetIntact() {
+        EXPECT_EQ(Tree("old"), m_old);
+        ExpectContents(Open("old\\media1.hdr"), m_files);
+    }
+
+    save_client::Contents m_files = {{"Program", {{"a.txt", "alpha"}, {"sub\\b.bin", std::string(40000, 'b')}}}};
+    IDispatchPtr m_cabinet;
+    std::map<std::string, std::string> m_old;
+};
+
+// How the source of a new file fails during the save.
+struct SourceFault {
+    const char* name;
+    std::function<void(const std::filesystem::path&)> apply;
+    bool duringTransfer;  // from the sink while the file is read, else before the save
+
+    friend void PrintTo(const SourceFault& fault, std::ostream* out) { *out << fault.name; }
+};
+
+class SourceFaults : public SavedCabinet, public ::testing::WithParamInterface<SourceFault> {};
+
+TEST_P(SourceFaults, EndTheSaveWithAnErrorAndLoseNothing) {
+    const std::string source = Source(std::string(100000, 'n'));
+    ComMethod(Files(m_cabinet, "Program"), save_client::filesAdd, "new.bin", source.c_str());
+    const std::filesystem::path native = m_root / "sources" / std::to_string(m_sources);
+    CRef<save_client::CEventSink> sink = Sink(m_cabinet);
+    bool applied = false;
+    if (GetParam().duringTransfer)
+        sink->m_onProgress = [&](const std::string& file) {
+            if (file == "new.bin" && !applied)
+                GetParam().apply(native);
+            applied = applied || file == "new.bin";
+        };
+    else
+        GetParam().apply(native);
+
+    EXPECT_EQ(ErrorNumber([&] { ComMethod(m_cabinet, save_client::cabSave, NewLayout("old")); }), 133);
+    ExpectOldCabinetIntact();
+    // The object still stands for the old cabinet: with the source mended it saves whole.
+    sink->m_onProgress = nullptr;
+    std::filesystem::remove_all(native);
+    WriteNative(native, "mended");
+    SaveAs(m_cabinet, "next\\media", NewLayout("next"));
+    save_client::Contents expected = m_files;
+    expected["Program"]["new.bin"] = "mended";
+    ExpectContents(Open("next\\media1.hdr"), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SourceFaults,
+    ::testing::Values(SourceFault{"Missing", [](const std::filesystem::path& path) { std::filesystem::remove(path); }, false},
+                      SourceFault{"Unreadable",
+                                  [](const std::filesystem::path& path) {
+                                      std::filesystem::remove(path);
+                                      std::filesystem::create_directory(path);
+                                  },
+                                  false},
+                      SourceFault{"Grows", [](const std::filesystem::path& path) { std::ofstream(path, std::ios::app) << "more"; }, true},
+                      SourceFault{"Shrinks", [](const std::filesystem::path& path) { std::filesystem::resize_file(path, 10); }, true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(SavedCabinet, AnAbortLeavesTheDisksAsTheyWereAndDropsUnlistedGroupsOnly) {
+    const std::string orphanSource = Source("orphan");
+    const std::filesystem::path orphanNative = m_root / "sources" / std::to_string(m_sources);
+    ComMethod(Files(m_cabinet, "Orphan"), save_client::filesAdd, "o.txt", orphanSource.c_str());
+    AddFiles(m_cabinet, {{"Program", {{"c.txt", "gamma"}}}});
+    CRef<save_client::CEventSink> sink = Sink(m_cabinet);
+    sink->m_abortAfter = 0;
+
+    EXPECT_EQ(ErrorNumber([&] { ComMethod(m_cabinet, save_client::cabSave, NewLayout("old")); }), 138);
+    ExpectOldCabinetIntact();
+    EXPECT_EQ(ErrorNumber([&] { ComGet(Dispatch(ComGet(m_cabinet, save_client::cabFileGroups)), save_client::collItem, "Orphan"); }), 120);
+    EXPECT_EQ(ReadNative(orphanNative), "orphan");
+}
+
+TEST_F(SavedCabinet, WithoutALayoutTheSaveFailsAndWritesNothing) {
+    bool failed = false;
+    try {
+        ComMethod(m_cabinet, save_client::cabSave, _variant_t());
+    } catch (const _com_error& error) {
+        failed = FAILED(error.Error());
+    }
+    EXPECT_TRUE(failed);
+    ExpectOldCabinetIntact();
+    ExpectContents(m_cabinet, m_files);
+}
+
+}  // namespace
+
+namespace {
+
+using namespace save_client;
+
+TEST_F(CABFileSaveAs, EventsFollowTheTreeAndASharedGroupGoesIntoTheVolumesOnceAndAsAPlainCopy) {
+    IDispatchPtr cabinet = NewCabinet();
+    const IDispatchPtr main = AddComponent(cabinet, "Main", {"Program"});
+    const IDispatchPtr docs = Dispatch(ComMethod(Dispatch(ComGet(main, compSubComponents)), collAdd, "Docs"));
+    Group(cabinet, "Help");
+    ComMethod(Dispatch(ComGet(docs, compFileGroups)), collAdd, "Help");
+    const IDispatchPtr loose = AddComponent(cabinet, "Loose", {"Program"});
+    ComPut(loose, compDataAsFiles, true);
+    ComPut(loose, compFolderOnCDROM, "loose");
+    // The plain copy is stored as the group stores its data.
+    StoredPlain(cabinet, main, "Program");
+    const Contents files = {{"Program", {{"a.txt", "alpha"}, {"sub\\b.txt", "beta"}}}, {"Help", {{"h.txt", "help"}}}};
+    AddFiles(cabinet, files);
+    CRef<CEventSink> sink = Sink(cabinet);
+
+    SaveAs(cabinet, "work\\media", NewLayout("disks"));
+    EXPECT_EQ(sink->m_events,
+              (std::vector<std::string>{"5:media1.hdr", "5:media1.cab", "2:Main", "3:Program", "4:a.txt", "4:b.txt",
+                                        "2:Main\\Docs", "3:Help", "4:h.txt", "2:Loose", "3:Program", "4:a.txt",
+                                        "4:b.txt"}));
+    EXPECT_GT(sink->m_kBytesTransferred, -1);
+    ExpectContents(cabinet, files);
+    ExpectContents(Open("disks\\media1.hdr"), files);
+    EXPECT_EQ(ReadNative(m_root / "disks" / "loose" / "a.txt"), "alpha");
+    EXPECT_EQ(ReadNative(m_root / "disks" / "loose" / "sub" / "b.txt"), "beta");
+}
+
+TEST_F(CABFileSaveAs, QuickBuildCabinetsAreWrittenButNotReopened) {
+    IDispatchPtr cabinet = NewCabinet(true);
+    AddComponent(cabinet, "Main", {"Program"});
+    AddFiles(cabinet, {{"Program", {{"a.txt", "alpha"}}}});
+    SaveAs(cabinet, "work\\media", NewLayout("disks"));
+    EXPECT_EQ(Text(ComGet(cabinet, cabName)), "");
+    EXPECT_EQ(Text(ComGet(cabinet, cabPath)), "");
+    EXPECT_TRUE(std::filesystem::exists(m_root / "disks" / "media1.hdr"));
+    EXPECT_EQ(ErrorNumber([&] { Open("disks\\media1.hdr"); }), 141);
+}
+
+TEST_F(CABFileSaveAs, DataLessEntriesAndEmptyGroupsKeepTheirPlaceWithoutData) {
+    IDispatchPtr cabinet = NewCabinet();
+    AddComponent(cabinet, "Main", {"Program", "Empty"});
+    AddFiles(cabinet, {{"Program", {{"a.txt", "alpha"}}}});
+    ComMethod(Files(cabinet, "Program"), filesAdd, "folder\\", "");
+    SaveAs(cabinet, "work\\media", NewLayout("disks"));
+    const Contents expected = {{"Program", {{"a.txt", "alpha"}, {"folder\\", ""}}}};
+    IDispatchPtr reopened = Open("disks\\media1.hdr");
+    for (IDispatch* saved : {cabinet.GetInterfacePtr(), reopened.GetInterfacePtr()}) {
+        ExpectContents(saved, expected);
+        // An empty group owns a data-less placeholder entry.
+        EXPECT_EQ(ComGet(Files(saved, "Empty"), filesCount).lVal, 1);
+    }
+}
+
+struct EngineURLCase {
+    const char* given;
+    const char* saved;
+};
+
+class EngineURLs : public SaveTest, public ::testing::WithParamInterface<EngineURLCase> {};
+
+TEST_P(EngineURLs, EndInASlashOrBackslashAfterTheSave) {
+    IDispatchPtr cabinet = NewCabinet();
+    AddComponent(cabinet, "Main", {"Program"});
+    ComPut(cabinet, cabEngineURL, GetParam().given);
+    SaveAs(cabinet, "work\\media", NewLayout("disks"));
+    EXPECT_EQ(Text(ComGet(cabinet, cabEngineURL)), GetParam().saved);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, EngineURLs,
+                         ::testing::Values(EngineURLCase{"http://host/engine", "http://host/engine/"},
+                                           EngineURLCase{"http://host/engine/", "http://host/engine/"},
+                                           EngineURLCase{"\\\\server\\engine\\", "\\\\server\\engine\\"},
+                                           EngineURLCase{"", "/"}));
+
+// A web group's new files with Misc "BuildHttpFiles" become plain files at
+// their own place in the disk folder; with any other Misc they are web files
+// that no disk folder or volume holds.
+struct WebCase {
+    const char* misc;
+    bool plainFile;
+};
+
+class WebFiles : public SaveTest, public ::testing::WithParamInterface<WebCase> {};
+
+TEST_P(WebFiles, AreBuiltAsTheGroupsMiscAsks) {
+    IDispatchPtr cabinet = NewCabinet();
+    const IDispatchPtr main = AddComponent(cabinet, "Main", {"Program", "Web"});
+    ComPut(Group(cabinet, "Web"), groupHTTP, "http://host/web");
+    ComPut(Group(cabinet, "Web"), groupMisc, GetParam().misc);
+    StoredPlain(cabinet, main, "Web");
+    AddFiles(cabinet, {{"Program", {{"a.txt", "alpha"}}}, {"Web", {{"pages\\index.htm", "<html/>"}}}});
+    SaveAs(cabinet, "work\\media", NewLayout("disks"));
+    EXPECT_EQ(std::filesystem::exists(m_root / "disks" / "pages" / "index.htm"), GetParam().plainFile);
+    if (GetParam().plainFile) {
+        EXPECT_EQ(ReadNative(m_root / "disks" / "pages" / "index.htm"), "<html/>");
+    }
+    ExpectContents(Open("disks\\media1.hdr"), {{"Program", {{"a.txt", "alpha"}}}});
+    EXPECT_EQ(ComGet(Files(cabinet, "Web"), filesCount).lVal, 1);
+
+    // Saved again, the web file comes from the old cabinet, which holds no
+    // data of it: its facts go through web mode into no volume.
+    IDispatchPtr reopened = Open("disks\\media1.hdr");
+    SaveAs(reopened, "work2\\media", NewLayout("again"));
+    EXPECT_FALSE(std::filesystem::exists(m_root / "again" / "pages" / "index.htm"));
+    ExpectContents(reopened, {{"Program", {{"a.txt", "alpha"}}}});
+    const IDispatchPtr page = Dispatch(ComGet(Files(Open("again\\media1.hdr"), "Web"), filesItem, "pages\\index.htm"));
+    EXPECT_EQ(ComGet(page, fileSize).lVal, 7);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, WebFiles,
+                         ::testing::Values(WebCase{"BuildHttpFiles", true}, WebCase{"buildhttpfiles", false},
+                                           WebCase{"", false}));
+
+// Names that would put a plain file outside its disk folder are refused
+// before anything is written.
+struct EscapeCase {
+    const char* name;
+    const char* folder;  // FolderOnCDROM of a data-as-files component, or none
+    const char* file;    // the new file of a "BuildHttpFiles" web group, or none
+};
+
+class Escapes : public SaveTest, public ::testing::WithParamInterface<EscapeCase> {};
+
+TEST_P(Escapes, AreRefusedAndWriteNothing) {
+    IDispatchPtr cabinet = NewCabinet();
+    if (GetParam().folder) {
+        const IDispatchPtr loose = AddComponent(cabinet, "Loose", {"Program"});
+        ComPut(loose, compDataAsFiles, true);
+        ComPut(loose, compFolderOnCDROM, GetParam().folder);
+        AddFiles(cabinet, {{"Program", {{"escaped.txt", "out"}}}});
+    } else {
+        AddComponent(cabinet, "Main", {"Web"});
+        ComPut(Group(cabinet, "Web"), groupHTTP, "http://host/web");
+        ComPut(Group(cabinet, "Web"), groupMisc, "BuildHttpFiles");
+        AddFiles(cabinet, {{"Web", {{GetParam().file, "out"}}}});
+    }
+    const auto before = Tree("");
+    EXPECT_EQ(ErrorNumber([&] { SaveAs(cabinet, "lay\\work\\media", NewLayout("lay\\disks")); }), 119);
+    EXPECT_EQ(Tree(""), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, Escapes,
+                         ::testing::Values(EscapeCase{"FolderUp", "..\\..\\escape", nullptr},
+                                           EscapeCase{"FolderInside", "sub\\..\\..\\..\\escape", nullptr},
+                                           EscapeCase{"FolderRooted", "\\escape", nullptr},
+                                           EscapeCase{"FolderDrive", "C:escape", nullptr},
+                                           EscapeCase{"WebFileUp", nullptr, "..\\..\\escape.htm"},
+                                           EscapeCase{"WebFileSlashes", nullptr, "../../escape.htm"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+
+namespace {
+
+using namespace save_client;
+
+// Two components A and B, one plain-stored group each, saved onto disks of
+// kDiskSize bytes.
+class VolumeRules : public SaveTest {
+protected:
+    static constexpr LONG kDiskSize = 100000;
+
+    IDispatchPtr Cabinet(size_t aSize, const std::vector<DISPID>& aFlags, const std::vector<DISPID>& bFlags) {
+        IDispatchPtr cabinet = NewCabinet();
+        const IDispatchPtr a = AddComponent(cabinet, "A", {"GA"});
+        const IDispatchPtr b = AddComponent(cabinet, "B", {"GB"});
+        StoredPlain(cabinet, a, "GA");
+        StoredPlain(cabinet, b, "GB");
+        for (DISPID flag : aFlags)
+            ComPut(a, flag, true);
+        for (DISPID flag : bFlags)
+            ComPut(b, flag, true);
+        m_files = {{"GA", {{"a.bin", std::string(aSize, 'a')}}}, {"GB", {{"b.bin", std::string(100, 'b')}}}};
+        AddFiles(cabinet, m_files);
+        return cabinet;
+    }
+
+    // The size of A's file that leaves disk 1 with exactly 0 bytes free: the
+    // disk's free bytes less the header file in whole clusters and the
+    // volume's 512-byte header.
+    size_t FillingSize() {
+        SaveAs(Cabinet(1, {}, {}), "probe\\work\\media", NewLayout("probe\\disk1"));
+        const IDispatchPtr layout = NewLayout("sized\\disk1", kDiskSize);
+        const auto cluster = static_cast<size_t>(ComGet(layout, layoutClusterSize).lVal);
+        const IDispatchPtr disk = Dispatch(ComGet(Dispatch(ComGet(layout, layoutDisks)), collItem, int16_t{1}));
+        const auto free = static_cast<size_t>(ComGet(disk, diskFreeBytes).lVal);
+        const size_t header = std::filesystem::file_size(m_root / "probe" / "disk1" / "media1.hdr");
+        return free - (header + cluster - 1) / cluster * cluster - 512;
+    }
+
+    Contents m_files;
+};
+
+struct VolumeCase {
+    const char* name;
+    std::vector<DISPID> aFlags;
+    std::vector<DISPID> bFlags;
+    int aSize;  // bytes; 0: exactly what fills disk 1, below 0: that many more
+    std::set<std::string> written;
+    bool newVolumeBeforeB;  // B's component opens a volume before its first file
+
+    friend void PrintTo(const VolumeCase& row, std::ostream* out) { *out << row.name; }
+};
+
+class VolumeRuleCases : public VolumeRules, public ::testing::WithParamInterface<VolumeCase> {};
+
+TEST_P(VolumeRuleCases, PlaceEachComponentsData) {
+    const VolumeCase& row = GetParam();
+    const size_t aSize = row.aSize > 0 ? static_cast<size_t>(row.aSize) : FillingSize() - row.aSize;
+    IDispatchPtr cabinet = Cabinet(aSize, row.aFlags, row.bFlags);
+    CRef<CEventSink> sink = Sink(cabinet);
+    SaveAs(cabinet, "lay\\work\\media", NewLayout("lay\\disk1", kDiskSize));
+
+    std::set<std::string> written;
+    for (const auto& [file, facts] : Tree("lay"))
+        written.insert(file);
+    EXPECT_EQ(written, row.written);
+    ExpectContents(Open("lay\\disk1\\media1.hdr"), m_files);
+    const auto b = std::find(sink->m_events.begin(), sink->m_events.end(), "2:B");
+    ASSERT_NE(b, sink->m_events.end());
+    EXPECT_EQ(*(b + 1), row.newVolumeBeforeB ? "5:media2.cab" : "3:GB");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, VolumeRuleCases,
+    ::testing::Values(
+        VolumeCase{"Together", {}, {}, 1000, {"disk1/media1.hdr", "disk1/media1.cab"}, false},
+        VolumeCase{"SplitBefore", {}, {compSplitBefore}, 1000,
+                   {"disk1/media1.hdr", "disk1/media1.cab", "disk1/media2.cab"}, true},
+        VolumeCase{"SplitAfter", {compSplitAfter}, {}, 1000,
+                   {"disk1/media1.hdr", "disk1/media1.cab", "disk1/media2.cab"}, false},
+        VolumeCase{"FullDisk", {}, {}, 0, {"disk1/media1.hdr", "disk1/media1.cab", "Disk2/media2.cab"}, true},
+        // The component does not open the next disk; its file then starts there.
+        VolumeCase{"FullDiskSplitBeforeNotAllowed", {}, {compSplitBeforeNotAllowed}, 0,
+                   {"disk1/media1.hdr", "disk1/media1.cab", "Disk2/media2.cab"}, false},
+        VolumeCase{"SplitOverTwoDisks", {}, {}, -5000, {"disk1/media1.hdr", "disk1/media1.cab", "Disk2/media2.cab"}, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(VolumeRules, DataAsFilesThatFitNoDiskFailWithMediaTooSmall) {
+    IDispatchPtr cabinet = Cabinet(kDiskSize + 1, {compDataAsFiles}, {});
+    const LONG error = ErrorNumber([&] { SaveAs(cabinet, "lay\\work\\media", NewLayout("lay\\disk1", kDiskSize)); });
+    EXPECT_EQ(error, 129);
+    EXPECT_EQ(Text(ComGet(Dispatch(ComGet(m_engine, engineError)), errorDescription)),
+              "Media too small. Could not fit 'A' on disk 2");
+    EXPECT_TRUE(Tree("lay").empty());
+}
+
+}  // namespace

@@ -1,0 +1,269 @@
+// A client of the engine module that builds cabinets, saves them onto layouts
+// in a temporary folder and reads every file of a saved cabinet back.
+#pragma once
+
+#include "Tessaro40Client.h"
+
+#include "support/TempFolder.h"
+
+#include "platform/CmdTarget.h"
+#include "platform/Dispatch.h"
+#include "platform/Files.h"
+#include "platform/Ref.h"
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <initializer_list>
+#include <iterator>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace save_client {
+
+// DISPIDs of the cabinet's objects.
+enum CABFileMember : DISPID {
+    cabComponents = 0,
+    cabStyle = 1,
+    cabFileGroups = 2,
+    cabName = 3,
+    cabPath = 4,
+    cabVersion = 11,
+    cabSaveAs = 13,
+    cabSave = 14,
+    cabNewPassword = 15,
+    cabGUID = 16,
+    cabEngineVersionMS = 18,
+    cabEngineURL = 20,
+};
+enum CollectionMember : DISPID { collItem = DISPID_VALUE, collCount = 1003, collRemove = 1004, collAdd = 1005 };
+enum ComponentMember : DISPID {
+    compSubComponents = 0,
+    compFolderOnCDROM = 7,
+    compFileGroups = 12,
+    compDataAsFiles = 17,
+    compEncrypted = 18,
+    compSplitBefore = 31,
+    compSplitAfter = 32,
+    compSplitNotAllowed = 33,
+    compSplitBeforeNotAllowed = 34,
+};
+enum FileGroupMember : DISPID { groupFiles = 0, groupHTTP = 4, groupMisc = 5, groupCompressed = 13 };
+enum FileItemsMember : DISPID { filesCount = 1, filesAdd = 2, filesRemove = 3, filesItem = 5, filesAdd2 = 6 };
+enum FileItemMember : DISPID { fileSize = 5, fileExtractTo = 9 };
+enum LayoutManagerMember : DISPID { managerNewLayout = 2 };
+enum LayoutMember : DISPID { layoutDisks = 0, layoutClusterSize = 3 };
+enum DiskMember : DISPID { diskFreeBytes = 2, diskPath = 3, diskFiles = 4 };
+// LayoutTypes.
+constexpr int32_t kLayoutSingle = 0;
+constexpr int32_t kLayoutCustom = 7;
+
+// Per file group, each file's relative name and content.
+using Contents = std::map<std::string, std::map<std::string, std::string>>;
+
+inline IDispatchPtr Dispatch(const _variant_t& value) {
+    return value.vt == VT_DISPATCH ? IDispatchPtr(value.pdispVal) : IDispatchPtr();
+}
+
+inline std::string Text(const _variant_t& value) {
+    return value.vt == VT_BSTR ? std::string(static_cast<const char*>(_bstr_t(value.bstrVal))) : std::string();
+}
+
+inline constexpr IID kDIID_ICABFileEvents = {
+    0xBDABF302, 0xE74B, 0x446B, {0x81, 0xDE, 0x7F, 0x0E, 0xAD, 0xD3, 0x44, 0xBF}};
+
+// A client's sink of the cabinet's events: notes each start event as
+// "<DISPID>:<name>", lets a test act when a file starts, and answers AbortProc
+// true once asked more than abortAfter times.
+class CEventSink : public CCmdTarget {
+public:
+    static const disp::DispTable& Dispatch() {
+        using C = CEventSink;
+        static const auto table = disp::table<C>(
+            CCmdTarget::Dispatch(), disp::method(u"TransferProgress", 1, &C::TransferProgress),
+            disp::method(u"StartTransferComponent", 2, &C::StartTransferComponent),
+            disp::method(u"StartTransferFileGroup", 3, &C::StartTransferFileGroup),
+            disp::method(u"StartTransferFile", 4, &C::StartTransferFile),
+            disp::method(u"StartBuildCABFile", 5, &C::StartBuildCABFile), disp::method(u"AbortProc", 6, &C::AbortProc));
+        return table;
+    }
+    const disp::DispTable& GetDispatchTable() const override { return Dispatch(); }
+
+    // Connects the sink to the cabinet's events.
+    void Advise(IDispatch* cabinet) {
+        IConnectionPointContainer* container = nullptr;
+        ASSERT_EQ(cabinet->QueryInterface(IID_IConnectionPointContainer, reinterpret_cast<void**>(&container)), S_OK);
+        IConnectionPoint* point = nullptr;
+        ASSERT_EQ(container->FindConnectionPoint(kDIID_ICABFileEvents, &point), S_OK);
+        DWORD cookie = 0;
+        EXPECT_EQ(point->Advise(GetIDispatch(FALSE), &cookie), S_OK);
+        point->Release();
+        container->Release();
+    }
+
+    std::vector<std::string> m_events;
+    int32_t m_kBytesTransferred = 0;
+    int m_abortAfter = 1 << 30;
+    // Called at each progress report with the file started last.
+    std::function<void(const std::string&)> m_onProgress;
+
+protected:
+    ~CEventSink() override = default;
+
+private:
+    void Note(int event, const CString& name) { m_events.push_back(std::to_string(event) + ":" + std::string(static_cast<LPCSTR>(name))); }
+    void TransferProgress(int32_t, int32_t transferred) {
+        m_kBytesTransferred = transferred;
+        if (m_onProgress)
+            m_onProgress(m_file);
+    }
+    void StartTransferComponent(const CString& name) { Note(2, name); }
+    void StartTransferFileGroup(const CString& name) { Note(3, name); }
+    void StartTransferFile(const CString& name) {
+        Note(4, name);
+        m_file = static_cast<LPCSTR>(name);
+    }
+    void StartBuildCABFile(const CString& name) { Note(5, name); }
+    bool AbortProc() { return m_asked++ >= m_abortAfter; }
+
+    int m_asked = 0;
+    std::string m_file;
+};
+
+class SaveTest : public TempTreeTest {
+protected:
+    // The engine's error number of the call's failure; 0 when it succeeds.
+    LONG ErrorNumber(const std::function<void()>& call) {
+        try {
+            call();
+        } catch (const _com_error&) {
+            return ComGet(Dispatch(ComGet(m_engine, engineError)), errorNumber).lVal;
+        }
+        return 0;
+    }
+
+    IDispatchPtr NewCabinet(bool quickBuild = false) {
+        if (quickBuild)
+            return Dispatch(ComMethod(m_engine, engineNewCAB, true));
+        return Dispatch(ComMethod(m_engine, engineNewCAB));
+    }
+
+    IDispatchPtr Open(const std::string& relative, const char* password = nullptr) {
+        if (password)
+            return Dispatch(ComMethod(m_engine, engineOpenCAB, Home(relative).c_str(), password));
+        return Dispatch(ComMethod(m_engine, engineOpenCAB, Home(relative).c_str()));
+    }
+
+    // A layout whose first disk is the folder relative; custom disks of size
+    // bytes when size is given.
+    IDispatchPtr NewLayout(const std::string& relative, LONG size = 0) {
+        if (size == 0)
+            return Dispatch(ComMethod(m_manager, managerNewLayout, Home(relative).c_str(), kLayoutSingle));
+        return Dispatch(ComMethod(m_manager, managerNewLayout, Home(relative).c_str(), kLayoutCustom, size));
+    }
+
+    // The component made at the top level, listing groups (made as needed).
+    IDispatchPtr AddComponent(IDispatch* cabinet, const char* name, std::initializer_list<const char*> groups) {
+        const IDispatchPtr component = Dispatch(ComMethod(Dispatch(ComGet(cabinet, cabComponents)), collAdd, name));
+        for (const char* group : groups) {
+            Group(cabinet, group);
+            ComMethod(Dispatch(ComGet(component, compFileGroups)), collAdd, group);
+        }
+        return component;
+    }
+
+    // The cabinet's file group, made when it has none of the name.
+    IDispatchPtr Group(IDispatch* cabinet, const char* name) {
+        const IDispatchPtr groups = Dispatch(ComGet(cabinet, cabFileGroups));
+        try {
+            return Dispatch(ComGet(groups, collItem, name));
+        } catch (const _com_error&) {
+            return Dispatch(ComMethod(groups, collAdd, name));
+        }
+    }
+
+    // The group's files stored as they are: not compressed, and not scrambled
+    // by component, the first to list the group.
+    void StoredPlain(IDispatch* cabinet, IDispatch* component, const char* group) {
+        ComPut(component, compEncrypted, false);
+        ComPut(Group(cabinet, group), groupCompressed, false);
+    }
+
+    IDispatchPtr Files(IDispatch* cabinet, const char* group) { return Dispatch(ComGet(Group(cabinet, group), groupFiles)); }
+
+    // Each file added from a source file of its content.
+    void AddFiles(IDispatch* cabinet, const Contents& contents) {
+        for (const auto& [group, files] : contents)
+            for (const auto& [name, content] : files)
+                ComMethod(Files(cabinet, group.c_str()), filesAdd, name.c_str(), Source(content).c_str());
+    }
+
+    // A new source file of content; its home path.
+    std::string Source(const std::string& content) {
+        const std::string relative = "sources/" + std::to_string(++m_sources);
+        WriteNative(m_root / relative, content);
+        return Home(relative);
+    }
+
+    static void WriteNative(const std::filesystem::path& path, const std::string& content) {
+        std::filesystem::create_directories(path.parent_path());
+        std::ofstream(path, std::ios::binary) << content;
+    }
+
+    static std::string ReadNative(const std::filesystem::path& path) {
+        std::ifstream file(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    }
+
+    // SaveAs under the base path relative; answers the new cabinet GUID.
+    std::string SaveAs(IDispatch* cabinet, const std::string& relative, IDispatch* layout) {
+        ComMethod(cabinet, cabSaveAs, Home(relative).c_str(), layout);
+        return Text(ComGet(cabinet, cabGUID, int16_t{4}));
+    }
+
+    // Every group of contents holds exactly its files, each extracting to its content.
+    void ExpectContents(IDispatch* cabinet, const Contents& contents) {
+        ASSERT_NE(cabinet, nullptr);
+        for (const auto& [group, files] : contents) {
+            SCOPED_TRACE(group);
+            const IDispatchPtr items = Files(cabinet, group.c_str());
+            EXPECT_EQ(ComGet(items, filesCount).lVal, static_cast<LONG>(files.size()));
+            for (const auto& [name, content] : files) {
+                SCOPED_TRACE(name);
+                const std::string out = "extracted/" + std::to_string(++m_extracted);
+                std::filesystem::create_directories(m_root / "extracted");
+                ComMethod(Dispatch(ComGet(items, filesItem, name.c_str())), fileExtractTo, Home(out).c_str());
+                const std::string extracted = ReadNative(m_root / out);
+                EXPECT_EQ(extracted.size(), content.size());
+                EXPECT_TRUE(extracted == content);
+            }
+        }
+    }
+
+    // Each file below folder relative, with its size and a hash of its bytes.
+    std::map<std::string, std::string> Tree(const std::string& relative) const {
+        std::map<std::string, std::string> tree;
+        const std::filesystem::path folder = m_root / relative;
+        if (!std::filesystem::exists(folder))
+            return tree;
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(folder))
+            if (entry.is_regular_file())
+                tree[std::filesystem::relative(entry.path(), folder).string()] =
+                    std::to_string(entry.file_size()) + ":" + std::to_string(std::hash<std::string>()(ReadNative(entry.path())));
+        return tree;
+    }
+
+    CRef<CEventSink> Sink(IDispatch* cabinet) {
+        auto sink = CRef<CEventSink>::Adopt(new CEventSink);
+        sink->Advise(cabinet);
+        return sink;
+    }
+
+    IDispatchPtr m_engine = CreateFromModule(kXCABEngine);
+    IDispatchPtr m_manager = CreateFromModule(kLayoutManager);
+    int m_sources = 0;
+    int m_extracted = 0;
+};
+
+}  // namespace save_client
