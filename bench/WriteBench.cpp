@@ -6,6 +6,7 @@
 // file (a sparse file of 4 GiB). Usage: bench_write [MB] [runs] [small files]
 // [sparse GiB]
 #include "BenchClock.h"
+#include "BlockDeflate.h"
 #include "BenchMemory.h"
 #include "MixedData.h"
 
@@ -46,16 +47,9 @@ void RawDeflate(const fs::path& source, const fs::path& target) {
     static BYTE plain[BLOCK_SIZE], stored[0xC000];
     for (ssize_t count; (count = read(in, plain, sizeof plain)) > 0;) {
         MD5Update(&md5, plain, static_cast<size_t>(count));
-        deflateReset(&stream);
-        stream.next_in = plain;
-        stream.avail_in = static_cast<uInt>(count);
-        stream.next_out = stored + 2;
-        stream.avail_out = sizeof stored - 2;
-        if (deflate(&stream, Z_FINISH) != Z_STREAM_END)
+        const size_t length = DeflateBlock(stream, plain, static_cast<uInt>(count), stored, sizeof stored);
+        if (length == 0)
             Fail("deflate failed");
-        stored[0] = static_cast<BYTE>(stream.total_out);
-        stored[1] = static_cast<BYTE>(stream.total_out >> 8);
-        const size_t length = stream.total_out + 2;
         if (write(out, stored, length) != static_cast<ssize_t>(length))
             Fail("write failed");
     }

@@ -95,8 +95,10 @@ HMODULE LoadLibraryExA(LPCSTR fileName, HANDLE, DWORD flags) {
     if ((flags & dataFileFlags) == 0 || fileName == nullptr || !file.Open(fileName)) return LoadLibraryA(fileName);
     PeImage image(file);
     std::vector<PeResource> resources;
-    if (image.ReadHeaders() != 0) return LoadLibraryA(fileName);
-    if (!image.ReadResources(resources)) {
+    // A program file without a resource tree is one with no resources.
+    const DWORD headers = image.ReadHeaders();
+    if (headers != 0 && headers != ERROR_RESOURCE_TYPE_NOT_FOUND) return LoadLibraryA(fileName);
+    if (headers == 0 && !image.ReadResources(resources)) {
         SetLastError(ERROR_BAD_EXE_FORMAT);
         return nullptr;
     }

@@ -3,11 +3,14 @@
 
 #include "platform/Errors.h"
 #include "platform/Files.h"
+#include "platform/ShellDialogs.h"
 #include "platform/Text.h"
 
+#include <dlfcn.h>
 #include <pwd.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -31,6 +34,30 @@ std::string TypeName(const std::string& path, DWORD attributes) {
     std::string extension = name.substr(period + 1);
     _mbsupr(reinterpret_cast<unsigned char*>(extension.data()));
     return extension + " File";
+}
+
+// The system image lists' pictures: folder, open folder, file, program,
+// document, picture, archive.
+int SystemIconIndex(const std::string& path, DWORD attributes, bool open) {
+    if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) return open ? 1 : 0;
+    const std::string name = LastUnit(path);
+    const size_t period = name.find_last_of('.');
+    std::string extension = period == std::string::npos ? std::string() : "." + name.substr(period + 1) + ".";
+    for (char& each : extension) each = static_cast<char>(std::tolower(static_cast<unsigned char>(each)));
+    static const std::string kinds[] = {".exe.com.bat.cmd.", ".txt.ini.inf.log.doc.rtf.", ".bmp.ico.png.jpg.jpeg.gif.",
+                                        ".cab.zip.hdr."};
+    for (int kind = 0; kind < 4; ++kind)
+        if (!extension.empty() && kinds[kind].find(extension) != std::string::npos) return 3 + kind;
+    return 2;
+}
+
+// The window layer's system image list when the layer is in the process.
+DWORD_PTR SystemImageList(bool small) {
+    void* symbol = dlsym(RTLD_DEFAULT, "VNSystemImageList");
+    using Entry = void* (*)(BOOL);
+    Entry entry = nullptr;
+    std::memcpy(&entry, &symbol, sizeof entry);
+    return entry != nullptr ? reinterpret_cast<DWORD_PTR>(entry(small ? TRUE : FALSE)) : 1;
 }
 
 void CopyCut(const std::string& text, char* target, size_t size) {
@@ -70,13 +97,20 @@ DWORD_PTR SHGetFileInfoA(LPCSTR path, DWORD attributes, SHFILEINFOA* info, UINT,
         SetLastError(ERROR_INVALID_PARAMETER);
         return 0;
     }
+    char listed[MAX_PATH] = {};
+    if ((flags & SHGFI_PIDL) != 0) {
+        if (!SHGetPathFromIDListA(reinterpret_cast<LPCITEMIDLIST>(path), listed)) return 0;
+        path = listed;
+    }
     if ((flags & SHGFI_USEFILEATTRIBUTES) == 0) {
         attributes = GetFileAttributesA(path);
         if (attributes == INVALID_FILE_ATTRIBUTES) return 0;
     }
     if ((flags & SHGFI_DISPLAYNAME) != 0) CopyCut(LastUnit(path), info->szDisplayName, sizeof(info->szDisplayName));
     if ((flags & SHGFI_TYPENAME) != 0) CopyCut(TypeName(path, attributes), info->szTypeName, sizeof(info->szTypeName));
-    return 1;
+    if ((flags & SHGFI_SYSICONINDEX) == 0) return 1;
+    info->iIcon = SystemIconIndex(path, attributes, (flags & SHGFI_OPENICON) != 0);
+    return SystemImageList((flags & SHGFI_SMALLICON) != 0);
 }
 
 BOOL SHGetSpecialFolderPathA(HWND, LPSTR path, int csidl, BOOL create) {

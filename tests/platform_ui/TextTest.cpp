@@ -208,6 +208,15 @@ TEST(DrawTextLines, WordBreakWrapsAndCalcRectMeasuresEveryLine) {
     EXPECT_EQ(DrawTextA(canvas.dc(), "a\nb\nc", -1, &single, DT_CALCRECT | DT_SINGLELINE), line.cy);
 }
 
+TEST(DrawTextLines, WordBreakNeverSplitsAWordAndCalcRectWidensForIt) {
+    PixelCanvas canvas(200, 100);
+    SelectObject(canvas.dc(), GetStockObject(DEFAULT_GUI_FONT));
+    const SIZE word = ExtentOf(canvas.dc(), "Unbreakable");
+    RECT rect{0, 0, word.cx / 2, 100};
+    EXPECT_EQ(DrawTextA(canvas.dc(), "Unbreakable", -1, &rect, DT_WORDBREAK | DT_CALCRECT), word.cy);
+    EXPECT_EQ(rect.right, word.cx);
+}
+
 TEST(DrawTextLines, DrawingStaysInTheRectangleUnlessNoClip) {
     PixelCanvas canvas(100, 20);
     SelectObject(canvas.dc(), GetStockObject(DEFAULT_GUI_FONT));

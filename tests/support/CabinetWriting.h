@@ -49,6 +49,9 @@ struct Spec {
     LONG diskSize = 0;
     bool neverSplit = false;
     bool quickBuild = false;
+    // Where the cabinet's base path lies below the root; "disk1" saves it
+    // over a cabinet on disk 1, as an editor does.
+    std::string baseFolder = "work";
 };
 
 // Records the events of a save; an abort is answered after so many questions.
@@ -123,7 +126,7 @@ public:
         const auto paths = static_cast<DWORD>(m_spec.paths.size()) + 1;
         const DWORD reserve = dir.GetRecordBytes() + dir.GetStringBytes() + FileDescriptor::Size * files +
                               kTableEntrySize * paths + CABHeader::Size + CABDescriptor::Size;
-        m_writer.Open(cabinet_volumes::HomePath(m_root / "work" / "media").c_str(), reserve, m_layout);
+        m_writer.Open(cabinet_volumes::HomePath(m_root / m_spec.baseFolder / "media").c_str(), reserve, m_layout);
         cabinet_image::WriteRecords(dir, records, options, groups);
         dir.SetupFileTables(files, paths, 0);
         for (size_t i = 0; i < m_spec.files.size(); ++i) {

@@ -1,12 +1,10 @@
 #include "tools/System.h"
 
+#include "support/ChildProcess.h"
 #include "support/TempFolder.h"
 #include "tools/VNStringList.h"
 
 #include "platform/Clipboard.h"
-
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -37,15 +35,6 @@ protected:
         }
         CloseClipboard();
         return text;
-    }
-    // The exit code of a child process that ran body.
-    template <class Body>
-    static int InChild(Body body) {
-        const pid_t child = fork();
-        if (child == 0) _exit(body());
-        int status = 0;
-        waitpid(child, &status, 0);
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
 };
 

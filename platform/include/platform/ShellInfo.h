@@ -14,14 +14,23 @@ struct SHFILEINFOA {
 };
 using SHFILEINFO = SHFILEINFOA;
 
+constexpr UINT SHGFI_LARGEICON = 0x000000000;
+constexpr UINT SHGFI_SMALLICON = 0x000000001;
+constexpr UINT SHGFI_OPENICON = 0x000000002;
+constexpr UINT SHGFI_PIDL = 0x000000008;
 constexpr UINT SHGFI_USEFILEATTRIBUTES = 0x000000010;
+constexpr UINT SHGFI_SYSICONINDEX = 0x000004000;
 constexpr UINT SHGFI_DISPLAYNAME = 0x000000200;
 constexpr UINT SHGFI_TYPENAME = 0x000000400;
 
 // Fills the display name (the last unit) and the type name: "File Folder" for a
 // folder, the upper-case extension and " File" for a file with an extension,
 // "File" for one without. The path must exist unless SHGFI_USEFILEATTRIBUTES
-// gives its attributes. Non-zero on success; fields not asked for stay as they are.
+// gives its attributes. With SHGFI_PIDL path is an item identifier list.
+// SHGFI_SYSICONINDEX sets iIcon to the index of the item's kind in the system
+// image list (the open folder with SHGFI_OPENICON) and answers that list,
+// small with SHGFI_SMALLICON (1 when the window layer is not in the process).
+// Non-zero on success; fields not asked for stay as they are.
 DWORD_PTR SHGetFileInfoA(LPCSTR path, DWORD attributes, SHFILEINFOA* info, UINT size, UINT flags);
 inline DWORD_PTR SHGetFileInfo(LPCSTR path, DWORD attributes, SHFILEINFOA* info, UINT size, UINT flags) {
     return SHGetFileInfoA(path, attributes, info, size, flags);

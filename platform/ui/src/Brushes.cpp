@@ -83,6 +83,10 @@ HBRUSH GetSysColorBrush(int index) {
     return brushes[static_cast<size_t>(index)];
 }
 
+void RecolorSystemBrush(int index) {
+    if (Brush* brush = FindBrush(GetSysColorBrush(index))) brush->log.lbColor = GetSysColor(index);
+}
+
 Brush* ResolveBrush(HBRUSH handle) {
     const auto value = reinterpret_cast<ULONG_PTR>(handle);
     if (value >= 1 && value <= systemColorCount) return FindBrush(GetSysColorBrush(static_cast<int>(value - 1)));

@@ -107,6 +107,8 @@ void RegisterStandardControls()
         RegisterEdit();
         RegisterListBox();
         RegisterComboBox();
+        RegisterComboBoxEx();
+        RegisterToolBar();
         RegisterToolTip();
         return true;
     }();

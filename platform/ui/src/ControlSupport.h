@@ -77,6 +77,8 @@ void RegisterStatic();
 void RegisterEdit();
 void RegisterListBox();
 void RegisterComboBox();
+void RegisterComboBoxEx();
+void RegisterToolBar();
 void RegisterToolTip();
 
 }  // namespace controls

@@ -106,6 +106,8 @@ inline Bitmap* FindBitmap(HGDIOBJ handle) { return Find<Bitmap>(handle, OBJ_BITM
 inline Region* FindRegion(HGDIOBJ handle) { return Find<Region>(handle, OBJ_REGION); }
 inline Icon* FindIcon(HICON handle) { return Find<Icon>(reinterpret_cast<HGDIOBJ>(handle), iconKind); }
 
+// The system colour's brush takes the colour's present value.
+void RecolorSystemBrush(int index);
 // A brush's colour at a device pixel (solid, hatched or pattern); the gaps
 // between hatch lines are the background.
 COLORREF BrushColorAt(const Brush& brush, int x, int y, COLORREF background);

@@ -77,7 +77,61 @@ HBITMAP BitmapOf(const DibView& view, int height, const BYTE* bits, int depth, c
     return bitmap;
 }
 
+HBITMAP DecodeDib(const BYTE* data, size_t size, UINT flags);
+
+// LR_LOADMAP3DCOLORS: the dark, middle and light greys of a picture become
+// the system's 3-D colours.
+COLORREF MappedGrey(COLORREF colour) {
+    const struct {
+        COLORREF grey;
+        int system;
+    } greys[] = {{RGB(128, 128, 128), COLOR_3DSHADOW}, {RGB(192, 192, 192), COLOR_3DFACE}, {RGB(223, 223, 223), COLOR_3DLIGHT}};
+    for (const auto& each : greys)
+        if (colour == each.grey) return GetSysColor(each.system);
+    return colour;
+}
+
+void MapSystemGreys(HBITMAP bitmap) {
+    BITMAP facts{};
+    if (bitmap == nullptr || GetObjectA(bitmap, sizeof facts, &facts) == 0 || facts.bmBitsPixel == 1) return;
+    HDC dc = CreateCompatibleDC(nullptr);
+    HGDIOBJ previous = SelectObject(dc, bitmap);
+    for (int y = 0; y < facts.bmHeight; ++y)
+        for (int x = 0; x < facts.bmWidth; ++x) {
+            const COLORREF pixel = GetPixel(dc, x, y);
+            const COLORREF mapped = MappedGrey(pixel);
+            if (mapped != pixel) SetPixel(dc, x, y, mapped);
+        }
+    SelectObject(dc, previous);
+    DeleteDC(dc);
+}
+
+// A picture with a colour table has the greys of its table mapped; one
+// without has its pixels mapped.
 HBITMAP BitmapFromDib(const BYTE* data, size_t size, UINT flags) {
+    DibView view;
+    BITMAPINFOHEADER header{};
+    if ((flags & LR_LOADMAP3DCOLORS) == 0 || size < infoHeaderSize) return DecodeDib(data, size, flags);
+    std::memcpy(&header, data, sizeof header);
+    if (!ReadDib(data, size, std::abs(header.biHeight), view)) return nullptr;
+    if (view.paletteSize == 0) {
+        const HBITMAP bitmap = DecodeDib(data, size, flags);
+        MapSystemGreys(bitmap);
+        return bitmap;
+    }
+    Bytes copy(data, data + size);
+    BYTE* table = copy.data() + (view.palette - data);
+    for (int entry = 0; entry < view.paletteSize; ++entry) {
+        BYTE* quad = table + 4 * entry;
+        const COLORREF mapped = MappedGrey(RGB(quad[2], quad[1], quad[0]));
+        quad[0] = GetBValue(mapped);
+        quad[1] = GetGValue(mapped);
+        quad[2] = GetRValue(mapped);
+    }
+    return DecodeDib(copy.data(), copy.size(), flags);
+}
+
+HBITMAP DecodeDib(const BYTE* data, size_t size, UINT flags) {
     DibView view;
     if (size < infoHeaderSize) return nullptr;
     BITMAPINFOHEADER header;
@@ -212,6 +266,14 @@ const BYTE* ResourceData(HINSTANCE instance, LPCSTR name, LPCSTR type, DWORD& si
     return static_cast<const BYTE*>(LockResource(LoadResource(instance, found)));
 }
 
+// The id of the group's picture nearest the size, reading only the group's size bytes.
+int NearestIdInGroup(const BYTE* directory, size_t size, bool icon, int width, int height, UINT flags) {
+    DesiredSize(width, height, flags);
+    const std::vector<PictureEntry> entries = GroupEntries(directory, size, icon);
+    if (entries.empty()) return 0;
+    return width == 0 && height == 0 ? entries.front().id : BestOf(entries, width, height);
+}
+
 HANDLE FromResource(HINSTANCE instance, LPCSTR name, UINT type, int width, int height, UINT flags) {
     DWORD size = 0;
     if (type == IMAGE_BITMAP) {
@@ -221,8 +283,8 @@ HANDLE FromResource(HINSTANCE instance, LPCSTR name, UINT type, int width, int h
     const bool icon = type == IMAGE_ICON;
     const BYTE* group = ResourceData(instance, name, icon ? RT_GROUP_ICON : RT_GROUP_CURSOR, size);
     if (group == nullptr) return nullptr;
+    const int id = NearestIdInGroup(group, size, icon, width, height, flags);
     DesiredSize(width, height, flags);
-    const int id = LookupIconIdFromDirectoryEx(group, icon, width, height, flags);
     if (id == 0) {
         SetLastError(ERROR_RESOURCE_DATA_NOT_FOUND);
         return nullptr;
@@ -289,13 +351,10 @@ private:
 
 int LookupIconIdFromDirectoryEx(const BYTE* directory, BOOL icon, int width, int height, UINT flags) {
     if (directory == nullptr) return 0;
-    DesiredSize(width, height, flags);
     // The group's own size is unknown here; 6 + 14 * count bytes are read.
     const size_t count = LoadLe16(directory + 4);
-    const std::vector<PictureEntry> entries =
-        GroupEntries(directory, directoryHeaderSize + count * groupEntrySize, icon != FALSE);
-    if (entries.empty()) return 0;
-    return width == 0 && height == 0 ? entries.front().id : BestOf(entries, width, height);
+    return NearestIdInGroup(directory, directoryHeaderSize + count * groupEntrySize, icon != FALSE, width, height,
+                            flags);
 }
 
 HICON CreateIconFromResourceEx(const BYTE* bits, DWORD size, BOOL icon, DWORD, int, int, UINT) {

@@ -1,6 +1,12 @@
 #include "platform/ui/SystemColors.h"
 
+#include "GdiObjects.h"
+
+#include "platform/ui/Messages.h"
+#include "platform/ui/Window.h"
+
 #include <array>
+#include <atomic>
 
 namespace {
 
@@ -14,10 +20,40 @@ constexpr std::array<COLORREF, 29> classicColors = {
     RGB(0, 0, 0),       RGB(0, 0, 128),     RGB(166, 202, 240), RGB(192, 192, 192),
 };
 
+std::array<std::atomic<COLORREF>, classicColors.size()>& CurrentColors() {
+    static std::array<std::atomic<COLORREF>, classicColors.size()> colors;
+    static const bool filled = [] {
+        for (size_t index = 0; index < colors.size(); ++index) colors[index] = classicColors[index];
+        return true;
+    }();
+    (void)filled;
+    return colors;
+}
+
+bool ValidIndex(int index) { return index >= 0 && index < static_cast<int>(classicColors.size()); }
+
+BOOL TellOfColorChange(HWND window, LPARAM) {
+    SendMessageA(window, WM_SYSCOLORCHANGE, 0, 0);
+    return TRUE;
+}
+
 }  // namespace
 
 COLORREF GetSysColor(int index) {
-    if (index < 0 || index >= static_cast<int>(classicColors.size()))
+    if (!ValidIndex(index))
         return 0;
-    return classicColors[static_cast<size_t>(index)];
+    return CurrentColors()[static_cast<size_t>(index)];
+}
+
+BOOL SetSysColors(int count, const INT* elements, const COLORREF* values) {
+    if (count < 0 || (count > 0 && (elements == nullptr || values == nullptr)))
+        return FALSE;
+    for (int item = 0; item < count; ++item) {
+        if (!ValidIndex(elements[item]))
+            continue;
+        CurrentColors()[static_cast<size_t>(elements[item])] = values[item];
+        RecolorSystemBrush(elements[item]);
+    }
+    EnumWindows(&TellOfColorChange, 0);
+    return TRUE;
 }

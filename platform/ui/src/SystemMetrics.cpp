@@ -6,6 +6,7 @@
 #include "platform/Errors.h"
 
 #include <array>
+#include <cstring>
 #include <utility>
 
 namespace {
@@ -47,14 +48,49 @@ int GetSystemMetrics(int index) {
     return 0;
 }
 
+namespace {
+
+LOGFONTA NonClientFont(LONG weight) {
+    LOGFONTA font{};
+    font.lfHeight = -11;
+    font.lfWeight = weight;
+    font.lfCharSet = DEFAULT_CHARSET;
+    std::strcpy(font.lfFaceName, "Tahoma");
+    return font;
+}
+
+void FillNonClientMetrics(NONCLIENTMETRICSA& metrics) {
+    metrics.iBorderWidth = 1;
+    metrics.iScrollWidth = GetSystemMetrics(SM_CXVSCROLL);
+    metrics.iScrollHeight = GetSystemMetrics(SM_CYHSCROLL);
+    metrics.iCaptionWidth = GetSystemMetrics(SM_CXSIZE);
+    metrics.iCaptionHeight = GetSystemMetrics(SM_CYSIZE);
+    metrics.lfCaptionFont = NonClientFont(FW_BOLD);
+    metrics.iSmCaptionWidth = GetSystemMetrics(SM_CYSMCAPTION);
+    metrics.iSmCaptionHeight = GetSystemMetrics(SM_CYSMCAPTION);
+    metrics.lfSmCaptionFont = NonClientFont(FW_BOLD);
+    metrics.iMenuWidth = GetSystemMetrics(SM_CYMENU);
+    metrics.iMenuHeight = GetSystemMetrics(SM_CYMENU);
+    metrics.lfMenuFont = NonClientFont(FW_NORMAL);
+    metrics.lfStatusFont = NonClientFont(FW_NORMAL);
+    metrics.lfMessageFont = NonClientFont(FW_NORMAL);
+}
+
+}  // namespace
+
 BOOL SystemParametersInfoA(UINT action, UINT, PVOID pvParam, UINT) {
-    if (action != SPI_GETWORKAREA || pvParam == nullptr) {
-        SetLastError(ERROR_INVALID_PARAMETER);
-        return FALSE;
+    if (action == SPI_GETWORKAREA && pvParam != nullptr) {
+        const SIZE screen = DisplayScreenSize();
+        *static_cast<RECT*>(pvParam) = RECT{0, 0, screen.cx, screen.cy - TaskBarHeight};
+        return TRUE;
     }
-    const SIZE screen = DisplayScreenSize();
-    *static_cast<RECT*>(pvParam) = RECT{0, 0, screen.cx, screen.cy - TaskBarHeight};
-    return TRUE;
+    if (action == SPI_GETNONCLIENTMETRICS && pvParam != nullptr &&
+        static_cast<NONCLIENTMETRICSA*>(pvParam)->cbSize == sizeof(NONCLIENTMETRICSA)) {
+        FillNonClientMetrics(*static_cast<NONCLIENTMETRICSA*>(pvParam));
+        return TRUE;
+    }
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
 }
 
 UINT GetDoubleClickTime() { return 500; }

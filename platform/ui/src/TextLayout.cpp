@@ -127,7 +127,7 @@ void TextLayout::Underline(const std::vector<std::pair<int, int>>& ranges) {
 
 void TextLayout::Wrap(int width) {
     pango_layout_set_width(layout_, std::max(width, 1) * PANGO_SCALE);
-    pango_layout_set_wrap(layout_, PANGO_WRAP_WORD_CHAR);
+    pango_layout_set_wrap(layout_, PANGO_WRAP_WORD);
 }
 
 void TextLayout::Align(PangoAlignment alignment) { pango_layout_set_alignment(layout_, alignment); }

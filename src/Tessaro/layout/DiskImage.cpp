@@ -154,7 +154,8 @@ void CDiskImage::AddFile(CString source, CString destination, int32_t operation)
 }
 
 // The target is replaced in one step, and a source that is the target itself
-// under another spelling is left where it is.
+// under another spelling is left where it is. A move from another file system
+// is a copy beside the target, renamed over it, and the source deleted after.
 void CDiskImage::PlaceFile(const CString& source, const CPath& target, int32_t operation) const {
     if (source == target || IsSameFile(source, target))
         return;
@@ -162,8 +163,11 @@ void CDiskImage::PlaceFile(const CString& source, const CPath& target, int32_t o
     if (attributes != INVALID_FILE_ATTRIBUTES)
         SetFileAttributesA(target, attributes & ~FILE_ATTRIBUTE_READONLY);
     if (operation & fileMove) {
-        if (!MoveOverTarget(source, target))
+        if (MoveOverTarget(source, target))
+            return;
+        if (GetLastError() != ERROR_NOT_SAME_DEVICE || !CopyOverTarget(source, target))
             throw _Error("AddFile", errFileMove, source, static_cast<const CString&>(target));
+        DeleteFileA(source);
     } else if (!CopyOverTarget(source, target)) {
         throw _Error("AddFile", errFileCopy, source, static_cast<const CString&>(target));
     }

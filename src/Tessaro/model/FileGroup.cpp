@@ -107,8 +107,6 @@ private:
 
 // The Misc text of a web group whose new files become plain files on the disk.
 constexpr LPCSTR kBuildHttpFiles = "BuildHttpFiles";
-// A disk image's AddDataAsFile, late-bound.
-constexpr DISPID kDiskAddDataAsFile = 8;
 
 ULONGLONG RoundToClusters(ULONGLONG bytes, DWORD cluster) {
     const ULONGLONG size = std::max<DWORD>(cluster, 1);
@@ -429,7 +427,7 @@ void CFileGroup::TransferFile(CMediaLibraryWrite& writer, LPCSTR folder, CFileIt
         cabinet.ExtractStoredFile(entry.sourceIndex, writer);
     }
     if (!target.IsEmpty())
-        ComMethod(writer.GetCurrentDisk(), kDiskAddDataAsFile, target);
+        writer.AddDataAsFile(target);
 }
 
 void CFileGroup::TransferNewFile(CMediaLibraryWrite& writer, CFileItem* item, CString& target) {

@@ -43,15 +43,46 @@ ULONGLONG CDataTargetFile::GetPosition() const {
 }
 
 ULONGLONG CDataTargetFile::Close(WORD dosDate, WORD dosTime) {
+    PendingTarget pending;
+    const ULONGLONG replaced = Finish(dosDate, dosTime, false, pending);
+    if (pending.temporary.IsEmpty())
+        return replaced;
+    try {
+        pending.Commit();
+    } catch (...) {
+        DeleteFileA(pending.temporary);
+        throw;
+    }
+    return replaced;
+}
+
+ULONGLONG CDataTargetFile::Complete(WORD dosDate, WORD dosTime, PendingTarget& pending) {
+    return Finish(dosDate, dosTime, true, pending);
+}
+
+// The stamp goes on the temporary file: a rename keeps it.
+ULONGLONG CDataTargetFile::Finish(WORD dosDate, WORD dosTime, bool flush, PendingTarget& pending) {
+    pending = PendingTarget{};
     if (!m_open)
         return 0;
+    const bool flushed = !flush || FlushFileBuffers(m_file);
     CloseHandle(m_file);
     m_file = INVALID_HANDLE_VALUE;
     if (m_discard) {
         Discard();
         return 0;
     }
-    return Commit(dosDate, dosTime);
+    if (!flushed) {
+        const _Error failure("", errInternal, "DataTargetFile", 86);
+        Discard();
+        throw failure;
+    }
+    if (dosDate != 0 || dosTime != 0)
+        SetFileDosDateTime(m_temporary, dosDate, dosTime);
+    const int64_t replaced = CSystem::GetFileSizeEx(CPathEx(m_target));
+    pending = PendingTarget{m_temporary, m_target};
+    Reset();
+    return replaced > 0 ? static_cast<ULONGLONG>(replaced) : 0;
 }
 
 void CDataTargetFile::Discard() {
@@ -61,23 +92,17 @@ void CDataTargetFile::Discard() {
 
 // The temporary file takes the target's place in one rename, so a failure
 // leaves the old target as it was.
-ULONGLONG CDataTargetFile::Commit(WORD dosDate, WORD dosTime) {
-    const DWORD attributes = GetFileAttributesA(m_target);
+void PendingTarget::Commit() const {
+    const DWORD attributes = GetFileAttributesA(target);
     const bool exists = attributes != INVALID_FILE_ATTRIBUTES;
     if (exists)
-        SetFileAttributesA(m_target, attributes & ~FILE_ATTRIBUTE_READONLY);
-    const int64_t replaced = CSystem::GetFileSizeEx(CPathEx(m_target));
-    if (!MoveOverTarget(m_temporary, m_target)) {
+        SetFileAttributesA(target, attributes & ~FILE_ATTRIBUTE_READONLY);
+    if (!MoveOverTarget(temporary, target)) {
         const _Error failure("", errInternal, "DataTargetFile", 86);
         if (exists)
-            SetFileAttributesA(m_target, attributes);
-        Discard();
+            SetFileAttributesA(target, attributes);
         throw failure;
     }
-    if (dosDate != 0 || dosTime != 0)
-        SetFileDosDateTime(m_target, dosDate, dosTime);
-    Reset();
-    return replaced > 0 ? static_cast<ULONGLONG>(replaced) : 0;
 }
 
 void CDataTargetFile::Reset() {

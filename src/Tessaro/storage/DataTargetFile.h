@@ -1,9 +1,18 @@
 // CDataTargetFile: a file of a disk folder written through a temporary file
 // ("DAT" prefix) in its folder, which replaces the target only when Close
-// commits it.
+// commits it, or later, when a save hands its finished files to the disks.
 #pragma once
 
 #include "tools/Path.h"
+
+// A complete temporary file, flushed to disk, waiting to take its target's
+// place. Commit moves it over the target in one rename.
+struct PendingTarget {
+    CPath temporary;
+    CPath target;
+
+    void Commit() const;
+};
 
 class CDataTargetFile {
 public:
@@ -23,10 +32,15 @@ public:
     // and time unless both are 0) and answers the size of the file it
     // replaced; 0 when nothing was open or the data was discarded.
     ULONGLONG Close(WORD dosDate, WORD dosTime);
+    // As Close, but the target stays untouched: the finished temporary file,
+    // flushed to the disk, is handed over in pending (left empty when nothing
+    // was open or the data was discarded), and from then on belongs to the
+    // caller.
+    ULONGLONG Complete(WORD dosDate, WORD dosTime, PendingTarget& pending);
 
 private:
+    ULONGLONG Finish(WORD dosDate, WORD dosTime, bool flush, PendingTarget& pending);
     void Discard();
-    ULONGLONG Commit(WORD dosDate, WORD dosTime);
     void Reset();
 
     bool m_open = false;

@@ -26,15 +26,27 @@ bool IsSameFile(LPCSTR first, LPCSTR second) {
            one.nFileIndexLow == other.nFileIndexLow;
 }
 
+bool FlushFile(LPCSTR path) {
+    HANDLE file = CreateFileA(path, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                              OPEN_EXISTING, 0, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return false;
+    const bool flushed = FlushFileBuffers(file);
+    const DWORD error = GetLastError();
+    CloseHandle(file);
+    SetLastError(error);
+    return flushed;
+}
+
 bool MoveOverTarget(LPCSTR replacement, LPCSTR target) {
-    return MoveFileExA(replacement, target, MOVEFILE_REPLACE_EXISTING | MOVEFILE_COPY_ALLOWED);
+    return MoveFileExA(replacement, target, MOVEFILE_REPLACE_EXISTING);
 }
 
 bool CopyOverTarget(LPCSTR source, LPCSTR target) {
     char temporary[MAX_PATH];
     if (GetTempFileNameA(CVNPath(target).GetPath(), "DAT", 0, temporary) == 0)
         return false;
-    if (CopyFileA(source, temporary, FALSE) && MoveOverTarget(temporary, target))
+    if (CopyFileA(source, temporary, FALSE) && FlushFile(temporary) && MoveOverTarget(temporary, target))
         return true;
     const DWORD error = GetLastError();
     DeleteFileA(temporary);

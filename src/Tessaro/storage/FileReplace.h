@@ -7,10 +7,15 @@
 // (case, links, "." and ".."); false when either does not exist.
 bool IsSameFile(LPCSTR first, LPCSTR second);
 
-// Moves replacement onto target in one step: until it succeeds the old target
-// stays as it was. False with the last error set.
+// Writes the file's data through to the disk. False with the last error set.
+bool FlushFile(LPCSTR path);
+
+// Moves replacement onto target in one rename: until it succeeds the old
+// target stays as it was. Never a copy, so both must be on one file system
+// (ERROR_NOT_SAME_DEVICE otherwise). False with the last error set.
 bool MoveOverTarget(LPCSTR replacement, LPCSTR target);
 
-// Copies source onto target through a temporary file beside the target, so a
-// failed copy leaves the old target as it was. False with the last error set.
+// Copies source onto target through a temporary file beside the target,
+// flushed before it takes the target's place, so a failed copy leaves the old
+// target as it was. False with the last error set.
 bool CopyOverTarget(LPCSTR source, LPCSTR target);

@@ -1,6 +1,7 @@
 #include "storage/MediaLibraryWrite.h"
 
 #include "ErrorRecord.h"
+#include "storage/FileReplace.h"
 #include "storage/Scrambler.h"
 
 #include "platform/ComCall.h"
@@ -18,8 +19,11 @@ namespace {
 constexpr LPCSTR kModule = "MediaLibraryWrite";
 constexpr LPCSTR kTemporaryPrefix = "CAB";
 constexpr LPCSTR kWebFolder = "http";
-// FileOperations of a disk image's AddFile.
+// FileOperations of a disk image's AddFile. The writer's files replace what
+// the disks hold under their names: a name left to an older file would mix
+// two cabinets.
 constexpr int32_t kFileMove = 2;
+constexpr int32_t kFileOverwrite = 4;
 
 // Layout members, late-bound.
 constexpr DISPID kLayoutDisks = 0;
@@ -28,6 +32,7 @@ constexpr DISPID kDiskFreeBytes = 2;
 constexpr DISPID kDiskPath = 3;
 constexpr DISPID kDiskAddFile = 5;
 constexpr DISPID kDiskFreeBytesHigh = 7;
+constexpr DISPID kDiskAddDataAsFile = 8;
 
 [[noreturn]] void Internal(int line) { throw _Error("", errInternal, kModule, line); }
 
@@ -106,6 +111,10 @@ CMediaLibraryWrite::~CMediaLibraryWrite() {
     m_volume.Close();
     for (const CString& temporary : m_temporaries)
         DeleteFileA(temporary);
+    for (const PendingTarget& pending : m_pendingTargets)
+        DeleteFileA(pending.temporary);
+    for (auto folder = m_madeFolders.rbegin(); folder != m_madeFolders.rend(); ++folder)
+        RemoveDirectoryA(*folder);
 }
 
 void CMediaLibraryWrite::Open(LPCSTR basePath, DWORD headerReserve, IDispatch* layout) {
@@ -135,7 +144,7 @@ void CMediaLibraryWrite::Open(LPCSTR basePath, DWORD headerReserve, IDispatch* l
 void CMediaLibraryWrite::CreateHeader() {
     StartBuild(FileName(1, kHeaderExtension));
     m_freeBytes = DiskFreeBytes(1);
-    const CString temporary = MakeTemporary(109);
+    const CString temporary = MakeTemporary(1, 109);
     m_header.Open(temporary, m_headerReserve);
     if (!SetPosition(m_header.data, m_headerReserve))
         Internal(109);
@@ -177,14 +186,34 @@ void CMediaLibraryWrite::FillCommonHeader(BYTE* header) {
     Store(header, CABHeader::EngineOption, m_cabinet.engineOption);
 }
 
-// The name is in the list before the file is opened, so that destruction
-// removes it whatever fails next. GetTempFileNameA creates it exclusively.
-CString CMediaLibraryWrite::MakeTemporary(int line) {
+// In the folder of its disk, so that Finish moves it by a rename, never by a
+// copy over an older file. The name is in the list before the file is
+// opened, so that destruction removes it whatever fails next.
+// GetTempFileNameA creates it exclusively.
+CString CMediaLibraryWrite::MakeTemporary(WORD disk, int line) {
+    const CPath folder = DiskPath(disk);
+    MakeFolder(folder, line);
     char name[MAX_PATH];
-    if (GetTempFileNameA(m_basePath.GetPath(0), kTemporaryPrefix, 0, name) == 0)
+    if (GetTempFileNameA(folder, kTemporaryPrefix, 0, name) == 0)
         Internal(line);
     m_temporaries.push_back(name);
     return name;
+}
+
+void CMediaLibraryWrite::MakeFolder(const CPath& folder, int line) {
+    std::vector<CString> missing;
+    for (CString path = folder; !path.IsEmpty() && GetFileAttributesA(path) == INVALID_FILE_ATTRIBUTES;) {
+        missing.push_back(path);
+        const CString parent = CPath(path).GetPath(0);
+        if (parent.GetLength() >= path.GetLength())
+            break;
+        path = parent;
+    }
+    for (auto made = missing.rbegin(); made != missing.rend(); ++made) {
+        if (!CreateDirectoryA(*made, nullptr))
+            Internal(line);
+        m_madeFolders.push_back(*made);
+    }
 }
 
 CString CMediaLibraryWrite::FileName(int number, LPCSTR extension) const {
@@ -226,7 +255,7 @@ void CMediaLibraryWrite::NewVolume(bool newDisk) {
     m_usedBytes = 0;
     m_volumeDisks.push_back(m_diskNumber);
     StartBuild(FileName(m_volumeNumber, kVolumeExtension));
-    const CString temporary = MakeTemporary(198);
+    const CString temporary = MakeTemporary(m_diskNumber, 198);
     m_volume.Open(temporary, CABHeader::ReadSize);
     if (!SetPosition(m_volume.data, CABHeader::Size))
         Internal(198);
@@ -310,6 +339,7 @@ void CMediaLibraryWrite::OpenDiskFolderTarget() {
     for (CPath folder = target.GetPath(0); folder.GetLength() > diskFolder && !folder.Exists();
          folder = folder.GetPath(0))
         m_usedBytes += m_cabinet.clusterSize;
+    MakeFolder(target.GetPath(0), __LINE__);
     m_target.Open(target, false);
 }
 
@@ -400,7 +430,7 @@ void CMediaLibraryWrite::EndFile(ULONGLONG expandedSize, const BYTE* digest) {
     const DWORD file = FileDescriptorOfFile();
     if (m_plainFileMode)
         ++m_plainIndex;
-    const ULONGLONG replaced = m_target.Close(m_dir.Get(file, FileDescriptor::DosDate), m_dir.Get(file, FileDescriptor::DosTime));
+    const ULONGLONG replaced = CompleteDiskFolderFile(file);
     ChangeFlags(file, FileDescriptor::LinkFlags, 0,
                 FileDescriptor::IsDuplicate | FileDescriptor::HasDuplicates);
     const bool mayShare = expandedSize > 0 && !m_web && m_relativePath.IsEmpty() && !m_cabinet.quickBuild &&
@@ -490,6 +520,29 @@ void CMediaLibraryWrite::StoreFile(ULONGLONG expandedSize, const BYTE* digest) {
     ++m_fileIndex;
 }
 
+// A finished plain file waits beside its target until Finish. Written twice
+// in one save, the later replaces the earlier, which gives its space back.
+ULONGLONG CMediaLibraryWrite::CompleteDiskFolderFile(DWORD file) {
+    PendingTarget pending;
+    ULONGLONG replaced =
+        m_target.Complete(m_dir.Get(file, FileDescriptor::DosDate), m_dir.Get(file, FileDescriptor::DosTime), pending);
+    if (pending.temporary.IsEmpty())
+        return replaced;
+    const auto earlier = std::find_if(m_pendingTargets.begin(), m_pendingTargets.end(),
+                                      [&](const PendingTarget& other) { return other.target == pending.target; });
+    if (earlier != m_pendingTargets.end()) {
+        replaced = static_cast<ULONGLONG>(std::max<int64_t>(CSystem::GetFileSizeEx(CPathEx(earlier->temporary)), 0));
+        DeleteFileA(earlier->temporary);
+        m_pendingTargets.erase(earlier);
+    }
+    m_pendingTargets.push_back(pending);
+    return replaced;
+}
+
+void CMediaLibraryWrite::AddDataAsFile(LPCSTR relativePath) {
+    m_dataAsFiles.push_back({m_diskNumber, relativePath, nullptr});
+}
+
 // A plain file takes whole clusters; the file it replaced gives its back.
 void CMediaLibraryWrite::ChargeDiskFolderFile(ULONGLONG replaced) {
     m_usedBytes += static_cast<LONGLONG>(RoundToClusters(m_fileWritten) - m_fileWritten);
@@ -501,14 +554,49 @@ void CMediaLibraryWrite::Finish() {
     CloseVolume();
     CloseHeader();
     m_dir.ForgetImage();
-    ComMethod(Disk(1), kDiskAddFile, m_temporaries.at(0), FileName(1, kHeaderExtension), kFileMove);
+    const std::vector<Handover> handovers = PrepareHandovers();
+    CPath written = DiskPath(1);
+    written ^= FileName(1, kVolumeExtension);
+    for (const Handover& handover : handovers)
+        ComMethod(handover.disk, kDiskAddFile, handover.temporary, handover.name, kFileMove | kFileOverwrite);
+    for (const PendingTarget& pending : m_pendingTargets)
+        pending.Commit();
+    m_pendingTargets.clear();
+    for (const DataAsFile& file : m_dataAsFiles)
+        ComMethod(file.disk, kDiskAddDataAsFile, file.path);
+    m_madeFolders.clear();
+    m_writtenPath = written;
+}
+
+// The disks are asked for before any file moves, the room on them is checked
+// and every file is on the disk, not only in the cache.
+std::vector<CMediaLibraryWrite::Handover> CMediaLibraryWrite::PrepareHandovers() {
+    std::vector<Handover> handovers{{Disk(1), 1, m_temporaries.at(0), FileName(1, kHeaderExtension)}};
     for (WORD volume = 1; volume <= m_volumeNumber; ++volume) {
-        const CString name = FileName(volume, kVolumeExtension);
-        if (volume == 1) {
-            m_writtenPath = DiskPath(1);
-            m_writtenPath ^= name;
-        }
-        ComMethod(Disk(m_volumeDisks.at(volume - 1)), kDiskAddFile, m_temporaries.at(volume), name, kFileMove);
+        const WORD disk = m_volumeDisks.at(volume - 1);
+        handovers.push_back({Disk(disk), disk, m_temporaries.at(volume), FileName(volume, kVolumeExtension)});
+    }
+    CheckRoom(handovers);
+    for (DataAsFile& file : m_dataAsFiles)
+        file.disk = Disk(file.diskNumber);
+    for (const Handover& handover : handovers) {
+        if (!FlushFile(handover.temporary))
+            throw _Error("", errOpenFileWrite, handover.temporary);
+    }
+    return handovers;
+}
+
+// A disk checks the room for each file as it comes; all are counted here,
+// so that no disk refuses one after others have moved.
+void CMediaLibraryWrite::CheckRoom(const std::vector<Handover>& handovers) const {
+    std::map<WORD, ULONGLONG> needed;
+    for (const Handover& handover : handovers) {
+        const int64_t size = CSystem::GetFileSizeEx(CPathEx(handover.temporary));
+        ULONGLONG& bytes = needed[handover.diskNumber];
+        bytes += RoundToClusters(static_cast<ULONGLONG>(std::max<int64_t>(size, 0)));
+        if (static_cast<LONGLONG>(bytes) > DiskFreeBytes(handover.diskNumber))
+            throw _Error("AddFile", errMediaTooSmall, static_cast<LPCSTR>(handover.name),
+                         static_cast<int>(handover.diskNumber));
     }
 }
 

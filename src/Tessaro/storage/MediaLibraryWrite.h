@@ -5,10 +5,12 @@
 // splits files over volumes when a disk is full and accounts the bytes used
 // on each disk.
 //
-// Everything is made as temporary files in the folder of the base path; only
-// Finish hands them to the layout's disks under their final names. Until
-// then a failure or an abort leaves the disks as they were: destruction
-// deletes every temporary file.
+// Everything is made as temporary files in the folders of the disks they are
+// for, plain files of disk folders beside their targets; only Finish hands
+// them to the layout's disks under their final names, each in one rename.
+// Until then a failure, an abort or a killed process leaves the disks as they
+// were, also when the cabinet is saved over itself: destruction deletes every
+// temporary file and the folders made for them.
 //
 // Order of use: GetMediaDir for the counting pass, Open, the layout pass and
 // the file tables on GetMediaDir, WriteTables, the transfers (SelectFileGroup,
@@ -52,7 +54,9 @@ public:
     WORD GetDiskNumber() const { return m_diskNumber; }
     // The layout's disk image of the current disk.
     IDispatchPtr GetCurrentDisk() const { return Disk(m_diskNumber); }
-    // Hands the header file and the volumes to their disks.
+    // Hands the header file, the volumes and the plain files to their disks.
+    // Everything that can fail runs first; the files are then moved back to
+    // back.
     void Finish();
     // Disk 1's folder and the name of volume 1, once Finish is done.
     const CPath& GetWrittenCabinetPath() const { return m_writtenPath; }
@@ -66,6 +70,10 @@ public:
     void SetRelativeTargetPath(LPCSTR path) { m_relativePath = path ? path : ""; }
     // The next file is built for the disk's web folder "http".
     void SetWebFile(bool web) { m_web = web; }
+    // Registers the plain file just written at this path with the current
+    // disk. The disk measures the file, so it is told at Finish, once the
+    // file is in place.
+    void AddDataAsFile(LPCSTR relativePath);
 
     void Write(const BYTE* buffer, DWORD length, ULONGLONG expandedSize, DWORD& written, bool noScramble) override;
     void BeginFile() override;
@@ -94,10 +102,24 @@ private:
         LONG elsewhere = -1;
     };
     using DigestKey = std::pair<std::array<BYTE, CABHeader::DigestSize>, ULONGLONG>;
+    // A plain file for a disk's account.
+    struct DataAsFile {
+        WORD diskNumber;
+        CString path;
+        IDispatchPtr disk;
+    };
+    // A finished temporary file and the disk that takes it under its name.
+    struct Handover {
+        IDispatchPtr disk;
+        WORD diskNumber;
+        CString temporary;
+        CString name;
+    };
 
     void CreateHeader();
     void FillCommonHeader(BYTE* header);
-    CString MakeTemporary(int line);
+    CString MakeTemporary(WORD disk, int line);
+    void MakeFolder(const CPath& folder, int line);
     CString FileName(int number, LPCSTR extension) const;
     void StartBuild(const CString& name);
     void ReopenVolume(const CString& temporary);
@@ -113,6 +135,9 @@ private:
     void RollBackVolumes();
     void StoreFile(ULONGLONG expandedSize, const BYTE* digest);
     void ChargeDiskFolderFile(ULONGLONG replaced);
+    ULONGLONG CompleteDiskFolderFile(DWORD file);
+    std::vector<Handover> PrepareHandovers();
+    void CheckRoom(const std::vector<Handover>& handovers) const;
     void ChangeFlags(DWORD record, U8Field field, BYTE set, BYTE clear);
     DWORD Descriptor(DWORD index) const;
     DWORD FileDescriptorOfFile() const;
@@ -149,6 +174,10 @@ private:
     DWORD m_headerReserve = 0;
     DWORD m_fileIndex = 0;
     std::vector<CString> m_temporaries;
+    std::vector<PendingTarget> m_pendingTargets;
+    std::vector<DataAsFile> m_dataAsFiles;
+    // Made for temporary files, outermost first.
+    std::vector<CString> m_madeFolders;
     DWORD m_fileGroup = 0;
 
     std::map<DigestKey, Candidates> m_candidates;

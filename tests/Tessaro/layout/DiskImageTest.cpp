@@ -1,6 +1,9 @@
 #include "LayoutFixture.h"
 
+#include <sys/stat.h>
+
 #include <filesystem>
+#include <fstream>
 
 namespace {
 
@@ -129,6 +132,27 @@ TEST_F(DiskImageTest, AMoveReplacesAReadOnlyTargetInOneStep) {
     AddFile(two, Write("tmp/CAB1.tmp", "new"), "a.cab", fileMove);
     EXPECT_EQ(Read("out/Disk2/a.cab"), "new");
     EXPECT_FALSE(Exists("tmp/CAB1.tmp"));
+}
+
+// A move is a rename; from another file system the file is copied beside
+// the target first and renamed over it, and the source goes after.
+TEST_F(DiskImageTest, AMoveFromAnotherFileSystemCopiesBesideTheTarget) {
+    const std::filesystem::path elsewhere = "/dev/shm/vn-disk-image-move";
+    std::error_code failed;
+    std::filesystem::create_directories(elsewhere, failed);
+    Write("out/Disk2/a.cab", "old");
+    struct stat here {}, there {};
+    if (failed || stat(Native("out/Disk2").c_str(), &here) != 0 || stat(elsewhere.c_str(), &there) != 0 ||
+        here.st_dev == there.st_dev)
+        GTEST_SKIP() << "no second file system at " << elsewhere;
+    const std::filesystem::path source = elsewhere / "CAB2.tmp";
+    std::ofstream(source) << "new";
+    IDispatchPtr two = Disk(Layout(), 2);
+    AddFile(two, source.string(), "a.cab", fileMove);
+    EXPECT_EQ(Read("out/Disk2/a.cab"), "new");
+    EXPECT_FALSE(std::filesystem::exists(source));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(Native("out/Disk2")), {}), 1);
+    std::filesystem::remove_all(elsewhere);
 }
 
 TEST_F(DiskImageTest, AFailedCopyKeepsTheOldTargetAndTheAccount) {

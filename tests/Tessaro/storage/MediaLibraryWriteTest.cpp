@@ -47,6 +47,12 @@ protected:
         std::ifstream file(native, std::ios::binary);
         return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
     }
+    // The temporary files left anywhere below the folder.
+    std::vector<std::string> Temporaries(const std::string& relative) const {
+        std::vector<std::string> files = Tree(relative);
+        std::erase_if(files, [](const std::string& name) { return !name.ends_with(".tmp"); });
+        return files;
+    }
     // Every file below the folder, relative to it.
     std::vector<std::string> Tree(const std::string& relative) const {
         std::vector<std::string> files;
@@ -109,7 +115,7 @@ TEST_P(WriteShapeTest, ReadsBackByteForByte) {
     ExpectReadsBack(shape.spec);
     EXPECT_FALSE(m_reader.FindVolume(static_cast<int>(shape.volumes)).IsEmpty());
     EXPECT_TRUE(m_reader.FindVolume(static_cast<int>(shape.volumes) + 1).IsEmpty());
-    EXPECT_EQ(Tree("media/work"), std::vector<std::string>{}) << "no temporary file is left";
+    EXPECT_EQ(Temporaries("media"), std::vector<std::string>{}) << "no temporary file is left";
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -265,15 +271,9 @@ TEST_F(MediaLibraryWriteTest, NeverSplitWritesFilesWhole) {
             save.TransferAll();
             EXPECT_EQ(events.built, (std::vector<std::string>{"media1.hdr", "media1.cab"})) << byStyle;
             EXPECT_LT(save.Writer().GetFreeSpace(), 0) << "the disk is overfilled";
-            HRESULT refused = S_OK;
-            try {
-                save.Writer().Finish();
-            } catch (const _com_error& error) {
-                refused = error.Error();
-            }
-            EXPECT_EQ(refused, static_cast<HRESULT>(0x80040200u + errMediaTooSmall));
+            EXPECT_EQ(ErrorOf([&] { save.Writer().Finish(); }), errMediaTooSmall);
         }
-        EXPECT_EQ(Tree("media/work"), std::vector<std::string>{});
+        EXPECT_EQ(Tree("media/disk1"), std::vector<std::string>{}) << "nothing moved to the disk";
         RemoveTree(Native("media"));
     }
 }
@@ -348,7 +348,7 @@ TEST_F(MediaLibraryWriteTest, ADuplicateThatSpilledIntoNewVolumesRemovesThem) {
     EXPECT_EQ(VolumeHeader(last)[CABHeader::VolumeFlags.at], CABHeader::BeginsWithRemainder)
         << "the end of big.bin, then last.txt, no piece of big2.bin";
     EXPECT_GT(events.built.size(), static_cast<size_t>(last + 1)) << "big2.bin had opened volumes of its own";
-    EXPECT_EQ(Tree("media/work"), std::vector<std::string>{});
+    EXPECT_EQ(Temporaries("media"), std::vector<std::string>{});
 }
 
 // Files of a data-as-files group are plain files in the disk folder, charged

@@ -4,6 +4,8 @@
 
 #include "platform/ui/Types.h"
 
+#include <utility>
+
 class CSize : public SIZE {
 public:
     CSize() : SIZE{0, 0} {}
@@ -84,4 +86,12 @@ public:
         bottom += dy;
     }
     void DeflateRect(int dx, int dy) { InflateRect(-dx, -dy); }
+    // Swaps the sides that are the wrong way round.
+    void NormalizeRect()
+    {
+        if (left > right)
+            std::swap(left, right);
+        if (top > bottom)
+            std::swap(top, bottom);
+    }
 };

@@ -2,16 +2,16 @@
 #pragma once
 
 #include "platform/Module.h"
+#include "platform/ui/Controls.h"
 #include "platform/ui/Gdi.h"
 #include "platform/ui/Input.h"
 
-constexpr UINT IMAGE_BITMAP = 0;
-constexpr UINT IMAGE_ICON = 1;
-constexpr UINT IMAGE_CURSOR = 2;
+// IMAGE_BITMAP, IMAGE_ICON and IMAGE_CURSOR are the controls' (Controls.h).
 constexpr UINT LR_DEFAULTCOLOR = 0x0;
 constexpr UINT LR_MONOCHROME = 0x1;
 constexpr UINT LR_LOADFROMFILE = 0x10;
 constexpr UINT LR_DEFAULTSIZE = 0x40;
+constexpr UINT LR_LOADMAP3DCOLORS = 0x1000;
 constexpr UINT LR_CREATEDIBSECTION = 0x2000;
 constexpr UINT LR_SHARED = 0x8000;
 

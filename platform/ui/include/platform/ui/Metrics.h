@@ -3,6 +3,7 @@
 // is shown).
 #pragma once
 
+#include "platform/ui/Gdi.h"
 #include "platform/ui/Types.h"
 
 constexpr int SM_CXSCREEN = 0;
@@ -61,8 +62,29 @@ int GetSystemMetrics(int index);
 
 constexpr UINT SPI_GETWORKAREA = 0x0030;
 constexpr UINT SPI_GETNONCLIENTMETRICS = 0x0029;
+struct NONCLIENTMETRICSA {
+    UINT cbSize;
+    int iBorderWidth;
+    int iScrollWidth;
+    int iScrollHeight;
+    int iCaptionWidth;
+    int iCaptionHeight;
+    LOGFONTA lfCaptionFont;
+    int iSmCaptionWidth;
+    int iSmCaptionHeight;
+    LOGFONTA lfSmCaptionFont;
+    int iMenuWidth;
+    int iMenuHeight;
+    LOGFONTA lfMenuFont;
+    LOGFONTA lfStatusFont;
+    LOGFONTA lfMessageFont;
+};
+using NONCLIENTMETRICS = NONCLIENTMETRICSA;
+
 // SPI_GETWORKAREA fills a RECT: the screen less a task bar along its bottom.
-// Other actions fail with ERROR_INVALID_PARAMETER.
+// SPI_GETNONCLIENTMETRICS fills a NONCLIENTMETRICS whose cbSize is set: the
+// frame sizes of the window layer, every font "Tahoma" at 8 points (-11), the
+// captions' bold. Other actions fail with ERROR_INVALID_PARAMETER.
 BOOL SystemParametersInfoA(UINT action, UINT uiParam, PVOID pvParam, UINT winIni);
 inline BOOL SystemParametersInfo(UINT action, UINT uiParam, PVOID pvParam, UINT winIni) {
     return SystemParametersInfoA(action, uiParam, pvParam, winIni);

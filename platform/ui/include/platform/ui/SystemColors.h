@@ -47,3 +47,6 @@ constexpr int COLOR_3DHIGHLIGHT = COLOR_BTNHIGHLIGHT;
 
 // 0 for an index the table does not have, as the platform answers.
 COLORREF GetSysColor(int index);
+// Changes the colours (and their brushes) for the process and sends
+// WM_SYSCOLORCHANGE to every top-level window; unknown indexes are skipped.
+BOOL SetSysColors(int count, const INT* elements, const COLORREF* values);

@@ -36,6 +36,11 @@ constexpr DWORD MLF_NOIDLEMSG = 0x0001;
 constexpr DWORD MLF_NOKICKIDLE = 0x0002;
 constexpr DWORD MLF_SHOWONIDLE = 0x0004;
 
+// A window class of the framework's procedure with that class style, cursor,
+// background and icon; its name, the same for the same four values.
+LPCTSTR AfxRegisterWndClass(UINT classStyle, HCURSOR cursor = nullptr, HBRUSH background = nullptr,
+                            HICON icon = nullptr);
+
 class CWnd : public CCmdTarget {
 public:
     CWnd();

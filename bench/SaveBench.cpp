@@ -1,0 +1,275 @@
+// Saving cabinets as a client does, through the engine module Tessaro40.so:
+// a cabinet opened, a large mixed file and many small files added, Save onto a
+// layout over the old cabinet, the cabinet reopened; beside zlib's raw
+// deflate at level 6 + MD5 over the same bytes in 32 KiB blocks in the same
+// run. Then a Save of a cabinet where nothing changed, every file carried
+// over from the old volumes, at two sizes: the time per file must not grow
+// with the number of files. And the save's peak memory at two sizes of the
+// large file: it must not grow with the data.
+// Usage: bench_save [MB] [small files] [unchanged files]
+#include "BenchClock.h"
+#include "BenchMemory.h"
+#include "BlockDeflate.h"
+#include "MixedData.h"
+
+#include "support/LoadedModule.h"
+
+#include "platform/ComCall.h"
+#include "platform/Files.h"
+
+#include <md5.h>
+#include <zlib.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr CLSID kXCABEngine = {0x471340C5, 0x6A34, 0x4191, {0x9A, 0x18, 0xEE, 0x68, 0xA1, 0xA9, 0x16, 0x9B}};
+constexpr CLSID kLayoutManager = {0x5305656A, 0x54ED, 0x4B18, {0x87, 0x53, 0xC8, 0x9A, 0x8E, 0xE6, 0x4B, 0x3D}};
+// The DISPIDs a client uses here.
+constexpr DISPID kNewCAB = 2000;
+constexpr DISPID kOpenCAB = 2001;
+constexpr DISPID kCabinetComponents = 0;
+constexpr DISPID kCabinetFileGroups = 2;
+constexpr DISPID kCabinetSaveAs = 13;
+constexpr DISPID kCabinetSave = 14;
+constexpr DISPID kCollectionItem = DISPID_VALUE;
+constexpr DISPID kCollectionAdd = 1005;
+constexpr DISPID kComponentFileGroups = 12;
+constexpr DISPID kGroupFiles = 0;
+constexpr DISPID kGroupCompressed = 13;
+constexpr DISPID kFilesAdd = 2;
+constexpr DISPID kNewLayout = 2;
+constexpr int32_t kLayoutSingle = 0;
+constexpr DWORD BLOCK_SIZE = 0x8000;
+
+[[noreturn]] void Fail(const char* what) {
+    std::fprintf(stderr, "%s\n", what);
+    std::exit(1);
+}
+
+double WallSeconds(const std::function<void()>& run) {
+    const auto start = std::chrono::steady_clock::now();
+    run();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+std::string Home(const fs::path& native) {
+    std::string home;
+    if (!ToHomePath(native.c_str(), home))
+        Fail("no home path");
+    return home;
+}
+
+IDispatchPtr Dispatch(const _variant_t& value) {
+    if (value.vt != VT_DISPATCH || !value.pdispVal)
+        Fail("no object");
+    return IDispatchPtr(value.pdispVal);
+}
+
+class Engine {
+public:
+    Engine() {
+        if (!m_module.Load(TESSARO40_MODULE))
+            Fail("Tessaro40.so not loaded");
+        m_engine = Create(kXCABEngine);
+        m_manager = Create(kLayoutManager);
+    }
+
+    IDispatchPtr NewCabinet() {
+        const IDispatchPtr cabinet = Dispatch(ComMethod(m_engine, kNewCAB));
+        const IDispatchPtr component = Dispatch(ComMethod(Dispatch(ComGet(cabinet, kCabinetComponents)), kCollectionAdd, "Main"));
+        const IDispatchPtr group = Dispatch(ComMethod(Dispatch(ComGet(cabinet, kCabinetFileGroups)), kCollectionAdd, "Data"));
+        ComPut(group, kGroupCompressed, true);
+        ComMethod(Dispatch(ComGet(component, kComponentFileGroups)), kCollectionAdd, "Data");
+        return cabinet;
+    }
+    IDispatchPtr Open(const fs::path& header) { return Dispatch(ComMethod(m_engine, kOpenCAB, Home(header).c_str())); }
+    IDispatchPtr Layout(const fs::path& disk1) {
+        return Dispatch(ComMethod(m_manager, kNewLayout, Home(disk1).c_str(), kLayoutSingle));
+    }
+    static void Add(IDispatch* cabinet, const std::string& name, const fs::path& source) {
+        const IDispatchPtr group = Dispatch(ComGet(Dispatch(ComGet(cabinet, kCabinetFileGroups)), kCollectionItem, "Data"));
+        ComMethod(Dispatch(ComGet(group, kGroupFiles)), kFilesAdd, name.c_str(), Home(source).c_str());
+    }
+
+private:
+    IDispatchPtr Create(REFCLSID clsid) {
+        IClassFactoryPtr factory;
+        IDispatch* object = nullptr;
+        if (m_module.getClassObject(clsid, IID_IClassFactory, reinterpret_cast<void**>(&factory)) != S_OK ||
+            factory->CreateInstance(nullptr, IID_IDispatch, reinterpret_cast<void**>(&object)) != S_OK)
+            Fail("no object from the module");
+        IDispatchPtr created;
+        created.Attach(object);
+        return created;
+    }
+
+    LoadedModule m_module;
+    IDispatchPtr m_engine;
+    IDispatchPtr m_manager;
+};
+
+// Each source read in blocks, each block deflated on its own at level 6
+// behind its u16 length, the plain bytes digested, all written to target.
+void RawDeflate(const std::vector<fs::path>& sources, const fs::path& target) {
+    std::ofstream out(target, std::ios::binary);
+    z_stream stream{};
+    deflateInit2(&stream, 6, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY);
+    static BYTE plain[BLOCK_SIZE], stored[0xC000];
+    for (const fs::path& source : sources) {
+        std::ifstream in(source, std::ios::binary);
+        MD5_CTX md5;
+        MD5Init(&md5);
+        while (in.read(reinterpret_cast<char*>(plain), sizeof plain) || in.gcount() > 0) {
+            const auto count = static_cast<uInt>(in.gcount());
+            MD5Update(&md5, plain, count);
+            const size_t length = DeflateBlock(stream, plain, count, stored, sizeof stored);
+            if (length == 0)
+                Fail("deflate failed");
+            out.write(reinterpret_cast<const char*>(stored), static_cast<std::streamsize>(length));
+        }
+        BYTE digest[16];
+        MD5Final(digest, &md5);
+    }
+    deflateEnd(&stream);
+}
+
+// count small files of distinct content in folder.
+std::vector<fs::path> MakeSmallFiles(const fs::path& folder, size_t count) {
+    fs::create_directories(folder);
+    std::vector<fs::path> files(count);
+    for (size_t i = 0; i < count; ++i) {
+        files[i] = folder / ("f" + std::to_string(i));
+        std::string text = "small file " + std::to_string(i) + " of the bench, ";
+        while (text.size() < 300)
+            text += text;
+        std::ofstream(files[i], std::ios::binary) << text;
+    }
+    return files;
+}
+
+struct Timing {
+    double thread = 0;
+    double wall = 0;
+    long peak = 0;
+};
+
+Timing Measure(const std::function<void()>& run) {
+    Timing timing;
+    timing.peak = PeakKilobytesAbove([&] { timing.wall = WallSeconds([&] { timing.thread = Seconds(run); }); });
+    return timing;
+}
+
+// A cabinet of one small file on disk1 below folder, opened, the files
+// added, saved in place and reopened.
+Timing AddAndSave(Engine& engine, const fs::path& folder, const std::vector<std::pair<std::string, fs::path>>& files) {
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    const fs::path disk1 = folder / "disk1";
+    {
+        std::ofstream(folder / "first.txt") << "first";
+        const IDispatchPtr cabinet = engine.NewCabinet();
+        Engine::Add(cabinet, "first.txt", folder / "first.txt");
+        ComMethod(cabinet, kCabinetSaveAs, Home(disk1 / "media").c_str(), engine.Layout(disk1));
+    }
+    const IDispatchPtr cabinet = engine.Open(disk1 / "media1.hdr");
+    return Measure([&] {
+        for (const auto& [name, source] : files)
+            Engine::Add(cabinet, name, source);
+        ComMethod(cabinet, kCabinetSave, engine.Layout(disk1));
+        engine.Open(disk1 / "media1.hdr");
+    });
+}
+
+// A cabinet of count small files saved, then saved again unchanged in place.
+Timing SaveUnchanged(Engine& engine, const fs::path& folder, const std::vector<fs::path>& sources, size_t count) {
+    fs::remove_all(folder);
+    const fs::path disk1 = folder / "disk1";
+    {
+        const IDispatchPtr cabinet = engine.NewCabinet();
+        for (size_t i = 0; i < count; ++i)
+            Engine::Add(cabinet, "f" + std::to_string(i) + ".txt", sources[i]);
+        ComMethod(cabinet, kCabinetSaveAs, Home(disk1 / "media").c_str(), engine.Layout(disk1));
+    }
+    const IDispatchPtr cabinet = engine.Open(disk1 / "media1.hdr");
+    return Measure([&] { ComMethod(cabinet, kCabinetSave, engine.Layout(disk1)); });
+}
+
+}  // namespace
+
+int Run(int argc, char** argv) {
+    const size_t megabytes = argc > 1 ? std::strtoul(argv[1], nullptr, 10) : 200;
+    const size_t smallCount = argc > 2 ? std::strtoul(argv[2], nullptr, 10) : 10000;
+    const size_t unchangedCount = argc > 3 ? std::strtoul(argv[3], nullptr, 10) : 100000;
+    std::string pattern = (fs::temp_directory_path() / "bench-save-XXXXXX").string();
+    if (!mkdtemp(pattern.data()))
+        Fail("no temporary folder");
+    const fs::path folder = pattern;
+    Engine engine;
+
+    const fs::path large = folder / "mixed.bin";
+    const fs::path quarter = folder / "quarter.bin";
+    {
+        const bench::Bytes data = bench::MakeMixedData(megabytes * 1024 * 1024);
+        std::ofstream(large, std::ios::binary)
+            .write(reinterpret_cast<const char*>(data.data()), static_cast<std::streamsize>(data.size()));
+        std::ofstream(quarter, std::ios::binary)
+            .write(reinterpret_cast<const char*>(data.data()), static_cast<std::streamsize>(data.size() / 4));
+    }
+    const std::vector<fs::path> small = MakeSmallFiles(folder / "small", std::max(smallCount, unchangedCount));
+    const std::vector<fs::path> someSmall(small.begin(), small.begin() + static_cast<std::ptrdiff_t>(smallCount));
+
+    std::printf("Times are this thread's processor time (wall clock in brackets, with the flushes to disk).\n");
+    const double rawLarge = Seconds([&] { RawDeflate({large}, folder / "raw.bin"); });
+    const Timing largeSave = AddAndSave(engine, folder / "large", {{"mixed.bin", large}});
+    std::printf("%zu MB mixed file, added, saved in place, reopened: %.3f s (%.3f s); raw deflate level 6 + MD5 "
+                "%.3f s: %.2fx the raw speed (goal 0.85x)\n",
+                megabytes, largeSave.thread, largeSave.wall, rawLarge, rawLarge / largeSave.thread);
+
+    std::vector<fs::path> everything = {large};
+    everything.insert(everything.end(), someSmall.begin(), someSmall.end());
+    const double rawAll = Seconds([&] { RawDeflate(everything, folder / "raw.bin"); });
+    std::vector<std::pair<std::string, fs::path>> files = {{"mixed.bin", large}};
+    for (size_t i = 0; i < someSmall.size(); ++i)
+        files.emplace_back("s" + std::to_string(i) + ".txt", someSmall[i]);
+    const Timing allSave = AddAndSave(engine, folder / "all", files);
+    std::printf("the same and %zu small files: %.3f s (%.3f s); raw %.3f s: %.2fx the raw speed\n", smallCount,
+                allSave.thread, allSave.wall, rawAll, rawAll / allSave.thread);
+
+    const Timing quarterSave = AddAndSave(engine, folder / "quarter", {{"quarter.bin", quarter}});
+    std::printf("peak memory of the save: +%ld KB for %zu MB, +%ld KB for %zu MB\n", quarterSave.peak, megabytes / 4,
+                largeSave.peak, megabytes);
+
+    if (unchangedCount >= 2) {
+        const size_t half = unchangedCount / 2;
+        const Timing halfSave = SaveUnchanged(engine, folder / "unchanged", small, half);
+        const Timing fullSave = SaveUnchanged(engine, folder / "unchanged", small, unchangedCount);
+        const double perHalf = halfSave.thread / static_cast<double>(half) * 1e6;
+        const double perFull = fullSave.thread / static_cast<double>(unchangedCount) * 1e6;
+        std::printf("unchanged cabinet saved in place: %zu files %.2f us per file (%.3f s wall), %zu files %.2f us per "
+                    "file (%.3f s wall): %.2fx per file; peak memory +%ld KB, +%ld KB\n",
+                    half, perHalf, halfSave.wall, unchangedCount, perFull, fullSave.wall, perFull / perHalf,
+                    halfSave.peak, fullSave.peak);
+    }
+    fs::remove_all(folder);
+    return 0;
+}
+
+int main(int argc, char** argv) {
+    try {
+        return Run(argc, argv);
+    } catch (const _com_error& error) {
+        std::fprintf(stderr, "failed: 0x%08X %s\n", static_cast<unsigned>(error.Error()),
+                     static_cast<const char*>(error.Description()));
+        return 1;
+    }
+}

@@ -1,0 +1,29 @@
+// The framework's window classes made to measure (AfxRegisterWndClass).
+#include "platform/ui/Wnd.h"
+
+#include <cstdio>
+#include <mutex>
+#include <set>
+#include <string>
+
+LPCTSTR AfxRegisterWndClass(UINT classStyle, HCURSOR cursor, HBRUSH background, HICON icon)
+{
+    static std::mutex lock;
+    static std::set<std::string> names;
+    char name[96];
+    std::snprintf(name, sizeof name, "Afx:%x:%p:%p:%p", classStyle, static_cast<void*>(cursor),
+                  static_cast<void*>(background), static_cast<void*>(icon));
+    std::lock_guard guard(lock);
+    auto [found, added] = names.insert(name);
+    if (added) {
+        WNDCLASSA windowClass{};
+        windowClass.style = classStyle;
+        windowClass.lpfnWndProc = &CWnd::AfxWndProc;
+        windowClass.hCursor = cursor;
+        windowClass.hbrBackground = background;
+        windowClass.hIcon = icon;
+        windowClass.lpszClassName = found->c_str();
+        RegisterClassA(&windowClass);
+    }
+    return found->c_str();
+}

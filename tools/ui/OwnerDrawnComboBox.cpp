@@ -1,0 +1,3 @@
+#include "tools/ui/OwnerDrawnComboBox.h"
+
+COwnerDrawnComboBox::COwnerDrawnComboBox(CString fontDescription) : CComboBoxOwnerDrawn(fontDescription) {}
