@@ -66,9 +66,10 @@ protected:
         m_name = "loader-" + std::to_string(getpid()) + "-" + std::to_string(++count) + ".so";
     }
     void TearDown() override {
+        // Only the files: the program's "System" folder may be in use by a
+        // test running beside this one.
         for (const fs::path& file : m_placed)
             fs::remove(file);
-        fs::remove(m_program / "System");  // only when the test left it empty
         TempRegistryTest::TearDown();
     }
 
