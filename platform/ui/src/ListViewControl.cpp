@@ -40,6 +40,9 @@ struct ListViewState {
     int editItem = -1;
     WNDPROC editProcedure = nullptr;
     bool focused = false;
+    // Custom draw may change states while the items are painted: the paint
+    // reads them afterwards, so they ask for no new paint.
+    bool painting = false;
 };
 
 constexpr int stateImageWidth = 16;
@@ -235,6 +238,8 @@ int ItemImage(HWND list, ListViewState& state, int item)
 
 void RedrawItem(HWND list, const ListViewState& state, int item)
 {
+    if (state.painting)
+        return;
     RECT row = RowRect(list, state, item);
     RECT client;
     GetClientRect(list, &client);
@@ -834,6 +839,8 @@ void DrawGridLines(HWND list, const ListViewState& state, HDC dc, const RECT& cl
     DeleteObject(pen);
 }
 
+void PaintItems(HWND list, ListViewState& state, HDC dc, LRESULT whole, HGDIOBJ controlFont);
+
 void Paint(HWND list, ListViewState& state)
 {
     PaintScope paint(list, state.font);
@@ -847,6 +854,24 @@ void Paint(HWND list, ListViewState& state)
     if (State(list) == nullptr || (whole & CDRF_SKIPDEFAULT))
         return;
     HGDIOBJ controlFont = GetCurrentObject(dc, OBJ_FONT);
+    state.painting = true;
+    PaintItems(list, state, dc, whole, controlFont);
+    if (State(list) == nullptr)
+        return;
+    state.painting = false;
+    if (state.extendedStyle & LVS_EX_GRIDLINES)
+        DrawGridLines(list, state, dc, client);
+    if (whole & CDRF_NOTIFYPOSTPAINT) {
+        draw = NMLVCUSTOMDRAW{};
+        draw.nmcd.hdc = dc;
+        draw.nmcd.rc = client;
+        CustomDraw(list, draw, CDDS_POSTPAINT);
+    }
+}
+
+void PaintItems(HWND list, ListViewState& state, HDC dc, LRESULT whole, HGDIOBJ controlFont)
+{
+    NMLVCUSTOMDRAW draw{};
     int last = std::min(static_cast<int>(state.items.size()), state.top + CountPerPage(list, state) + 1);
     for (int item = state.top; item < last; ++item) {
         draw = NMLVCUSTOMDRAW{};
@@ -869,14 +894,6 @@ void Paint(HWND list, ListViewState& state)
         SelectObject(dc, controlFont);
         if (State(list) == nullptr || item >= static_cast<int>(state.items.size()))
             return;
-    }
-    if (state.extendedStyle & LVS_EX_GRIDLINES)
-        DrawGridLines(list, state, dc, client);
-    if (whole & CDRF_NOTIFYPOSTPAINT) {
-        draw = NMLVCUSTOMDRAW{};
-        draw.nmcd.hdc = dc;
-        draw.nmcd.rc = client;
-        CustomDraw(list, draw, CDDS_POSTPAINT);
     }
 }
 
