@@ -110,6 +110,8 @@ void RegisterStandardControls()
         RegisterComboBoxEx();
         RegisterToolBar();
         RegisterToolTip();
+        RegisterHeader();
+        RegisterListView();
         return true;
     }();
     (void)registered;

@@ -80,5 +80,7 @@ void RegisterComboBox();
 void RegisterComboBoxEx();
 void RegisterToolBar();
 void RegisterToolTip();
+void RegisterHeader();
+void RegisterListView();
 
 }  // namespace controls
