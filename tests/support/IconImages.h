@@ -2,6 +2,8 @@
 // them, and icon groups written into program files.
 #pragma once
 
+#include <fstream>
+
 #include "support/ProgramImages.h"
 
 #include "platform/ui/Gdi.h"
@@ -86,4 +88,17 @@ inline bool PutIconGroup(const std::string& file, int groupId, const std::vector
     return ok && UpdateResourceA(update, RT_GROUP_ICON, MAKEINTRESOURCEA(groupId), 0, group.data(),
                                  static_cast<DWORD>(group.size())) &&
            EndUpdateResourceA(update, FALSE);
+}
+
+// A program at path with one 32 x 32 icon group per colour, groups and images numbered from 1.
+inline bool WriteProgramWithIcons(const std::string& path, const std::vector<COLORREF>& colours) {
+    const Bytes bytes = BareProgram();
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                                static_cast<std::streamsize>(bytes.size()));
+    bool ok = true;
+    for (size_t index = 0; ok && index < colours.size(); ++index) {
+        const int id = static_cast<int>(index) + 1;
+        ok = PutIconGroup(path, id, {{32, colours[index]}}, static_cast<WORD>(id));
+    }
+    return ok;
 }

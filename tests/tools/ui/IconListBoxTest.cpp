@@ -19,12 +19,7 @@ protected:
     std::string Program()
     {
         const std::string path = (m_folder / "app.exe").string();
-        const Bytes bytes = BareProgram();
-        std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                    static_cast<std::streamsize>(bytes.size()));
-        EXPECT_TRUE(PutIconGroup(path, 1, {{32, RGB(255, 0, 0)}}, 1));
-        EXPECT_TRUE(PutIconGroup(path, 2, {{32, green}}, 2));
-        EXPECT_TRUE(PutIconGroup(path, 3, {{32, yellow}}, 3));
+        EXPECT_TRUE(WriteProgramWithIcons(path, {RGB(255, 0, 0), green, yellow}));
         return path;
     }
 

@@ -1,0 +1,57 @@
+#include "tools/ui/DialogSelectIcon.h"
+
+CDialogSelectIcon::CDialogSelectIcon(CVNPath file, int index, CString title, CString label, CWnd* parent)
+    : CDialogCmdUI(IDD_VN_SELECT_ICON, parent, false),
+      m_nSelectedIcon(index),
+      m_strTitle(std::move(title)),
+      m_strLabel(std::move(label)),
+      m_listIcons(std::move(file), index)
+{
+}
+
+const msg::MessageMap& CDialogSelectIcon::Messages()
+{
+    static const auto map =
+        msg::map<CDialogSelectIcon>(CDialogCmdUI::Messages(), msg::update(IDOK, &CDialogSelectIcon::OnUpdateOK));
+    return map;
+}
+
+const msg::MessageMap& CDialogSelectIcon::GetMessageMap() const
+{
+    return Messages();
+}
+
+CString CDialogSelectIcon::GetSelectedIconIndexAsString() const
+{
+    CString text;
+    text.Format("%d", m_nSelectedIcon);
+    return text;
+}
+
+void CDialogSelectIcon::DoDataExchange(CDataExchange* exchange)
+{
+    CDialogCmdUI::DoDataExchange(exchange);
+    DDX_Control(exchange, IDC_VN_SELECT_ICON_LABEL, m_staticLabel);
+    DDX_Control(exchange, IDC_VN_SELECT_ICON_LIST, m_listIcons);
+}
+
+BOOL CDialogSelectIcon::OnInitDialog()
+{
+    CDialogCmdUI::OnInitDialog();
+    if (!m_strTitle.IsEmpty())
+        SetWindowText(m_strTitle);
+    if (!m_strLabel.IsEmpty())
+        m_staticLabel.SetWindowText(m_strLabel);
+    return TRUE;
+}
+
+void CDialogSelectIcon::OnOK()
+{
+    m_nSelectedIcon = m_listIcons.GetCurSel();
+    CDialogCmdUI::OnOK();
+}
+
+void CDialogSelectIcon::OnUpdateOK(CCmdUI* state)
+{
+    state->Enable(m_listIcons.m_hWnd != nullptr && m_listIcons.GetCurSel() != LB_ERR);
+}
