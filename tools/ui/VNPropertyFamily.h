@@ -17,7 +17,7 @@
 constexpr DWORD VNPS_READONLY = 0x0001;
 constexpr DWORD VNPS_NOWIZARDBUTTONS = 0x0006;
 
-// The focus request a page posts to itself: lParam is the control.
+// The focus request a page posts to itself: lParam is the control's window.
 constexpr UINT WM_VN_SETFOCUSTOCONTROL = WM_APP + 2;
 
 template <class Base, class Page, class Sheet>

@@ -114,14 +114,18 @@ BOOL VNPropertyPageFamily<Base, Page, Sheet>::OnWizardFinish()
 template <class Base, class Page, class Sheet>
 void VNPropertyPageFamily<Base, Page, Sheet>::SetFocusToControl(CWnd* control)
 {
-    this->PostMessage(WM_VN_SETFOCUSTOCONTROL, 0, reinterpret_cast<LPARAM>(control));
+    // The window, not the object: a temporary object may be gone by the time
+    // the message arrives.
+    if (control != nullptr)
+        this->PostMessage(WM_VN_SETFOCUSTOCONTROL, 0, reinterpret_cast<LPARAM>(control->m_hWnd));
 }
 
 template <class Base, class Page, class Sheet>
 LRESULT VNPropertyPageFamily<Base, Page, Sheet>::OnSetFocusToControl(WPARAM, LPARAM control)
 {
-    if (control != 0)
-        reinterpret_cast<CWnd*>(control)->SetFocus();
+    auto window = reinterpret_cast<HWND>(control);
+    if (::IsWindow(window))
+        ::SetFocus(window);
     return 0;
 }
 

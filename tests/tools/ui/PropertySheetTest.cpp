@@ -363,6 +363,8 @@ TEST_F(PropertySheetTest, ExPagesShowHeaderTextsAndTakeTheFocusAfterInit)
     sheet.AddPage(&first);
     sheet.AddPage(&second);
     ASSERT_TRUE(sheet.Create(&m_parent));
+    // An idle pass ends the temporary control object the page found at init.
+    CWnd::DeleteTempMap();
     Pump();
     auto text = [&](UINT id) {
         CString value;
