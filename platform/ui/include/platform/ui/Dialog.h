@@ -61,10 +61,10 @@ public:
 
 protected:
     LRESULT HandleInitDialog(WPARAM wParam, LPARAM lParam);
-
-private:
     // The template named, or the one given in memory; nullptr when none.
     const DialogTemplate* FindTemplate();
+
+private:
     HWND ParentForCreation(CWnd* parent) const;
 
     std::optional<DialogTemplate> m_template;

@@ -1,0 +1,404 @@
+#include "ControlTestSupport.h"
+
+#include "tools/ui/VNPropertyPage.h"
+#include "tools/ui/VNPropertyPageEx.h"
+#include "tools/ui/VNPropertySheet.h"
+#include "tools/ui/VNPropertySheetEx.h"
+
+#include "platform/ui/CmdUI.h"
+#include "platform/ui/Dialogs.h"
+
+#include <memory>
+
+namespace {
+
+constexpr UINT editId = 1001;
+constexpr UINT staticId = 1002;
+constexpr UINT buttonId = 1003;
+constexpr UINT listId = 1004;
+constexpr UINT captionId = 7001;
+constexpr UINT headerTitleId = 7002;
+constexpr UINT headerSubTitleId = 7003;
+
+DialogItemTemplate Control(UINT id, const char* className, DWORD style, LONG top)
+{
+    DialogItemTemplate item;
+    item.id = id;
+    item.windowClass.text = className;
+    item.style = WS_CHILD | WS_VISIBLE | style;
+    item.rect = RECT{7, top, 100, top + 12};
+    return item;
+}
+
+// A page with an edit field, a static text, a push button and a list.
+DialogTemplate PageTemplate()
+{
+    DialogTemplate page;
+    page.style = WS_CHILD | DS_SETFONT;
+    page.rect = RECT{0, 0, 200, 100};
+    page.hasFont = true;
+    page.pointSize = 8;
+    page.faceName = "MS Sans Serif";
+    page.items = {Control(editId, "Edit", WS_TABSTOP | WS_BORDER, 7), Control(staticId, "Static", SS_LEFT, 22),
+                  Control(buttonId, "Button", WS_TABSTOP, 37), Control(listId, "ListBox", WS_TABSTOP, 52)};
+    return page;
+}
+
+// Counts what the sheet asked of a page, and vetoes on request.
+template <class Base>
+class TestPage : public Base {
+public:
+    template <class... Args>
+    explicit TestPage(Args&&... args) : Base(std::forward<Args>(args)...)
+    {
+        this->InitModalIndirect(PageTemplate());
+    }
+    bool CheckValid() override
+    {
+        ++checks;
+        return valid;
+    }
+    BOOL OnApply() override
+    {
+        ++applyCalls;
+        BOOL applied = Base::OnApply();
+        applied_ += applied ? 1 : 0;
+        return applied;
+    }
+    void DoDataExchange(CDataExchange* exchange) override { DDX_Text(exchange, static_cast<int>(editId), text); }
+
+    bool valid = true;
+    int checks = 0;
+    int applyCalls = 0;
+    int applied_ = 0;
+    CString text;
+};
+
+using Page = TestPage<CVNPropertyPage>;
+using PageEx = TestPage<CVNPropertyPageEx>;
+
+// A sheet whose choices of next and back page and of cancelling tests set,
+// and whose command-UI handler enables the page's push button.
+template <class Base, class PageType>
+class TestSheet : public Base {
+public:
+    template <class... Args>
+    explicit TestSheet(Args&&... args) : Base(std::forward<Args>(args)...)
+    {
+    }
+    int GetNextPage(int templateId) override
+    {
+        asked.push_back(templateId);
+        return next;
+    }
+    int GetBackPage(int templateId) override
+    {
+        asked.push_back(templateId);
+        return back;
+    }
+    BOOL OnQueryCancel(PageType* page) override
+    {
+        cancelAskedBy = page;
+        return allowCancel;
+    }
+    void OnUpdateButton(CCmdUI* state) { state->Enable(TRUE); }
+    void OnButton() {}
+
+    static const msg::MessageMap& Messages()
+    {
+        static const auto map = msg::map<TestSheet>(Base::Messages(), msg::update(buttonId, &TestSheet::OnUpdateButton),
+                                                     msg::command(buttonId, &TestSheet::OnButton));
+        return map;
+    }
+    const msg::MessageMap& GetMessageMap() const override { return Messages(); }
+
+    int next = 0;
+    int back = 0;
+    BOOL allowCancel = TRUE;
+    PageType* cancelAskedBy = nullptr;
+    std::vector<int> asked;
+};
+
+using Sheet = TestSheet<CVNPropertySheet, CVNPropertyPage>;
+using SheetEx = TestSheet<CVNPropertySheetEx, CVNPropertyPageEx>;
+
+class PropertySheetTest : public ControlTest {
+protected:
+    // A wizard of count pages with template ids 101, 102...
+    void MakeWizard(int count, DWORD style = 0)
+    {
+        for (int index = 0; index < count; ++index)
+            m_pages.push_back(std::make_unique<Page>(101 + index, 0, style));
+        m_sheet = std::make_unique<Sheet>("Wizard", &m_parent, 0, PSH_WIZARD);
+        for (auto& page : m_pages)
+            m_sheet->AddPage(page.get());
+        ASSERT_TRUE(m_sheet->Create(&m_parent));
+        Pump();
+    }
+    HWND Button(UINT id) const { return GetDlgItem(m_sheet->m_hWnd, static_cast<int>(id)); }
+    // The wizard buttons a user can press, as PSWIZB_ bits.
+    DWORD UsableButtons() const
+    {
+        auto usable = [this](UINT id) { return IsWindowVisible(Button(id)) && IsWindowEnabled(Button(id)); };
+        return (usable(ID_WIZBACK) ? PSWIZB_BACK : 0) | (usable(ID_WIZNEXT) ? PSWIZB_NEXT : 0) |
+               (usable(ID_WIZFINISH) ? PSWIZB_FINISH : 0);
+    }
+    void Press(int button)
+    {
+        m_sheet->PressButton(button);
+        Pump();
+    }
+
+    std::vector<std::unique_ptr<Page>> m_pages;
+    std::unique_ptr<Sheet> m_sheet;
+};
+
+struct ButtonCase {
+    int pages;
+    int active;
+    DWORD buttons;
+};
+
+class WizardButtonsTest : public PropertySheetTest, public testing::WithParamInterface<ButtonCase> {};
+
+TEST_P(WizardButtonsTest, FollowThePagePlace)
+{
+    MakeWizard(GetParam().pages);
+    ASSERT_TRUE(m_sheet->SetActivePage(GetParam().active));
+    Pump();
+    EXPECT_EQ(UsableButtons(), GetParam().buttons);
+}
+
+INSTANTIATE_TEST_SUITE_P(Places, WizardButtonsTest,
+                         testing::Values(ButtonCase{1, 0, PSWIZB_FINISH}, ButtonCase{3, 0, PSWIZB_NEXT},
+                                         ButtonCase{3, 1, PSWIZB_BACK | PSWIZB_NEXT},
+                                         ButtonCase{3, 2, PSWIZB_BACK | PSWIZB_FINISH},
+                                         ButtonCase{2, 1, PSWIZB_BACK | PSWIZB_FINISH}));
+
+TEST_F(PropertySheetTest, WizardButtonsArePostedAndLeftAloneOnRequest)
+{
+    MakeWizard(3);
+    m_sheet->SetWizardButtons(PSWIZB_BACK);
+    EXPECT_EQ(UsableButtons(), PSWIZB_NEXT) << "the change waits in the queue";
+    Pump();
+    EXPECT_EQ(UsableButtons(), PSWIZB_BACK);
+
+    auto quiet = std::make_unique<Page>(201, 0, 0x0004);
+    m_sheet->AddPage(quiet.get());
+    ASSERT_TRUE(m_sheet->SetActivePage(3));
+    Pump();
+    EXPECT_EQ(UsableButtons(), PSWIZB_BACK) << "a page with a no-wizard-buttons bit leaves them";
+    m_sheet->DestroyWindow();
+}
+
+TEST_F(PropertySheetTest, ButtonsOfAPlainSheetAreNeverPosted)
+{
+    Page page(101);
+    Sheet sheet("Plain", &m_parent);
+    sheet.AddPage(&page);
+    ASSERT_TRUE(sheet.Create(&m_parent));
+    Pump();
+    EXPECT_FALSE(sheet.IsWizardMode());
+    sheet.SetWizardButtons(PSWIZB_NEXT);
+    MSG message;
+    EXPECT_FALSE(PeekMessageA(&message, sheet.m_hWnd, PSM_SETWIZBUTTONS, PSM_SETWIZBUTTONS, PM_NOREMOVE));
+    Sheet wizard97("Wizard 97", &m_parent, 0, PSH_WIZARD97);
+    EXPECT_TRUE(wizard97.IsWizardMode());
+}
+
+TEST_F(PropertySheetTest, NextAndBackFollowTheSheetsAnswers)
+{
+    MakeWizard(3);
+    m_sheet->next = 103;
+    Press(PSBTN_NEXT);
+    EXPECT_EQ(m_sheet->GetActiveIndex(), 2) << "the template id of a later page skips the pages between";
+    EXPECT_EQ(m_pages[1]->m_hWnd, nullptr);
+    EXPECT_EQ(m_sheet->asked, std::vector<int>{101});
+
+    m_sheet->back = -1;
+    Press(PSBTN_BACK);
+    EXPECT_EQ(m_sheet->GetActiveIndex(), 2) << "-1 stays";
+    m_sheet->back = 0;
+    Press(PSBTN_BACK);
+    EXPECT_EQ(m_sheet->GetActiveIndex(), 1) << "0 takes the sheet's order";
+    EXPECT_TRUE(IsWindowVisible(m_pages[1]->m_hWnd));
+    EXPECT_FALSE(IsWindowVisible(m_pages[2]->m_hWnd));
+    EXPECT_EQ(m_sheet->asked, (std::vector<int>{101, 103, 103}));
+    m_sheet->DestroyWindow();
+}
+
+TEST_F(PropertySheetTest, InvalidPageCannotBeLeftOrApplied)
+{
+    Page first(101);
+    Page second(102);
+    Sheet sheet("Plain", &m_parent);
+    sheet.AddPage(&first);
+    sheet.AddPage(&second);
+    ASSERT_TRUE(sheet.Create(&m_parent));
+    Pump();
+    first.valid = false;
+    EXPECT_FALSE(sheet.SetActivePage(1));
+    EXPECT_EQ(sheet.GetActiveIndex(), 0);
+    EXPECT_EQ(second.m_hWnd, nullptr);
+
+    first.SetModified();
+    sheet.PressButton(PSBTN_APPLYNOW);
+    sheet.PressButton(PSBTN_OK);
+    EXPECT_EQ(first.applied_, 0);
+    EXPECT_EQ(sheet.GetResult(), 0) << "OK leaves the sheet open";
+
+    first.valid = true;
+    sheet.PressButton(PSBTN_OK);
+    EXPECT_EQ(first.applied_, 1);
+    EXPECT_EQ(sheet.GetResult(), IDOK);
+}
+
+TEST_F(PropertySheetTest, ApplyWaitsForAChange)
+{
+    Page page(101);
+    Sheet sheet("Plain", &m_parent);
+    sheet.AddPage(&page);
+    ASSERT_TRUE(sheet.Create(&m_parent));
+    HWND apply = GetDlgItem(sheet.m_hWnd, static_cast<int>(ID_APPLY_NOW));
+    EXPECT_FALSE(IsWindowEnabled(apply));
+    page.SetModified();
+    EXPECT_TRUE(IsWindowEnabled(apply));
+    sheet.PressButton(PSBTN_APPLYNOW);
+    EXPECT_EQ(page.applied_, 1);
+    EXPECT_FALSE(IsWindowEnabled(apply));
+    EXPECT_EQ(sheet.GetResult(), 0);
+}
+
+TEST_F(PropertySheetTest, ReadOnlyPageKeepsOnlyItsStaticTextsEnabled)
+{
+    MakeWizard(1, VNPS_READONLY);
+    Page& page = *m_pages[0];
+    EXPECT_TRUE(page.IsPageReadOnly());
+    for (int pass = 0; pass < 2; ++pass) {
+        m_sheet->SendMessage(WM_KICKIDLE, 0, 0);
+        EXPECT_TRUE(IsWindowEnabled(page.GetDlgItem(staticId)->m_hWnd));
+        for (UINT id : {editId, buttonId, listId})
+            EXPECT_FALSE(IsWindowEnabled(page.GetDlgItem(static_cast<int>(id))->m_hWnd)) << id;
+    }
+    m_sheet->DestroyWindow();
+}
+
+TEST_F(PropertySheetTest, IdleUpdateAsksTheSheetForTheActivePage)
+{
+    MakeWizard(2);
+    CWnd* button = m_pages[0]->GetDlgItem(buttonId);
+    button->EnableWindow(FALSE);
+    m_sheet->SendMessage(WM_KICKIDLE, 0, 0);
+    EXPECT_TRUE(button->IsWindowEnabled()) << "the sheet's handler enables it";
+    m_sheet->DestroyWindow();
+}
+
+TEST_F(PropertySheetTest, CancelIsTheSheetsChoice)
+{
+    MakeWizard(2);
+    m_sheet->allowCancel = FALSE;
+    Press(PSBTN_CANCEL);
+    EXPECT_EQ(m_sheet->cancelAskedBy, m_pages[0].get());
+    EXPECT_EQ(m_sheet->GetResult(), 0);
+    m_sheet->allowCancel = TRUE;
+    Press(PSBTN_CANCEL);
+    EXPECT_EQ(m_sheet->GetResult(), IDCANCEL);
+    m_sheet->DestroyWindow();
+}
+
+TEST_F(PropertySheetTest, FinishOnTheLastPageSavesItsData)
+{
+    MakeWizard(2);
+    Press(PSBTN_NEXT);
+    SetDlgItemTextA(m_pages[1]->m_hWnd, static_cast<int>(editId), "typed");
+    Press(PSBTN_FINISH);
+    EXPECT_EQ(m_pages[1]->text, CString("typed"));
+    EXPECT_EQ(m_sheet->GetResult(), static_cast<int>(ID_WIZFINISH));
+    m_sheet->DestroyWindow();
+}
+
+TEST_F(PropertySheetTest, FinishTextLeavesBackAndNext)
+{
+    MakeWizard(3);
+    ASSERT_TRUE(m_sheet->SetActivePage(1));
+    Pump();
+    m_sheet->SetFinishTextEx("Done");
+    char text[32] = {};
+    GetWindowTextA(Button(ID_WIZFINISH), text, sizeof(text));
+    EXPECT_STREQ(text, "Done");
+    EXPECT_EQ(UsableButtons(), PSWIZB_BACK | PSWIZB_NEXT);
+    m_sheet->DestroyWindow();
+}
+
+// Presses Finish from inside the modal loop, after the buttons it posted.
+class FinishingPage : public Page {
+public:
+    using Page::Page;
+    BOOL OnSetActive() override
+    {
+        BOOL shown = Page::OnSetActive();
+        GetParent()->PostMessage(PSM_PRESSBUTTON, PSBTN_FINISH);
+        return shown;
+    }
+};
+
+TEST_F(PropertySheetTest, ModalWizardEndsAtFinish)
+{
+    FinishingPage only(101);
+    Sheet sheet("Modal", &m_parent, 0, PSH_WIZARD);
+    sheet.AddPage(&only);
+    EXPECT_EQ(sheet.DoModal(), static_cast<INT_PTR>(ID_WIZFINISH));
+    EXPECT_EQ(sheet.m_hWnd, nullptr);
+    EXPECT_TRUE(m_parent.IsWindowEnabled());
+}
+
+TEST_F(PropertySheetTest, ExPagesShowHeaderTextsAndTakeTheFocusAfterInit)
+{
+    PageEx first(101, 0, headerTitleId, headerSubTitleId);
+    PageEx second(102);
+    first.SetFocusToControlAfterInit(static_cast<int>(editId));
+    SheetEx sheet(captionId, &m_parent, 0, nullptr, nullptr, reinterpret_cast<HBITMAP>(1), PSH_WIZARD97);
+    EXPECT_EQ(sheet.m_strCaption, CString("Sheet caption"));
+    EXPECT_TRUE(sheet.m_psh.dwFlags & PSH_HEADER);
+    sheet.AddPage(&first);
+    sheet.AddPage(&second);
+    ASSERT_TRUE(sheet.Create(&m_parent));
+    // An idle pass ends the temporary control object the page found at init.
+    CWnd::DeleteTempMap();
+    Pump();
+    auto text = [&](UINT id) {
+        CString value;
+        sheet.GetDlgItemText(static_cast<int>(id), value);
+        return value;
+    };
+    EXPECT_EQ(text(ID_WIZHEADERTITLE), CString("Header title"));
+    EXPECT_EQ(text(ID_WIZHEADERSUBTITLE), CString("Header subtitle"));
+    EXPECT_EQ(GetFocus(), first.GetDlgItem(editId)->m_hWnd);
+
+    sheet.next = 0;
+    sheet.PressButton(PSBTN_NEXT);
+    Pump();
+    EXPECT_EQ(sheet.GetActiveIndex(), 1);
+    EXPECT_EQ(text(ID_WIZHEADERTITLE), CString(""));
+    EXPECT_EQ(sheet.asked, std::vector<int>{101});
+}
+
+TEST_F(PropertySheetTest, PageOfTheOtherFamilyIsAFrameworkPage)
+{
+    Page plain(101);
+    Page other(102);
+    SheetEx sheet("Ex", &m_parent, 0, nullptr, nullptr, nullptr, PSH_WIZARD);
+    sheet.next = -1;
+    sheet.allowCancel = FALSE;
+    sheet.AddPage(&plain);
+    sheet.AddPage(&other);
+    ASSERT_TRUE(sheet.Create(&m_parent));
+    Pump();
+    sheet.PressButton(PSBTN_NEXT);
+    EXPECT_EQ(sheet.GetActiveIndex(), 1) << "the sheet's choice is not asked";
+    EXPECT_TRUE(sheet.asked.empty());
+    sheet.PressButton(PSBTN_CANCEL);
+    EXPECT_EQ(sheet.GetResult(), IDCANCEL);
+}
+
+}  // namespace
