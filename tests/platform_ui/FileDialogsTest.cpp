@@ -40,12 +40,18 @@ UINT_PTR Hook(HWND child, UINT message, WPARAM, LPARAM lParam)
     switch (notice->hdr.code) {
     case CDN_INITDONE:
         log.events.push_back("init done");
+        PostMessageA(frame, WM_COMMAND, pshHelp, 0);
         PostMessageA(GetDlgItem(frame, edt1), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(log.typed));
         PostMessageA(frame, WM_COMMAND, IDOK, 0);
         break;
     case CDN_FOLDERCHANGE:
         log.events.push_back("folder");
         break;
+    case CDN_HELP: {
+        bool shown = (GetWindowLongPtrA(GetDlgItem(frame, pshHelp), GWL_STYLE) & WS_VISIBLE) != 0;
+        log.events.push_back(shown ? "help" : "hidden help");
+        break;
+    }
     case CDN_FILEOK:
         log.events.push_back(std::string("file ok ") + notice->lpOFN->lpstrFile);
         break;
@@ -87,9 +93,10 @@ TEST_F(FileDialogs, TheHookHearsEachStepInOrderAndTheAnswerIsInPlaceBeforeFileOk
     ofn.lpstrFileTitle = title;
     ofn.nMaxFileTitle = sizeof(title);
     log.typed = "plain.txt";
+    ofn.Flags |= OFN_SHOWHELP;
     ASSERT_TRUE(GetOpenFileNameA(&ofn));
     std::string path = home + "\\plain.txt";
-    EXPECT_EQ(log.events, (std::vector<std::string>{"init dialog", "init done", "folder", "file ok " + path}));
+    EXPECT_EQ(log.events, (std::vector<std::string>{"init dialog", "init done", "folder", "help", "file ok " + path}));
     EXPECT_EQ(std::string(file), path);
     EXPECT_EQ(std::string(title), "plain.txt");
     EXPECT_EQ(ofn.nFileOffset, home.size() + 1);

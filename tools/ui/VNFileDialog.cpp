@@ -63,8 +63,8 @@ void CVNFileDialog::MakeMultipleSelectionBuffer(LPCTSTR fileName)
     if (m_pszFileNameBuffer == nullptr)
         AfxThrowMemoryException();
     if (fileName != nullptr)
-        _mbsnbcpy(reinterpret_cast<unsigned char*>(m_pszFileNameBuffer), reinterpret_cast<const unsigned char*>(fileName),
-                  MULTISELECT_BUFFER_SIZE - 1);
+        _mbsnbcpy(reinterpret_cast<unsigned char*>(m_pszFileNameBuffer),
+                  reinterpret_cast<const unsigned char*>(fileName), MULTISELECT_BUFFER_SIZE - 1);
     m_ofn.lpstrFile = m_pszFileNameBuffer;
     m_ofn.nMaxFile = MULTISELECT_BUFFER_SIZE;
 }

@@ -423,9 +423,7 @@ void FillFilters(HWND frame, FileBox& box)
 void Start(HWND frame, FileBox& box)
 {
     const OPENFILENAMEA& ofn = *box.ofn;
-    char current[MAX_PATH] = {};
-    GetCurrentDirectoryA(sizeof(current), current);
-    std::string folder = ofn.lpstrInitialDir != nullptr && *ofn.lpstrInitialDir ? ofn.lpstrInitialDir : current;
+    std::string folder = ofn.lpstrInitialDir != nullptr && *ofn.lpstrInitialDir ? ofn.lpstrInitialDir : HomePath(".");
     std::string name = ofn.lpstrFile != nullptr ? std::string(ofn.lpstrFile, strnlen(ofn.lpstrFile, ofn.nMaxFile)) : "";
     size_t unit = name.find_last_of("\\/");
     if (unit != std::string::npos && IsFolder(Join(folder, name.substr(0, unit + 1)))) {
@@ -508,7 +506,8 @@ DialogTemplate FrameTemplate(DWORD flags)
     dialog.items = {
         BuiltDialogItem(0xFFFF, "Static", "Look &in:", SS_LEFT, RECT{7, 8, 50, 18}),
         BuiltDialogItem(stc4, "Static", "", SS_LEFTNOWORDWRAP | SS_PATHELLIPSIS, RECT{52, 8, 273, 18}),
-        BuiltDialogItem(lst1, "ListBox", "", WS_TABSTOP | WS_BORDER | WS_VSCROLL | LBS_NOTIFY | selection, RECT{7, 22, 273, 120}),
+        BuiltDialogItem(lst1, "ListBox", "", WS_TABSTOP | WS_BORDER | WS_VSCROLL | LBS_NOTIFY | selection,
+                        RECT{7, 22, 273, 120}),
         BuiltDialogItem(0xFFFF, "Static", "File &name:", SS_LEFT, RECT{7, 126, 60, 136}),
         BuiltDialogItem(edt1, "Edit", "", WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL, RECT{62, 124, 210, 136}),
         BuiltDialogItem(0xFFFF, "Static", "Files of &type:", SS_LEFT, RECT{7, 144, 60, 154}),

@@ -41,7 +41,8 @@ const std::vector<std::string> allFiles{"All Files (*.*)", "*.*"};
 
 INSTANTIATE_TEST_SUITE_P(
     Filters, FileDialogFilter,
-    testing::Values(FilterCase{"Text (*.txt)|*.txt||", VNFD_ALLFILES, {"Text (*.txt)", "*.txt", "All Files (*.*)", "*.*"}},
+    testing::Values(FilterCase{"Text (*.txt)|*.txt||", VNFD_ALLFILES,
+                               {"Text (*.txt)", "*.txt", "All Files (*.*)", "*.*"}},
                     FilterCase{nullptr, 0, allFiles}, FilterCase{nullptr, VNFD_ALLFILES, allFiles},
                     FilterCase{"Text|*.txt|Logs|*.log;*.old||", 0, {"Text", "*.txt", "Logs", "*.log;*.old"}},
                     // Without its closing bars the filter still ends before the entry appended.
@@ -95,8 +96,9 @@ protected:
 
     static int Find(HWND frame, const char* name)
     {
+        auto any = static_cast<WPARAM>(-1);
         return static_cast<int>(
-            SendDlgItemMessageA(frame, lst1, LB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(name)));
+            SendDlgItemMessageA(frame, lst1, LB_FINDSTRINGEXACT, any, reinterpret_cast<LPARAM>(name)));
     }
     static std::vector<std::string> Listed(HWND frame)
     {
@@ -112,8 +114,9 @@ protected:
     // The user picks the filter, then files in the list, then OK.
     static void PostTypeChange(HWND frame, int index)
     {
-        PostMessageA(GetDlgItem(frame, cmb1), CB_SETCURSEL, static_cast<WPARAM>(index), 0);
-        PostMessageA(frame, WM_COMMAND, MAKEWPARAM(cmb1, CBN_SELCHANGE), reinterpret_cast<LPARAM>(GetDlgItem(frame, cmb1)));
+        HWND combo = GetDlgItem(frame, cmb1);
+        PostMessageA(combo, CB_SETCURSEL, static_cast<WPARAM>(index), 0);
+        PostMessageA(frame, WM_COMMAND, MAKEWPARAM(cmb1, CBN_SELCHANGE), reinterpret_cast<LPARAM>(combo));
     }
     static void PostSelection(HWND frame, const std::vector<int>& indices, bool multiple)
     {
@@ -131,7 +134,8 @@ protected:
 
 TEST_F(FileDialog, OpensTheFileOfTheChosenTypeAndTellsEachStepInOrder)
 {
-    ScriptedOpen dialog("Text|*.txt|Logs|*.log||", 0, nullptr, OFN_FILEMUSTEXIST | OFN_HIDEREADONLY, nullptr, &m_parent);
+    DWORD flags = OFN_FILEMUSTEXIST | OFN_HIDEREADONLY;
+    ScriptedOpen dialog("Text|*.txt|Logs|*.log||", 0, nullptr, flags, nullptr, &m_parent);
     dialog.m_ofn.lpstrInitialDir = home.c_str();
     std::vector<std::string> textList;
     std::vector<std::string> logList;
