@@ -55,6 +55,11 @@ UINT DragQueryFileA(HDROP drop, UINT index, LPSTR file, UINT size) {
     return static_cast<UINT>(copied);
 }
 
+std::string DragQueryFilePath(HDROP drop, UINT index) {
+    const std::vector<std::string> paths = PathsOf(drop);
+    return index < paths.size() ? paths[index] : std::string();
+}
+
 void DragFinish(HDROP drop) { GlobalFree(reinterpret_cast<HGLOBAL>(drop)); }
 
 HGLOBAL CreateFileDropBlock(const std::vector<std::string>& paths, LONG x, LONG y, UINT flags) {

@@ -22,6 +22,9 @@ UINT DragQueryFileA(HDROP drop, UINT index, LPSTR file, UINT size);
 inline UINT DragQueryFile(HDROP drop, UINT index, LPSTR file, UINT size) {
     return DragQueryFileA(drop, index, file, size);
 }
+// Our own: the whole path at index (empty past the last), however long it
+// is, so that no path is cut inside a character.
+std::string DragQueryFilePath(HDROP drop, UINT index);
 // Frees the block.
 void DragFinish(HDROP drop);
 
