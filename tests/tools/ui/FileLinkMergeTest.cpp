@@ -1,0 +1,142 @@
+#include "tools/ui/FileLinkMerge.h"
+
+#include "support/TempFolder.h"
+
+#include "platform/ui/Dialogs.h"
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <string>
+#include <vector>
+
+namespace {
+
+// A list of links in memory that answers the confirmation from a script and
+// records what it was asked.
+class ScriptedLinks : public CFileLinkMerge {
+public:
+    explicit ScriptedLinks(bool showsFolders) : m_showsFolders(showsFolders) {}
+
+    std::vector<std::string> links;
+    std::deque<Answer> script;
+    std::vector<std::string> asked;
+    int finished = 0;
+
+protected:
+    int FindLinkByName(const CString& name) override {
+        for (size_t index = 0; index < links.size(); ++index)
+            if (CPathEx(links[index].c_str()).GetFile(0).CompareNoCase(name) == 0) return static_cast<int>(index);
+        return -1;
+    }
+    bool IsLinkedFrom(int index, const CString& folder) override {
+        return m_showsFolders && CPathEx(links[index].c_str()).GetPath(0).CompareNoCase(folder) == 0;
+    }
+    void RemoveLink(int index) override { links.erase(links.begin() + index); }
+    void AppendLink(const CPathEx& path) override { links.emplace_back(static_cast<LPCSTR>(path)); }
+    Answer AskReplace(const CString& name) override {
+        asked.emplace_back(static_cast<LPCSTR>(name));
+        if (script.empty()) return {IDCANCEL, false};
+        const Answer answer = script.front();
+        script.pop_front();
+        return answer;
+    }
+    void Finished() override { ++finished; }
+
+private:
+    bool m_showsFolders;
+};
+
+int Add(ScriptedLinks& links, std::initializer_list<const char*> paths, bool& answered, bool& replace) {
+    CStringList list;
+    for (const char* path : paths) list.AddTail(path);
+    return links.AddFiles(list, answered, replace);
+}
+
+int Add(ScriptedLinks& links, std::initializer_list<const char*> paths) {
+    bool answered = false;
+    bool replace = true;
+    return Add(links, paths, answered, replace);
+}
+
+constexpr CFileLinkMerge::Answer yes{IDYES, false}, no{IDNO, false}, yesToAll{IDYES, true}, noToAll{IDNO, true};
+
+struct DuplicateCase {
+    const char* name;
+    bool showsFolders;
+    std::vector<CFileLinkMerge::Answer> answers;
+    int replaced;
+    std::vector<std::string> links;
+    std::vector<std::string> asked;
+};
+
+class Duplicates : public ::testing::TestWithParam<DuplicateCase> {};
+
+// C:\A holds x.txt and y.txt, then C:\B holds X.TXT and Y.txt.
+TEST_P(Duplicates, AreAskedAboutUntilAnAnswerForAll) {
+    const DuplicateCase& tested = GetParam();
+    ScriptedLinks links(tested.showsFolders);
+    links.script.assign(tested.answers.begin(), tested.answers.end());
+    EXPECT_EQ(Add(links, {"C:\\A\\x.txt", "C:\\A\\y.txt", "C:\\B\\X.TXT", "C:\\B\\Y.txt"}), tested.replaced);
+    EXPECT_EQ(links.links, tested.links);
+    EXPECT_EQ(links.asked, tested.asked);
+    EXPECT_TRUE(links.script.empty()) << "every scripted answer was used";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    FileLinkMerge, Duplicates,
+    ::testing::Values(
+        DuplicateCase{"NoKeepsTheFirstLinks", true, {no, no}, 0,
+                      {"C:\\A\\x.txt", "C:\\A\\y.txt"}, {"X.TXT", "Y.txt"}},
+        DuplicateCase{"YesReplacesAndCounts", true, {yes, no}, 1,
+                      {"C:\\A\\y.txt", "C:\\B\\X.TXT"}, {"X.TXT", "Y.txt"}},
+        DuplicateCase{"YesToAllAsksOnce", true, {yesToAll}, 2,
+                      {"C:\\B\\X.TXT", "C:\\B\\Y.txt"}, {"X.TXT"}},
+        DuplicateCase{"NoToAllAsksOnce", true, {noToAll}, 0,
+                      {"C:\\A\\x.txt", "C:\\A\\y.txt"}, {"X.TXT"}},
+        DuplicateCase{"CancelStopsAtOnce", true, {}, 0,
+                      {"C:\\A\\x.txt", "C:\\A\\y.txt"}, {"X.TXT"}},
+        DuplicateCase{"CancelKeepsWhatWasReplaced", false, {yes}, 1,
+                      {"C:\\A\\y.txt", "C:\\B\\X.TXT"}, {"X.TXT", "Y.txt"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(FileLinkMerge, TheSameFileIsLinkedOnceWhenTheListShowsFolders) {
+    ScriptedLinks folders(true);
+    EXPECT_EQ(Add(folders, {"C:\\A\\x.txt", "c:\\a\\X.txt"}), 0);
+    EXPECT_EQ(folders.links, std::vector<std::string>{"C:\\A\\x.txt"});
+    EXPECT_TRUE(folders.asked.empty());
+    EXPECT_EQ(folders.finished, 1);
+
+    ScriptedLinks blind(false);
+    blind.script = {no};
+    EXPECT_EQ(Add(blind, {"C:\\A\\x.txt", "C:\\A\\x.txt"}), 0);
+    EXPECT_EQ(blind.asked, std::vector<std::string>{"x.txt"}) << "without folders the list cannot tell";
+}
+
+// The flags carry an answer for all into the call and out of it.
+TEST(FileLinkMerge, AnAnswerForAllOutlivesTheCall) {
+    ScriptedLinks links(true);
+    links.script = {noToAll};
+    bool answered = false;
+    bool replace = true;
+    EXPECT_EQ(Add(links, {"C:\\A\\x.txt", "C:\\B\\x.txt"}, answered, replace), 0);
+    EXPECT_TRUE(answered);
+    EXPECT_FALSE(replace);
+    answered = true;
+    replace = true;
+    EXPECT_EQ(Add(links, {"C:\\C\\x.txt"}, answered, replace), 1);
+    EXPECT_EQ(links.links, std::vector<std::string>{"C:\\C\\x.txt"});
+    EXPECT_EQ(links.asked.size(), 1u);
+}
+
+class FileLinkMergeFolders : public TempTreeTest {};
+
+TEST_F(FileLinkMergeFolders, FoldersAreSkipped) {
+    const std::string folder = MakeFolder("sub");
+    const std::string file = MakeFile("sub/a.txt");
+    ScriptedLinks links(true);
+    EXPECT_EQ(Add(links, {folder.c_str(), file.c_str()}), 0);
+    EXPECT_EQ(links.links, std::vector<std::string>{file});
+}
+
+}  // namespace
