@@ -2,6 +2,10 @@
 
 #include "tools/System.h"
 
+#include "platform/Time.h"
+
+#include <cstdint>
+
 namespace {
 
 constexpr UINT IDS_FILE_NOT_FOUND = 28012;
@@ -12,6 +16,10 @@ CString ResourceString(UINT id) {
     LoadResourceString(id, text);
     return text;
 }
+
+int Sign(int64_t value) { return value < 0 ? -1 : (value > 0 ? 1 : 0); }
+
+int Directed(int order, bool reverse) { return reverse ? -order : order; }
 
 }  // namespace
 
@@ -49,4 +57,33 @@ CString CFileLinkColumns::CellText(Kind kind, const CPathEx& path) {
         case LinkTo: return FolderPart(path);
         default: return CString();
     }
+}
+
+int CFileLinkColumns::CompareExistence(const CPathEx& first, const CPathEx& second) {
+    return Sign(int{CSystem::DoesFileExist(first)} - int{CSystem::DoesFileExist(second)});
+}
+
+// Full sizes: files past 4 GB order by what they hold, not its low half.
+int CFileLinkColumns::CompareSizes(const CPathEx& first, const CPathEx& second, bool reverse) {
+    return Directed(Sign(CSystem::GetFileSizeEx(first) - CSystem::GetFileSizeEx(second)), reverse);
+}
+
+int CFileLinkColumns::CompareModified(const CPathEx& first, const CPathEx& second, bool reverse) {
+    WIN32_FIND_DATA firstData = {};
+    WIN32_FIND_DATA secondData = {};
+    CSystem::GetFileInfo(first, &firstData);
+    CSystem::GetFileInfo(second, &secondData);
+    return Directed(CompareFileTime(&firstData.ftLastWriteTime, &secondData.ftLastWriteTime), reverse);
+}
+
+int CFileLinkColumns::Compare(Kind kind, const CPathEx& first, const CPathEx& second, bool reverse) {
+    const int existence = CompareExistence(first, second);
+    if (existence != 0 || !CSystem::DoesFileExist(first)) return existence;
+    if (kind == Name) {
+        const int folders = Sign(int{CSystem::IsFolder(second)} - int{CSystem::IsFolder(first)});
+        if (folders != 0) return Directed(folders, reverse);
+    }
+    if (kind == Size) return CompareSizes(first, second, reverse);
+    if (kind == Modified) return CompareModified(first, second, reverse);
+    return Directed(Sign(CellText(kind, first).CompareNoCase(CellText(kind, second))), reverse);
 }

@@ -31,6 +31,17 @@ public:
     // The text of a column of the kind for the path; a missing file shows
     // its name and the not-found mark in the type column only.
     static CString CellText(Kind kind, const CPathEx& path);
+    // The order of two links in a column of the kind: missing files first
+    // (either direction); in the name column folders before files; sizes
+    // and times by value; other kinds by their texts without case. reverse
+    // turns all but the existence rule round.
+    static int Compare(Kind kind, const CPathEx& first, const CPathEx& second, bool reverse);
+    // -1, 0 or 1 when existence alone orders the two (the rule for columns
+    // of every kind), 0 also when both exist.
+    static int CompareExistence(const CPathEx& first, const CPathEx& second);
+    static int CompareSizes(const CPathEx& first, const CPathEx& second, bool reverse);
+    static int CompareModified(const CPathEx& first, const CPathEx& second, bool reverse);
+
     static CString FilePart(const CPathEx& path);
     static CString FolderPart(const CPathEx& path);
 

@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <filesystem>
+
 #include <string>
 #include <vector>
 
@@ -81,6 +84,36 @@ TEST_F(FileLinkColumns, NamesWithManyByteCharactersComeOutWhole) {
     EXPECT_EQ(Text(CFileLinkColumns::Type, path), "TXT File");
     const std::string home = Home(folder);
     EXPECT_EQ(Text(CFileLinkColumns::LinkTo, path).find(home), 0u) << "the whole folder";
+}
+
+// Files sorted by each kind, in both directions: missing files always come
+// first, folders before files by name, sizes and times by value.
+TEST_F(FileLinkColumns, SortOrderOfEachKind) {
+    const std::string big = MakeFile("b.txt", 5000);
+    const std::string small = MakeFile("C.TXT", 10);
+    MakeFolder("z-folder");
+    const std::string missing = Home("a-missing.txt");
+    const std::string other = Home("d-missing.txt");
+    std::filesystem::last_write_time(m_root / "C.TXT", std::filesystem::last_write_time(m_root / "b.txt") - std::chrono::hours(1));
+    const std::string folderHome = Home("z-folder");
+
+    auto order = [](Kind kind, const std::string& first, const std::string& second, bool reverse) {
+        return CFileLinkColumns::Compare(kind, CPathEx(first.c_str()), CPathEx(second.c_str()), reverse);
+    };
+    for (bool reverse : {false, true}) {
+        const int forward = reverse ? -1 : 1;
+        for (Kind kind : {CFileLinkColumns::Name, CFileLinkColumns::Size, CFileLinkColumns::Type,
+                          CFileLinkColumns::Modified, CFileLinkColumns::LinkTo}) {
+            EXPECT_EQ(order(kind, missing, big, reverse), -1) << kind << reverse;
+            EXPECT_EQ(order(kind, big, missing, reverse), 1) << kind << reverse;
+            EXPECT_EQ(order(kind, missing, other, reverse), 0) << kind << reverse;
+        }
+        EXPECT_EQ(order(CFileLinkColumns::Name, folderHome, small, reverse), -forward) << reverse;
+        EXPECT_EQ(order(CFileLinkColumns::Name, big, small, reverse), -forward) << "b.txt before C.TXT without case";
+        EXPECT_EQ(order(CFileLinkColumns::Size, small, big, reverse), -forward);
+        EXPECT_EQ(order(CFileLinkColumns::Size, big, big, reverse), 0);
+        EXPECT_EQ(order(CFileLinkColumns::Modified, small, big, reverse), -forward) << "older first";
+    }
 }
 
 }  // namespace
