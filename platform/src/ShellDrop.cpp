@@ -55,10 +55,7 @@ UINT DragQueryFileA(HDROP drop, UINT index, LPSTR file, UINT size) {
     return static_cast<UINT>(copied);
 }
 
-std::string DragQueryFilePath(HDROP drop, UINT index) {
-    const std::vector<std::string> paths = PathsOf(drop);
-    return index < paths.size() ? paths[index] : std::string();
-}
+std::vector<std::string> DragQueryFilePaths(HDROP drop) { return PathsOf(drop); }
 
 void DragFinish(HDROP drop) { GlobalFree(reinterpret_cast<HGLOBAL>(drop)); }
 

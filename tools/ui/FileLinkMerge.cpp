@@ -5,6 +5,14 @@
 
 #include "platform/ui/Dialogs.h"
 
+#include <string>
+
+namespace {
+
+constexpr const char* pathFormats[] = {"VNFileData", "HDROP"};
+
+}  // namespace
+
 int CFileLinkMerge::AddFiles(const CStringList& paths, bool& answered, bool& replace) {
     int replaced = 0;
     for (POSITION position = paths.GetHeadPosition(); position != nullptr;) {
@@ -30,4 +38,20 @@ int CFileLinkMerge::AddFiles(const CStringList& paths, bool& answered, bool& rep
     }
     Finished();
     return replaced;
+}
+
+bool CFileLinkMerge::ClipboardOffersPaths(CVNDataTransferMgr& transfer) {
+    for (const char* format : pathFormats)
+        if (transfer.IsClipboardDataAvailable(format) != 0) return true;
+    return false;
+}
+
+void CFileLinkMerge::ReadClipboardPaths(CVNDataTransferMgr& transfer, CStringList& paths) {
+    for (const char* format : pathFormats)
+        if (transfer.IsClipboardDataAvailable(format) != 0) transfer.GetObjectsFromClipboard(paths, format);
+}
+
+void CFileLinkMerge::ReadDroppedPaths(HDROP drop, CStringList& paths) {
+    for (const std::string& path : DragQueryFilePaths(drop)) paths.AddTail(CString(path.c_str()));
+    DragFinish(drop);
 }

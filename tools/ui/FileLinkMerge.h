@@ -4,6 +4,7 @@
 #pragma once
 
 #include "tools/PathEx.h"
+#include "tools/ui/VNDataTransferMgr.h"
 #include "tools/VNTools.h"
 
 class VNTOOLS_API CFileLinkMerge {
@@ -22,6 +23,13 @@ public:
     // Answers the number of links replaced; Cancel stops at once and skips
     // Finished().
     int AddFiles(const CStringList& paths, bool& answered, bool& replace);
+
+    // Whether the clipboard offers paths as "VNFileData" or "HDROP".
+    static bool ClipboardOffersPaths(CVNDataTransferMgr& transfer);
+    // Appends the clipboard's "VNFileData" paths, then its "HDROP" paths.
+    static void ReadClipboardPaths(CVNDataTransferMgr& transfer, CStringList& paths);
+    // Appends every dropped path whole and releases the drop.
+    static void ReadDroppedPaths(HDROP drop, CStringList& paths);
 
 protected:
     // The item linked under the name (compared without case), or -1.

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <memory>
 #include <set>
+#include <string>
 
 namespace {
 
@@ -168,10 +169,7 @@ int CVNDataTransferMgr::GetFilesFromClipboard(CStringList& files, UINT format) {
 }
 
 int CVNDataTransferMgr::RetrieveFileListFromHDrop(HDROP drop, CStringList& files) {
-    const UINT count = DragQueryFileA(drop, 0xFFFFFFFF, nullptr, 0);
-    for (UINT index = 0; index < count; ++index) {
-        files.AddTail(CString(DragQueryFilePath(drop, index).c_str()));
-    }
+    for (const std::string& path : DragQueryFilePaths(drop)) files.AddTail(CString(path.c_str()));
     DragFinish(drop);
     return 1;
 }

@@ -22,9 +22,9 @@ UINT DragQueryFileA(HDROP drop, UINT index, LPSTR file, UINT size);
 inline UINT DragQueryFile(HDROP drop, UINT index, LPSTR file, UINT size) {
     return DragQueryFileA(drop, index, file, size);
 }
-// Our own: the whole path at index (empty past the last), however long it
-// is, so that no path is cut inside a character.
-std::string DragQueryFilePath(HDROP drop, UINT index);
+// Our own: every path of the block whole, however long, so that none is cut
+// inside a character.
+std::vector<std::string> DragQueryFilePaths(HDROP drop);
 // Frees the block.
 void DragFinish(HDROP drop);
 

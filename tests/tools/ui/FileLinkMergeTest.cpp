@@ -1,12 +1,16 @@
 #include "tools/ui/FileLinkMerge.h"
 
-#include "support/TempFolder.h"
+#include "support/TempClipboard.h"
 
+#include "platform/Clipboard.h"
+#include "platform/ShellDrop.h"
 #include "platform/ui/Dialogs.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <deque>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -137,6 +141,60 @@ TEST_F(FileLinkMergeFolders, FoldersAreSkipped) {
     ScriptedLinks links(true);
     EXPECT_EQ(Add(links, {folder.c_str(), file.c_str()}), 0);
     EXPECT_EQ(links.links, std::vector<std::string>{file});
+}
+
+class FileLinkIntake : public TempClipboardTest {
+protected:
+    // Offers paths under each format at once, as another program may.
+    void Offer(const std::vector<std::pair<UINT, CStringList*>>& formats) {
+        ASSERT_TRUE(OpenClipboard(nullptr));
+        EmptyClipboard();
+        for (const auto& [format, paths] : formats) SetClipboardData(format, m_transfer.ConvertFileListToHDrop(*paths));
+        CloseClipboard();
+    }
+
+    CVNDataTransferMgr m_transfer;
+};
+
+TEST_F(FileLinkIntake, PastingTakesTheLibrarysFormatThenDroppedFiles) {
+    CStringList own;
+    own.AddTail("C:\\A\\x.txt");
+    own.AddTail("C:\\A\\y.txt");
+    CStringList dropped;
+    dropped.AddTail("C:\\B\\X.txt");
+    dropped.AddTail("C:\\B\\z.txt");
+    EXPECT_FALSE(CFileLinkMerge::ClipboardOffersPaths(m_transfer));
+    Offer({{RegisterClipboardFormatA("VNFileData"), &own}, {CF_HDROP, &dropped}});
+    ASSERT_TRUE(CFileLinkMerge::ClipboardOffersPaths(m_transfer));
+
+    CStringList pasted;
+    CFileLinkMerge::ReadClipboardPaths(m_transfer, pasted);
+    ScriptedLinks links(true);
+    links.script = {yes};
+    bool answered = false;
+    bool replace = true;
+    EXPECT_EQ(links.AddFiles(pasted, answered, replace), 1);
+    EXPECT_EQ(links.links, (std::vector<std::string>{"C:\\A\\y.txt", "C:\\B\\X.txt", "C:\\B\\z.txt"}));
+    EXPECT_EQ(links.asked, std::vector<std::string>{"X.txt"}) << "duplicates between the formats are confirmed";
+
+    Offer({{CF_HDROP, &dropped}});
+    CStringList only;
+    CFileLinkMerge::ReadClipboardPaths(m_transfer, only);
+    EXPECT_EQ(only.GetCount(), 2);
+}
+
+// Dropped names may be longer than the platform's classic limit and hold
+// characters of several bytes: they are linked whole.
+TEST_F(FileLinkIntake, DroppedPathsAreTakenWhole) {
+    std::string longName = "C:\\dropped\\";
+    while (longName.size() < 400) longName += "\xE6\x96\x87\xE4\xBB\xB6-";
+    longName += ".txt";
+    HGLOBAL block = CreateFileDropBlock({"C:\\a.txt", longName}, 5, 5, GMEM_MOVEABLE);
+    ASSERT_NE(block, nullptr);
+    CStringList paths;
+    CFileLinkMerge::ReadDroppedPaths(reinterpret_cast<HDROP>(block), paths);
+    ASSERT_EQ(paths.GetCount(), 2);
+    EXPECT_EQ(std::string(static_cast<LPCSTR>(paths.GetTail())), longName);
 }
 
 }  // namespace
