@@ -90,3 +90,34 @@ HRESULT CoCreateInstance(REFCLSID clsid, LPUNKNOWN outer, DWORD context, REFIID 
     factory->Release();
     return result;
 }
+
+HRESULT CLSIDFromProgID(LPCOLESTR progId, CLSID* clsid) {
+    if (clsid == nullptr)
+        return E_INVALIDARG;
+    *clsid = GUID_NULL;
+    if (progId == nullptr || *progId == 0)
+        return CO_E_CLASSSTRING;
+    std::string key;
+    for (LPCOLESTR unit = progId; *unit != 0; ++unit) {
+        if (*unit >= 0x80)
+            return CO_E_CLASSSTRING;  // program identifiers are ASCII names
+        key += static_cast<char>(*unit);
+    }
+    key += "\\CLSID";
+    HKEY handle = nullptr;
+    if (RegOpenKeyExA(HKEY_CLASSES_ROOT, key.c_str(), 0, KEY_QUERY_VALUE, &handle) != ERROR_SUCCESS)
+        return CO_E_CLASSSTRING;
+    char text[64] = {};
+    DWORD type = REG_NONE;
+    DWORD size = sizeof text - 1;
+    const LONG read = RegQueryValueExA(handle, nullptr, nullptr, &type, reinterpret_cast<LPBYTE>(text), &size);
+    RegCloseKey(handle);
+    if (read != ERROR_SUCCESS || type != REG_SZ)
+        return CO_E_CLASSSTRING;
+    OLECHAR wide[64] = {};
+    for (size_t i = 0; text[i] != '\0'; ++i)
+        wide[i] = static_cast<unsigned char>(text[i]);
+    return SUCCEEDED(CLSIDFromString(wide, clsid)) ? S_OK : CO_E_CLASSSTRING;
+}
+
+HRESULT OleRun(LPUNKNOWN object) { return object == nullptr ? E_INVALIDARG : S_OK; }

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+IMPLEMENT_DYNAMIC(CException, CObject)
+
 BOOL CException::GetErrorMessage(LPSTR text, UINT maxLength, UINT* helpContext) const
 {
     if (helpContext != nullptr)

@@ -192,7 +192,25 @@ const TypeLibraryDescription* ModuleTypeLibrary(HMODULE module) {
     return static_cast<const TypeLibraryDescription*>(LockResource(LoadResource(module, resource)));
 }
 
+bool HoldsText(const std::string& key, const char* name, const std::string& value) {
+    HKEY handle = nullptr;
+    if (RegOpenKeyExA(HKEY_CLASSES_ROOT, key.c_str(), 0, KEY_QUERY_VALUE, &handle) != ERROR_SUCCESS)
+        return false;
+    std::string stored(value.size() + 1, '\0');
+    DWORD type = REG_NONE;
+    DWORD size = static_cast<DWORD>(stored.size());
+    const bool same = RegQueryValueExA(handle, name, nullptr, &type, reinterpret_cast<BYTE*>(stored.data()), &size) ==
+                          ERROR_SUCCESS &&
+                      type == REG_SZ && size == stored.size() && stored.compare(0, value.size(), value) == 0;
+    RegCloseKey(handle);
+    return same;
+}
+
+// A registration already in place is left unwritten: every write is a
+// transaction of the store, and modules register at every load.
 bool SetKeyText(const std::string& key, const char* name, const std::string& value) {
+    if (HoldsText(key, name, value))
+        return true;
     HKEY handle = nullptr;
     if (RegCreateKeyExA(HKEY_CLASSES_ROOT, key.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS, nullptr,
                         &handle, nullptr) != ERROR_SUCCESS)

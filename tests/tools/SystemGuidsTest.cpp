@@ -5,9 +5,11 @@
 
 #include "platform/Module.h"
 
+#include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -104,6 +106,30 @@ TEST_F(SystemGuidsTest, TypeLibraryChecksFollowTheRegistration) {
     EXPECT_FALSE(CSystem::DoesKeyExist(HKEY_CLASSES_ROOT, libraryKey));
     EXPECT_FALSE(CSystem::DoesKeyExist(HKEY_CLASSES_ROOT, interfaceKey));
     EXPECT_FALSE(CSystem::DoesTypeLibSupportInterface(registrationModule, IID_ITestWidget, true, nullptr));
+}
+
+// A registration already in the store is not written again (modules register
+// at every load); one that differs is.
+TEST_F(SystemGuidsTest, RegisteringAgainRewritesOnlyWhatDiffers) {
+    ASSERT_EQ(CSystem::RegisterFile(registrationModule, true), 0);
+    const CVNPath win32Key = "TypeLib\\{" + CSystem::GetGUIDStringFromGUID(LIBID_TestRegistration) + "}\\1.0\\0\\win32";
+    const auto lastWrite = [&] {
+        HKEY key = nullptr;
+        FILETIME time{};
+        EXPECT_EQ(RegOpenKeyA(HKEY_CLASSES_ROOT, win32Key, &key), ERROR_SUCCESS);
+        RegQueryInfoKeyA(key, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                         nullptr, &time);
+        RegCloseKey(key);
+        return (static_cast<ULONGLONG>(time.dwHighDateTime) << 32) | time.dwLowDateTime;
+    };
+    const ULONGLONG first = lastWrite();
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    ASSERT_EQ(CSystem::RegisterFile(registrationModule, true), 0);
+    EXPECT_EQ(lastWrite(), first);
+
+    CSystem::SetRegistryValueString(HKEY_CLASSES_ROOT, win32Key, "", "C:\\elsewhere.so");
+    ASSERT_EQ(CSystem::RegisterFile(registrationModule, true), 0);
+    EXPECT_EQ(Text(CSystem::QueryRegistryValueString(HKEY_CLASSES_ROOT, win32Key, "", "")), Text(registrationModule));
 }
 
 TEST_F(SystemGuidsTest, TypeLibraryFailures) {

@@ -204,3 +204,9 @@ constexpr DWORD CLSCTX_REMOTE_SERVER = 0x10;
 constexpr DWORD CLSCTX_ALL = CLSCTX_INPROC_SERVER | CLSCTX_INPROC_HANDLER | CLSCTX_LOCAL_SERVER | CLSCTX_REMOTE_SERVER;
 HRESULT CoGetClassObject(REFCLSID clsid, DWORD context, LPVOID serverInfo, REFIID iid, LPVOID* object);
 HRESULT CoCreateInstance(REFCLSID clsid, LPUNKNOWN outer, DWORD context, REFIID iid, LPVOID* object);
+// The class a program identifier names: the default value of
+// HKEY_CLASSES_ROOT\<progId>\CLSID; CO_E_CLASSSTRING and GUID_NULL when there is none.
+HRESULT CLSIDFromProgID(LPCOLESTR progId, CLSID* clsid);
+// An in-process object runs once it is made (there are no embedded objects to
+// start): S_OK for any object, E_INVALIDARG for none.
+HRESULT OleRun(LPUNKNOWN object);

@@ -9,6 +9,7 @@
 #include "platform/Collections.h"
 
 class CException : public CObject {
+    DECLARE_DYNAMIC(CException)
 public:
     // Copies the message, cut to maxLength - 1 bytes, into text and the help
     // context into *helpContext when asked. FALSE and an empty text when the

@@ -1,0 +1,60 @@
+// Late-bound calls on the engine's objects, and the engine pair that an
+// operation runs on.
+#pragma once
+
+#include "platform/ComCall.h"
+#include "platform/String.h"
+
+#include <functional>
+
+// The cabinet engine and layout manager of an operation, with the dispatch
+// identifiers in which engines differ.
+struct EngineSet {
+    IDispatch* engine;
+    IDispatch* layoutManager;
+    DISPID fileItem;     // Item of a file group's Files
+    DISPID cabinetSave;  // Save of the cabinet
+};
+
+// The loaded engine's two global objects.
+EngineSet CurrentEngine();
+
+// The object a property gives; none when the result holds no object, which
+// then fails at its first use (E_POINTER).
+template <class... A>
+IDispatchPtr GetObjectOf(IDispatch* object, DISPID id, const A&... arguments) {
+    const _variant_t result = ComGet(object, id, arguments...);
+    return result.vt == VT_DISPATCH ? IDispatchPtr(result.pdispVal) : IDispatchPtr();
+}
+
+// The object a method answers, as GetObjectOf.
+template <class... A>
+IDispatchPtr CallForObject(IDispatch* object, DISPID id, const A&... arguments) {
+    const _variant_t result = ComMethod(object, id, arguments...);
+    return result.vt == VT_DISPATCH ? IDispatchPtr(result.pdispVal) : IDispatchPtr();
+}
+
+inline LONG GetLong(IDispatch* object, DISPID id) { return static_cast<LONG>(ComGet(object, id)); }
+
+inline CString GetText(IDispatch* object, DISPID id) {
+    const _bstr_t text = static_cast<_bstr_t>(ComGet(object, id));
+    return CString(static_cast<LPCSTR>(text) ? static_cast<LPCSTR>(text) : "");
+}
+
+// Raises a COM error with a description of our own.
+[[noreturn]] void RaiseError(HRESULT result, const CString& description);
+
+// The cabinet engine's error number of an incompatible cabinet version.
+constexpr HRESULT kIncompatibleCABVersion = static_cast<HRESULT>(0x80040200 + 150);
+
+// Opens the cabinet with the engine's OpenCAB and runs work on it. A COM
+// error is reported with ReportEngineError on the engine pair and its exit
+// code answered; when OpenCAB itself refuses an incompatible version and
+// olderEngine is given, olderEngine's answer is returned instead.
+int RunOnCabinet(const EngineSet& engine, LPCSTR cabinetPath, LPCSTR password,
+                 const std::function<void(IDispatch* cabinet)>& work,
+                 const std::function<int()>& olderEngine = nullptr);
+
+// Prints the error's description and, for the engine's own errors, the
+// system error text its error object holds; answers the exit code.
+int ReportEngineError(const _com_error& error, const EngineSet& engine);

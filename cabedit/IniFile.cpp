@@ -1,0 +1,392 @@
+#include "IniFile.h"
+
+#include "platform/Archive.h"
+#include "platform/Errors.h"
+#include "platform/Files.h"
+#include "platform/Handles.h"
+#include "tools/StringEx.h"
+#include "tools/System.h"
+
+#include <climits>
+#include <cstdlib>
+#include <new>
+#include <string>
+
+IMPLEMENT_SERIAL(CIniFile, CObject, VERSIONABLE_SCHEMA | 1)
+
+namespace {
+
+constexpr char kLineEnd[] = "\r\n";
+
+// The file's bytes up to its first zero byte; false with the last error set.
+bool LoadText(HANDLE file, CString& text) {
+    LARGE_INTEGER size{};
+    if (!GetFileSizeEx(file, &size))
+        return false;
+    // Positions in the text are ints: a bigger file cannot be held.
+    if (size.QuadPart > INT_MAX - static_cast<LONGLONG>(sizeof(kLineEnd))) {
+        SetLastError(ERROR_FILE_TOO_LARGE);
+        return false;
+    }
+    std::string bytes;
+    try {
+        bytes.resize(static_cast<size_t>(size.QuadPart));
+    } catch (const std::bad_alloc&) {
+        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+        return false;
+    }
+    DWORD done = 0;
+    if (!ReadFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &done, nullptr))
+        return false;
+    // Only what was read counts, should the file have shrunk meanwhile.
+    bytes.resize(done);
+    text = bytes.c_str();
+    return true;
+}
+
+bool IsTrueText(const CString& value) {
+    return value.CompareNoCase("Yes") == 0 || value.CompareNoCase("1") == 0 || value.CompareNoCase("True") == 0;
+}
+
+// The path made absolute in the home form, whose folders the path classes
+// know, also for a native path; as given when it does not fit.
+CVNPath FullPath(const CVNPath& path) {
+    char full[MAX_PATH];
+    const DWORD length = GetFullPathNameA(path, MAX_PATH, full, nullptr);
+    return length == 0 || length >= MAX_PATH ? path : CVNPath(full);
+}
+
+bool WriteAll(LPCSTR path, const CString& text) {
+    const HANDLE file = CreateFileA(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return false;
+    DWORD done = 0;
+    const bool written = WriteFile(file, static_cast<LPCSTR>(text), static_cast<DWORD>(text.GetLength()), &done,
+                                   nullptr) != FALSE;
+    const DWORD error = ::GetLastError();
+    const bool closed = CloseHandle(file) != FALSE;
+    if (!written)
+        SetLastError(error);
+    return written && closed;
+}
+
+// Writes the text to a new temporary file in folder, then moves it over path.
+bool ReplaceWith(const CVNPath& path, const CString& folder, const CString& text) {
+    char temporary[MAX_PATH];
+    if (GetTempFileNameA(folder.IsEmpty() ? "." : static_cast<LPCSTR>(folder), "INI", 0, temporary) == 0)
+        return false;
+    if (WriteAll(temporary, text) && MoveFileExA(temporary, path, MOVEFILE_REPLACE_EXISTING))
+        return true;
+    const DWORD error = ::GetLastError();
+    DeleteFileA(temporary);
+    SetLastError(error);
+    return false;
+}
+
+}  // namespace
+
+void CIniFile::Serialize(CArchive& archive) {
+    SerializeTable(archive, m_sections, [](CArchive& ar, CIniFileSection& section) { section.Serialize(ar); });
+}
+
+void CIniFile::SetPath(const CVNPath& path, LPCSTR separator) {
+    m_path = path;
+    m_separator = separator;
+}
+
+bool CIniFile::Read(const CVNPath& path, LPCSTR separator, bool keyOnlyOutput) {
+    RemoveAllSections();
+    m_keyOnlyOutput = keyOnlyOutput;
+    SetPath(path, separator);
+    UpdateFileTime();
+    const HANDLE file = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                    nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    CString text;
+    const bool loaded = file != INVALID_HANDLE_VALUE && LoadText(file, text);
+    if (!loaded) {
+        m_lastError = ::GetLastError();
+        if (file != INVALID_HANDLE_VALUE)
+            CloseHandle(file);
+        // The caller reports the thread's last error.
+        SetLastError(m_lastError);
+        return false;
+    }
+    CloseHandle(file);
+    if (!ReadText(text + kLineEnd))
+        return false;
+    m_modified = false;
+    return true;
+}
+
+bool CIniFile::ReadText(const CString& text) {
+    const int last = text.GetLength() - 1;
+    CString current;
+    int position = 0;
+    while (position < last) {
+        const int end = text.Find(kLineEnd, position);
+        if (end < 0)
+            break;
+        const CString line = text.Mid(position, end - position);
+        position = end;
+        while (position < last && (text[position] == '\r' || text[position] == '\n'))
+            ++position;
+        if (!ReadLine(line, current))
+            return false;
+    }
+    return true;
+}
+
+bool CIniFile::ReadLine(const CString& line, CString& current) {
+    if (line.IsEmpty() || line[0] == ';')
+        return true;
+    if (line[0] == '[') {
+        if (line[line.GetLength() - 1] != ']')
+            return false;
+        current = line.Mid(1, line.GetLength() - 2);
+        GetSection(current);
+        return true;
+    }
+    // Entries before any section, or under "[]", make the file malformed.
+    if (current.IsEmpty())
+        return false;
+    CIniFileSection& section = GetSection(current);
+    const int at = m_separator.IsEmpty() ? -1 : line.Find(m_separator);
+    if (at < 0)
+        section.GetValue(line).Empty();
+    else
+        section.GetValue(line.Left(at)) = line.Mid(at + m_separator.GetLength());
+    return true;
+}
+
+CString CIniFile::WrittenText() const {
+    CString text;
+    for (const auto& [name, section] : m_sections.Entries()) {
+        text += "[" + name + "]" + kLineEnd;
+        for (const auto& [key, value] : section.Entries()) {
+            if (m_keyOnlyOutput && value.IsEmpty())
+                text += key + kLineEnd;
+            else
+                text += key + m_separator + value + kLineEnd;
+        }
+        text += kLineEnd;
+    }
+    return text;
+}
+
+bool CIniFile::WriteFailed(const CVNPath& path) {
+    m_lastError = ::GetLastError();
+    m_lastFailedPath = path;
+    m_writing = false;
+    return false;
+}
+
+bool CIniFile::Write(const CVNPath& path, int flags) {
+    m_writing = true;
+    if (flags & kWriteSorted)
+        SortSections();
+    if (path.IsEmpty()) {
+        m_writing = false;
+        return false;
+    }
+    const CVNPath full = FullPath(path);
+    if (!CSystem::VNMakeSureDirectoryPathExists(CPathEx(full)))
+        return WriteFailed(path);
+    if (!ReplaceWith(path, full.GetPath(), WrittenText()))
+        return WriteFailed(path);
+    m_path = path;
+    m_modified = false;
+    UpdateFileTime();
+    m_writing = false;
+    return true;
+}
+
+bool CIniFile::WriteToPath(int flags) { return Write(m_path, flags); }
+
+void CIniFile::SetSeparator(LPCSTR separator) { m_separator = separator; }
+
+CString CIniFile::GetSeparator() const { return m_separator; }
+
+CString CIniFile::GetPath() const { return m_path; }
+
+void CIniFile::AddEntries(LPCSTR sectionName, const CIniFileSection& section) {
+    // A copy: the entries may come from a section of this very file.
+    const auto entries = section.Entries();
+    for (const auto& [key, value] : entries)
+        SetString(sectionName, key, value);
+}
+
+void CIniFile::MergeSections(const CIniFile& other, LPCSTR prefix, LPCSTR format) {
+    const auto sections = other.Sections();
+    for (const auto& [name, section] : sections) {
+        CString target;
+        target.Format(format, prefix, static_cast<LPCSTR>(name));
+        AddEntries(target, section);
+    }
+}
+
+void CIniFile::AddSection(LPCSTR name) { GetSection(name); }
+
+bool CIniFile::MoveKey(LPCSTR section, LPCSTR key, LPCSTR afterKey) {
+    CIniFileSection* found = FindSection(section);
+    if (found == nullptr)
+        return false;
+    m_modified = true;
+    return found->MoveKey(key, afterKey);
+}
+
+const CString* CIniFile::FindValue(LPCSTR section, LPCSTR key) const {
+    const CIniFileSection* found = FindSection(section);
+    return found == nullptr ? nullptr : found->FindValue(key);
+}
+
+CString CIniFile::GetString(LPCSTR section, LPCSTR key, LPCSTR defaultValue) const {
+    const CString* value = FindValue(section, key);
+    return value != nullptr ? *value : CString(defaultValue);
+}
+
+void CIniFile::SetString(LPCSTR section, LPCSTR key, LPCSTR value) {
+    GetSection(section).GetValue(key) = value;
+    m_modified = true;
+}
+
+int CIniFile::GetInt(LPCSTR section, LPCSTR key, int defaultValue) const {
+    const CString* value = FindValue(section, key);
+    return value != nullptr ? atoi(*value) : defaultValue;
+}
+
+void CIniFile::SetInt(LPCSTR section, LPCSTR key, int value) {
+    CString text;
+    text.Format("%d", value);
+    SetString(section, key, text);
+}
+
+bool CIniFile::GetBool(LPCSTR section, LPCSTR key, bool defaultValue) const {
+    const CString* value = FindValue(section, key);
+    return value != nullptr ? IsTrueText(*value) : defaultValue;
+}
+
+void CIniFile::SetBool(LPCSTR section, LPCSTR key, bool value) { SetString(section, key, value ? "Yes" : "No"); }
+
+bool CIniFile::IsModified() const { return m_modified; }
+
+void CIniFile::SetModified(bool modified) { m_modified = modified; }
+
+bool CIniFile::HasFileChanged() const {
+    if (m_writing || m_fileTime.GetTime() == 0 || !CSystem::DoesFileExist(CPathEx(m_path)))
+        return false;
+    CTime created;
+    CTime accessed;
+    CTime written;
+    CSystem::GetFileDateTime(CPathEx(m_path), created, accessed, written);
+    return written != m_fileTime;
+}
+
+void CIniFile::UpdateFileTime() {
+    CTime created;
+    CTime accessed;
+    CTime written;
+    m_fileTime = CSystem::GetFileDateTime(CPathEx(m_path), created, accessed, written) ? written : CTime();
+}
+
+bool CIniFile::SectionExists(LPCSTR name) const { return FindSection(name) != nullptr; }
+
+bool CIniFile::KeyExists(LPCSTR section, LPCSTR key) const { return FindValue(section, key) != nullptr; }
+
+void CIniFile::GetKeys(LPCSTR section, CStringArray& keys) const {
+    if (const CIniFileSection* found = FindSection(section))
+        found->GetKeys(keys);
+}
+
+void CIniFile::GetKeys(LPCSTR section, CStringList& keys) const {
+    if (const CIniFileSection* found = FindSection(section))
+        found->GetKeys(keys);
+}
+
+void CIniFile::GetSectionNames(CStringArray& names) const { AppendNames(m_sections, names); }
+
+void CIniFile::GetSectionNames(CStringList& names) const { AppendNames(m_sections, names); }
+
+namespace {
+template <class Names>
+void AppendPrefixed(const CIniTable<CIniFileSection>& sections, Names& names, LPCSTR prefix) {
+    for (const auto& entry : sections.Entries())
+        if (CStringEx(entry.first).FindNoCase(prefix, 0) == 0)
+            AppendName(names, entry.first);
+}
+}  // namespace
+
+int CIniFile::FindSections(CStringArray& names, LPCSTR prefix) const {
+    AppendPrefixed(m_sections, names, prefix);
+    return static_cast<int>(names.GetSize());
+}
+
+int CIniFile::FindSections(CStringList& names, LPCSTR prefix) const {
+    AppendPrefixed(m_sections, names, prefix);
+    return names.GetCount();
+}
+
+bool CIniFile::RenameSection(LPCSTR oldName, LPCSTR newName) {
+    if (_mbsicmp(reinterpret_cast<const unsigned char*>(oldName), reinterpret_cast<const unsigned char*>(newName)) == 0)
+        return true;
+    if (!m_sections.Rename(oldName, newName))
+        return false;
+    m_modified = true;
+    return true;
+}
+
+bool CIniFile::RenameKey(LPCSTR section, LPCSTR oldKey, LPCSTR newKey) {
+    CIniFileSection* found = FindSection(section);
+    if (found == nullptr || !found->RenameKey(oldKey, newKey))
+        return false;
+    m_modified = true;
+    return true;
+}
+
+void CIniFile::RenameSections(LPCSTR prefix, LPCSTR replacement) {
+    CStringArray names;
+    FindSections(names, prefix);
+    for (int i = 0; i < names.GetSize(); ++i) {
+        CStringEx renamed(names[i]);
+        renamed.ReplaceFirstNoCase(prefix, replacement, 0);
+        RenameSection(names[i], renamed);
+    }
+}
+
+bool CIniFile::RemoveSection(LPCSTR name) {
+    if (!m_sections.Remove(name))
+        return false;
+    m_modified = true;
+    return true;
+}
+
+bool CIniFile::RemoveKey(LPCSTR section, LPCSTR key) {
+    CIniFileSection* found = FindSection(section);
+    if (found == nullptr || !found->RemoveKey(key))
+        return false;
+    m_modified = true;
+    return true;
+}
+
+bool CIniFile::ClearSection(LPCSTR name) {
+    CIniFileSection* found = FindSection(name);
+    if (found == nullptr)
+        return false;
+    found->RemoveAll();
+    m_modified = true;
+    return true;
+}
+
+void CIniFile::RemoveAllSections() { m_sections.RemoveAll(); }
+
+void CIniFile::RemoveSections(LPCSTR prefix) {
+    CStringArray names;
+    FindSections(names, prefix);
+    for (int i = 0; i < names.GetSize(); ++i)
+        RemoveSection(names[i]);
+}
+
+void CIniFile::SortSections() { m_sections.SortByName(); }
+
+DWORD CIniFile::GetLastError() const { return m_lastError; }
+
+CVNPath CIniFile::GetLastFailedPath() const { return m_lastFailedPath; }

@@ -1,0 +1,99 @@
+// An ini file held in memory: sections in the order of first insertion, each
+// with its entries, found by name without case; read from and written to a
+// text file of CR LF lines.
+#pragma once
+
+#include "IniFileSection.h"
+#include "IniTable.h"
+
+#include "platform/Collections.h"
+#include "platform/Object.h"
+#include "platform/String.h"
+#include "platform/Time.h"
+#include "tools/VNPath.h"
+
+class CIniFile : public CObject {
+    DECLARE_SERIAL(CIniFile)
+
+public:
+    // Flag of Write: sort the sections by name first.
+    static constexpr int kWriteSorted = 1;
+
+    CIniFile() = default;
+
+    // The section of that name, appended empty when missing.
+    CIniFileSection& GetSection(LPCSTR name) { return m_sections.GetOrAppend(name); }
+    const auto& Sections() const { return m_sections.Entries(); }
+
+    // A 32-bit 1, the section count, then each name and section; loading
+    // merges into what is there. Path, separator and flags are not stored.
+    void Serialize(CArchive& archive) override;
+
+    virtual void SetPath(const CVNPath& path, LPCSTR separator);
+    // Replaces the content with the file's; false when it cannot be opened
+    // (last error set) or is not well formed.
+    virtual bool Read(const CVNPath& path, LPCSTR separator, bool keyOnlyOutput);
+    virtual bool WriteToPath(int flags);
+    // Writes through a temporary file in the target's folder that replaces
+    // the target once complete, so a failed write leaves the old file.
+    virtual bool Write(const CVNPath& path, int flags);
+    virtual void SetSeparator(LPCSTR separator);
+    virtual CString GetSeparator() const;
+    virtual CString GetPath() const;
+    virtual void AddEntries(LPCSTR sectionName, const CIniFileSection& section);
+    virtual void MergeSections(const CIniFile& other, LPCSTR prefix, LPCSTR format);
+    virtual void AddSection(LPCSTR name);
+    virtual bool MoveKey(LPCSTR section, LPCSTR key, LPCSTR afterKey);
+    virtual CString GetString(LPCSTR section, LPCSTR key, LPCSTR defaultValue) const;
+    virtual void SetString(LPCSTR section, LPCSTR key, LPCSTR value);
+    virtual int GetInt(LPCSTR section, LPCSTR key, int defaultValue) const;
+    virtual void SetInt(LPCSTR section, LPCSTR key, int value);
+    virtual bool GetBool(LPCSTR section, LPCSTR key, bool defaultValue) const;
+    virtual void SetBool(LPCSTR section, LPCSTR key, bool value);
+    virtual bool IsModified() const;
+    virtual void SetModified(bool modified);
+    virtual bool HasFileChanged() const;
+    virtual void UpdateFileTime();
+    virtual bool SectionExists(LPCSTR name) const;
+    virtual bool KeyExists(LPCSTR section, LPCSTR key) const;
+    virtual void GetKeys(LPCSTR section, CStringArray& keys) const;
+    virtual void GetKeys(LPCSTR section, CStringList& keys) const;
+    virtual void GetSectionNames(CStringArray& names) const;
+    virtual void GetSectionNames(CStringList& names) const;
+    virtual int FindSections(CStringArray& names, LPCSTR prefix) const;
+    virtual int FindSections(CStringList& names, LPCSTR prefix) const;
+    virtual bool RenameSection(LPCSTR oldName, LPCSTR newName);
+    virtual bool RenameKey(LPCSTR section, LPCSTR oldKey, LPCSTR newKey);
+    virtual void RenameSections(LPCSTR prefix, LPCSTR replacement);
+    virtual bool RemoveSection(LPCSTR name);
+    virtual bool RemoveKey(LPCSTR section, LPCSTR key);
+    virtual bool ClearSection(LPCSTR name);
+    virtual void RemoveAllSections();
+    virtual void RemoveSections(LPCSTR prefix);
+    virtual void SortSections();
+    virtual DWORD GetLastError() const;
+    virtual CVNPath GetLastFailedPath() const;
+
+private:
+    // Null when the section is missing.
+    CIniFileSection* FindSection(LPCSTR name) { return m_sections.Find(name); }
+    const CIniFileSection* FindSection(LPCSTR name) const { return m_sections.Find(name); }
+    // The key's value, or null when the section or the key is missing.
+    const CString* FindValue(LPCSTR section, LPCSTR key) const;
+    // Handles one line of the text under the current section's name (empty
+    // before the first header); false for a malformed line.
+    bool ReadLine(const CString& line, CString& current);
+    bool ReadText(const CString& text);
+    CString WrittenText() const;
+    bool WriteFailed(const CVNPath& path);
+
+    CIniTable<CIniFileSection> m_sections;
+    CVNPath m_path;
+    bool m_keyOnlyOutput = false;
+    bool m_modified = false;
+    CString m_separator = "=";
+    bool m_writing = false;
+    DWORD m_lastError = 0;
+    CVNPath m_lastFailedPath;
+    CTime m_fileTime;
+};

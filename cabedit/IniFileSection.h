@@ -1,0 +1,39 @@
+// One section of an ini file: its entries, key and value, in the order of
+// first insertion; keys are found without case.
+#pragma once
+
+#include "IniTable.h"
+
+#include "platform/Collections.h"
+#include "platform/Object.h"
+#include "platform/String.h"
+
+class CIniFileSection : public CObject {
+    DECLARE_SERIAL(CIniFileSection)
+
+public:
+    CIniFileSection() = default;
+    CIniFileSection(const CIniFileSection& other) = default;
+    CIniFileSection& operator=(const CIniFileSection& other) = default;
+
+    // The value of key for reading or assignment, appended empty when missing.
+    CString& GetValue(LPCSTR key) { return m_entries.GetOrAppend(key); }
+    // Null when the key is missing.
+    const CString* FindValue(LPCSTR key) const { return m_entries.Find(key); }
+    const auto& Entries() const { return m_entries.Entries(); }
+
+    bool KeyExists(LPCSTR key) const { return m_entries.Find(key) != nullptr; }
+    void GetKeys(CStringArray& keys) const { AppendNames(m_entries, keys); }
+    void GetKeys(CStringList& keys) const { AppendNames(m_entries, keys); }
+    bool RenameKey(LPCSTR oldKey, LPCSTR newKey) { return m_entries.Rename(oldKey, newKey); }
+    bool RemoveKey(LPCSTR key) { return m_entries.Remove(key); }
+    bool MoveKey(LPCSTR key, LPCSTR afterKey) { return m_entries.MoveBehind(key, afterKey); }
+    void RemoveAll() { m_entries.RemoveAll(); }
+
+    // A 32-bit 1, the entry count, then each key and value; loading merges
+    // into what is there.
+    void Serialize(CArchive& archive) override;
+
+private:
+    CIniTable<CString> m_entries;
+};

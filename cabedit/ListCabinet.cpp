@@ -1,0 +1,114 @@
+#include "ListCabinet.h"
+
+#include "OlderEngine.h"
+
+#include <map>
+
+namespace {
+
+// DISPIDs of the calls made here.
+constexpr DISPID kCabinetComponents = 0;
+constexpr DISPID kCabinetFileGroups = 2;
+constexpr DISPID kCollectionCount = 1003;
+constexpr DISPID kCollectionItem = 0;
+constexpr DISPID kSubComponents = 0;
+constexpr DISPID kComponentFileGroups = 12;
+constexpr DISPID kComponentName = 13;
+constexpr DISPID kComponentFullName = 15;
+constexpr DISPID kComponentStyle = 19;
+constexpr DISPID kGroupName = 10;
+constexpr DISPID kGroupFiles = 0;
+constexpr DISPID kFilesCount = 1;
+constexpr DISPID kFileDirectory = 1;
+constexpr DISPID kFileName = 2;
+
+constexpr LONG kPasswordProtected = 1;
+
+// File group name to the name of the component that refers to it.
+using GroupMap = std::map<CString, CString>;
+
+// Calls visit for each item of the collection, reading the count again
+// before every pass as the collection may change under the calls.
+template <class Visit>
+void ForEachItem(IDispatch* collection, DISPID count, DISPID item, Visit visit) {
+    for (LONG i = 1; i <= GetLong(collection, count); ++i)
+        visit(GetObjectOf(collection, item, i));
+}
+
+template <class Visit>
+void ForEachComponent(IDispatch* components, Visit visit) {
+    ForEachItem(components, kCollectionCount, kCollectionItem, visit);
+}
+
+void CollectComponentPasswords(IDispatch* components, CIniFile& ini) {
+    ForEachComponent(components, [&](const IDispatchPtr& component) {
+        if (GetLong(component, kComponentStyle) & kPasswordProtected)
+            ini.GetSection("ComponentPasswords").GetValue(GetText(component, kComponentFullName)).Empty();
+        CollectComponentPasswords(GetObjectOf(component, kSubComponents), ini);
+    });
+}
+
+bool IsSkippedComponent(const CString& name) {
+    return name.Compare("Disk<1>") == 0 || name.Left(6).Compare("<VNUS>") == 0;
+}
+
+void MapComponentFileGroups(IDispatch* components, GroupMap& groups) {
+    ForEachComponent(components, [&](const IDispatchPtr& component) {
+        const CString name = GetText(component, kComponentName);
+        if (IsSkippedComponent(name))
+            return;
+        const IDispatchPtr refs = GetObjectOf(component, kComponentFileGroups);
+        ForEachItem(refs, kCollectionCount, kCollectionItem,
+                    [&](const IDispatchPtr& group) { groups[GetText(group, kGroupName)] = name; });
+        MapComponentFileGroups(GetObjectOf(component, kSubComponents), groups);
+    });
+}
+
+// The groups below every top-level "<Data>" component, not its own.
+void MapDataFileGroups(IDispatch* components, GroupMap& groups) {
+    ForEachComponent(components, [&](const IDispatchPtr& component) {
+        if (GetText(component, kComponentName).Compare("<Data>") == 0)
+            MapComponentFileGroups(GetObjectOf(component, kSubComponents), groups);
+    });
+}
+
+CString ListedText(IDispatch* file, const CString& name) {
+    const CString directory = GetText(file, kFileDirectory);
+    return "\"" + (directory.IsEmpty() ? name : directory + "\\" + name) + "\"";
+}
+
+void ListGroup(IDispatch* group, CIniFileSection& section, DISPID fileItem) {
+    const IDispatchPtr files = GetObjectOf(group, kGroupFiles);
+    int listed = 0;
+    ForEachItem(files, kFilesCount, fileItem, [&](const IDispatchPtr& file) {
+        const CString name = GetText(file, kFileName);
+        if (name.IsEmpty())
+            return;
+        CString key;
+        key.Format("File%d", ++listed);
+        section.GetValue(key) = ListedText(file, name);
+    });
+}
+
+}  // namespace
+
+void ListFileGroups(IDispatch* cabinet, CIniFile& ini, bool listAll, DISPID fileItem) {
+    const IDispatchPtr components = GetObjectOf(cabinet, kCabinetComponents);
+    CollectComponentPasswords(components, ini);
+    GroupMap dataGroups;
+    MapDataFileGroups(components, dataGroups);
+    const IDispatchPtr groups = GetObjectOf(cabinet, kCabinetFileGroups);
+    ForEachItem(groups, kCollectionCount, kCollectionItem, [&](const IDispatchPtr& group) {
+        const CString name = GetText(group, kGroupName);
+        if (listAll || dataGroups.count(name) != 0)
+            ListGroup(group, ini.GetSection(name), fileItem);
+    });
+}
+
+int ListCabinet(LPCSTR cabinetPath, LPCSTR password, CIniFile& ini, bool listAll) {
+    const EngineSet engine = CurrentEngine();
+    return RunOnCabinet(
+        engine, cabinetPath, password,
+        [&](IDispatch* cabinet) { ListFileGroups(cabinet, ini, listAll, engine.fileItem); },
+        [&] { return ListCabinetOldEngine(cabinetPath, password, ini); });
+}

@@ -1,0 +1,40 @@
+// Adding, extracting and removing the files that the ini exchange file lists,
+// with the cabinet saved onto a new layout in place of the old one.
+#pragma once
+
+#include "EngineCalls.h"
+#include "IniFile.h"
+
+// Operation codes of the command line.
+enum Operation : int {
+    opNone = 0,
+    opList = 1,
+    opAdd = 2,
+    opExtract = 3,
+    opRemove = 4,
+};
+
+// Answers 0 or an exit code after reporting the error.
+int ModifyCabinet(LPCSTR cabinetPath, LPCSTR password, CIniFile& ini, int operation, LPCSTR layoutPath);
+
+// The work on a cabinet that the engine has opened: the layouts, the
+// listed files and, for add and remove, the saves. Raises COM errors.
+void ModifyOpenCabinet(const EngineSet& engine, IDispatch* cabinet, LPCSTR cabinetPath, CIniFile& ini,
+                       int operation, LPCSTR layoutPath);
+
+// The base name of the cabinet's own files: setup1.hdr gives setup.
+CString CabinetBaseName(const CString& cabinetPath);
+
+// A file on a disk that the new layout replaces: it begins with the base name
+// (without case) and ends in "cab" or "hdr" (with case).
+bool IsOwnFile(const CString& name, const CString& baseName);
+
+// Carries the old layout's disks over: reserved bytes, and every file that is
+// no own file of the cabinet; own files are marked for removal.
+void CopyDiskImages(IDispatch* oldLayout, IDispatch* newLayout, const CString& baseName);
+
+// Unlocks the components named in section ComponentPasswords.
+void ApplyComponentPasswords(IDispatch* components, CIniFile& ini);
+
+// The passwords, then every file-group section's entries.
+void ProcessFileGroupSections(IDispatch* cabinet, CIniFile& ini, int operation, DISPID fileItem);

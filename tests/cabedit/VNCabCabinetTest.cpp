@@ -1,0 +1,282 @@
+// The program run as a process on cabinets that the engine writes: listings
+// byte for byte, add, extract and remove read back file by file, the engine's
+// errors, and cabinets that stay as they were after a failure.
+#include "VNCabProcess.h"
+
+#include "Tessaro/module/SaveClient.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <map>
+
+namespace {
+
+using namespace save_client;
+
+constexpr DISPID kComponentNewPassword = 20;
+constexpr DISPID kCabinetNewPassword = 15;
+constexpr DISPID kLayoutSave = 4;
+constexpr DISPID kDiskAddFile = 5;
+constexpr LONG kFileCopy = 1;
+
+const Contents kFiles = {{"DataOwn", {{"own.txt", "own"}}},
+                         {"Program", {{"a.txt", "alpha"}, {"sub\\b.bin", std::string(70000, 'b')}}},
+                         {"Extras", {{"e.txt", "extra"}}},
+                         {"Runtime", {{"r.dll", "runtime"}}},
+                         {"Disk", {{"setup.ini", "[setup]"}}}};
+
+const std::string kInfo = "[VNCAB Info]\r\nProduct=VNCAB\r\nVersion=2.0\r\n\r\n";
+const std::string kPasswords = "[ComponentPasswords]\r\n<Data>\\Program=\r\n\r\n";
+
+// Every file of the folder, by relative name, with its bytes.
+std::map<std::string, std::string> Snapshot(const std::filesystem::path& folder) {
+    std::map<std::string, std::string> files;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder))
+        if (entry.is_regular_file())
+            files[std::filesystem::relative(entry.path(), folder).string()] = ReadWhole(entry.path());
+    return files;
+}
+
+class VNCabCabinet : public SaveTest {
+protected:
+    // The cabinet disk/media1.hdr with its layout.bin: "<Data>" holds the
+    // protected component Program (groups Program and Empty) with Extras below
+    // it, and the components "<VNUS>Runtime" and "Disk<1>"; "<Data>" itself
+    // refers to DataOwn. Foreign files lie on the disk beside it.
+    void SetUp() override {
+        SaveTest::SetUp();
+        IDispatchPtr cabinet = NewCabinet();
+        const IDispatchPtr data = AddComponent(cabinet, "<Data>", {"DataOwn"});
+        const IDispatchPtr program = AddBelow(cabinet, data, "Program", {"Program", "Empty"});
+        AddBelow(cabinet, program, "Extras", {"Extras"});
+        AddBelow(cabinet, data, "<VNUS>Runtime", {"Runtime"});
+        AddBelow(cabinet, data, "Disk<1>", {"Disk"});
+        AddFiles(cabinet, kFiles);
+        ComMethod(program, kComponentNewPassword, "", "secret");
+        if (!m_mediaPassword.empty())
+            ComMethod(cabinet, kCabinetNewPassword, "", m_mediaPassword.c_str());
+        const IDispatchPtr layout = NewLayout("disk");
+        SaveAs(cabinet, "work\\media", layout);
+        const IDispatchPtr disk = Dispatch(ComGet(Dispatch(ComGet(layout, layoutDisks)), collItem, int16_t{1}));
+        for (const char* foreign : {"readme.txt", "media9.CAB", "mediaset.cab"})
+            ComMethod(disk, kDiskAddFile, Source(foreign).c_str(), foreign, kFileCopy);
+        ComMethod(layout, kLayoutSave);
+    }
+
+    IDispatchPtr AddBelow(IDispatch* cabinet, IDispatch* parent, const char* name,
+                          std::initializer_list<const char*> groups) {
+        const IDispatchPtr component =
+            Dispatch(ComMethod(Dispatch(ComGet(parent, compSubComponents)), collAdd, name));
+        for (const char* group : groups) {
+            Group(cabinet, group);
+            ComMethod(Dispatch(ComGet(component, compFileGroups)), collAdd, group);
+        }
+        return component;
+    }
+
+    VNCabRun Run(std::vector<std::string> arguments) {
+        arguments.insert(arguments.begin(), Native("disk/media1.hdr"));
+        std::filesystem::create_directories(m_root / "cwd");
+        return RunVNCab(arguments, m_root / "cwd", m_root);
+    }
+
+    // An ini file for -a, -x or -r: the info section, then sections.
+    std::string Ini(const std::string& sections) {
+        std::ofstream(Native("list.ini"), std::ios::binary) << kInfo << sections;
+        return "-i" + Native("list.ini");
+    }
+
+    // The cabinet as a fresh open sees it, with Program unlocked.
+    IDispatchPtr OpenUnlocked() {
+        IDispatchPtr cabinet = Open("disk\\media1.hdr");
+        const IDispatchPtr program = Dispatch(ComGet(Dispatch(ComGet(cabinet, cabComponents)), collItem, "<Data>\\Program"));
+        ComPut(program, kComponentPassword, "secret");
+        return cabinet;
+    }
+
+    // The names that the layout file lists on disk 1.
+    std::vector<std::string> LayoutFiles() {
+        const IDispatchPtr layout = Dispatch(ComMethod(m_manager, kOpenLayout, Home("disk/layout.bin").c_str()));
+        const IDispatchPtr files =
+            Dispatch(ComGet(Dispatch(ComGet(Dispatch(ComGet(layout, layoutDisks)), collItem, int16_t{1})), diskFiles));
+        std::vector<std::string> names;
+        for (LONG i = 1; i <= ComGet(files, 1).lVal; ++i)
+            names.push_back(Text(ComGet(files, 2, i)));
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+    static constexpr DISPID kComponentPassword = 16;
+    static constexpr DISPID kOpenLayout = 3;
+    std::string m_mediaPassword;
+};
+
+const std::string kUnlock = "[ComponentPasswords]\r\n<Data>\\Program=secret\r\n\r\n";
+
+TEST_F(VNCabCabinet, ListsTheDataFileGroupsOrAllOfThem) {
+    VNCabRun run = Run({"-l", "-i" + Native("out/list.ini")});
+    ASSERT_EQ(run.exitCode, 0) << run.errors;
+    EXPECT_EQ(run.errors, "");
+    EXPECT_EQ(run.output, "");
+    EXPECT_EQ(ReadNative(m_root / "out/list.ini"),
+              kInfo + kPasswords + "[Program]\r\nFile1=\"a.txt\"\r\nFile2=\"sub\\b.bin\"\r\n\r\n[Empty]\r\n\r\n" +
+                  "[Extras]\r\nFile1=\"e.txt\"\r\n\r\n");
+
+    run = Run({"/LX", "-i" + Native("out/list.ini")});
+    ASSERT_EQ(run.exitCode, 0) << run.errors;
+    EXPECT_EQ(ReadNative(m_root / "out/list.ini"),
+              kInfo + kPasswords + "[Program]\r\nFile1=\"a.txt\"\r\nFile2=\"sub\\b.bin\"\r\n\r\n" +
+                  "[Runtime]\r\nFile1=\"r.dll\"\r\n\r\n[Empty]\r\n\r\n[Disk]\r\nFile1=\"setup.ini\"\r\n\r\n" +
+                  "[DataOwn]\r\nFile1=\"own.txt\"\r\n\r\n[Extras]\r\nFile1=\"e.txt\"\r\n\r\n");
+}
+
+TEST_F(VNCabCabinet, AddSavesInPlaceAndTheLayoutKeepsTheForeignFiles) {
+    std::ofstream(Native("new.txt")) << "new content";
+    const VNCabRun run = Run({"-a", Ini(kUnlock + "[Program]\r\nFile1=\"added\\new.txt\",\"" + Native("new.txt") +
+                                        "\"\r\n[Extras]\r\nX=\"e2.txt\",\"" + Native("new.txt") + "\"\r\n")});
+    ASSERT_EQ(run.exitCode, 0) << run.errors;
+    EXPECT_EQ(run.errors, "");
+    Contents expected = kFiles;
+    expected["Program"]["added\\new.txt"] = "new content";
+    expected["Extras"]["e2.txt"] = "new content";
+    ExpectContents(OpenUnlocked(), expected);
+
+    // Own files of the cabinet that the save did not write again are gone;
+    // a name with an upper-case extension is no own file.
+    const auto disk = Snapshot(m_root / "disk");
+    EXPECT_EQ(disk.count("mediaset.cab"), 0u);
+    EXPECT_EQ(disk.count("media9.CAB"), 1u);
+    EXPECT_EQ(disk.count("readme.txt"), 1u);
+    EXPECT_EQ(LayoutFiles(), (std::vector<std::string>{"media1.cab", "media1.hdr", "media9.CAB", "readme.txt"}));
+}
+
+TEST_F(VNCabCabinet, ExtractWritesEveryListedFileAndChangesNothingElse) {
+    std::filesystem::create_directories(m_root / "out");
+    std::ofstream(m_root / "out" / "a.txt") << "a longer old content";
+    const auto before = Snapshot(m_root / "disk");
+    const VNCabRun run = Run({"-x", Ini(kUnlock + "[Program]\r\nFile1=\"a.txt\",\"" + Native("out") +
+                                        "/\"\r\nFile2=\"sub\\b.bin\"\r\n[extras]\r\nFile1=\"e.txt\" , \" " +
+                                        Native("e copy.txt") + "\"\r\n")});
+    ASSERT_EQ(run.exitCode, 0) << run.errors;
+    EXPECT_EQ(ReadNative(m_root / "out" / "a.txt"), "alpha");
+    EXPECT_EQ(ReadNative(m_root / "cwd" / "sub" / "b.bin"), kFiles.at("Program").at("sub\\b.bin"));
+    EXPECT_EQ(ReadNative(m_root / "e copy.txt"), "extra");
+    EXPECT_EQ(Snapshot(m_root / "disk"), before);
+}
+
+TEST_F(VNCabCabinet, RemoveSavesTheCabinetWithoutTheFiles) {
+    // The password section is found without case, and is no file group.
+    const std::string passwords = "[componentPASSWORDS]\r\n<data>\\program=secret\r\n";
+    const VNCabRun run = Run({"-r", Ini(passwords + "[Program]\r\nFile1=\"sub\\b.bin\"\r\n[Runtime]\r\n" +
+                                        "File1=\"r.dll\"\r\n[DataOwn]\r\n")});
+    ASSERT_EQ(run.exitCode, 0) << run.errors;
+    Contents expected = kFiles;
+    expected["Program"].erase("sub\\b.bin");
+    // The engine keeps a nameless item where a group's last file was.
+    expected.erase("Runtime");
+    ExpectContents(OpenUnlocked(), expected);
+    ASSERT_EQ(Run({"-l", "-i" + Native("after.ini")}).exitCode, 0);
+    EXPECT_EQ(ReadNative(m_root / "after.ini"),
+              kInfo + kPasswords + "[Program]\r\nFile1=\"a.txt\"\r\n\r\n[Empty]\r\n\r\n[Extras]\r\nFile1=\"e.txt\"\r\n\r\n");
+}
+
+// A failing run reports the engine's error and its number, and leaves every
+// file of the disk as it was.
+struct FailureCase {
+    const char* name;
+    std::function<void(const std::filesystem::path& disk)> damage;
+    std::vector<std::string> options;
+    std::string sections;
+    int exitCode;
+    std::string description;
+};
+
+class VNCabFailure : public VNCabCabinet, public ::testing::WithParamInterface<FailureCase> {};
+
+TEST_P(VNCabFailure, ReportsTheEngineErrorAndChangesNothing) {
+    GetParam().damage(m_root / "disk");
+    const auto before = Snapshot(m_root / "disk");
+    std::vector<std::string> arguments = GetParam().options;
+    arguments.push_back(Ini(GetParam().sections));
+    const VNCabRun run = Run(arguments);
+    EXPECT_EQ(run.exitCode, GetParam().exitCode);
+    EXPECT_EQ(run.errors.rfind("\nError:\t" + GetParam().description, 0), 0u) << run.errors;
+    EXPECT_EQ(run.errors.substr(run.errors.size() - 2), "\n\n");
+    EXPECT_EQ(Snapshot(m_root / "disk"), before);
+}
+
+void Nothing(const std::filesystem::path&) {}
+
+void Remove(const std::filesystem::path& disk, const char* name) { std::filesystem::remove(disk / name); }
+
+void Truncate(const std::filesystem::path& disk, const char* name, size_t size) {
+    std::filesystem::resize_file(disk / name, size);
+}
+
+const std::string kProgramFile = "[Program]\r\nFile1=\"a.txt\"\r\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, VNCabFailure,
+    ::testing::Values(
+        FailureCase{"NoCabinet", [](const auto& d) { Remove(d, "media1.hdr"); Remove(d, "media1.cab"); }, {"-x"},
+                    "", 103, "Could not open CAB file"},
+        FailureCase{"NoLayoutFile", [](const auto& d) { Remove(d, "layout.bin"); }, {"-x"}, "", 147,
+                    "Could not load"},
+        FailureCase{"DamagedLayoutFile", [](const auto& d) { Truncate(d, "layout.bin", 20); }, {"-a"}, "", 147,
+                    "Could not load"},
+        FailureCase{"NoSuchGroup", Nothing, {"-x"}, "[Program]\r\n[NoSuchGroup]\r\n", 120, ""},
+        FailureCase{"NoSuchFile", Nothing, {"-r"}, "[Extras]\r\nFile1=\"missing.txt\"\r\n", 120, ""},
+        FailureCase{"WrongComponentPassword", Nothing, {"-a"},
+                    "[ComponentPasswords]\r\n<Data>\\Program=wrong\r\n\r\n" + kProgramFile, 148,
+                    "Invalid password for feature"},
+        FailureCase{"LockedComponent", Nothing, {"-x"}, kProgramFile, 149, "Access to feature(s) denied"},
+        FailureCase{"MissingVolume", [](const auto& d) { Remove(d, "media1.cab"); }, {"-x"},
+                    "[Extras]\r\nFile1=\"e.txt\",\"x.txt\"\r\n", 118, "Could not find CAB file"},
+        FailureCase{"DamagedHeader", [](const auto& d) { Truncate(d, "media1.hdr", 100); }, {"-r"}, "", 112, ""},
+        FailureCase{"MissingSource", Nothing, {"-a"}, "[Extras]\r\nFile1=\"n.txt\",\"missing.txt\"\r\n", 105,
+                    "Could not find file"},
+        FailureCase{"TooLongEntry", Nothing, {"-a"}, "[Extras]\r\nFile1=\"" + std::string(260, 'n') + "\"\r\n", 2,
+                    "A file or path is longer than 259 characters"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+class VNCabProtectedMedia : public VNCabCabinet {
+protected:
+    VNCabProtectedMedia() { m_mediaPassword = "media"; }
+};
+
+TEST_F(VNCabProtectedMedia, NeedsTheMediaPassword) {
+    VNCabRun run = Run({"-lx", "-i" + Native("list.ini")});
+    EXPECT_EQ(run.exitCode, 142);
+    EXPECT_FALSE(std::filesystem::exists(m_root / "list.ini"));
+    run = Run({"-lx", "-pmedia", "-i" + Native("list.ini")});
+    EXPECT_EQ(run.exitCode, 0) << run.errors;
+    EXPECT_TRUE(std::filesystem::exists(m_root / "list.ini"));
+}
+
+TEST_F(VNCabCabinet, AFailedExtractionLeavesTheDestinationAsItWas) {
+    std::filesystem::create_directories(m_root / "cwd");
+    std::ofstream(m_root / "cwd" / "x.txt") << "old";
+    std::filesystem::remove(m_root / "disk" / "media1.cab");
+    const VNCabRun run = Run({"-x", Ini("[Extras]\r\nFile1=\"e.txt\",\"x.txt\"\r\n")});
+    EXPECT_EQ(run.exitCode, 118) << run.errors;
+    EXPECT_EQ(ReadNative(m_root / "cwd" / "x.txt"), "old");
+}
+
+TEST_F(VNCabCabinet, AListingThatCannotBeWrittenGivesMessage11) {
+    std::ofstream(Native("file")) << "in the way";
+    const VNCabRun run = Run({"-l", "-i" + Native("file/list.ini")});
+    EXPECT_EQ(run.exitCode, 4);
+    EXPECT_EQ(run.errors.rfind("\nCould not open \"" + Native("file/list.ini") + "\"\n", 0), 0u) << run.errors;
+}
+
+TEST_F(VNCabCabinet, AFailedListingLeavesTheIniFileAsItWas) {
+    std::ofstream(Native("list.ini")) << "keep";
+    std::filesystem::remove(m_root / "disk" / "media1.hdr");
+    const VNCabRun run = Run({"-l", "-i" + Native("list.ini")});
+    EXPECT_NE(run.exitCode, 0);
+    EXPECT_EQ(ReadNative(m_root / "list.ini"), "keep");
+}
+
+}  // namespace
