@@ -1,6 +1,7 @@
 #include "platform/ui/Dialog.h"
 
 #include "platform/Module.h"
+#include "platform/ResourceChain.h"
 #include "platform/ui/WinThread.h"
 
 #include "WindowCreation.h"
@@ -59,11 +60,13 @@ const DialogTemplate* CDialog::FindTemplate()
         return &*m_template;
     if (m_lpszTemplateName == nullptr)
         return nullptr;
-    HRSRC resource = FindResourceA(nullptr, m_lpszTemplateName, dialogResourceType);
+    // Templates of libraries that joined the resource search are found too.
+    HMODULE module = AfxFindResourceHandle(m_lpszTemplateName, dialogResourceType);
+    HRSRC resource = FindResourceA(module, m_lpszTemplateName, dialogResourceType);
     if (resource == nullptr)
         return nullptr;
-    const void* data = LockResource(LoadResource(nullptr, resource));
-    m_template = ParseDialogTemplate(data, SizeofResource(nullptr, resource));
+    const void* data = LockResource(LoadResource(module, resource));
+    m_template = ParseDialogTemplate(data, SizeofResource(module, resource));
     return m_template ? &*m_template : nullptr;
 }
 
