@@ -3,7 +3,7 @@
 
 #include "platform/Module.h"
 
-VN_STRING_TABLE({AFX_IDP_FAILED_TO_LAUNCH_HELP, "Failed to launch help."})
+VN_STRING_TABLE({AFX_IDS_ALLFILTER, "All Files (*.*)"}, {AFX_IDP_FAILED_TO_LAUNCH_HELP, "Failed to launch help."})
 
 namespace {
 
@@ -18,9 +18,14 @@ HMODULE FrameworkModule()
 
 }  // namespace
 
-int AfxMessageBox(UINT prompt, UINT type, UINT helpId)
+CString AfxFrameworkString(UINT id)
 {
     char text[512] = "";
-    LoadStringA(FrameworkModule(), prompt, text, sizeof(text));
-    return AfxMessageBox(text, type, helpId == static_cast<UINT>(-1) ? prompt : helpId);
+    LoadStringA(FrameworkModule(), id, text, sizeof(text));
+    return CString(text);
+}
+
+int AfxMessageBox(UINT prompt, UINT type, UINT helpId)
+{
+    return AfxMessageBox(AfxFrameworkString(prompt), type, helpId == static_cast<UINT>(-1) ? prompt : helpId);
 }

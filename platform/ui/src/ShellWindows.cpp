@@ -1,6 +1,7 @@
 // The shell's windows the platform library loads this library for: the
 // folder browser, the properties sheet of a file, and the window facts that
 // code without the window layer asks for (ShellDialogs.h).
+#include "BuiltDialogs.h"
 #include "platform/ShellDialogs.h"
 #include "platform/ShellInfo.h"
 #include "platform/Files.h"
@@ -23,30 +24,14 @@ constexpr UINT browseListId = 0x3002;
 constexpr UINT browseStatusId = 0x3003;
 constexpr char parentFolder[] = "..";
 
-constexpr DWORD childStyle = WS_CHILD | WS_VISIBLE;
-constexpr DWORD dialogStyle = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_CENTER | DS_SETFONT;
-
 DialogItemTemplate Item(DWORD id, const char* className, const char* text, DWORD style, RECT rect)
 {
-    DialogItemTemplate item;
-    item.id = id;
-    item.windowClass.text = className;
-    item.title.text = text;
-    item.style = childStyle | style;
-    item.rect = rect;
-    return item;
+    return BuiltDialogItem(id, className, text, style, rect);
 }
 
 DialogTemplate Dialog(const char* title, RECT rect)
 {
-    DialogTemplate dialog;
-    dialog.style = dialogStyle;
-    dialog.rect = rect;
-    dialog.title = title;
-    dialog.hasFont = true;
-    dialog.pointSize = 8;
-    dialog.faceName = "MS Sans Serif";
-    return dialog;
+    return BuiltDialog(title, rect, "MS Sans Serif");
 }
 
 std::string LastUnit(const std::string& path)
