@@ -1,6 +1,7 @@
 #include "tools/ui/FileLinkMerge.h"
 
 #include "tools/System.h"
+#include "tools/ui/DialogConfirmReplaceLink.h"
 #include "tools/ui/FileLinkColumns.h"
 
 #include "platform/ui/Dialogs.h"
@@ -10,6 +11,7 @@
 namespace {
 
 constexpr const char* pathFormats[] = {"VNFileData", "HDROP"};
+constexpr UINT IDS_LINK_NAME_TAKEN = 28016;
 
 }  // namespace
 
@@ -54,4 +56,14 @@ void CFileLinkMerge::ReadClipboardPaths(CVNDataTransferMgr& transfer, CStringLis
 void CFileLinkMerge::ReadDroppedPaths(HDROP drop, CStringList& paths) {
     for (const std::string& path : DragQueryFilePaths(drop)) paths.AddTail(CString(path.c_str()));
     DragFinish(drop);
+}
+
+CFileLinkMerge::Answer CFileLinkMerge::AskReplaceLink(CWnd* parent, const CString& name) {
+    CString format;
+    LoadResourceString(IDS_LINK_NAME_TAKEN, format);
+    CString message;
+    message.Format(format, static_cast<LPCSTR>(name));
+    CDialogConfirmReplaceLink dialog(parent, CString(), message, CString());
+    const int result = static_cast<int>(dialog.DoModal());
+    return {result, dialog.GetAllFlag()};
 }

@@ -5,6 +5,8 @@
 
 #include "tools/PathEx.h"
 #include "tools/ui/VNDataTransferMgr.h"
+
+#include "platform/ui/Wnd.h"
 #include "tools/VNTools.h"
 
 class VNTOOLS_API CFileLinkMerge {
@@ -23,6 +25,10 @@ public:
     // Answers the number of links replaced; Cancel stops at once and skips
     // Finished().
     int AddFiles(const CStringList& paths, bool& answered, bool& replace);
+
+    // Asks, over parent, whether a link to a file of the name replaces the
+    // one linked from another folder.
+    static Answer AskReplaceLink(CWnd* parent, const CString& name);
 
     // Whether the clipboard offers paths as "VNFileData" or "HDROP".
     static bool ClipboardOffersPaths(CVNDataTransferMgr& transfer);

@@ -1,6 +1,8 @@
 #include "tools/ui/FileLinkMerge.h"
 
+#include "ControlTestSupport.h"
 #include "support/TempClipboard.h"
+#include "tools/ui/DialogConfirmReplaceLink.h"
 
 #include "platform/Clipboard.h"
 #include "platform/ShellDrop.h"
@@ -198,3 +200,47 @@ TEST_F(FileLinkIntake, DroppedPathsAreTakenWhole) {
 }
 
 }  // namespace
+
+namespace {
+
+struct ConfirmCase {
+    UINT button;
+    CFileLinkMerge::Answer answer;
+};
+
+// Clicks the button of the confirmation once its modal loop runs, and keeps
+// the message it showed.
+UINT g_button = 0;
+std::string g_message;
+
+void ClickInConfirmation(HWND, UINT, UINT_PTR timer, DWORD) {
+    HWND dialog = GetActiveWindow();
+    if (dialog == nullptr || GetDlgItem(dialog, IDC_VN_REPLACE_MESSAGE) == nullptr) return;
+    KillTimer(nullptr, timer);
+    char text[2048] = {};
+    GetDlgItemTextA(dialog, IDC_VN_REPLACE_MESSAGE, text, sizeof text);
+    g_message = text;
+    PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(g_button, BN_CLICKED), 0);
+}
+
+class FileLinkConfirmation : public ControlTest, public testing::WithParamInterface<ConfirmCase> {};
+
+}  // namespace
+
+// Names are shown as they are: long, of many-byte characters, or holding
+// what looks like a format.
+TEST_P(FileLinkConfirmation, AsksWithTheNameAndAnswersTheButton) {
+    const std::string name = "%s %n \xE6\x96\x87\xE4\xBB\xB6 " + std::string(300, 'y') + ".txt";
+    g_button = GetParam().button;
+    g_message.clear();
+    SetTimer(nullptr, 0, 0, ClickInConfirmation);
+    const CFileLinkMerge::Answer answer = CFileLinkMerge::AskReplaceLink(&m_parent, name.c_str());
+    EXPECT_EQ(answer.result, GetParam().answer.result);
+    EXPECT_EQ(answer.all, GetParam().answer.all);
+    EXPECT_EQ(g_message, "The control already contains a link to a file with the name '" + name + "'.");
+}
+
+INSTANTIATE_TEST_SUITE_P(Buttons, FileLinkConfirmation,
+                         testing::Values(ConfirmCase{IDYES, yes}, ConfirmCase{IDC_VN_YES_TO_ALL, yesToAll},
+                                         ConfirmCase{IDNO, no}, ConfirmCase{IDC_VN_NO_TO_ALL, noToAll},
+                                         ConfirmCase{IDCANCEL, {IDCANCEL, false}}));
