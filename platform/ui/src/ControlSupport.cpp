@@ -2,8 +2,6 @@
 
 #include "platform/ui/Input.h"
 
-#include <algorithm>
-#include <cstring>
 #include <string>
 
 namespace controls {
@@ -99,20 +97,6 @@ RECT PaintScope::Client() const
     RECT client{};
     GetClientRect(m_window, &client);
     return client;
-}
-
-int CopyTextTo(const std::string& text, LPSTR buffer, int capacity)
-{
-    if (buffer == nullptr || capacity <= 0)
-        return 0;
-    size_t length = std::min(text.size(), static_cast<size_t>(capacity) - 1);
-    // Never leave the lead bytes of a multibyte character without its trail.
-    if (length < text.size())
-        while (length > 0 && (static_cast<unsigned char>(text[length]) & 0xC0) == 0x80)
-            --length;
-    std::memcpy(buffer, text.data(), length);
-    buffer[length] = '\0';
-    return static_cast<int>(length);
 }
 
 void RegisterStandardControls()

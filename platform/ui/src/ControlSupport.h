@@ -52,9 +52,6 @@ bool FontMessage(HWND control, HFONT& font, UINT message, WPARAM wParam, LPARAM 
 UINT FontHeight(HFONT font);
 // The control's text as its window text.
 std::string WindowText(HWND window);
-// text into a buffer of capacity bytes, cut at a character's start when it is
-// too long and always ended with a zero byte; the bytes copied.
-int CopyTextTo(const std::string& text, LPSTR buffer, int capacity);
 
 // BeginPaint/EndPaint with the control's font selected.
 class PaintScope {

@@ -45,7 +45,7 @@ void Apply(HeaderItem& item, const HDITEMA& info)
 void Read(const HeaderItem& item, HDITEMA& info)
 {
     if (info.mask & HDI_TEXT)
-        CopyTextTo(item.text, info.pszText, info.cchTextMax);
+        CopyTextToBuffer(item.text, info.pszText, info.cchTextMax);
     if (info.mask & HDI_WIDTH)
         info.cxy = item.width;
     if (info.mask & HDI_FORMAT)

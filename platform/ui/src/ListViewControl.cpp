@@ -202,7 +202,8 @@ std::string ItemText(HWND list, ListViewState& state, int item, int column)
         auto index = static_cast<size_t>(column);
         return index < entry.texts.size() ? entry.texts[index] : std::string();
     }
-    std::string buffer(1024, '\0');
+    // Room for the longest path of the file system.
+    std::string buffer(4096, '\0');
     NMLVDISPINFOA info{};
     info.item.mask = LVIF_TEXT;
     info.item.iItem = item;
@@ -318,7 +319,7 @@ bool GetItem(HWND list, ListViewState& state, LVITEMA& info)
         if (entry.textCallback && info.iSubItem == 0 && info.pszText != nullptr)
             info.pszText = LPSTR_TEXTCALLBACKA;
         else
-            CopyTextTo(ItemText(list, state, info.iItem, info.iSubItem), info.pszText, info.cchTextMax);
+            CopyTextToBuffer(ItemText(list, state, info.iItem, info.iSubItem), info.pszText, info.cchTextMax);
     }
     if (info.iSubItem == 0) {
         if (info.mask & LVIF_IMAGE)
@@ -909,7 +910,7 @@ bool ItemMessage(HWND list, ListViewState& state, UINT message, WPARAM wParam, L
         auto* info = reinterpret_cast<LVITEMA*>(lParam);
         if (info == nullptr || !Valid(state, wParam))
             return answer = 0, true;
-        answer = CopyTextTo(ItemText(list, state, static_cast<int>(wParam), info->iSubItem), info->pszText,
+        answer = CopyTextToBuffer(ItemText(list, state, static_cast<int>(wParam), info->iSubItem), info->pszText,
                             info->cchTextMax);
         return true;
     }

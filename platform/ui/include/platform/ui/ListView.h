@@ -5,6 +5,8 @@
 #include "platform/ui/Controls.h"
 #include "platform/ui/Gdi.h"
 
+#include <string>
+
 inline constexpr LPCSTR WC_LISTVIEWA = "SysListView32";
 inline constexpr LPCSTR WC_HEADERA = "SysHeader32";
 
@@ -297,3 +299,7 @@ struct NMHEADERA {
     HDITEMA* pitem;
 };
 using NMHEADER = NMHEADERA;
+
+// text into a caller's buffer of capacity bytes, cut between characters when
+// it is too long and always ended with a zero byte; the bytes copied.
+int CopyTextToBuffer(const std::string& text, LPSTR buffer, int capacity);
