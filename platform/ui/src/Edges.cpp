@@ -130,6 +130,23 @@ void CloseGlyph(HDC dc, const RECT& rect, COLORREF color) {
     }
 }
 
+// The classic grip: diagonal ridges towards the bottom-right corner, each a
+// highlight line and two shadow lines.
+void SizeGrip(HDC dc, const RECT& rect) {
+    FillColor(dc, rect, GetSysColor(COLOR_3DFACE));
+    const int size = std::min(rect.right - rect.left, rect.bottom - rect.top);
+    const auto diagonal = [&](int distance, COLORREF color) {
+        for (int step = 0; step <= distance; ++step)
+            FillColor(dc, {rect.right - 1 - step, rect.bottom - 1 - distance + step, rect.right - step,
+                           rect.bottom - distance + step}, color);
+    };
+    for (int distance = 1; distance + 2 < size; distance += 4) {
+        diagonal(distance, GetSysColor(COLOR_3DHIGHLIGHT));
+        diagonal(distance + 1, GetSysColor(COLOR_3DSHADOW));
+        diagonal(distance + 2, GetSysColor(COLOR_3DSHADOW));
+    }
+}
+
 }  // namespace
 
 BOOL DrawEdge(HDC dc, LPRECT rect, UINT edge, UINT flags) {
@@ -161,6 +178,10 @@ BOOL DrawFrameControl(HDC dc, LPRECT rect, UINT type, UINT state) {
         CheckBox(dc, inner, state);
         return TRUE;
     case DFC_SCROLL:
+        if ((state & 0xF) == DFCS_SCROLLSIZEGRIP) {
+            SizeGrip(dc, inner);
+            return TRUE;
+        }
         PushButton(dc, inner, state);
         Arrow(dc, inner, ScrollDirection(state), GlyphColor(state));
         return TRUE;
