@@ -55,6 +55,8 @@ UINT DragQueryFileA(HDROP drop, UINT index, LPSTR file, UINT size) {
     return static_cast<UINT>(copied);
 }
 
+std::vector<std::string> DragQueryFilePaths(HDROP drop) { return PathsOf(drop); }
+
 void DragFinish(HDROP drop) { GlobalFree(reinterpret_cast<HGLOBAL>(drop)); }
 
 HGLOBAL CreateFileDropBlock(const std::vector<std::string>& paths, LONG x, LONG y, UINT flags) {

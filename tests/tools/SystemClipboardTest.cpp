@@ -1,7 +1,7 @@
 #include "tools/System.h"
 
 #include "support/ChildProcess.h"
-#include "support/TempFolder.h"
+#include "support/TempClipboard.h"
 #include "tools/VNStringList.h"
 
 #include "platform/Clipboard.h"
@@ -12,17 +12,8 @@
 
 namespace {
 
-// Each test has a clipboard of its own.
-class SystemClipboardTest : public TempTreeTest {
+class SystemClipboardTest : public TempClipboardTest {
 protected:
-    void SetUp() override {
-        TempTreeTest::SetUp();
-        setenv("VN_CLIPBOARD", (m_root / "clipboard").c_str(), 1);
-    }
-    void TearDown() override {
-        unsetenv("VN_CLIPBOARD");
-        TempTreeTest::TearDown();
-    }
 
     static std::string ClipboardText(UINT format) {
         if (!OpenClipboard(nullptr)) return "<not opened>";

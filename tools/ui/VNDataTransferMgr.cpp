@@ -9,6 +9,7 @@
 #include <cstring>
 #include <memory>
 #include <set>
+#include <string>
 
 namespace {
 
@@ -17,7 +18,6 @@ constexpr char dropFormat[] = "HDROP";
 constexpr DWORD streamMarker = 0xFFFFFFFF;
 constexpr DWORD currentVersion = 3;
 constexpr UINT archiveBuffer = 4096;
-constexpr UINT longestPath = 259;
 
 // The clipboard format of a file list's format name, or 0.
 UINT FileListFormat(const char* format) {
@@ -169,12 +169,7 @@ int CVNDataTransferMgr::GetFilesFromClipboard(CStringList& files, UINT format) {
 }
 
 int CVNDataTransferMgr::RetrieveFileListFromHDrop(HDROP drop, CStringList& files) {
-    const UINT count = DragQueryFileA(drop, 0xFFFFFFFF, nullptr, 0);
-    for (UINT index = 0; index < count; ++index) {
-        char path[longestPath + 1] = {};
-        DragQueryFileA(drop, index, path, sizeof path);
-        files.AddTail(CString(path));
-    }
+    for (const std::string& path : DragQueryFilePaths(drop)) files.AddTail(CString(path.c_str()));
     DragFinish(drop);
     return 1;
 }

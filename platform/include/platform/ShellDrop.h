@@ -22,6 +22,9 @@ UINT DragQueryFileA(HDROP drop, UINT index, LPSTR file, UINT size);
 inline UINT DragQueryFile(HDROP drop, UINT index, LPSTR file, UINT size) {
     return DragQueryFileA(drop, index, file, size);
 }
+// Our own: every path of the block whole, however long, so that none is cut
+// inside a character.
+std::vector<std::string> DragQueryFilePaths(HDROP drop);
 // Frees the block.
 void DragFinish(HDROP drop);
 

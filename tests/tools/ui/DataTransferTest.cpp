@@ -221,4 +221,23 @@ TEST_F(DataTransfer, DropBlocksThatRunPastTheirEndGiveWhatLiesWithin) {
     EXPECT_TRUE(none.IsEmpty());
 }
 
+// Paths may be as long as the file system allows and hold any bytes it
+// does: they come back whole, never cut inside a character.
+TEST_F(DataTransfer, LongPathsWithManyByteCharactersComeBackWhole) {
+    std::string deep = "/tmp";
+    while (deep.size() < 600) deep += "/\xC3\xA9t\xC3\xA9-\xE6\x96\x87\xE4\xBB\xB6";
+    const std::string name = deep + "/\xF0\x9F\x93\x84 report \xC3\xBC.txt";
+    for (const char* format : {"HDROP", "VNFileData"}) {
+        CStringList files;
+        files.AddTail(name.c_str());
+        files.AddTail("/tmp/short");
+        ASSERT_EQ(m_manager.PutObjectsOnClipboard(files, format), 1) << format;
+        CStringList back;
+        ASSERT_EQ(m_manager.GetObjectsFromClipboard(back, format), 1) << format;
+        ASSERT_EQ(back.GetCount(), 2) << format;
+        EXPECT_EQ(std::string(static_cast<LPCSTR>(back.GetHead())), name) << format;
+        EXPECT_STREQ(static_cast<LPCSTR>(back.GetTail()), "/tmp/short") << format;
+    }
+}
+
 }  // namespace
