@@ -71,6 +71,8 @@ public:
 
     // The new item's index, or -1.
     int InsertItem(const COMBOBOXEXITEM* item) { return Int(CBEM_INSERTITEM, 0, reinterpret_cast<LPARAM>(item)); }
+    // The owner-drawn deletion hook stays reachable beside the item deletion.
+    using CComboBox::DeleteItem;
     // The number of items left, or CB_ERR.
     int DeleteItem(int index) { return Int(CBEM_DELETEITEM, static_cast<WPARAM>(index)); }
     BOOL GetItem(COMBOBOXEXITEM* item) { return Int(CBEM_GETITEM, 0, reinterpret_cast<LPARAM>(item)); }
