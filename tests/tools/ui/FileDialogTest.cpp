@@ -1,26 +1,12 @@
-#include "ControlTestSupport.h"
+#include "FileDialogTestSupport.h"
 #include "tools/ui/VNFileDialogOpen.h"
 #include "tools/ui/VNFileDialogSave.h"
 
-#include "platform/Files.h"
-#include "platform/ui/Window.h"
-
-#include <filesystem>
-#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
 
 namespace {
-
-// The entries of a filter: texts up to the empty one.
-std::vector<std::string> FilterEntries(LPCSTR filter)
-{
-    std::vector<std::string> entries;
-    for (const char* at = filter; at != nullptr && *at != '\0'; at += entries.back().size() + 1)
-        entries.emplace_back(at);
-    return entries;
-}
 
 struct FilterCase {
     LPCSTR filter;
@@ -75,23 +61,12 @@ protected:
     }
 };
 
-class FileDialog : public ControlTest {
+class FileDialog : public FileDialogFolderTest {
 protected:
     void SetUp() override
     {
-        ControlTest::SetUp();
-        std::string pattern = (std::filesystem::temp_directory_path() / "filedialog-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        folder = pattern;
-        for (const char* name : {"a.txt", "b.txt", "c.log"})
-            std::ofstream(folder / name) << name;
-        std::filesystem::create_directories(folder / "sub");
-        ToHomePath(folder.c_str(), home);
-    }
-    void TearDown() override
-    {
-        std::filesystem::remove_all(folder);
-        ControlTest::TearDown();
+        FileDialogFolderTest::SetUp();
+        MakeFolder("filedialog", {"a.txt", "b.txt", "c.log"}, {"sub"});
     }
 
     static int Find(HWND frame, const char* name)
@@ -99,17 +74,6 @@ protected:
         auto any = static_cast<WPARAM>(-1);
         return static_cast<int>(
             SendDlgItemMessageA(frame, lst1, LB_FINDSTRINGEXACT, any, reinterpret_cast<LPARAM>(name)));
-    }
-    static std::vector<std::string> Listed(HWND frame)
-    {
-        std::vector<std::string> names;
-        auto count = SendDlgItemMessageA(frame, lst1, LB_GETCOUNT, 0, 0);
-        for (int i = 0; i < count; ++i) {
-            char name[MAX_PATH] = {};
-            SendDlgItemMessageA(frame, lst1, LB_GETTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(name));
-            names.emplace_back(name);
-        }
-        return names;
     }
     // The user picks the filter, then files in the list, then OK.
     static void PostTypeChange(HWND frame, int index)
@@ -127,9 +91,6 @@ protected:
         PostMessageA(frame, WM_COMMAND, MAKEWPARAM(lst1, LBN_SELCHANGE), reinterpret_cast<LPARAM>(list));
     }
     static void PostCommand(HWND frame, int id) { PostMessageA(frame, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), 0); }
-
-    std::filesystem::path folder;
-    std::string home;
 };
 
 TEST_F(FileDialog, OpensTheFileOfTheChosenTypeAndTellsEachStepInOrder)
@@ -140,7 +101,7 @@ TEST_F(FileDialog, OpensTheFileOfTheChosenTypeAndTellsEachStepInOrder)
     std::vector<std::string> textList;
     std::vector<std::string> logList;
     dialog.script = [&](HWND frame) {
-        textList = Listed(frame);
+        textList = ListedNames(frame);
         PostTypeChange(frame, 1);
         PostSelection(frame, {2}, false);
         PostCommand(frame, IDOK);
