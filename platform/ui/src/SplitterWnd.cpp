@@ -4,6 +4,7 @@
 #include "platform/ui/Metrics.h"
 
 #include <algorithm>
+#include <initializer_list>
 
 namespace {
 
@@ -23,6 +24,15 @@ bool IsIntersection(int hit)
 {
     return hit >= CSplitterWnd::splitterIntersection1 && hit <= CSplitterWnd::splitterIntersection225;
 }
+
+// What moves only from side to side; everything else the first tracker shows moves up and down.
+bool MovesSideways(int hit)
+{
+    return IsColumnBar(hit) || hit == CSplitterWnd::hSplitterBox;
+}
+
+// How far an arrow key moves the trackers.
+constexpr int keyboardStep = 8;
 
 // Sizes the rows or columns along space: each its ideal size within what is
 // left, the last one the rest; one below its minimum is not shown.
@@ -121,6 +131,146 @@ BOOL CSplitterWnd::CreateStatic(CWnd* parent, int rows, int columns, DWORD style
                     parent->m_hWnd, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)));
 }
 
+BOOL CSplitterWnd::Create(CWnd* parent, int maxRows, int maxColumns, SIZE sizeMin, DWORD style, UINT id)
+{
+    if (maxRows < 1 || maxRows > 2 || maxColumns < 1 || maxColumns > 2) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    m_nMaxRows = maxRows;
+    m_nMaxCols = maxColumns;
+    m_sizeMin = sizeMin;
+    if (!CreateStatic(parent, 1, 1, style | SPLS_DYNAMIC_SPLIT, id))
+        return FALSE;
+    CWnd* pane = MakeDynamicPane(0, 0);
+    if (pane != nullptr)
+        m_dynamicPanes.emplace_back(pane);
+    if (pane == nullptr || !CreateView(0, 0, pane, CSize(0, 0))) {
+        DestroyWindow();
+        return FALSE;
+    }
+    return TRUE;
+}
+
+CWnd* CSplitterWnd::MakeDynamicPane(int, int)
+{
+    return new CWnd;
+}
+
+bool CSplitterWnd::IsDynamic() const
+{
+    return m_hWnd != nullptr && (GetStyle() & SPLS_DYNAMIC_SPLIT) != 0;
+}
+
+bool CSplitterWnd::CanSplit(bool rows) const
+{
+    return IsDynamic() && (rows ? GetRowCount() < m_nMaxRows : GetColumnCount() < m_nMaxCols);
+}
+
+BOOL CSplitterWnd::SplitRow(int cyBefore)
+{
+    return SplitLine(true, cyBefore);
+}
+
+BOOL CSplitterWnd::SplitColumn(int cxBefore)
+{
+    return SplitLine(false, cxBefore);
+}
+
+// A new last row or column, its panes from MakeDynamicPane; both parts keep
+// at least the minimum size.
+BOOL CSplitterWnd::SplitLine(bool rows, int before)
+{
+    if (!CanSplit(rows))
+        return FALSE;
+    CRect inside;
+    GetInsideRect(inside);
+    int total = rows ? inside.Height() : inside.Width();
+    int minimum = rows ? m_sizeMin.cy : m_sizeMin.cx;
+    if (before < minimum || total - before - (rows ? m_cySplitter : m_cxSplitter) < minimum)
+        return FALSE;
+    Info& info = rows ? m_rowInfo : m_columnInfo;
+    info.back().nIdealSize = before;
+    info.emplace_back();
+    int line = static_cast<int>(info.size()) - 1;
+    int across = rows ? GetColumnCount() : GetRowCount();
+    for (int other = 0; other < across; ++other) {
+        int row = rows ? line : other;
+        int column = rows ? other : line;
+        CWnd* pane = MakeDynamicPane(row, column);
+        if (pane != nullptr)
+            m_dynamicPanes.emplace_back(pane);
+        if (pane == nullptr || !CreateView(row, column, pane, CSize(0, 0))) {
+            DeleteLine(rows, line);
+            return FALSE;
+        }
+    }
+    return TRUE;
+}
+
+void CSplitterWnd::DeleteRow(int row)
+{
+    DeleteLine(true, row);
+}
+
+void CSplitterWnd::DeleteColumn(int column)
+{
+    DeleteLine(false, column);
+}
+
+// Destroys the panes of one row or column (deleting those the splitter made)
+// and gives the following panes the ids of their new places.
+void CSplitterWnd::DeleteLine(bool rows, int index)
+{
+    Info& info = rows ? m_rowInfo : m_columnInfo;
+    if (index < 0 || index >= static_cast<int>(info.size()) || info.size() < 2)
+        return;
+    int across = rows ? GetColumnCount() : GetRowCount();
+    for (int other = 0; other < across; ++other) {
+        HWND pane = ::GetDlgItem(m_hWnd, rows ? IdFromRowCol(index, other) : IdFromRowCol(other, index));
+        if (pane == nullptr)
+            continue;
+        auto owned = std::find_if(m_dynamicPanes.begin(), m_dynamicPanes.end(),
+                                  [pane](const std::unique_ptr<CWnd>& made) { return made->m_hWnd == pane; });
+        if (owned != m_dynamicPanes.end())
+            m_dynamicPanes.erase(owned);
+        else
+            ::DestroyWindow(pane);
+    }
+    for (int line = index + 1; line < static_cast<int>(info.size()); ++line) {
+        for (int other = 0; other < across; ++other) {
+            int from = rows ? IdFromRowCol(line, other) : IdFromRowCol(other, line);
+            int to = rows ? IdFromRowCol(line - 1, other) : IdFromRowCol(other, line - 1);
+            if (HWND pane = ::GetDlgItem(m_hWnd, from))
+                ::SetWindowLongPtr(pane, GWLP_ID, to);
+        }
+    }
+    info.erase(info.begin() + index);
+    RecalcLayout();
+}
+
+// After a drag in a dynamic splitter: a row or column left smaller than the
+// minimum goes.
+void CSplitterWnd::DeleteLinesBelowMinimum(bool rows)
+{
+    const Info& info = rows ? m_rowInfo : m_columnInfo;
+    int minimum = rows ? m_sizeMin.cy : m_sizeMin.cx;
+    for (size_t i = 0; IsDynamic() && info.size() > 1 && i < info.size(); ++i) {
+        if (info[i].nCurSize < minimum) {
+            DeleteLine(rows, static_cast<int>(i));
+            return;
+        }
+    }
+}
+
+BOOL CSplitterWnd::DoKeyboardSplit()
+{
+    if (!CanSplit(true) && !CanSplit(false))
+        return FALSE;
+    StartTracking(bothSplitterBox);
+    return m_bTracking ? TRUE : FALSE;
+}
+
 BOOL CSplitterWnd::CreateView(int row, int column, CWnd* pane, SIZE sizeInit)
 {
     if (m_hWnd == nullptr || pane == nullptr || row < 0 || column < 0 || row >= GetRowCount() ||
@@ -196,6 +346,24 @@ BOOL CSplitterWnd::IsChildPane(CWnd* window, int* row, int* column) const
 void CSplitterWnd::GetInsideRect(CRect& rect) const
 {
     GetClientRect(&rect);
+    if (CanSplit(true))
+        rect.right = std::max(rect.left, rect.right - GetSystemMetrics(SM_CXVSCROLL));
+    if (CanSplit(false))
+        rect.bottom = std::max(rect.top, rect.bottom - GetSystemMetrics(SM_CYHSCROLL));
+}
+
+// A split box: at the top of the strip on the right, or the left of the strip at the bottom.
+CRect CSplitterWnd::BoxRect(int hit) const
+{
+    CRect client;
+    GetClientRect(&client);
+    CRect inside;
+    GetInsideRect(inside);
+    if (hit == vSplitterBox && CanSplit(true))
+        return CRect(inside.right, client.top, client.right, client.top + m_cySplitter);
+    if (hit == hSplitterBox && CanSplit(false))
+        return CRect(client.left, inside.bottom, client.left + m_cxSplitter, client.bottom);
+    return CRect();
 }
 
 CRect CSplitterWnd::CellRect(int row, int column) const
@@ -232,6 +400,10 @@ void CSplitterWnd::RecalcLayout()
 
 int CSplitterWnd::HitTest(CPoint point) const
 {
+    for (int box : {vSplitterBox, hSplitterBox}) {
+        if (BoxRect(box).PtInRect(point))
+            return box;
+    }
     CRect inside;
     GetInsideRect(inside);
     if (!inside.PtInRect(point))
@@ -260,6 +432,11 @@ void CSplitterWnd::GetHitRect(int hit, CRect& rect) const
         auto bar = static_cast<size_t>(hit - hSplitterBar1);
         int left = inside.left + StartOf(m_columnInfo, bar, m_cxSplitter) + m_columnInfo[bar].nCurSize;
         rect = CRect(left, inside.top, left + m_cxSplitter, inside.bottom);
+    } else if (hit == vSplitterBox && CanSplit(true)) {
+        // The bar a split would make, starting at the top.
+        rect = CRect(inside.left, inside.top, inside.right, inside.top + m_cySplitter);
+    } else if (hit == hSplitterBox && CanSplit(false)) {
+        rect = CRect(inside.left, inside.top, inside.left + m_cxSplitter, inside.bottom);
     }
 }
 
@@ -285,6 +462,11 @@ void CSplitterWnd::BeginTracking(int hit)
     // may already be queued.
     CPoint cursor(static_cast<LPARAM>(GetMessagePos()));
     ScreenToClient(&cursor);
+    bool keyboard = hit == bothSplitterBox;
+    if (keyboard && !CanSplit(false))
+        hit = vSplitterBox;
+    else if (keyboard && !CanSplit(true))
+        hit = hSplitterBox;
     if (IsIntersection(hit)) {
         int crossing = hit - splitterIntersection1;
         GetHitRect(vSplitterBar1 + crossing / 15, m_rectTracker);
@@ -292,6 +474,18 @@ void CSplitterWnd::BeginTracking(int hit)
         GetHitRect(hSplitterBar1 + crossing % 15, m_rectTracker2);
         m_ptTrackOffset = CPoint(cursor.x - m_rectTracker2.left, offsetY);
         m_bTracking2 = true;
+    } else if (keyboard) {
+        // Both trackers (or the one box that can split) in the middle, moved by the keys.
+        m_bTracking2 = hit == bothSplitterBox;
+        GetHitRect(hit == hSplitterBox ? hSplitterBox : vSplitterBox, m_rectTracker);
+        GetHitRect(hSplitterBox, m_rectTracker2);
+        CPoint centre = m_rectLimit.CenterPoint();
+        if (MovesSideways(hit))
+            m_rectTracker.OffsetRect(centre.x - m_rectTracker.Width() / 2 - m_rectTracker.left, 0);
+        else
+            m_rectTracker.OffsetRect(0, centre.y - m_rectTracker.Height() / 2 - m_rectTracker.top);
+        m_rectTracker2.OffsetRect(centre.x - m_rectTracker2.Width() / 2 - m_rectTracker2.left, 0);
+        m_ptTrackOffset = CPoint(0, 0);
     } else {
         GetHitRect(hit, m_rectTracker);
         m_ptTrackOffset = CPoint(cursor.x - m_rectTracker.left, cursor.y - m_rectTracker.top);
@@ -338,7 +532,7 @@ void CSplitterWnd::MoveTrackers(CPoint point)
     int left = point.x - m_ptTrackOffset.x;
     int top = point.y - m_ptTrackOffset.y;
     CRect moved = m_rectTracker;
-    if (IsColumnBar(m_htTrack))
+    if (MovesSideways(m_htTrack))
         moved.OffsetRect(ClampedStart(left, m_rectLimit.left, m_rectLimit.right, moved.Width()) - moved.left, 0);
     else
         moved.OffsetRect(0, ClampedStart(top, m_rectLimit.top, m_rectLimit.bottom, moved.Height()) - moved.top);
@@ -368,15 +562,25 @@ void CSplitterWnd::StopTracking(BOOL accept)
         return;
     CRect inside;
     GetInsideRect(inside);
+    int top = m_rectTracker.top - inside.top;
+    int left = (m_bTracking2 ? m_rectTracker2.left : m_rectTracker.left) - inside.left;
     if (IsRowBar(hit)) {
-        TrackRowSize(m_rectTracker.top - inside.top, hit - vSplitterBar1);
+        TrackRowSize(top, hit - vSplitterBar1);
     } else if (IsColumnBar(hit)) {
-        TrackColumnSize(m_rectTracker.left - inside.left, hit - hSplitterBar1);
+        TrackColumnSize(left, hit - hSplitterBar1);
     } else if (IsIntersection(hit)) {
-        TrackRowSize(m_rectTracker.top - inside.top, (hit - splitterIntersection1) / 15);
-        TrackColumnSize(m_rectTracker2.left - inside.left, (hit - splitterIntersection1) % 15);
+        TrackRowSize(top, (hit - splitterIntersection1) / 15);
+        TrackColumnSize(left, (hit - splitterIntersection1) % 15);
+    } else {
+        // Split boxes: each split is measured before the other changes the strips.
+        if (hit == vSplitterBox || hit == bothSplitterBox)
+            SplitRow(top);
+        if (hit == hSplitterBox || hit == bothSplitterBox)
+            SplitColumn(left);
     }
     RecalcLayout();
+    DeleteLinesBelowMinimum(true);
+    DeleteLinesBelowMinimum(false);
 }
 
 void CSplitterWnd::TrackRowSize(int y, int row)
@@ -445,6 +649,11 @@ void CSplitterWnd::DrawAllSplitBars(CDC* dc, int cxInside, int cyInside)
                 OnDrawSplitter(dc, splitBorder, cell);
         }
     }
+    for (int box : {vSplitterBox, hSplitterBox}) {
+        CRect rect = BoxRect(box);
+        if (!rect.IsRectEmpty())
+            OnDrawSplitter(dc, splitBox, rect);
+    }
 }
 
 void CSplitterWnd::OnPaint()
@@ -506,7 +715,13 @@ void CSplitterWnd::OnLButtonUp(UINT, CPoint)
 
 void CSplitterWnd::OnKeyDown(UINT key, UINT repeat, UINT flags)
 {
-    if (m_bTracking && key == VK_ESCAPE)
+    if (m_bTracking && key >= VK_LEFT && key <= VK_DOWN) {
+        CPoint at(m_bTracking2 ? m_rectTracker2.left : m_rectTracker.left, m_rectTracker.top);
+        at.Offset(m_ptTrackOffset.x, m_ptTrackOffset.y);
+        at.Offset(key == VK_LEFT ? -keyboardStep : key == VK_RIGHT ? keyboardStep : 0,
+                  key == VK_UP ? -keyboardStep : key == VK_DOWN ? keyboardStep : 0);
+        MoveTrackers(at);
+    } else if (m_bTracking && key == VK_ESCAPE)
         StopTracking(FALSE);
     else if (m_bTracking && key == VK_RETURN)
         StopTracking(TRUE);

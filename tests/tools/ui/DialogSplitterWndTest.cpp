@@ -8,6 +8,7 @@
 
 #include <array>
 #include <functional>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -39,9 +40,23 @@ int RowHeight(const CSplitterWnd& splitter, int row)
     return current;
 }
 
-// A splitter filling the test's 400 x 200 parent, whose top-left corner is
-// the screen's, so that client points are screen points.
-class SplitterTest : public ControlTest {
+// The test's parent is 400 x 200 with its top-left corner the screen's, so
+// that the client points of a splitter filling it are screen points.
+class MouseTest : public ControlTest {
+protected:
+    // The left button pressed, moved and released, each step handled before the next.
+    static void Drag(POINT from, POINT to)
+    {
+        InjectMouseButton(VK_LBUTTON, true, from);
+        Pump();
+        InjectMouseMove(to);
+        Pump();
+        InjectMouseButton(VK_LBUTTON, false, to);
+        Pump();
+    }
+};
+
+class SplitterTest : public MouseTest {
 protected:
     void Create(int rows, int columns, SIZE firstPane)
     {
@@ -50,15 +65,6 @@ protected:
             for (int column = 0; column < columns; ++column)
                 ASSERT_TRUE(splitter.CreateView(row, column, &panes[static_cast<size_t>(row * columns + column)],
                                                 row == 0 && column == 0 ? firstPane : CSize(0, 0)));
-        Pump();
-    }
-    void Drag(POINT from, POINT to)
-    {
-        InjectMouseButton(VK_LBUTTON, true, from);
-        Pump();
-        InjectMouseMove(to);
-        Pump();
-        InjectMouseButton(VK_LBUTTON, false, to);
         Pump();
     }
     // The colours of a rectangle of the splitter, painted up to date.
@@ -240,6 +246,120 @@ TEST_F(SplitterTest, BarsAreRaisedAndPanesSunkenInTheSystemColours)
     EXPECT_EQ(Pixel(window, 40, 79), GetSysColor(COLOR_BTNHIGHLIGHT));
     EXPECT_EQ(Pixel(window, 40, 78), GetSysColor(COLOR_3DLIGHT));
     EXPECT_EQ(Pixel(window, 40, 40), GetSysColor(COLOR_WINDOW));
+}
+
+// A dynamic splitter that records the panes it is asked for and may refuse them.
+class DynamicSplitter : public CDialogSplitterWnd {
+public:
+    std::vector<std::pair<int, int>> made;
+    bool refuse = false;
+
+protected:
+    CWnd* MakeDynamicPane(int row, int column) override
+    {
+        made.emplace_back(row, column);
+        return refuse ? nullptr : CDialogSplitterWnd::MakeDynamicPane(row, column);
+    }
+};
+
+// A 2 x 2 dynamic splitter over the 400 x 200 parent, panes at least 30
+// pixels; it starts with one pane and both split strips (16 pixels).
+class DynamicSplitterTest : public MouseTest {
+protected:
+    void SetUp() override
+    {
+        MouseTest::SetUp();
+        ASSERT_TRUE(splitter.Create(&m_parent, 2, 2, CSize(30, 30)));
+        Pump();
+    }
+
+    DynamicSplitter splitter;
+};
+
+TEST_F(DynamicSplitterTest, StartsWithOnePaneBesideTheSplitBoxes)
+{
+    EXPECT_EQ(splitter.GetRowCount(), 1);
+    EXPECT_EQ(splitter.GetColumnCount(), 1);
+    EXPECT_EQ(PaneRect(splitter, 0, 0), CRect(2, 2, width - 18, height - 18));
+    EXPECT_EQ(splitter.made, (std::vector<std::pair<int, int>>{{0, 0}}));
+    UpdateWindow(m_parent.m_hWnd);
+    // The row split box, raised at the top of the right strip; the strip below it is face.
+    EXPECT_EQ(Pixel(splitter.m_hWnd, width - 16, 3), GetSysColor(COLOR_3DLIGHT));
+    EXPECT_EQ(Pixel(splitter.m_hWnd, width - 1, 3), GetSysColor(COLOR_3DDKSHADOW));
+    EXPECT_EQ(Pixel(splitter.m_hWnd, width - 8, 100), GetSysColor(COLOR_BTNFACE));
+}
+
+struct SplitCase {
+    POINT from;
+    POINT to;
+    int rows;
+    int columns;
+    int height0;
+    int width0;
+};
+
+class DynamicSplit : public DynamicSplitterTest, public testing::WithParamInterface<SplitCase> {};
+
+TEST_P(DynamicSplit, DraggingASplitBoxSplitsWhereBothPartsKeepTheMinimum)
+{
+    Drag(GetParam().from, GetParam().to);
+    EXPECT_EQ(splitter.GetRowCount(), GetParam().rows);
+    EXPECT_EQ(splitter.GetColumnCount(), GetParam().columns);
+    EXPECT_EQ(RowHeight(splitter, 0), GetParam().height0);
+    EXPECT_EQ(ColumnWidth(splitter, 0), GetParam().width0);
+    EXPECT_NE(splitter.GetPane(GetParam().rows - 1, GetParam().columns - 1), nullptr);
+}
+
+// The row box lies at x 384-399, y 0-6; the column box at x 0-6, y 184-199.
+// A split that reaches the most rows (columns) gives up its strip.
+INSTANTIATE_TEST_SUITE_P(Boxes, DynamicSplit,
+                         testing::Values(SplitCase{{392, 3}, {392, 103}, 2, 1, 100, width},
+                                         SplitCase{{3, 192}, {153, 192}, 1, 2, height, 150},
+                                         // Too near the top, or leaving too little below.
+                                         SplitCase{{392, 3}, {392, 20}, 1, 1, height - 16, width - 16},
+                                         SplitCase{{392, 3}, {392, 170}, 1, 1, height - 16, width - 16}));
+
+TEST_F(DynamicSplitterTest, ARowDraggedBelowTheMinimumIsDeleted)
+{
+    Drag({392, 3}, {392, 103});
+    ASSERT_EQ(splitter.GetRowCount(), 2);
+    EXPECT_EQ(splitter.made, (std::vector<std::pair<int, int>>{{0, 0}, {1, 0}}));
+    HWND lower = splitter.GetPane(1, 0)->m_hWnd;
+    // The bar (y 100-106) dragged to the top leaves the first row 7 pixels high: it goes.
+    Drag({50, 103}, {50, 10});
+    EXPECT_EQ(splitter.GetRowCount(), 1);
+    EXPECT_EQ(splitter.GetPane(0, 0)->m_hWnd, lower);
+    EXPECT_EQ(splitter.GetPane(1, 0), nullptr);
+    // The split strip is back.
+    EXPECT_EQ(PaneRect(splitter, 0, 0), CRect(2, 2, width - 18, height - 18));
+}
+
+TEST_F(DynamicSplitterTest, TheKeyboardSplitStartsInTheMiddleAndMovesByTheArrows)
+{
+    ASSERT_TRUE(splitter.DoKeyboardSplit());
+    EXPECT_TRUE(splitter.IsTracking());
+    // The middle of the 384 x 184 inside: bars at y 89 and x 189; then 16 right, 8 up.
+    for (UINT key : {VK_RIGHT, VK_RIGHT, VK_UP})
+        splitter.SendMessage(WM_KEYDOWN, key);
+    splitter.SendMessage(WM_KEYDOWN, VK_RETURN);
+    EXPECT_FALSE(splitter.IsTracking());
+    EXPECT_EQ(splitter.GetRowCount(), 2);
+    EXPECT_EQ(splitter.GetColumnCount(), 2);
+    EXPECT_EQ(RowHeight(splitter, 0), 81);
+    EXPECT_EQ(ColumnWidth(splitter, 0), 205);
+    EXPECT_EQ(splitter.made.size(), 4U);
+    // Split both ways, the splitter cannot split again.
+    EXPECT_FALSE(splitter.DoKeyboardSplit());
+}
+
+TEST_F(DynamicSplitterTest, ASplitWithoutANewPaneIsUndone)
+{
+    splitter.refuse = true;
+    EXPECT_FALSE(splitter.SplitColumn(150));
+    EXPECT_EQ(splitter.GetColumnCount(), 1);
+    EXPECT_EQ(PaneRect(splitter, 0, 0), CRect(2, 2, width - 18, height - 18));
+    CSplitterWnd tooLarge;
+    EXPECT_FALSE(tooLarge.Create(&m_parent, 3, 1, CSize(10, 10)));
 }
 
 // A dialog whose splitter hosts a plain pane and a push button; the dialog

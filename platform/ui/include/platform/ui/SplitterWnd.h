@@ -7,16 +7,28 @@
 // row or column smaller than its minimum is not shown (its size becomes 0).
 // Between two rows or columns lies a bar of m_cySplitter / m_cxSplitter
 // pixels, and every pane sits in a sunken edge of m_cxBorder pixels.
+//
+// A dynamic splitter (Create) starts with one pane and splits into at most
+// 2 x 2. While it may still split its rows, a strip as wide as a vertical
+// scroll bar runs down its right edge with the split box at its top; while it
+// may split its columns, a strip as high as a horizontal scroll bar runs along
+// its bottom with the box at its left. Dragging a box splits there; dragging a
+// bar so that a row or column gets smaller than the minimum size deletes it.
+// The new panes come from MakeDynamicPane.
 #pragma once
 
 #include "platform/ui/DC.h"
 #include "platform/ui/Wnd.h"
 
+#include <memory>
 #include <vector>
 
 // The ids of a splitter's panes: the first, plus 16 per row and 1 per column.
 constexpr UINT AFX_IDW_PANE_FIRST = 0xE900;
 constexpr UINT AFX_IDW_PANE_LAST = 0xE9FF;
+
+// Style of a splitter that splits and joins its panes as the user drags.
+constexpr DWORD SPLS_DYNAMIC_SPLIT = 0x0001;
 
 class CSplitterWnd : public CWnd {
 public:
@@ -39,6 +51,11 @@ public:
     static constexpr int maxRowsOrColumns = 16;
 
     CSplitterWnd() = default;
+
+    // A dynamic splitter of at most maxRows x maxColumns panes (1 or 2 each),
+    // starting with one; a row or column smaller than sizeMin is not kept.
+    BOOL Create(CWnd* parent, int maxRows, int maxColumns, SIZE sizeMin,
+                DWORD style = WS_CHILD | WS_VISIBLE | SPLS_DYNAMIC_SPLIT, UINT id = AFX_IDW_PANE_FIRST);
 
     // A splitter of rows x columns panes (1 to 16 each) filling parent's
     // client area; the panes come from CreateView.
@@ -70,6 +87,17 @@ public:
     virtual CWnd* GetActivePane(int* row = nullptr, int* column = nullptr);
     // Gives the focus to pane, or to the pane at row, column.
     virtual void SetActivePane(int row, int column, CWnd* pane = nullptr);
+
+    // A dynamic splitter's splits: a new row (column) of panes below (right
+    // of) cyBefore (cxBefore) pixels; FALSE when no more fit or none can be made.
+    virtual BOOL SplitRow(int cyBefore);
+    virtual BOOL SplitColumn(int cxBefore);
+    // Destroys a row's (column's) panes; the others move up (left).
+    virtual void DeleteRow(int row);
+    virtual void DeleteColumn(int column);
+    // Starts dragging the split boxes from the keyboard: the trackers stand
+    // in the middle, the arrow keys move them, Enter splits, Escape cancels.
+    virtual BOOL DoKeyboardSplit();
 
     // Draws a bar, a crossing of bars or the edge around a pane.
     virtual void OnDrawSplitter(CDC* dc, ESplitType type, const CRect& rect);
@@ -103,6 +131,10 @@ protected:
 
     // The start of a drag as such, told to nobody else.
     void BeginTracking(int hit);
+    // A new pane for a dynamic split, which the splitter deletes with the
+    // pane's row or column, or with itself; nullptr refuses the split. The
+    // default is a plain framework window.
+    virtual CWnd* MakeDynamicPane(int row, int column);
     CWnd* FocusedPane(int* row, int* column) const;
     void FocusPane(int row, int column, CWnd* pane);
 
@@ -122,6 +154,9 @@ protected:
     int m_cySplitter = 7;
     int m_cxBorder = 2;
     int m_cyBorder = 2;
+    int m_nMaxRows = 0;
+    int m_nMaxCols = 0;
+    CSize m_sizeMin;
 
     bool m_bTracking = false;
     bool m_bTracking2 = false;
@@ -132,8 +167,16 @@ protected:
     CRect m_rectTracker2;
     // The window that had the focus when the drag started, given it back at the end.
     HWND m_hWndFocusBeforeTracking = nullptr;
+    // The panes of the dynamic splits, the splitter's to delete.
+    std::vector<std::unique_ptr<CWnd>> m_dynamicPanes;
 
 private:
+    bool IsDynamic() const;
+    bool CanSplit(bool rows) const;
+    CRect BoxRect(int hit) const;
+    BOOL SplitLine(bool rows, int before);
+    void DeleteLine(bool rows, int index);
+    void DeleteLinesBelowMinimum(bool rows);
     CRect CellRect(int row, int column) const;
     CPoint CursorInClient() const;
     void MoveTrackers(CPoint point);
