@@ -52,6 +52,8 @@ public:
 
     CSplitterWnd() = default;
 
+    using CWnd::Create;
+
     // A dynamic splitter of at most maxRows x maxColumns panes (1 or 2 each),
     // starting with one; a row or column smaller than sizeMin is not kept.
     BOOL Create(CWnd* parent, int maxRows, int maxColumns, SIZE sizeMin,
