@@ -511,7 +511,7 @@ namespace {
 // Moves tracker to the new place, erasing it there and drawing it here.
 void MoveTracker(CSplitterWnd& splitter, CRect& tracker, const CRect& moved)
 {
-    if (moved == tracker)
+    if (EqualRect(&moved, &tracker))
         return;
     splitter.OnInvertTracker(tracker);
     tracker = moved;
