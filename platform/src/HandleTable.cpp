@@ -164,9 +164,11 @@ MappingObject::~MappingObject() {
 HANDLE AddFileHandle(std::shared_ptr<FileObject> file) { return Handles().AddFile(std::move(file)); }
 HANDLE AddMappingHandle(std::shared_ptr<MappingObject> mapping) { return Handles().Add(std::move(mapping)); }
 HANDLE AddProcessHandle(std::shared_ptr<ProcessObject> process) { return Handles().Add(std::move(process)); }
+HANDLE AddSignalHandle(std::shared_ptr<SignalObject> signal) { return Handles().Add(std::move(signal)); }
 std::shared_ptr<FileObject> FindFileHandle(HANDLE handle) { return Handles().Find<FileObject>(handle); }
 std::shared_ptr<MappingObject> FindMappingHandle(HANDLE handle) { return Handles().Find<MappingObject>(handle); }
 std::shared_ptr<ProcessObject> FindProcessHandle(HANDLE handle) { return Handles().Find<ProcessObject>(handle); }
+std::shared_ptr<SignalObject> FindSignalHandle(HANDLE handle) { return Handles().Find<SignalObject>(handle); }
 bool RemoveHandle(HANDLE handle) { return Handles().Remove(handle); }
 
 bool SharingAllows(const FileIdentity& identity, DWORD access, DWORD shareMode) {

@@ -55,19 +55,22 @@ struct MappingObject {
 };
 
 struct ProcessObject;
+struct SignalObject;
 
-using KernelObject =
-    std::variant<std::shared_ptr<FileObject>, std::shared_ptr<MappingObject>, std::shared_ptr<ProcessObject>>;
+using KernelObject = std::variant<std::shared_ptr<FileObject>, std::shared_ptr<MappingObject>,
+                                  std::shared_ptr<ProcessObject>, std::shared_ptr<SignalObject>>;
 
 // Registers a file object unless the share modes of the file's other handles
 // forbid it (ERROR_SHARING_VIOLATION); INVALID_HANDLE_VALUE then.
 HANDLE AddFileHandle(std::shared_ptr<FileObject> file);
 HANDLE AddMappingHandle(std::shared_ptr<MappingObject> mapping);
 HANDLE AddProcessHandle(std::shared_ptr<ProcessObject> process);
+HANDLE AddSignalHandle(std::shared_ptr<SignalObject> signal);
 // Null, with ERROR_INVALID_HANDLE, for a handle of another kind or none.
 std::shared_ptr<FileObject> FindFileHandle(HANDLE handle);
 std::shared_ptr<MappingObject> FindMappingHandle(HANDLE handle);
 std::shared_ptr<ProcessObject> FindProcessHandle(HANDLE handle);
+std::shared_ptr<SignalObject> FindSignalHandle(HANDLE handle);
 // False, with ERROR_INVALID_HANDLE, for an unknown handle.
 bool RemoveHandle(HANDLE handle);
 

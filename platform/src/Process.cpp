@@ -5,6 +5,7 @@
 #include "platform/Files.h"
 
 #include "HandleTable.h"
+#include "SignalObject.h"
 
 #include <spawn.h>
 #include <sys/stat.h>
@@ -195,6 +196,12 @@ BOOL CreateProcessA(LPCSTR applicationName, LPSTR commandLine, LPSECURITY_ATTRIB
 }
 
 DWORD WaitForSingleObject(HANDLE handle, DWORD milliseconds) {
+    if (std::shared_ptr<SignalObject> signal = FindSignalHandle(handle)) {
+        std::optional<std::chrono::steady_clock::time_point> deadline;
+        if (milliseconds != INFINITE)
+            deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+        return signal->Wait(deadline) ? WAIT_OBJECT_0 : WAIT_TIMEOUT;
+    }
     std::shared_ptr<ProcessObject> process = FindProcessHandle(handle);
     if (!process) return WAIT_FAILED;
     if (milliseconds == INFINITE) return process->Reap(true) ? WAIT_OBJECT_0 : WAIT_FAILED;

@@ -1,6 +1,7 @@
 #include "WindowTestSupport.h"
 
 #include "platform/Handles.h"
+#include "platform/Threads.h"
 
 #include <atomic>
 #include <future>
@@ -203,6 +204,68 @@ TEST_F(MessageDelivery, AThreadThatEndsTakesItsWindowsAlong) {
     maker.join();
     EXPECT_FALSE(IsWindow(made));
     EXPECT_EQ(log.MessagesOf(made).back(), static_cast<UINT>(WM_NCDESTROY));
+}
+
+TEST_F(MessageDelivery, MsgWaitAnswersSendsUntilAnEventIsSet) {
+    HWND mine = TestWindows::Create(WS_POPUP, {0, 0, 10, 10});
+    HANDLE event = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+    std::thread other([&] {
+        SendMessageA(mine, WM_USER, 0, 0);
+        SetEvent(event);
+    });
+    DWORD answer = WAIT_TIMEOUT;
+    while ((answer = MsgWaitForMultipleObjects(1, &event, FALSE, INFINITE, QS_SENDMESSAGE)) == WAIT_OBJECT_0 + 1) {
+    }
+    EXPECT_EQ(answer, WAIT_OBJECT_0);
+    other.join();
+    EXPECT_EQ(Only(log.MessagesOf(mine), {WM_USER}), std::vector<UINT>{WM_USER});
+    CloseHandle(event);
+    DestroyWindow(mine);
+}
+
+// The child's procedure runs on its own thread, before its parent hears of
+// the destruction; that thread's loop wakes to find its window gone.
+TEST_F(MessageDelivery, AChildOfAnotherThreadIsDestroyedOnItsThreadFirst) {
+    HWND parent = TestWindows::Create(WS_POPUP, {0, 0, 100, 100});
+    std::promise<HWND> childMade;
+    std::atomic<DWORD> destroyedOn{0};
+    DWORD childThread = 0;
+    std::thread other([&] {
+        // The parent's thread does not pump here: it is told nothing.
+        HWND child = TestWindows::Create(WS_CHILD | WS_VISIBLE, {0, 0, 10, 10}, parent, 5, WS_EX_NOPARENTNOTIFY);
+        childThread = GetCurrentThreadId();
+        TestWindows::Handle(child, [&](HWND, UINT message, WPARAM, LPARAM) -> std::optional<LRESULT> {
+            if (message == WM_DESTROY)
+                destroyedOn = GetCurrentThreadId();
+            return std::nullopt;
+        });
+        childMade.set_value(child);
+        MSG message;
+        while (IsWindow(child) && GetMessageA(&message, nullptr, 0, 0))
+            DispatchMessageA(&message);
+    });
+    HWND child = childMade.get_future().get();
+    log.Clear();
+    ASSERT_TRUE(DestroyWindow(parent));
+    EXPECT_FALSE(IsWindow(child));
+    other.join();
+    EXPECT_EQ(destroyedOn.load(), childThread);
+    std::vector<HWND> destroyed;
+    for (const LoggedMessage& message : log.Messages())
+        if (message.message == WM_DESTROY)
+            destroyed.push_back(message.window);
+    EXPECT_EQ(destroyed, (std::vector<HWND>{child, parent}));
+}
+
+TEST_F(MessageDelivery, AThreadThatEndsTakesItsChildrenInOtherThreadsWindowsAlong) {
+    HWND parent = TestWindows::Create(WS_POPUP, {0, 0, 100, 100});
+    HWND child = nullptr;
+    std::thread maker(
+        [&] { child = TestWindows::Create(WS_CHILD, {0, 0, 10, 10}, parent, 5, WS_EX_NOPARENTNOTIFY); });
+    maker.join();
+    EXPECT_FALSE(IsWindow(child));
+    EXPECT_EQ(GetWindow(parent, GW_CHILD), nullptr);
+    DestroyWindow(parent);
 }
 
 }  // namespace

@@ -61,8 +61,9 @@ BOOL CreateProcessA(LPCSTR applicationName, LPSTR commandLine, LPSECURITY_ATTRIB
                     LPSECURITY_ATTRIBUTES threadAttributes, BOOL inheritHandles, DWORD creationFlags,
                     LPVOID environment, LPCSTR currentDirectory, LPSTARTUPINFOA startupInfo,
                     LPPROCESS_INFORMATION processInformation);
-// WAIT_OBJECT_0 once the process has ended, WAIT_TIMEOUT, or WAIT_FAILED with
-// ERROR_INVALID_HANDLE for a handle that is no process.
+// WAIT_OBJECT_0 once the process or thread has ended or the event is
+// signalled, WAIT_TIMEOUT, or WAIT_FAILED with ERROR_INVALID_HANDLE for a
+// handle that is none of them (Threads.h has threads and events).
 DWORD WaitForSingleObject(HANDLE handle, DWORD milliseconds);
 // STILL_ACTIVE while it runs; a process ended by a signal answers 128 + the signal.
 BOOL GetExitCodeProcess(HANDLE process, LPDWORD exitCode);

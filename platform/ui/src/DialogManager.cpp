@@ -341,6 +341,11 @@ INT_PTR RunModalDialog(HWND dialog, HWND parent)
         ShowWindow(dialog, SW_SHOWNORMAL);
         MSG message;
         while (!IsDialogEnded(dialog, &result)) {
+            // Destroyed without EndDialog, for example with a parent of another thread.
+            if (!IsWindow(dialog)) {
+                result = -1;
+                break;
+            }
             BOOL got = GetMessageA(&message, nullptr, 0, 0);
             if (got == 0)
                 PostQuitMessage(static_cast<int>(message.wParam));

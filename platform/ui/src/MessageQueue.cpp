@@ -25,7 +25,13 @@ void AnswerOneSent(ThreadQueue& queue, Guard& guard) {
     queue.sent.pop_front();
     ++queue.inSend;
     guard.unlock();
-    const LRESULT result = Deliver(sent->window, sent->message, sent->wParam, sent->lParam);
+    LRESULT result = 0;
+    if (sent->destroy) {
+        result = DestroyWindow(sent->window);
+        PostThreadMessageA(GetCurrentThreadId(), WM_NULL, 0, 0);
+    } else {
+        result = Deliver(sent->window, sent->message, sent->wParam, sent->lParam);
+    }
     guard.lock();
     --queue.inSend;
     sent->result = result;
@@ -122,9 +128,9 @@ UINT QueueStatus(const ThreadQueue& queue) {
 // Sends to a window of another thread and answers what is sent to this one
 // meanwhile; false with ERROR_TIMEOUT past the deadline.
 bool SendAcross(ThreadQueue& receiver, Guard& guard, HWND window, UINT message, WPARAM wParam, LPARAM lParam,
-                std::optional<Clock::time_point> deadline, LRESULT& result) {
+                std::optional<Clock::time_point> deadline, LRESULT& result, bool destroy = false) {
     ThreadQueue& self = CurrentQueue();
-    auto sent = std::make_shared<SentMessage>(SentMessage{window, message, wParam, lParam, 0, false, &self});
+    auto sent = std::make_shared<SentMessage>(SentMessage{window, message, wParam, lParam, 0, false, &self, destroy});
     receiver.sent.push_back(sent);
     Wake(receiver);
     while (!sent->done) {
@@ -196,6 +202,15 @@ bool MatchesFilter(HWND window, UINT message, HWND filter, UINT filterMin, UINT 
     if (filter == OnlyThreadMessages)
         return window == nullptr;
     return InTree(filter, window);
+}
+
+void DestroyOnOwnThread(HWND window) {
+    Guard guard = LockManager();
+    const WindowObject* target = FindWindowObject(window);
+    ThreadQueue* owner = target != nullptr ? ExistingQueue(target->thread) : nullptr;
+    LRESULT ignored = 0;
+    if (owner != nullptr)
+        SendAcross(*owner, guard, window, WM_NULL, 0, 0, std::nullopt, ignored, true);
 }
 
 LRESULT Deliver(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {

@@ -2,6 +2,12 @@
 
 #include "platform/ui/Wnd.h"
 
+#include "platform/Handles.h"
+#include "platform/Threads.h"
+
+#include <future>
+#include <memory>
+
 namespace {
 
 thread_local CWinThread* threadObject = nullptr;
@@ -10,18 +16,54 @@ thread_local MSG lastMessage{};
 thread_local POINT lastMovePoint{-1, -1};
 CWinApp* application = nullptr;
 
+// Holds the new thread back until its creator has stored its handle and id.
+struct ThreadStart {
+    CWinThread* thread;
+    std::future<void> go;
+};
+
+DWORD RunFrameworkThread(LPVOID parameter)
+{
+    CWinThread* thread = nullptr;
+    {
+        std::unique_ptr<ThreadStart> start(static_cast<ThreadStart*>(parameter));
+        start->go.wait();
+        thread = start->thread;
+    }
+    threadObject = thread;
+    const int code = thread->InitInstance() ? thread->Run() : thread->ExitInstance();
+    threadObject = nullptr;
+    if (thread->m_bAutoDelete)
+        delete thread;
+    return static_cast<DWORD>(code);
+}
+
 }  // namespace
 
-CWinThread::CWinThread() : m_nThreadID(GetCurrentThreadId())
-{
-    if (threadObject == nullptr)
-        threadObject = this;
-}
+CWinThread::CWinThread() = default;
 
 CWinThread::~CWinThread()
 {
     if (threadObject == this)
         threadObject = nullptr;
+    if (m_hThread != nullptr)
+        ::CloseHandle(m_hThread);
+}
+
+BOOL CWinThread::CreateThread(DWORD createFlags, UINT stackSize, LPSECURITY_ATTRIBUTES security)
+{
+    std::promise<void> go;
+    auto* start = new ThreadStart{this, go.get_future()};
+    DWORD id = 0;
+    HANDLE handle = ::CreateThread(security, stackSize, &RunFrameworkThread, start, createFlags, &id);
+    if (handle == nullptr) {
+        delete start;
+        return FALSE;
+    }
+    m_hThread = handle;
+    m_nThreadID = id;
+    go.set_value();
+    return TRUE;
 }
 
 BOOL CWinThread::InitInstance()
@@ -102,8 +144,11 @@ CWnd* CWinThread::GetMainWnd()
 
 CWinApp::CWinApp(LPCTSTR appName) : m_pszAppName(appName)
 {
+    m_nThreadID = GetCurrentThreadId();
     if (application == nullptr)
         application = this;
+    if (threadObject == nullptr)
+        threadObject = this;
 }
 
 CWinApp::~CWinApp()

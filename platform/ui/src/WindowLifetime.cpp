@@ -78,9 +78,19 @@ void Unlink(WindowObject& window) {
     Manager().windows.erase(window.handle);
 }
 
+// Windows of other threads were destroyed on their threads first; one that
+// appeared since is taken out of the tree without its procedure running here.
+bool OfThisThread(const WindowObject& window) { return window.thread == GetCurrentThreadId(); }
+
 void SendDestroy(HWND window) {
-    Deliver(window, WM_DESTROY, 0, 0);
     std::vector<HWND> children;
+    {
+        Guard guard = LockManager();
+        const WindowObject* object = FindWindowObject(window);
+        if (object == nullptr || !OfThisThread(*object))
+            return;
+    }
+    Deliver(window, WM_DESTROY, 0, 0);
     {
         Guard guard = LockManager();
         if (const WindowObject* object = FindWindowObject(window))
@@ -92,6 +102,7 @@ void SendDestroy(HWND window) {
 
 void SendNcDestroy(HWND window) {
     std::vector<HWND> children;
+    bool own = false;
     {
         Guard guard = LockManager();
         WindowObject* object = FindWindowObject(window);
@@ -99,10 +110,12 @@ void SendNcDestroy(HWND window) {
             return;
         object->destroying = true;
         children = object->children;
+        own = OfThisThread(*object);
     }
     for (HWND child : children)
         SendNcDestroy(child);
-    Deliver(window, WM_NCDESTROY, 0, 0);
+    if (own)
+        Deliver(window, WM_NCDESTROY, 0, 0);
     Guard guard = LockManager();
     if (WindowObject* object = FindWindowObject(window))
         Unlink(*object);
@@ -121,6 +134,24 @@ void NotifyParent(HWND window, UINT event) {
     }
     SendMessageA(parent, WM_PARENTNOTIFY, MAKEWPARAM(static_cast<WORD>(event), static_cast<WORD>(id)),
                  reinterpret_cast<LPARAM>(window));
+}
+
+// The descendants of another thread nearest to the window.
+void CollectOtherThreadsWindows(const WindowObject& window, std::vector<HWND>& found) {
+    for (HWND child : window.children) {
+        const WindowObject* object = FindWindowObject(child);
+        if (!OfThisThread(*object))
+            found.push_back(child);
+        else
+            CollectOtherThreadsWindows(*object, found);
+    }
+}
+
+void DestroyOnItsThread(HWND window) {
+    if (GetWindowThreadProcessId(window, nullptr) == GetCurrentThreadId())
+        DestroyWindow(window);
+    else
+        DestroyOnOwnThread(window);
 }
 
 std::vector<HWND> OwnedWindows(HWND owner) {
@@ -212,6 +243,7 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD s
 
 BOOL DestroyWindow(HWND window) {
     std::vector<HWND> owned;
+    std::vector<HWND> otherThreads;
     {
         Guard guard = LockManager();
         WindowObject* object = WindowOrError(window);
@@ -225,9 +257,12 @@ BOOL DestroyWindow(HWND window) {
             return TRUE;
         object->destroying = true;
         owned = OwnedWindows(window);
+        CollectOtherThreadsWindows(*object, otherThreads);
     }
+    for (HWND child : otherThreads)
+        DestroyOnOwnThread(child);
     for (HWND ownedWindow : owned)
-        DestroyWindow(ownedWindow);
+        DestroyOnItsThread(ownedWindow);
     NotifyParent(window, WM_DESTROY);
     HideForDestruction(window);
     ForgetInputState(window);

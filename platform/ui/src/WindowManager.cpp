@@ -16,7 +16,7 @@ namespace {
 struct QueueKeeper {
     ~QueueKeeper() {
         const DWORD thread = GetCurrentThreadId();
-        for (HWND window : WindowsOfThreadTopDown(thread))
+        for (HWND window : RootsOfThread(thread))
             DestroyWindow(window);
         Guard guard = LockManager();
         WindowManager& manager = Manager();
@@ -31,13 +31,17 @@ struct QueueKeeper {
         manager.queues.erase(found);
     }
 
-    static std::vector<HWND> WindowsOfThreadTopDown(DWORD thread) {
+    // The thread's windows whose parents are not its own: top-level ones
+    // and children it made in other threads' windows.
+    static std::vector<HWND> RootsOfThread(DWORD thread) {
         Guard guard = LockManager();
-        std::vector<HWND> result;
-        for (HWND window : Manager().topLevel)
-            if (FindWindowObject(window)->thread == thread)
-                result.push_back(window);
-        return result;
+        std::vector<HWND> roots;
+        for (HWND window : WindowsOfThread(thread)) {
+            const WindowObject* object = FindWindowObject(window);
+            if (object->parent == nullptr || FindWindowObject(object->parent)->thread != thread)
+                roots.push_back(window);
+        }
+        return roots;
     }
 };
 

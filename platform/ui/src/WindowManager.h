@@ -79,6 +79,7 @@ struct SentMessage {
     LRESULT result = 0;
     bool done = false;
     struct ThreadQueue* sender = nullptr;
+    bool destroy = false;  // asks the receiving thread to destroy the window
 };
 
 struct Timer {
@@ -150,6 +151,12 @@ void AddFrame(RECT& rect, DWORD style, DWORD exStyle, bool menu);
 void Wake(ThreadQueue& queue);
 // Every window the thread owns, descendants after their ancestors.
 std::vector<HWND> WindowsOfThread(DWORD thread);
+
+// Destroys a window on the thread that owns it: sent to that thread, which
+// destroys it while this one waits (answering what is sent to it meanwhile)
+// and then finds WM_NULL in its queue, so a loop waiting for the window
+// looks again. Lock not held.
+void DestroyOnOwnThread(HWND window);
 
 // Delivery: the message log, then the window's procedure. Lock not held.
 LRESULT Deliver(HWND window, UINT message, WPARAM wParam, LPARAM lParam);

@@ -1,8 +1,12 @@
 #include "FileDialogTestSupport.h"
+#include "tools/ui/VNFileDialogModeless.h"
 #include "tools/ui/VNFileDialogOpen.h"
 #include "tools/ui/VNFileDialogSave.h"
 
+#include <algorithm>
+#include <chrono>
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -69,6 +73,8 @@ protected:
         MakeFolder("filedialog", {"a.txt", "b.txt", "c.log"}, {"sub"});
     }
 
+public:
+    // The script's steps, also for the cases of parameterised tests.
     static int Find(HWND frame, const char* name)
     {
         auto any = static_cast<WPARAM>(-1);
@@ -191,6 +197,228 @@ TEST_F(FileDialog, ARefusedNameKeepsTheDialogOpenAndCancelEndsIt)
     };
     EXPECT_EQ(dialog.DoModal(), IDCANCEL);
     EXPECT_EQ(dialog.notices, (std::vector<std::string>{"init", "folder", "selection", "ok b.txt"}));
+}
+
+// The host of a modeless dialog: it keeps the answers it is sent and the
+// files it reads while it handles them, and the Help commands.
+class ModelessHost : public CWnd {
+public:
+    CVNFileDialogModeless* dialog = nullptr;
+    std::vector<INT_PTR> results;
+    std::vector<std::string> paths;
+    std::vector<LPARAM> helpFrames;
+
+protected:
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        if (message == WM_VNFILEDIALOGMODELESS) {
+            results.push_back(static_cast<INT_PTR>(wParam));
+            for (POSITION at = wParam == IDOK ? dialog->GetStartPosition() : nullptr; at != nullptr;)
+                paths.emplace_back(dialog->GetNextPathName(at));
+            return 0;
+        }
+        if (message == WM_COMMAND && LOWORD(static_cast<DWORD>(wParam)) == IDHELP)
+            helpFrames.push_back(lParam);
+        return CWnd::WindowProc(message, wParam, lParam);
+    }
+};
+
+constexpr UINT modelessId = 1234;
+
+class ModelessFileDialog : public FileDialog {
+protected:
+    void SetUp() override
+    {
+        FileDialog::SetUp();
+        threadsBefore = Threads();
+        windowsBefore = WindowCount();
+        ASSERT_TRUE(host.CreateEx(0, nullptr, "Host", WS_POPUP | WS_VISIBLE, 0, 0, 600, 400, nullptr, nullptr));
+        startName = home + "\\";
+    }
+    void TearDown() override
+    {
+        host.DestroyWindow();
+        // Whatever a test did, its dialog thread is gone before the next test.
+        EXPECT_TRUE(PumpUntil([&] { return NoThreadSinceSetUp(); }));
+        FileDialog::TearDown();
+    }
+
+    static std::set<std::string> Threads()
+    {
+        std::set<std::string> threads;
+        for (const auto& entry : std::filesystem::directory_iterator("/proc/self/task"))
+            threads.insert(entry.path().filename().string());
+        return threads;
+    }
+    bool NoThreadSinceSetUp() const
+    {
+        std::set<std::string> now = Threads();
+        return std::includes(threadsBefore.begin(), threadsBefore.end(), now.begin(), now.end());
+    }
+    static size_t WindowCount()
+    {
+        size_t count = 0;
+        EnumWindows(
+            [](HWND window, LPARAM counter) {
+                auto* total = reinterpret_cast<size_t*>(counter);
+                ++*total;
+                EnumChildWindows(
+                    window, [](HWND, LPARAM inner) { return ++*reinterpret_cast<size_t*>(inner), TRUE; }, counter);
+                return TRUE;
+            },
+            reinterpret_cast<LPARAM>(&count));
+        return count;
+    }
+    // Pumps this thread's messages until done answers true (false after a
+    // long while, so that a fault fails the test rather than hanging it).
+    template <typename Condition>
+    static bool PumpUntil(Condition done)
+    {
+        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (!done()) {
+            if (std::chrono::steady_clock::now() > limit)
+                return false;
+            MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
+            Pump();
+        }
+        return true;
+    }
+    // The dialog's frame lives in the host as a child control of another thread.
+    HWND CreateIn(CVNFileDialogModeless& dialog)
+    {
+        host.dialog = &dialog;
+        if (!dialog.Create(&host, modelessId))
+            return nullptr;
+        HWND frame = GetDlgItem(host.m_hWnd, modelessId);
+        EXPECT_EQ(frame, dialog.m_hWnd);
+        EXPECT_EQ(GetParent(frame), host.m_hWnd);
+        EXPECT_EQ(GetWindowLongA(frame, GWL_STYLE) & (WS_CHILD | WS_POPUP | WS_CAPTION), WS_CHILD);
+        EXPECT_NE(GetWindowThreadProcessId(frame, nullptr), GetCurrentThreadId());
+        return frame;
+    }
+
+    ModelessHost host;
+    std::string startName;
+    std::set<std::string> threadsBefore;
+    size_t windowsBefore = 0;
+};
+
+struct ModelessCase {
+    const char* name;
+    DWORD flags;
+    std::function<void(HWND frame)> act;
+    INT_PTR result;
+    std::vector<std::string> files;
+};
+
+class ModelessAnswer : public ModelessFileDialog, public testing::WithParamInterface<ModelessCase> {};
+
+TEST_P(ModelessAnswer, ReachesTheHostWhichReadsTheFilesWhileItHandlesIt)
+{
+    const ModelessCase& given = GetParam();
+    CVNFileDialogModeless dialog(TRUE, "Text|*.txt|Logs|*.log||", VNFD_ALLFILES, startName.c_str(), given.flags,
+                                 nullptr);
+    HWND frame = CreateIn(dialog);
+    ASSERT_NE(frame, nullptr);
+    given.act(frame);
+    ASSERT_TRUE(PumpUntil([&] { return !host.results.empty() && !IsWindow(frame) && NoThreadSinceSetUp(); }));
+    EXPECT_EQ(host.results, std::vector<INT_PTR>{given.result});
+    std::vector<std::string> expected;
+    for (const auto& name : given.files)
+        expected.push_back(home + "\\" + name);
+    EXPECT_EQ(host.paths, expected);
+    // The dialog went with its thread.
+    EXPECT_EQ(std::string(dialog.GetPathName()), "");
+    EXPECT_EQ(dialog.GetStartPosition(), nullptr);
+    EXPECT_TRUE(host.IsWindowEnabled());
+    EXPECT_EQ(WindowCount(), windowsBefore + 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    LifeCycle, ModelessAnswer,
+    testing::Values(
+        ModelessCase{"OneFile", OFN_FILEMUSTEXIST,
+                     [](HWND frame) {
+                         FileDialog::PostTypeChange(frame, 1);
+                         FileDialog::PostSelection(frame, {2}, false);
+                         FileDialog::PostCommand(frame, IDOK);
+                     },
+                     IDOK, {"c.log"}},
+        ModelessCase{"SeveralFiles", OFN_ALLOWMULTISELECT | OFN_FILEMUSTEXIST,
+                     [](HWND frame) {
+                         FileDialog::PostSelection(frame, {FileDialog::Find(frame, "a.txt"), FileDialog::Find(frame, "b.txt")},
+                                                  true);
+                         FileDialog::PostCommand(frame, IDOK);
+                     },
+                     IDOK, {"a.txt", "b.txt"}},
+        ModelessCase{"Cancel", 0, [](HWND frame) { FileDialog::PostCommand(frame, IDCANCEL); }, IDCANCEL, {}},
+        // WM_QUIT in the dialog's thread ends it with -1.
+        ModelessCase{"Quit", 0,
+                     [](HWND frame) {
+                         PostThreadMessageA(GetWindowThreadProcessId(frame, nullptr), WM_QUIT, 0, 0);
+                     },
+                     -1, {}}),
+    [](const testing::TestParamInfo<ModelessCase>& info) { return std::string(info.param.name); });
+
+TEST_F(ModelessFileDialog, HelpIsPostedToTheHostWithTheFrame)
+{
+    CVNFileDialogModeless dialog(TRUE, nullptr, 0, startName.c_str(), OFN_SHOWHELP, nullptr);
+    HWND frame = CreateIn(dialog);
+    ASSERT_NE(frame, nullptr);
+    PostCommand(frame, pshHelp);
+    ASSERT_TRUE(PumpUntil([&] { return !host.helpFrames.empty(); }));
+    EXPECT_EQ(host.helpFrames, std::vector<LPARAM>{reinterpret_cast<LPARAM>(frame)});
+    PostCommand(frame, IDCANCEL);
+    ASSERT_TRUE(PumpUntil([&] { return !host.results.empty(); }));
+}
+
+// Nothing is left of the dialog, and the host hears nothing from it.
+TEST_F(ModelessFileDialog, AHostDestroyedWhileTheDialogIsOpenTakesTheDialogWithIt)
+{
+    CVNFileDialogModeless dialog(TRUE, nullptr, 0, startName.c_str(), 0, nullptr);
+    HWND frame = CreateIn(dialog);
+    ASSERT_NE(frame, nullptr);
+    host.DestroyWindow();
+    // Destroyed by its own thread before the host went.
+    EXPECT_FALSE(IsWindow(frame));
+    ASSERT_TRUE(PumpUntil([&] { return NoThreadSinceSetUp(); }));
+    Pump();
+    EXPECT_TRUE(host.results.empty());
+    EXPECT_EQ(WindowCount(), windowsBefore);
+}
+
+// The close is nearly always taken by the wait's pumping while the new thread
+// still builds its dialog, and Create gives up; should the dialog be ready
+// first, the host goes with the dialog open. Either way nothing is left.
+TEST_F(ModelessFileDialog, AHostThatGoesWhileTheThreadStartsGetsNoDialog)
+{
+    CVNFileDialogModeless dialog(TRUE, nullptr, 0, startName.c_str(), 0, nullptr);
+    HWND hostWindow = host.m_hWnd;
+    host.PostMessage(WM_CLOSE);
+    host.dialog = &dialog;
+    if (!dialog.Create(&host, modelessId)) {
+        EXPECT_EQ(dialog.m_hWnd, nullptr);
+        EXPECT_FALSE(IsWindow(hostWindow));
+    }
+    ASSERT_TRUE(PumpUntil([&] { return !IsWindow(hostWindow) && NoThreadSinceSetUp(); }));
+    Pump();
+    EXPECT_TRUE(host.results.empty());
+    EXPECT_EQ(WindowCount(), windowsBefore);
+}
+
+TEST_F(ModelessFileDialog, TheObjectGoingEndsTheDialogWithoutAnswer)
+{
+    HWND frame = nullptr;
+    {
+        CVNFileDialogModeless dialog(TRUE, nullptr, 0, startName.c_str(), 0, nullptr);
+        frame = CreateIn(dialog);
+        ASSERT_NE(frame, nullptr);
+        host.dialog = nullptr;
+    }
+    ASSERT_TRUE(PumpUntil([&] { return !IsWindow(frame) && NoThreadSinceSetUp(); }));
+    Pump();
+    EXPECT_TRUE(host.results.empty());
+    EXPECT_TRUE(IsWindow(host.m_hWnd));
 }
 
 }  // namespace

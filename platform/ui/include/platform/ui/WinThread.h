@@ -5,6 +5,11 @@
 // descendants (command-UI updates of bars and controls), pass 1 ends the
 // thread's temporary window and menu objects. A message other than a mouse
 // move or a timer starts the idle passes again.
+//
+// A thread object made by the program belongs to no thread until
+// CreateThread starts one for it: that thread runs InitInstance, then Run
+// when it answers TRUE (else ExitInstance), and deletes the object at its end
+// when m_bAutoDelete is set. The application object is its own thread's.
 #pragma once
 
 #include "platform/CmdTarget.h"
@@ -19,9 +24,14 @@ public:
 
     CWnd* m_pMainWnd = nullptr;
     DWORD m_nThreadID = 0;
+    HANDLE m_hThread = nullptr;
+    BOOL m_bAutoDelete = TRUE;
     // The message the loop took last.
     MSG m_msgCur{};
 
+    // Only the system's stack size and no creation flags are supported; the
+    // object must not be used by the caller once the thread may have ended.
+    BOOL CreateThread(DWORD createFlags = 0, UINT stackSize = 0, LPSECURITY_ATTRIBUTES security = nullptr);
     virtual BOOL InitInstance();
     virtual int ExitInstance();
     // Runs the loop until WM_QUIT; answers ExitInstance's code.
