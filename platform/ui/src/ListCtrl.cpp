@@ -174,7 +174,15 @@ BOOL CListCtrl::SetColumnWidth(int column, int width)
 
 CHeaderCtrl* CListCtrl::GetHeaderCtrl() const
 {
-    return static_cast<CHeaderCtrl*>(CWnd::FromHandle(reinterpret_cast<HWND>(SendMessage(LVM_GETHEADER))));
+    HWND header = reinterpret_cast<HWND>(SendMessage(LVM_GETHEADER));
+    if (header == nullptr)
+        return nullptr;
+    if (m_header.m_hWnd != header) {
+        m_header.Detach();
+        if (!m_header.Attach(header))
+            return dynamic_cast<CHeaderCtrl*>(CWnd::FromHandlePermanent(header));
+    }
+    return &m_header;
 }
 
 HIMAGELIST CListCtrl::SetImageList(CImageList* images, int which)

@@ -12,6 +12,7 @@
 #include "platform/ui/CommandIds.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Drop.h"
+#include "platform/ui/Menus.h"
 #include "platform/ui/MessageBox.h"
 
 #include <algorithm>
@@ -508,6 +509,32 @@ INSTANTIATE_TEST_SUITE_P(
                     MenuState{"ReadOnly", 1, true, true, false, true, false, true},
                     MenuState{"NoTransfer", 1, false, false, true, true, false, true}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The context menu's items are updated through the list's own handlers and
+// its choice reaches the list.
+TEST_F(FileLinks, TheContextMenuCutsTheSelection)
+{
+    MakeSample();
+    m_list.SelectItemByIndex(0, true, false, false);
+    m_list.SelectItemByIndex(1, false, false, false);
+    std::vector<std::pair<UINT, bool>> items;
+    SetPopupMenuChooser([&](HMENU menu, POINT, UINT) {
+        for (int position = 0; position < GetMenuItemCount(menu); ++position)
+            items.emplace_back(GetMenuItemID(menu, position),
+                               (GetMenuState(menu, static_cast<UINT>(position), MF_BYPOSITION) & MF_GRAYED) == 0);
+        return ID_EDIT_CUT;
+    });
+    m_list.SendMessage(WM_CONTEXTMENU, reinterpret_cast<WPARAM>(m_list.m_hWnd), MAKELPARAM(0xFFFF, 0xFFFF));
+    SetPopupMenuChooser(nullptr);
+    Pump();
+    const std::vector<std::pair<UINT, bool>> wanted{
+        {ID_EDIT_CUT, true}, {ID_EDIT_COPY, true}, {ID_EDIT_PASTE, false}, {0, true}, {ID_VN_EDIT_PROPERTIES, false}};
+    EXPECT_EQ(items, wanted);
+    EXPECT_EQ(Names(), std::vector<std::string>{"C.TXT"});
+    CStringList cut;
+    ASSERT_EQ(m_transfer.GetObjectsFromClipboard(cut, "HDROP"), 1);
+    EXPECT_EQ(cut.GetCount(), 2);
+}
 
 TEST_F(FileLinks, CopyWithoutTransferDoesNothing)
 {
