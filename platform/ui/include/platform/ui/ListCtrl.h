@@ -15,11 +15,7 @@ public:
 
 class CListCtrl : public CWnd {
 public:
-    CListCtrl() = default;
-    // The header object lets go of its window, which goes with the list's.
-    ~CListCtrl() override { m_header.Detach(); }
-    CListCtrl(const CListCtrl&) = delete;
-    CListCtrl& operator=(const CListCtrl&) = delete;
+    ~CListCtrl() override;
     using CWnd::Create;
     BOOL Create(DWORD style, const RECT& rect, CWnd* parent, UINT id);
 
@@ -74,8 +70,7 @@ public:
     void CancelEditLabel() { SendMessage(LVM_CANCELEDITLABEL); }
 
 private:
-    // The object attached to the control's header, so that the header is
-    // answered as what it is.
+    // The header's object when nobody else made it permanent.
     mutable CHeaderCtrl m_header;
 
     int Int(UINT message, WPARAM wParam = 0, LPARAM lParam = 0) const { return static_cast<int>(SendMessage(message, wParam, lParam)); }
