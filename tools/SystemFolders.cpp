@@ -7,6 +7,8 @@
 #include "platform/ShellDialogs.h"
 #include "platform/ShellInfo.h"
 #include "platform/Text.h"
+
+#include <string>
 #include "tools/Registry.h"
 
 namespace {
@@ -20,17 +22,22 @@ constexpr UINT kLastTempNumber = 0xFFFF;  // GetTempFileName uses 16 bits of the
 
 const char* FolderToken(int id) { return g_lpszToolsConstants[VNC_TOKEN_WINDIR + id]; }
 
-// The folder a system function writes into a MAX_PATH buffer; empty when it
-// failed or needed more room.
+// The folder a system function writes into a buffer, asked again with the
+// room it needs when longer than MAX_PATH; empty when it failed.
 template <class Ask>
 CPathEx AskFolder(Ask ask) {
-    char buffer[MAX_PATH];
-    const DWORD length = ask(buffer);
-    return length == 0 || length >= MAX_PATH ? CPathEx() : CPathEx(buffer);
+    std::string buffer(MAX_PATH, '\0');
+    DWORD length = ask(buffer.data(), MAX_PATH);
+    if (length >= MAX_PATH) {
+        buffer.assign(length, '\0');
+        length = ask(buffer.data(), length);
+        if (length >= buffer.size()) return CPathEx();
+    }
+    return length == 0 ? CPathEx() : CPathEx(buffer.c_str());
 }
 
 CPathEx TempFolder() {
-    return AskFolder([](char* buffer) { return GetTempPathA(MAX_PATH, buffer); });
+    return AskFolder([](char* buffer, DWORD size) { return GetTempPathA(size, buffer); });
 }
 
 CPathEx CurrentVersionValue(VNToolsConstant valueName) {
@@ -79,11 +86,11 @@ CPathEx FreeTempName(const CPathEx& folder, const CString& prefix, const CString
 
 CPathEx CSystem::GetSystemFolder(int id) {
     switch (id) {
-        case 0: return AskFolder([](char* buffer) { return GetWindowsDirectoryA(buffer, MAX_PATH); });
-        case 1: return AskFolder([](char* buffer) { return GetSystemDirectoryA(buffer, MAX_PATH); });
+        case 0: return AskFolder([](char* buffer, DWORD size) { return GetWindowsDirectoryA(buffer, size); });
+        case 1: return AskFolder([](char* buffer, DWORD size) { return GetSystemDirectoryA(buffer, size); });
         case 2: return CurrentVersionValue(VNC_VALUE_COMMONFILESDIR);
         case 3: return CurrentVersionValue(VNC_VALUE_PROGRAMFILESDIR);
-        case 4: return AskFolder([](char* buffer) { return GetCurrentDirectoryA(MAX_PATH, buffer); });
+        case 4: return AskFolder([](char* buffer, DWORD size) { return GetCurrentDirectoryA(size, buffer); });
         case 5: return CPathEx(VNGetSpecialFolderPath(CSIDL_PERSONAL));
         case kTempFolder: return TempFolder();
         default: return CPathEx();
@@ -180,7 +187,7 @@ bool CSystem::CreateFolder(CPathEx path) {
 }
 
 CPathEx CSystem::GetFullPathNameString(CString name) {
-    return AskFolder([&](char* buffer) { return GetFullPathNameA(name, MAX_PATH, buffer, nullptr); });
+    return AskFolder([&](char* buffer, DWORD size) { return GetFullPathNameA(name, size, buffer, nullptr); });
 }
 
 CPathEx CSystem::GetNextAvailableFolderName(CPathEx base, CString separator, int start) {

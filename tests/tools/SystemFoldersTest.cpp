@@ -85,6 +85,16 @@ TEST_F(SystemFoldersTest, ProgramFilesMayHoldTheWindowsToken) {
     EXPECT_EQ(Text(CSystem::GetAbsolutePath("<COMMONFILES>\\x")), Text(CSystem::GetSystemFolder(0)) + "\\Common\\x");
 }
 
+// A current folder past the classic limit, of many-byte names, comes whole.
+TEST_F(SystemFoldersTest, ALongCurrentFolderComesWhole) {
+    std::string relative = "d\xC3\xA9j\xC3\xA0";
+    while (relative.size() < 320) relative += "/\xE6\x96\x87\xE4\xBB\xB6\xE5\xA4\xB9";
+    std::filesystem::create_directories(Native(relative));
+    std::filesystem::current_path(Native(relative));
+    EXPECT_EQ(Text(CSystem::GetSystemFolder(4)), Home(relative));
+    EXPECT_EQ(Text(CSystem::GetFullPathNameString("x.txt")), Home(relative + "/x.txt"));
+}
+
 TEST_F(SystemFoldersTest, CurrentTemporaryAndDocumentsFolders) {
     EXPECT_EQ(Text(CSystem::GetSystemFolder(4)), Home());
     setenv("TMPDIR", Native().c_str(), 1);

@@ -143,9 +143,13 @@ int CVNListCtrl::InsertListItem(const CStringArray& texts, int image, DWORD data
 
 int CVNListCtrl::InsertListItemTextCallback(int image, DWORD data, bool select)
 {
-    int item = InsertItem(LVIF_TEXT | LVIF_IMAGE | LVIF_PARAM, GetItemCount() + 1, LPSTR_TEXTCALLBACK, 0, 0, image,
-                          static_cast<LPARAM>(data));
-    if (select)
+    return AppendTextCallbackItem(image, static_cast<LPARAM>(data), select);
+}
+
+int CVNListCtrl::AppendTextCallbackItem(int image, LPARAM data, bool select)
+{
+    int item = InsertItem(LVIF_TEXT | LVIF_IMAGE | LVIF_PARAM, GetItemCount() + 1, LPSTR_TEXTCALLBACK, 0, 0, image, data);
+    if (item >= 0 && select)
         SelectItemByIndex(item, false, false, true);
     if (m_dwVNStyle & VNLS_AUTOSIZE)
         AutoSizeAllColumns();

@@ -106,6 +106,8 @@ protected:
     void OnInitMenuPopup(CMenu* popup, UINT index, BOOL systemMenu);
     void OnBeginlabeledit(NMHDR* header, LRESULT* result);
     void OnEndlabeledit(NMHDR* header, LRESULT* result);
+    // InsertListItemTextCallback with data of pointer size.
+    int AppendTextCallbackItem(int image, LPARAM data, bool select);
     // Sorts with a record of this list.
     void SortByRecord(int column, int reverse, int kind);
 

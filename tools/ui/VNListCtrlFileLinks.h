@@ -1,7 +1,8 @@
 // CVNListCtrlFileLinks: a report list of links to files, each shown with the
-// file's icon and the facts its owner chose as columns. Files come in by
-// paste and by drop; a name linked from another folder is replaced only when
-// the user says so.
+// file's icon and the facts its owner chose as columns. Files come in by the
+// Insert key's open dialog, paste, drop or a folder's listing; a name linked
+// from another folder is replaced only when the user says so. Links leave by
+// Delete, cut and copy; headers sort the list.
 #pragma once
 
 #include "tools/ui/FileLinkColumns.h"
@@ -10,6 +11,13 @@
 #include "tools/ui/VNDataTransferMgr.h"
 #include "tools/ui/VNListCtrlEx.h"
 
+#include "tools/StringEx.h"
+
+class CCmdUI;
+
+// The shell's Properties command of the context menu.
+constexpr UINT ID_VN_EDIT_PROPERTIES = 32778;
+
 class VNTOOLS_API CVNListCtrlFileLinks : public CVNListCtrlEx {
 public:
     CVNListCtrlFileLinks() : CVNListCtrlFileLinks(false, 0x01, nullptr) {}
@@ -17,20 +25,62 @@ public:
 
     virtual int InsertVNListCtrlFileLinksItem(CPathEx path, bool select);
     virtual void SetupVNListCtrlFileLinks(DWORD columns);
+    virtual void DisplayFilesFromFolder(CPathEx folder, CStringEx patterns);
     virtual void SetupFileLinkControl(CVNDataTransferMgr* transfer) { m_pTransfer = transfer; }
     // Answers the number of links replaced.
     virtual int AddFiles(CStringList& paths, bool answered, bool replace);
+    // Appends the folder's files matching the ";"-separated patterns as they
+    // are listed: no duplicate check, no sorting.
+    virtual void AddFilesFromFolder(CPathEx folder, CStringEx patterns);
+    // Answers the number of links removed; ask: confirm first.
+    virtual int DeleteSelectedFiles(bool ask);
+    virtual void ResizeAndSortColumns();
+    // -1: the column sorted last; that column again reverses the order.
+    virtual void SortItemsByColumn(int column);
     virtual void SetupImageList();
+    virtual int CompareItemsFileSizes(long data1, long data2, long sortRecord);
+    virtual int CompareItemsModified(long data1, long data2, long sortRecord);
+    // Derived lists add their items here.
+    virtual int InsertFiles() { return 0; }
+    virtual int GetFileIconIndex(TAG_VNLISTCTRLEX_ITEM_DATA* record);
     virtual void BuildSelectedItemFileList(CStringList& paths);
 
+    void PreSubclassWindow() override;
     void InsertListColumns() override;
+    void InsertListData() override;
+    void AutoSizeAllColumns() override;
+    int OnInsertItems() override;
+    int OnDeleteItems() override { return DeleteSelectedFiles(true); }
     CString GetItemTextFromItemData(long data, int column) override;
+    int CompareItems(long data1, long data2, long sortRecord) override;
+    UINT GetContextMenuID() override { return 28032; }
+    void CopyData() override;
+    void CutData() override;
     void PasteData() override;
     bool QueryPaste() override;
+    int OnGetItemImage(LVDISPINFO* info) override;
+
     void OnDropFiles(HDROP drop);
 
     int GetNextAvailableColumnIndex() { return m_nNextColumn++; }
     const CFileLinkColumns& GetColumns() const { return m_columns; }
+    int GetSortedColumn() const { return m_nSortedColumn; }
+    int GetReverse() const { return m_nReverse; }
+    const CPathEx& GetLastFolder() const { return m_lastFolder; }
+
+    static const msg::MessageMap& Messages();
+    const msg::MessageMap& GetMessageMap() const override;
+
+protected:
+    void OnColumnClick(NMHDR* header, LRESULT* result);
+    void OnEditProperties();
+    void OnUpdateEditProperties(CCmdUI* state);
+    void OnEditCut();
+    void OnEditCopy();
+    void OnEditPaste();
+    void OnUpdateEditCut(CCmdUI* state);
+    void OnUpdateEditCopy(CCmdUI* state);
+    void OnUpdateEditPaste(CCmdUI* state);
 
 private:
     // Takes paths in through this list's items and its parent's confirmation.
@@ -44,15 +94,24 @@ private:
         void RemoveLink(int index) override { m_list.DeleteItem(index); }
         void AppendLink(const CPathEx& path) override { m_list.InsertVNListCtrlFileLinksItem(path, true); }
         Answer AskReplace(const CString& name) override { return AskReplaceLink(m_list.GetParent(), name); }
-        void Finished() override { m_list.AutoSizeAllColumns(); }
+        void Finished() override { m_list.ResizeAndSortColumns(); }
 
     private:
         CVNListCtrlFileLinks& m_list;
     };
 
+    // Report view showing the selection, shared image lists, full-row selection.
+    void ApplyListStyles();
+    static CPathEx PathOf(long data);
+    // The open dialog of the Insert key, in the last folder; its paths.
+    bool ChooseFiles(CStringList& paths);
+
     CFileLinkColumns m_columns;
     CImageListSystem m_smallImages{false};
     CImageListSystem m_largeImages{true};
+    int m_nSortedColumn = -1;
+    int m_nReverse = 1;
     int m_nNextColumn = 0;
+    CPathEx m_lastFolder;
     CVNDataTransferMgr* m_pTransfer;
 };

@@ -220,9 +220,12 @@ void ListCurrent(HWND frame, FileBox& box)
     List(frame, box, filter != nullptr ? filter->patterns : std::vector<std::string>{"*.*"});
 }
 
+// The current folder follows the user's browsing unless OFN_NOCHANGEDIR.
 void OpenFolder(HWND frame, FileBox& box, const std::string& folder)
 {
     box.folder = HomePath(folder);
+    if (!(box.ofn->Flags & OFN_NOCHANGEDIR))
+        SetCurrentDirectoryA(box.folder.c_str());
     SetDlgItemTextA(frame, stc4, box.folder.c_str());
     ListCurrent(frame, box);
     Notify(frame, box, CDN_FOLDERCHANGE);

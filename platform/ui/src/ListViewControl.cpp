@@ -1160,9 +1160,18 @@ LRESULT ListViewProcedure(HWND list, UINT message, WPARAM wParam, LPARAM lParam)
         LayoutHeader(list, *state);
         InvalidateRect(list, nullptr, TRUE);
         return DefWindowProcA(list, message, wParam, lParam);
-    case WM_NOTIFY:
-        // The header's notifications go on to the list's parent.
+    case WM_NOTIFY: {
+        // A click on a title is told as a column click; the header's other
+        // notifications go on to the list's parent.
+        const auto* header = reinterpret_cast<const NMHEADERA*>(lParam);
+        if (header->hdr.hwndFrom == state->header && header->hdr.code == HDN_ITEMCLICKA) {
+            NMLISTVIEW info{};
+            info.iItem = -1;
+            info.iSubItem = header->iItem;
+            return Notify(list, info.hdr, LVN_COLUMNCLICK);
+        }
         return SendMessageA(GetParent(list), WM_NOTIFY, static_cast<WPARAM>(GetDlgCtrlID(list)), lParam);
+    }
     case WM_GETDLGCODE:
         return DLGC_WANTARROWS | DLGC_WANTCHARS;
     case WM_SETFOCUS:

@@ -4,6 +4,7 @@
 
 #include "platform/ShellDrop.h"
 #include "platform/ui/Types.h"
+#include "platform/ui/Wnd.h"
 
 #include <string>
 #include <vector>
@@ -19,3 +20,17 @@ BOOL DragQueryPoint(HDROP drop, POINT* point);
 // files, is posted WM_DROPFILES with a block of ANSI paths and the point in
 // its own client coordinates. FALSE when no window there accepts files.
 BOOL InjectFileDrop(HWND window, const std::vector<std::string>& files, POINT point);
+
+namespace msg {
+
+// ON_WM_DROPFILES: void OnDropFiles(HDROP); the handler frees the drop.
+template <class C>
+Decl<C> onDropFiles(void (C::*handler)(HDROP))
+{
+    return detail::Cracked<C>(WM_DROPFILES, [handler](C& target, WPARAM w, LPARAM) -> LRESULT {
+        (target.*handler)(reinterpret_cast<HDROP>(w));
+        return 0;
+    });
+}
+
+}  // namespace msg
