@@ -153,8 +153,7 @@ protected:
     RECT ItemRect(HTREEITEM item, bool textOnly)
     {
         RECT rect{};
-        *reinterpret_cast<HTREEITEM*>(&rect) = item;
-        EXPECT_TRUE(SendMessageA(tree, TVM_GETITEMRECT, textOnly, reinterpret_cast<LPARAM>(&rect)));
+        EXPECT_TRUE(TreeView_GetItemRect(tree, item, &rect, textOnly));
         return rect;
     }
     TVHITTESTINFO Hit(int x, int y)
@@ -419,8 +418,7 @@ TEST_F(TreeView, HitTestsNameThePartsOfARow)
     EXPECT_EQ(Hit(10, 400).flags, TVHT_BELOW);
     // A collapsed branch has no rectangles.
     RECT hidden{};
-    *reinterpret_cast<HTREEITEM*>(&hidden) = a11;
-    EXPECT_FALSE(SendMessageA(tree, TVM_GETITEMRECT, TRUE, reinterpret_cast<LPARAM>(&hidden)));
+    EXPECT_FALSE(TreeView_GetItemRect(tree, a11, &hidden, TRUE));
 }
 
 TEST_F(TreeView, KeysMoveTheCaretAndOpenAndCloseBranches)

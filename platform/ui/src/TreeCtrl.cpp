@@ -110,9 +110,7 @@ BOOL CTreeCtrl::SetItemData(HTREEITEM item, DWORD_PTR data)
 
 BOOL CTreeCtrl::GetItemRect(HTREEITEM item, LPRECT rect, BOOL textOnly) const
 {
-    // The control finds the item in the rectangle's first bytes.
-    *reinterpret_cast<HTREEITEM*>(rect) = item;
-    return static_cast<BOOL>(SendMessage(TVM_GETITEMRECT, static_cast<WPARAM>(textOnly), reinterpret_cast<LPARAM>(rect)));
+    return TreeView_GetItemRect(m_hWnd, item, rect, textOnly);
 }
 
 BOOL CTreeCtrl::SetCheck(HTREEITEM item, BOOL check)

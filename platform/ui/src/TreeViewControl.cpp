@@ -16,6 +16,7 @@
 #include "platform/ui/TreeView.h"
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 #include <unordered_set>
 #include <utility>
@@ -708,7 +709,9 @@ bool Select(HWND tree, TreeState& state, UINT code, HTREEITEM item)
 
 bool ItemRect(HWND tree, const TreeState& state, RECT& rect, bool textOnly)
 {
-    TreeNode* node = Node(state, *reinterpret_cast<HTREEITEM*>(&rect));
+    HTREEITEM item = nullptr;
+    std::memcpy(&item, &rect, sizeof item);
+    TreeNode* node = Node(state, item);
     if (node == nullptr)
         return false;
     int row = RowOf(Rows(state), node);
@@ -812,9 +815,7 @@ HWND EditLabel(HWND tree, TreeState& state, TreeNode* node)
         return nullptr;
     if (!EnsureVisible(tree, state, node))
         return nullptr;
-    RECT label{};
-    *reinterpret_cast<HTREEITEM*>(&label) = Handle(node);
-    ItemRect(tree, state, label, true);
+    RECT label = PartsOf(tree, state, node, RowOf(Rows(state), node)).text;
     RECT client;
     GetClientRect(tree, &client);
     int width = std::max<int>(label.right - label.left + 40, 60);

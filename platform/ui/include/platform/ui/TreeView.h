@@ -4,6 +4,8 @@
 
 #include "platform/ui/ListView.h"
 
+#include <cstring>
+
 inline constexpr LPCSTR WC_TREEVIEWA = "SysTreeView32";
 
 using HTREEITEM = struct _TREEITEM*;
@@ -232,3 +234,11 @@ using LPTVSORTCB = TVSORTCB*;
 // The colour answers of TVM_GETBKCOLOR and its kin while the system's colour is used.
 constexpr COLORREF CLR_NONE = 0xFFFFFFFF;
 constexpr COLORREF CLR_DEFAULT = 0xFF000000;
+
+// TVM_GETITEMRECT finds its item in the rectangle's first bytes (copied, as a
+// rectangle need not be aligned for a pointer).
+inline BOOL TreeView_GetItemRect(HWND tree, HTREEITEM item, RECT* rect, BOOL textOnly)
+{
+    std::memcpy(rect, &item, sizeof item);
+    return static_cast<BOOL>(SendMessageA(tree, TVM_GETITEMRECT, static_cast<WPARAM>(textOnly), reinterpret_cast<LPARAM>(rect)));
+}
