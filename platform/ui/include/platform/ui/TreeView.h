@@ -1,0 +1,244 @@
+// The tree view control ("SysTreeView32"): messages, notifications, styles
+// and records.
+#pragma once
+
+#include "platform/ui/ListView.h"
+
+#include <cstring>
+
+inline constexpr LPCSTR WC_TREEVIEWA = "SysTreeView32";
+
+using HTREEITEM = struct _TREEITEM*;
+
+constexpr DWORD TVS_HASBUTTONS = 0x0001;
+constexpr DWORD TVS_HASLINES = 0x0002;
+constexpr DWORD TVS_LINESATROOT = 0x0004;
+constexpr DWORD TVS_EDITLABELS = 0x0008;
+constexpr DWORD TVS_DISABLEDRAGDROP = 0x0010;
+constexpr DWORD TVS_SHOWSELALWAYS = 0x0020;
+constexpr DWORD TVS_NOTOOLTIPS = 0x0080;
+constexpr DWORD TVS_CHECKBOXES = 0x0100;
+constexpr DWORD TVS_TRACKSELECT = 0x0200;
+constexpr DWORD TVS_SINGLEEXPAND = 0x0400;
+constexpr DWORD TVS_FULLROWSELECT = 0x1000;
+constexpr DWORD TVS_NOSCROLL = 0x2000;
+
+constexpr UINT TV_FIRST = 0x1100;
+constexpr UINT TVM_INSERTITEMA = TV_FIRST + 0;
+constexpr UINT TVM_DELETEITEM = TV_FIRST + 1;
+constexpr UINT TVM_EXPAND = TV_FIRST + 2;
+constexpr UINT TVM_GETITEMRECT = TV_FIRST + 4;
+constexpr UINT TVM_GETCOUNT = TV_FIRST + 5;
+constexpr UINT TVM_GETINDENT = TV_FIRST + 6;
+constexpr UINT TVM_SETINDENT = TV_FIRST + 7;
+constexpr UINT TVM_GETIMAGELIST = TV_FIRST + 8;
+constexpr UINT TVM_SETIMAGELIST = TV_FIRST + 9;
+constexpr UINT TVM_GETNEXTITEM = TV_FIRST + 10;
+constexpr UINT TVM_SELECTITEM = TV_FIRST + 11;
+constexpr UINT TVM_GETITEMA = TV_FIRST + 12;
+constexpr UINT TVM_SETITEMA = TV_FIRST + 13;
+constexpr UINT TVM_EDITLABELA = TV_FIRST + 14;
+constexpr UINT TVM_GETEDITCONTROL = TV_FIRST + 15;
+constexpr UINT TVM_GETVISIBLECOUNT = TV_FIRST + 16;
+constexpr UINT TVM_HITTEST = TV_FIRST + 17;
+constexpr UINT TVM_CREATEDRAGIMAGE = TV_FIRST + 18;
+constexpr UINT TVM_SORTCHILDREN = TV_FIRST + 19;
+constexpr UINT TVM_ENSUREVISIBLE = TV_FIRST + 20;
+constexpr UINT TVM_SORTCHILDRENCB = TV_FIRST + 21;
+constexpr UINT TVM_ENDEDITLABELNOW = TV_FIRST + 22;
+constexpr UINT TVM_SETINSERTMARK = TV_FIRST + 26;
+constexpr UINT TVM_SETITEMHEIGHT = TV_FIRST + 27;
+constexpr UINT TVM_GETITEMHEIGHT = TV_FIRST + 28;
+constexpr UINT TVM_SETBKCOLOR = TV_FIRST + 29;
+constexpr UINT TVM_SETTEXTCOLOR = TV_FIRST + 30;
+constexpr UINT TVM_GETBKCOLOR = TV_FIRST + 31;
+constexpr UINT TVM_GETTEXTCOLOR = TV_FIRST + 32;
+constexpr UINT TVM_GETITEMSTATE = TV_FIRST + 39;
+constexpr UINT TVM_SETLINECOLOR = TV_FIRST + 40;
+constexpr UINT TVM_GETLINECOLOR = TV_FIRST + 41;
+constexpr UINT TVM_INSERTITEM = TVM_INSERTITEMA;
+constexpr UINT TVM_GETITEM = TVM_GETITEMA;
+constexpr UINT TVM_SETITEM = TVM_SETITEMA;
+constexpr UINT TVM_EDITLABEL = TVM_EDITLABELA;
+
+constexpr int TVSIL_NORMAL = 0;
+constexpr int TVSIL_STATE = 2;
+
+constexpr UINT TVIF_TEXT = 0x0001;
+constexpr UINT TVIF_IMAGE = 0x0002;
+constexpr UINT TVIF_PARAM = 0x0004;
+constexpr UINT TVIF_STATE = 0x0008;
+constexpr UINT TVIF_HANDLE = 0x0010;
+constexpr UINT TVIF_SELECTEDIMAGE = 0x0020;
+constexpr UINT TVIF_CHILDREN = 0x0040;
+
+constexpr UINT TVIS_SELECTED = 0x0002;
+constexpr UINT TVIS_CUT = 0x0004;
+constexpr UINT TVIS_DROPHILITED = 0x0008;
+constexpr UINT TVIS_BOLD = 0x0010;
+constexpr UINT TVIS_EXPANDED = 0x0020;
+constexpr UINT TVIS_EXPANDEDONCE = 0x0040;
+constexpr UINT TVIS_EXPANDPARTIAL = 0x0080;
+constexpr UINT TVIS_OVERLAYMASK = 0x0F00;
+constexpr UINT TVIS_STATEIMAGEMASK = 0xF000;
+constexpr UINT TVIS_USERMASK = 0xF000;
+
+constexpr int I_CHILDRENCALLBACK = -1;
+
+inline HTREEITEM const TVI_ROOT = reinterpret_cast<HTREEITEM>(static_cast<intptr_t>(-0x10000));
+inline HTREEITEM const TVI_FIRST = reinterpret_cast<HTREEITEM>(static_cast<intptr_t>(-0x0FFFF));
+inline HTREEITEM const TVI_LAST = reinterpret_cast<HTREEITEM>(static_cast<intptr_t>(-0x0FFFE));
+inline HTREEITEM const TVI_SORT = reinterpret_cast<HTREEITEM>(static_cast<intptr_t>(-0x0FFFD));
+
+constexpr UINT TVE_COLLAPSE = 0x0001;
+constexpr UINT TVE_EXPAND = 0x0002;
+constexpr UINT TVE_TOGGLE = 0x0003;
+constexpr UINT TVE_ACTIONMASK = 0x0003;
+constexpr UINT TVE_EXPANDPARTIAL = 0x4000;
+constexpr UINT TVE_COLLAPSERESET = 0x8000;
+
+constexpr UINT TVGN_ROOT = 0x0000;
+constexpr UINT TVGN_NEXT = 0x0001;
+constexpr UINT TVGN_PREVIOUS = 0x0002;
+constexpr UINT TVGN_PARENT = 0x0003;
+constexpr UINT TVGN_CHILD = 0x0004;
+constexpr UINT TVGN_FIRSTVISIBLE = 0x0005;
+constexpr UINT TVGN_NEXTVISIBLE = 0x0006;
+constexpr UINT TVGN_PREVIOUSVISIBLE = 0x0007;
+constexpr UINT TVGN_DROPHILITE = 0x0008;
+constexpr UINT TVGN_CARET = 0x0009;
+constexpr UINT TVGN_LASTVISIBLE = 0x000A;
+
+constexpr UINT TVC_UNKNOWN = 0x0000;
+constexpr UINT TVC_BYMOUSE = 0x0001;
+constexpr UINT TVC_BYKEYBOARD = 0x0002;
+
+constexpr UINT TVHT_NOWHERE = 0x0001;
+constexpr UINT TVHT_ONITEMICON = 0x0002;
+constexpr UINT TVHT_ONITEMLABEL = 0x0004;
+constexpr UINT TVHT_ONITEMINDENT = 0x0008;
+constexpr UINT TVHT_ONITEMBUTTON = 0x0010;
+constexpr UINT TVHT_ONITEMRIGHT = 0x0020;
+constexpr UINT TVHT_ONITEMSTATEICON = 0x0040;
+constexpr UINT TVHT_ONITEM = TVHT_ONITEMICON | TVHT_ONITEMLABEL | TVHT_ONITEMSTATEICON;
+constexpr UINT TVHT_ABOVE = 0x0100;
+constexpr UINT TVHT_BELOW = 0x0200;
+constexpr UINT TVHT_TORIGHT = 0x0400;
+constexpr UINT TVHT_TOLEFT = 0x0800;
+
+constexpr UINT TVN_FIRST = static_cast<UINT>(-400);
+constexpr UINT TVN_SELCHANGINGA = TVN_FIRST - 1;
+constexpr UINT TVN_SELCHANGEDA = TVN_FIRST - 2;
+constexpr UINT TVN_GETDISPINFOA = TVN_FIRST - 3;
+constexpr UINT TVN_SETDISPINFOA = TVN_FIRST - 4;
+constexpr UINT TVN_ITEMEXPANDINGA = TVN_FIRST - 5;
+constexpr UINT TVN_ITEMEXPANDEDA = TVN_FIRST - 6;
+constexpr UINT TVN_BEGINDRAGA = TVN_FIRST - 7;
+constexpr UINT TVN_BEGINRDRAGA = TVN_FIRST - 8;
+constexpr UINT TVN_DELETEITEMA = TVN_FIRST - 9;
+constexpr UINT TVN_BEGINLABELEDITA = TVN_FIRST - 10;
+constexpr UINT TVN_ENDLABELEDITA = TVN_FIRST - 11;
+constexpr UINT TVN_KEYDOWN = TVN_FIRST - 12;
+constexpr UINT TVN_SELCHANGING = TVN_SELCHANGINGA;
+constexpr UINT TVN_SELCHANGED = TVN_SELCHANGEDA;
+constexpr UINT TVN_GETDISPINFO = TVN_GETDISPINFOA;
+constexpr UINT TVN_SETDISPINFO = TVN_SETDISPINFOA;
+constexpr UINT TVN_ITEMEXPANDING = TVN_ITEMEXPANDINGA;
+constexpr UINT TVN_ITEMEXPANDED = TVN_ITEMEXPANDEDA;
+constexpr UINT TVN_BEGINDRAG = TVN_BEGINDRAGA;
+constexpr UINT TVN_BEGINRDRAG = TVN_BEGINRDRAGA;
+constexpr UINT TVN_DELETEITEM = TVN_DELETEITEMA;
+constexpr UINT TVN_BEGINLABELEDIT = TVN_BEGINLABELEDITA;
+constexpr UINT TVN_ENDLABELEDIT = TVN_ENDLABELEDITA;
+
+struct TVITEMA {
+    UINT mask;
+    HTREEITEM hItem;
+    UINT state;
+    UINT stateMask;
+    LPSTR pszText;
+    int cchTextMax;
+    int iImage;
+    int iSelectedImage;
+    int cChildren;
+    LPARAM lParam;
+};
+using TVITEM = TVITEMA;
+using TV_ITEM = TVITEMA;
+using LPTVITEM = TVITEMA*;
+
+struct TVINSERTSTRUCTA {
+    HTREEITEM hParent;
+    HTREEITEM hInsertAfter;
+    TVITEMA item;
+};
+using TVINSERTSTRUCT = TVINSERTSTRUCTA;
+using TV_INSERTSTRUCT = TVINSERTSTRUCTA;
+using LPTVINSERTSTRUCT = TVINSERTSTRUCTA*;
+
+struct TVHITTESTINFO {
+    POINT pt;
+    UINT flags;
+    HTREEITEM hItem;
+};
+using TV_HITTESTINFO = TVHITTESTINFO;
+using LPTVHITTESTINFO = TVHITTESTINFO*;
+
+struct NMTREEVIEWA {
+    NMHDR hdr;
+    UINT action;
+    TVITEMA itemOld;
+    TVITEMA itemNew;
+    POINT ptDrag;
+};
+using NMTREEVIEW = NMTREEVIEWA;
+using NM_TREEVIEW = NMTREEVIEWA;
+using LPNMTREEVIEW = NMTREEVIEWA*;
+
+struct NMTVDISPINFOA {
+    NMHDR hdr;
+    TVITEMA item;
+};
+using NMTVDISPINFO = NMTVDISPINFOA;
+using TVDISPINFO = NMTVDISPINFOA;
+using TV_DISPINFO = NMTVDISPINFOA;
+using LPNMTVDISPINFO = NMTVDISPINFOA*;
+
+#pragma pack(push, 1)
+struct NMTVKEYDOWN {
+    NMHDR hdr;
+    WORD wVKey;
+    UINT flags;
+};
+#pragma pack(pop)
+using TV_KEYDOWN = NMTVKEYDOWN;
+using LPNMTVKEYDOWN = NMTVKEYDOWN*;
+
+struct NMTVCUSTOMDRAW {
+    NMCUSTOMDRAW nmcd;
+    COLORREF clrText;
+    COLORREF clrTextBk;
+    int iLevel;
+};
+using LPNMTVCUSTOMDRAW = NMTVCUSTOMDRAW*;
+
+using PFNTVCOMPARE = int (*)(LPARAM, LPARAM, LPARAM);
+
+struct TVSORTCB {
+    HTREEITEM hParent;
+    PFNTVCOMPARE lpfnCompare;
+    LPARAM lParam;
+};
+using LPTVSORTCB = TVSORTCB*;
+
+// The colour answers of TVM_GETBKCOLOR and its kin while the system's colour is used.
+constexpr COLORREF CLR_NONE = 0xFFFFFFFF;
+constexpr COLORREF CLR_DEFAULT = 0xFF000000;
+
+// TVM_GETITEMRECT finds its item in the rectangle's first bytes (copied, as a
+// rectangle need not be aligned for a pointer).
+inline BOOL TreeView_GetItemRect(HWND tree, HTREEITEM item, RECT* rect, BOOL textOnly)
+{
+    std::memcpy(rect, &item, sizeof item);
+    return static_cast<BOOL>(SendMessageA(tree, TVM_GETITEMRECT, static_cast<WPARAM>(textOnly), reinterpret_cast<LPARAM>(rect)));
+}
