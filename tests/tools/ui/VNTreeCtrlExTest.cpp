@@ -40,7 +40,10 @@ public:
         validated.push_back(std::string(newName));
         return newName != "bad";
     }
+    bool QueryRenameSelected() override { return renamable; }
     HTREEITEM Root() const { return m_hRootItem; }
+
+    bool renamable = true;
 
     std::map<std::string, std::vector<std::string>> children;
     std::vector<std::string> validated;
@@ -330,6 +333,19 @@ TEST_F(VNTreeCtrlExTest, RenamingValidatesThenKeepsTheNewLabel)
     edit->SendMessage(WM_KEYDOWN, VK_RETURN, 0);
     Pump();
     EXPECT_EQ(std::string(m_tree.GetItemText(c)), "good");
+}
+
+TEST_F(VNTreeCtrlExTest, NoEditorOpensWhileRenamingIsRefused)
+{
+    Make();
+    HTREEITEM c = Find("c");
+    m_tree.SelectItem(c);
+    m_tree.renamable = false;
+    EXPECT_EQ(m_tree.EditLabel(c), nullptr);
+    EXPECT_EQ(m_tree.GetEditControl(), nullptr);
+    // The parent decides while it edits the labels.
+    m_tree.SetVNStyle(0x0002, 0);
+    EXPECT_NE(m_tree.EditLabel(c), nullptr);
 }
 
 // While the parent edits labels, the tree neither validates nor renames.
