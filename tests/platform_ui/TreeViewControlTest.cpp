@@ -69,6 +69,8 @@ protected:
         if (header->code == TVN_SELCHANGINGA || header->code == TVN_SELCHANGEDA ||
             header->code == TVN_ITEMEXPANDINGA || header->code == TVN_ITEMEXPANDEDA || header->code == TVN_BEGINDRAGA)
             entry += " " + Text(change->itemNew.hItem);
+        if (header->code == TVN_SELCHANGEDA && change->action != TVC_UNKNOWN)
+            entry += change->action == TVC_BYMOUSE ? " by mouse" : " by keyboard";
         if (header->code == TVN_ENDLABELEDITA) {
             const char* text = reinterpret_cast<NMTVDISPINFOA*>(header)->item.pszText;
             entry += std::string(" ") + (text != nullptr ? text : "(cancelled)");
@@ -442,6 +444,7 @@ TEST_F(TreeView, KeysMoveTheCaretAndOpenAndCloseBranches)
     }
     EXPECT_EQ(StateOf(a1, TVIS_EXPANDED), TVIS_EXPANDED);
     EXPECT_EQ(std::count(log.begin(), log.end(), "keydown"), static_cast<long>(std::size(steps)));
+    EXPECT_EQ(std::count(log.begin(), log.end(), "selchanged b by keyboard"), 3);
 }
 
 TEST_F(TreeView, ClicksSelectToggleButtonsAndRightClicksAskForTheMenu)
@@ -451,7 +454,7 @@ TEST_F(TreeView, ClicksSelectToggleButtonsAndRightClicksAskForTheMenu)
     POINT onB = Screen(text.left + 3, (text.top + text.bottom) / 2);
     InjectClick(VK_LBUTTON, onB);
     TestWindows::Pump();
-    EXPECT_EQ(log, (std::vector<std::string>{"selchanging b", "selchanged b", "click"}));
+    EXPECT_EQ(log, (std::vector<std::string>{"selchanging b", "selchanged b by mouse", "click"}));
     log.clear();
     RECT aRow = ItemRect(a, true);
     int indent = static_cast<int>(SendMessageA(tree, TVM_GETINDENT, 0, 0));

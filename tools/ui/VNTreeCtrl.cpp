@@ -12,6 +12,9 @@ CVNTreeCtrl::CVNTreeCtrl(bool create)
 
 CVNTreeCtrl::~CVNTreeCtrl()
 {
+    // The image lists' drag outlives no tree.
+    if (m_bDragging)
+        CImageList::EndDrag();
     delete m_pDragImage;
 }
 
@@ -22,7 +25,8 @@ const msg::MessageMap& CVNTreeCtrl::Messages()
         msg::onInitMenuPopup(&CVNTreeCtrl::OnInitMenuPopup),
         msg::notifyReflect(TVN_BEGINDRAG, &CVNTreeCtrl::OnBeginDrag),
         msg::onMouse(WM_MOUSEMOVE, &CVNTreeCtrl::OnMouseMove), msg::onMouse(WM_LBUTTONUP, &CVNTreeCtrl::OnLButtonUp),
-        msg::onKey(WM_KEYDOWN, &CVNTreeCtrl::OnKeyDown), msg::onKey(WM_KEYUP, &CVNTreeCtrl::OnKeyUp));
+        msg::onKey(WM_KEYDOWN, &CVNTreeCtrl::OnKeyDown), msg::onKey(WM_KEYUP, &CVNTreeCtrl::OnKeyUp),
+        msg::on(WM_CAPTURECHANGED, &CVNTreeCtrl::OnCaptureChanged));
     return map;
 }
 
@@ -250,8 +254,6 @@ void CVNTreeCtrl::OnContextMenu(CWnd*, CPoint point)
 void CVNTreeCtrl::OnInitMenuPopup(CMenu* popup, UINT, BOOL systemMenu)
 {
     // A menu ends the window's modes: a drag stops without a drop.
-    if (m_bDragging)
-        EndDrag();
     if (GetCapture() == m_hWnd)
         ReleaseCapture();
     if (!systemMenu)
@@ -313,6 +315,15 @@ void CVNTreeCtrl::OnKeyUp(UINT, UINT, UINT)
 {
     if (m_bDragging)
         SetCursor(OnQueryDragCursor());
+    Default();
+}
+
+void CVNTreeCtrl::OnCaptureChanged()
+{
+    if (m_bDragging && GetCapture() != m_hWnd) {
+        EndDrag();
+        m_hDragItem = nullptr;
+    }
     Default();
 }
 

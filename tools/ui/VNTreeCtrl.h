@@ -94,6 +94,8 @@ protected:
     void OnLButtonUp(UINT flags, CPoint point);
     void OnKeyDown(UINT key, UINT repeat, UINT flags);
     void OnKeyUp(UINT key, UINT repeat, UINT flags);
+    // A drag whose capture is taken away ends without a drop.
+    void OnCaptureChanged();
 
     bool m_bCreate;
     DWORD m_dwVNStyle = 0;

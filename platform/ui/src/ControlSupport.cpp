@@ -30,6 +30,19 @@ HBRUSH ParentBrush(HWND control, HDC dc, UINT message, int defaultBackground)
     return brush != nullptr ? brush : GetSysColorBrush(defaultBackground);
 }
 
+HWND OpenLabelEditor(HWND control, const RECT& rect, const std::string& text, HFONT font, WNDPROC procedure,
+                     WNDPROC& previous)
+{
+    HWND edit = CreateWindowExA(0, "Edit", text.c_str(), WS_CHILD | WS_VISIBLE | WS_BORDER | ES_AUTOHSCROLL, rect.left,
+                                rect.top, rect.right - rect.left, rect.bottom - rect.top, control, nullptr, nullptr,
+                                nullptr);
+    if (edit == nullptr)
+        return nullptr;
+    SendMessageA(edit, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+    previous = reinterpret_cast<WNDPROC>(SetWindowLongPtrA(edit, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(procedure)));
+    return edit;
+}
+
 void RegisterControlClass(LPCSTR name, WNDPROC procedure, UINT style, LPCSTR cursor, int background)
 {
     WNDCLASSA windowClass{};

@@ -4,13 +4,16 @@
 #pragma once
 
 #include "platform/ui/Controls.h"
+#include "platform/ui/Dialogs.h"
 #include "platform/ui/Gdi.h"
+#include "platform/ui/Input.h"
 #include "platform/ui/Metrics.h"
 #include "platform/ui/Paint.h"
 #include "platform/ui/SystemColors.h"
 #include "platform/ui/Window.h"
 
 #include <memory>
+#include <string>
 
 namespace controls {
 
@@ -68,6 +71,38 @@ private:
     PAINTSTRUCT m_paint{};
     HGDIOBJ m_previousFont = nullptr;
 };
+
+// The label editor of the list and tree views: an "Edit" child over rect
+// with the text selected and the focus, whose procedure becomes procedure
+// (the edit's own is kept in previous). Null when it cannot be made.
+HWND OpenLabelEditor(HWND control, const RECT& rect, const std::string& text, HFONT font, WNDPROC procedure,
+                     WNDPROC& previous);
+
+// The procedure of such an editor while it is State's edit: Enter ends it
+// keeping the text, Escape dropping it, losing the focus keeping it; end is
+// the control's ending.
+template <class State, void (*end)(HWND control, bool keep)>
+LRESULT LabelEditorProcedure(HWND edit, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    HWND control = GetParent(edit);
+    State* state = StateOf<State>(control);
+    WNDPROC previous = state != nullptr ? state->editProcedure : nullptr;
+    if (state != nullptr && state->edit == edit) {
+        if (message == WM_GETDLGCODE)
+            return DLGC_WANTALLKEYS;
+        if (message == WM_KEYDOWN && (wParam == VK_RETURN || wParam == VK_ESCAPE)) {
+            end(control, wParam == VK_RETURN);
+            return 0;
+        }
+        if (message == WM_KILLFOCUS) {
+            LRESULT answer = CallWindowProcA(previous, edit, message, wParam, lParam);
+            end(control, true);
+            return answer;
+        }
+    }
+    return previous != nullptr ? CallWindowProcA(previous, edit, message, wParam, lParam)
+                               : DefWindowProcA(edit, message, wParam, lParam);
+}
 
 // Registers the standard controls once; every class lookup of the layer's
 // controls finds them after this.

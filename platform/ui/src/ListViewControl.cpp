@@ -590,28 +590,6 @@ void HitTest(HWND list, const ListViewState& state, LVHITTESTINFO& info, bool su
 
 void EndEdit(HWND list, bool keep);
 
-LRESULT EditProcedure(HWND edit, UINT message, WPARAM wParam, LPARAM lParam)
-{
-    HWND list = GetParent(edit);
-    ListViewState* state = State(list);
-    WNDPROC previous = state != nullptr ? state->editProcedure : nullptr;
-    if (state != nullptr && state->edit == edit) {
-        if (message == WM_GETDLGCODE)
-            return DLGC_WANTALLKEYS;
-        if (message == WM_KEYDOWN && (wParam == VK_RETURN || wParam == VK_ESCAPE)) {
-            EndEdit(list, wParam == VK_RETURN);
-            return 0;
-        }
-        if (message == WM_KILLFOCUS) {
-            LRESULT answer = CallWindowProcA(previous, edit, message, wParam, lParam);
-            EndEdit(list, true);
-            return answer;
-        }
-    }
-    return previous != nullptr ? CallWindowProcA(previous, edit, message, wParam, lParam)
-                               : DefWindowProcA(edit, message, wParam, lParam);
-}
-
 // Ends the edit, telling the parent the new text (none when not kept); the
 // parent may open a new edit from inside LVN_ENDLABELEDIT.
 void EndEdit(HWND list, bool keep)
@@ -665,14 +643,11 @@ HWND EditLabel(HWND list, ListViewState& state, int item)
         return nullptr;
     EnsureVisible(list, state, item);
     RECT label = PartRect(list, state, item, LVIR_LABEL);
-    HWND edit = CreateWindowExA(0, "Edit", text.c_str(), WS_CHILD | WS_VISIBLE | WS_BORDER | ES_AUTOHSCROLL,
-                                label.left, label.top, std::max<int>(label.right - label.left, 40),
-                                label.bottom - label.top, list, nullptr, nullptr, nullptr);
+    label.right = std::max<LONG>(label.right, label.left + 40);
+    HWND edit = OpenLabelEditor(list, label, text, state.font, &LabelEditorProcedure<ListViewState, EndEdit>,
+                                state.editProcedure);
     if (edit == nullptr)
         return nullptr;
-    SendMessageA(edit, WM_SETFONT, reinterpret_cast<WPARAM>(state.font), FALSE);
-    state.editProcedure = reinterpret_cast<WNDPROC>(
-        SetWindowLongPtrA(edit, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&EditProcedure)));
     state.edit = edit;
     state.editItem = item;
     SetFocus(edit);

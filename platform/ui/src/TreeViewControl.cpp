@@ -774,28 +774,6 @@ HIMAGELIST CreateDragImage(HWND tree, TreeState& state, TreeNode* node)
 
 // --- Label editing ---
 
-LRESULT EditProcedure(HWND edit, UINT message, WPARAM wParam, LPARAM lParam)
-{
-    HWND tree = GetParent(edit);
-    TreeState* state = State(tree);
-    WNDPROC previous = state != nullptr ? state->editProcedure : nullptr;
-    if (state != nullptr && state->edit == edit) {
-        if (message == WM_GETDLGCODE)
-            return DLGC_WANTALLKEYS;
-        if (message == WM_KEYDOWN && (wParam == VK_RETURN || wParam == VK_ESCAPE)) {
-            EndEdit(tree, wParam == VK_RETURN);
-            return 0;
-        }
-        if (message == WM_KILLFOCUS) {
-            LRESULT answer = CallWindowProcA(previous, edit, message, wParam, lParam);
-            EndEdit(tree, true);
-            return answer;
-        }
-    }
-    return previous != nullptr ? CallWindowProcA(previous, edit, message, wParam, lParam)
-                               : DefWindowProcA(edit, message, wParam, lParam);
-}
-
 // Ends the edit, telling the parent the new text (none when not kept); the
 // parent may open a new edit from inside TVN_ENDLABELEDIT.
 void EndEdit(HWND tree, bool keep)
@@ -841,13 +819,11 @@ HWND EditLabel(HWND tree, TreeState& state, TreeNode* node)
     GetClientRect(tree, &client);
     int width = std::max<int>(label.right - label.left + 40, 60);
     width = std::min<int>(width, std::max<int>(client.right - label.left, 40));
-    HWND edit = CreateWindowExA(0, "Edit", text.c_str(), WS_CHILD | WS_VISIBLE | WS_BORDER | ES_AUTOHSCROLL, label.left,
-                                label.top, width, label.bottom - label.top, tree, nullptr, nullptr, nullptr);
+    label.right = label.left + width;
+    HWND edit = OpenLabelEditor(tree, label, text, state.font, &LabelEditorProcedure<TreeState, EndEdit>,
+                                state.editProcedure);
     if (edit == nullptr)
         return nullptr;
-    SendMessageA(edit, WM_SETFONT, reinterpret_cast<WPARAM>(state.font), FALSE);
-    state.editProcedure =
-        reinterpret_cast<WNDPROC>(SetWindowLongPtrA(edit, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&EditProcedure)));
     state.edit = edit;
     state.editItem = node;
     SetFocus(edit);

@@ -400,6 +400,23 @@ TEST_F(VNTreeCtrlTest, DropsOverEmptySpaceCallTheHookOnlyWhenItAllows)
     }
 }
 
+TEST_F(VNTreeCtrlTest, ADragThatLosesTheCaptureEndsWithoutADrop)
+{
+    HTREEITEM source = m_tree.InsertItem("source");
+    HTREEITEM target = m_tree.InsertItem("target");
+    m_tree.SetVNStyle(VNTS_DRAGDROP, 0);
+    StartDrag(source);
+    ASSERT_TRUE(m_tree.IsDragging());
+    SetCapture(m_parent.m_hWnd);
+    EXPECT_FALSE(m_tree.IsDragging());
+    EXPECT_EQ(m_tree.GetDragItem(), nullptr);
+    EXPECT_EQ(ImageList_GetDragImage(nullptr, nullptr), nullptr);
+    ReleaseCapture();
+    InjectMouseButton(VK_LBUTTON, false, ScreenPointOf(target));
+    Pump();
+    EXPECT_TRUE(m_tree.calls.empty());
+}
+
 TEST_F(VNTreeCtrlTest, NoDragStartsWithoutTheStyle)
 {
     HTREEITEM source = m_tree.InsertItem("source");
