@@ -3,6 +3,8 @@
 #include "platform/ResourceChain.h"
 #include "platform/ui/SystemColors.h"
 
+#include <algorithm>
+
 namespace {
 
 // In the order they are added: empty, then the boxes.
@@ -46,4 +48,9 @@ void CImageListState::Setup() {
     m_dwListCheckedFace = StateValue(images[6] + 1);
     m_dwListUncheckedDisabledFace = StateValue(images[7] + 1);
     m_dwListCheckedDisabledFace = StateValue(images[8] + 1);
+}
+
+bool CImageListState::IsOneOf(DWORD bits, std::initializer_list<DWORD CImageListState::*> values) const {
+    return bits != 0 && std::any_of(values.begin(), values.end(),
+                                    [&](DWORD CImageListState::*value) { return this->*value == bits; });
 }

@@ -3,7 +3,11 @@
 #pragma once
 
 #include "platform/ui/ImageList.h"
+#include "platform/ui/ListView.h"
+#include "platform/ui/SystemColors.h"
 #include "tools/VNTools.h"
+
+#include <initializer_list>
 
 class VNTOOLS_API CImageListState : public CImageList {
 public:
@@ -25,6 +29,24 @@ public:
     DWORD m_dwListUncheckedDisabledFace = 0;
     DWORD m_dwListCheckedDisabledFace = 0;
 
+    // Whether an item's state-image bits are one of these values; no box is none of them.
+    bool IsOneOf(DWORD bits, std::initializer_list<DWORD CImageListState::*> values) const;
+
 protected:
     void Setup();
 };
+
+// The custom draw of the lists and trees with these boxes: each item drawn on
+// its own, a disabled one in grey text. True when the notification is answered.
+template <class CustomDraw, class IsDisabled>
+bool CustomDrawCheckBoxItems(CustomDraw* draw, LRESULT* result, IsDisabled isDisabled)
+{
+    *result = CDRF_DODEFAULT;
+    if (draw->nmcd.dwDrawStage == CDDS_PREPAINT) {
+        *result = CDRF_NOTIFYITEMDRAW;
+        return true;
+    }
+    if (draw->nmcd.dwDrawStage == CDDS_ITEMPREPAINT && isDisabled(draw->nmcd.dwItemSpec))
+        draw->clrText = GetSysColor(COLOR_GRAYTEXT);
+    return false;
+}

@@ -1,7 +1,5 @@
 #include "tools/ui/VNListCtrlSelection.h"
 
-#include <algorithm>
-
 const msg::MessageMap& CVNListCtrlSelection::Messages()
 {
     static const auto map = msg::map<CVNListCtrlSelection>(
@@ -67,11 +65,7 @@ void CVNListCtrlSelection::SetCheckEx(int item, bool checked, bool enabled)
 
 bool CVNListCtrlSelection::StateIsOneOf(int item, std::initializer_list<DWORD CImageListState::*> values) const
 {
-    DWORD bits = StateBits(item);
-    if (m_pStateImageList == nullptr || bits == 0)
-        return false;
-    return std::any_of(values.begin(), values.end(),
-                       [&](DWORD CImageListState::*value) { return m_pStateImageList->*value == bits; });
+    return m_pStateImageList != nullptr && m_pStateImageList->IsOneOf(StateBits(item), values);
 }
 
 bool CVNListCtrlSelection::GetCheckEx(int item) const
@@ -203,15 +197,8 @@ void CVNListCtrlSelection::OnEnable(BOOL enabled)
 
 bool CVNListCtrlSelection::HandleCustomDraw(NMHDR* header, LRESULT* result)
 {
-    auto* draw = reinterpret_cast<NMLVCUSTOMDRAW*>(header);
-    *result = CDRF_DODEFAULT;
-    if (draw->nmcd.dwDrawStage == CDDS_PREPAINT) {
-        *result = CDRF_NOTIFYITEMDRAW;
-        return true;
-    }
-    if (draw->nmcd.dwDrawStage == CDDS_ITEMPREPAINT && GetDisabled(static_cast<int>(draw->nmcd.dwItemSpec)))
-        draw->clrText = GetSysColor(COLOR_GRAYTEXT);
-    return false;
+    return CustomDrawCheckBoxItems(reinterpret_cast<NMLVCUSTOMDRAW*>(header), result,
+                                   [this](DWORD_PTR item) { return GetDisabled(static_cast<int>(item)); });
 }
 
 BOOL CVNListCtrlSelection::OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result)
