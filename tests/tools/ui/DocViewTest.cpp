@@ -499,4 +499,22 @@ TEST_F(DocViewTest, DocumentsAreSavedAndOpenedThroughTheirFiles)
     EXPECT_EQ(frame->GetActiveDocument(), document);
 }
 
+TEST_F(DocViewTest, RecentFileCommandOpensTheEntryAndDropsOneThatFails)
+{
+    CFrameWnd* frame = OpenSingle(RUNTIME_CLASS(CVNViewEmpty));
+    ASSERT_NE(frame, nullptr);
+    m_app.LoadStdProfileSettings(4);
+    const std::string saved = (m_folder / "kept.doc").string();
+    ASSERT_TRUE(frame->GetActiveDocument()->OnSaveDocument(saved.c_str()));
+    m_app.AddToRecentFileList(saved.c_str());
+    m_app.AddToRecentFileList((m_folder / "gone.doc").string().c_str());
+
+    frame->SendMessage(WM_COMMAND, ID_FILE_MRU_FILE1);  // gone.doc
+    EXPECT_EQ((*m_app.m_pRecentFileList)[0], CString(saved.c_str()));
+    EXPECT_TRUE((*m_app.m_pRecentFileList)[1].IsEmpty());
+
+    frame->SendMessage(WM_COMMAND, ID_FILE_MRU_FILE1);
+    EXPECT_EQ(frame->GetActiveDocument()->GetPathName(), CString(saved.c_str()));
+}
+
 }  // namespace
