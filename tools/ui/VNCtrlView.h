@@ -30,3 +30,27 @@ protected:
     // Makes the hosted control's window; TRUE when there is no control.
     virtual BOOL CreateHostedControl(DWORD style, const RECT& rect, UINT id);
 };
+
+// What the views over one kind of control share: the control (made by the
+// view, or supplied by a derived view) and whether the view deletes it.
+template <class Control>
+class VNTOOLS_API CVNHostingView : public CVNCtrlView {
+public:
+    ~CVNHostingView() override
+    {
+        if (m_bOwnControl)
+            delete m_pControl;
+    }
+
+protected:
+    CVNHostingView(bool ownControl, Control* control) : m_pControl(control), m_bOwnControl(ownControl) {}
+
+    CWnd* GetHostedControl() override { return m_pControl; }
+    BOOL CreateHostedControl(DWORD style, const RECT& rect, UINT id) override
+    {
+        return m_pControl == nullptr || m_pControl->Create(style, rect, this, id);
+    }
+
+    Control* m_pControl;
+    bool m_bOwnControl;
+};

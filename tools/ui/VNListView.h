@@ -6,20 +6,12 @@
 #include "tools/ui/VNCtrlView.h"
 #include "tools/ui/VNListCtrl.h"
 
-class VNTOOLS_API CVNListView : public CVNCtrlView {
+class VNTOOLS_API CVNListView : public CVNHostingView<CListCtrl> {
     DECLARE_DYNCREATE(CVNListView)
 public:
     explicit CVNListView(bool ownControl = true);
-    ~CVNListView() override;
 
     virtual CListCtrl& GetListCtrl();
     virtual UINT GetContextMenuID() { return 0; }
     CVNListCtrl& GetVNListCtrl();
-
-protected:
-    CWnd* GetHostedControl() override { return m_pListCtrl; }
-    BOOL CreateHostedControl(DWORD style, const RECT& rect, UINT id) override;
-
-    CListCtrl* m_pListCtrl = nullptr;
-    bool m_bOwnControl;
 };

@@ -4,18 +4,18 @@ IMPLEMENT_DYNCREATE(CVNListViewFileLinks, CVNListView)
 
 CVNListViewFileLinks::CVNListViewFileLinks() : CVNListView(false)
 {
-    m_pListCtrl = new CVNListCtrlFileLinks(true, 0x01, nullptr);
+    m_pControl = new CVNListCtrlFileLinks(true, 0x01, nullptr);
 }
 
 CVNListViewFileLinks::~CVNListViewFileLinks()
 {
-    delete m_pListCtrl;
-    m_pListCtrl = nullptr;
+    delete m_pControl;
+    m_pControl = nullptr;
 }
 
 CListCtrl& CVNListViewFileLinks::GetListCtrl()
 {
-    return *m_pListCtrl;
+    return *m_pControl;
 }
 
 CVNListCtrlFileLinks& CVNListViewFileLinks::GetVNListCtrlFileLinks()
