@@ -7,6 +7,7 @@
 #include "tools/ui/VNListViewFileLinks.h"
 #include "tools/ui/VNMDIFrameWnd.h"
 #include "tools/ui/VNRecentFileList.h"
+#include "tools/ui/VNTreeView.h"
 #include "tools/ui/VNViewEmpty.h"
 
 #include "platform/Files.h"
@@ -105,6 +106,7 @@ INSTANTIATE_TEST_SUITE_P(
                       CreatableCase{"CVNCtrlView", RUNTIME_CLASS(CVNView)},
                       CreatableCase{"CVNListView", RUNTIME_CLASS(CVNCtrlView)},
                       CreatableCase{"CVNListViewFileLinks", RUNTIME_CLASS(CVNListView)},
+                      CreatableCase{"CVNTreeView", RUNTIME_CLASS(CVNCtrlView)},
                       CreatableCase{"CVNHtmlView", RUNTIME_CLASS(CHtmlView)},
                       CreatableCase{"CVNDocument", RUNTIME_CLASS(CDocument)},
                       CreatableCase{"CVNDocumentEmpty", RUNTIME_CLASS(CVNDocument)},
@@ -158,6 +160,34 @@ TEST_F(DocViewTest, FileLinkViewHostsItsOwnFileLinkList)
     EXPECT_EQ(view->GetContextMenuID(), 0u);
 }
 
+TEST_F(DocViewTest, TreeViewHostsItsTreeSizedToTheView)
+{
+    CFrameWnd* frame = OpenSingle(RUNTIME_CLASS(CVNTreeView));
+    auto* view = dynamic_cast<CVNTreeView*>(Pane(frame));
+    ASSERT_NE(view, nullptr);
+    HWND tree = view->GetVNTreeCtrl().m_hWnd;
+    ASSERT_NE(tree, nullptr);
+    EXPECT_EQ(::GetParent(tree), view->m_hWnd);
+    EXPECT_EQ(::GetDlgCtrlID(tree), 1);
+    frame->SetWindowPos(nullptr, 0, 0, 333, 222, SWP_NOMOVE | SWP_NOZORDER);
+    CRect viewClient;
+    CRect treeWindow;
+    view->GetClientRect(&viewClient);
+    ::GetWindowRect(tree, &treeWindow);
+    view->ScreenToClient(&treeWindow);
+    EXPECT_EQ(treeWindow, viewClient);
+}
+
+TEST_F(DocViewTest, ViewWithoutControlMakesNone)
+{
+    CWnd host;
+    ASSERT_TRUE(host.CreateEx(0, nullptr, "Host", WS_POPUP | WS_VISIBLE, 0, 0, 200, 100, nullptr, nullptr));
+    auto* view = new CVNTreeView(false);
+    ASSERT_TRUE(view->CreateEx(0, nullptr, nullptr, WS_CHILD | WS_VISIBLE, 0, 0, 100, 100, host.m_hWnd, nullptr));
+    EXPECT_EQ(::GetWindow(view->m_hWnd, GW_CHILD), nullptr);
+    view->MoveWindow(0, 0, 150, 80);  // nothing to size
+}
+
 // A frame with an empty view on the left and a second view on the right.
 struct SecondViewCase {
     const char* name;
@@ -195,6 +225,8 @@ TEST_P(ViewActivationTest, ClickIntoSecondView)
     HWND target = second->m_hWnd;
     if (auto* list = dynamic_cast<CVNListView*>(second))
         target = list->GetListCtrl().m_hWnd;
+    if (auto* tree = dynamic_cast<CVNTreeView*>(second))
+        target = tree->GetTreeCtrl().m_hWnd;
     ClickInto(target);
     EXPECT_EQ(frame->GetActiveView(), GetParam().becomesActive ? second : first);
 }
@@ -204,6 +236,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(SecondViewCase{"EmptyView", RUNTIME_CLASS(CVNViewEmpty), true, true},
                       SecondViewCase{"HostedList", RUNTIME_CLASS(CVNListView), true, false},
                       SecondViewCase{"FileLinkList", RUNTIME_CLASS(CVNListViewFileLinks), true, false},
+                      SecondViewCase{"HostedTree", RUNTIME_CLASS(CVNTreeView), true, false},
                       SecondViewCase{"HtmlInFrame", RUNTIME_CLASS(CVNHtmlView), true, true},
                       SecondViewCase{"HtmlOutsideFrame", RUNTIME_CLASS(CVNHtmlView), false, false}),
     [](const auto& info) { return std::string(info.param.name); });
