@@ -14,7 +14,6 @@ thread_local CWinThread* threadObject = nullptr;
 thread_local MSG lastMessage{};
 // Distinguishes a mouse move that moved from one that did not.
 thread_local POINT lastMovePoint{-1, -1};
-CWinApp* application = nullptr;
 
 // Holds the new thread back until its creator has stored its handle and id.
 struct ThreadStart {
@@ -142,24 +141,11 @@ CWnd* CWinThread::GetMainWnd()
     return m_pMainWnd;
 }
 
-CWinApp::CWinApp(LPCTSTR appName) : m_pszAppName(appName)
+void CWinThread::AttachToCurrentThread()
 {
     m_nThreadID = GetCurrentThreadId();
-    if (application == nullptr)
-        application = this;
     if (threadObject == nullptr)
         threadObject = this;
-}
-
-CWinApp::~CWinApp()
-{
-    if (application == this)
-        application = nullptr;
-}
-
-CWinApp* AfxGetApp()
-{
-    return application;
 }
 
 CWinThread* AfxGetThread()
