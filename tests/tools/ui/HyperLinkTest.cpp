@@ -17,7 +17,6 @@ namespace {
 
 constexpr COLORREF unvisited = RGB(0, 0, 255);
 constexpr COLORREF hover = RGB(0, 0, 160);
-constexpr COLORREF pressed = RGB(128, 0, 128);
 constexpr COLORREF black = RGB(0, 0, 0);
 
 class HyperLinkTest : public ControlTest {

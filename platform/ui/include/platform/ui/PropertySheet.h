@@ -186,6 +186,7 @@ public:
     void PressButton(int button);
     void EndDialog(int result);
 
+    using CWnd::Create;
     // Modeless: the sheet window over parent, shown; FALSE when a page fails.
     virtual BOOL Create(CWnd* parent = nullptr, DWORD style = static_cast<DWORD>(-1), DWORD exStyle = 0);
     // Modal: IDOK, IDCANCEL or ID_WIZFINISH; -1 when the sheet cannot be made.
