@@ -87,6 +87,21 @@ TEST_F(FocusAndInput, ClicksGoToTheChildUnderThePoint) {
               (std::vector<UINT>{WM_NCHITTEST, WM_SETCURSOR, WM_NCHITTEST, WM_SETCURSOR, WM_NCHITTEST, WM_MOUSEMOVE}));
 }
 
+TEST_F(FocusAndInput, AChildOfTheActiveWindowIsAskedForItsActivation) {
+    ASSERT_EQ(GetActiveWindow(), frame);
+    InjectClick(VK_LBUTTON, POINT{150, 40});
+    Input();
+    // The child's default answer asks its parent first; the active frame is not activated again.
+    EXPECT_EQ(Only(log.MessagesOf(right), {WM_MOUSEACTIVATE}), (std::vector<UINT>{WM_MOUSEACTIVATE}));
+    EXPECT_EQ(Only(log.MessagesOf(frame), {WM_MOUSEACTIVATE, WM_ACTIVATE, WM_NCACTIVATE}),
+              (std::vector<UINT>{WM_MOUSEACTIVATE}));
+    log.Clear();
+    SetWindowPos(right, nullptr, 0, 0, 0, 0, SWP_HIDEWINDOW | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER);
+    InjectClick(VK_LBUTTON, POINT{150, 40});
+    Input();
+    EXPECT_TRUE(Only(log.MessagesOf(frame), {WM_MOUSEACTIVATE}).empty()) << "the active window itself is not asked";
+}
+
 TEST_F(FocusAndInput, MouseCoordinatesAreTheClientsAndADoubleClickIsSeen) {
     std::vector<LPARAM> points;
     TestWindows::Handle(right, [&](HWND, UINT message, WPARAM, LPARAM lParam) -> std::optional<LRESULT> {

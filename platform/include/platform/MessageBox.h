@@ -5,6 +5,7 @@
 #include "platform/Base.h"
 
 constexpr UINT MB_OK = 0x0;
+constexpr UINT MB_YESNOCANCEL = 0x3;
 constexpr UINT MB_ICONSTOP = 0x10;
 constexpr int IDOK = 1;
 

@@ -166,13 +166,20 @@ Decl<C> commandRange(UINT firstId, UINT lastId, void (C::*handler)(UINT))
     });
 }
 
-// ON_COMMAND_EX: the handler's FALSE lets the command go on to the next target.
+// ON_COMMAND_EX_RANGE: the handler's FALSE lets the command go on to the next target.
+template <class C>
+Decl<C> commandRangeEx(UINT firstId, UINT lastId, BOOL (C::*handler)(UINT))
+{
+    return entry<C>(commandMessage, CN_COMMAND, firstId, lastId, [handler](CCmdTarget& target, Call& call) {
+        return (detail::Target<C>(target).*handler)(call.id) != FALSE;
+    });
+}
+
+// ON_COMMAND_EX.
 template <class C>
 Decl<C> commandEx(UINT id, BOOL (C::*handler)(UINT))
 {
-    return entry<C>(commandMessage, CN_COMMAND, id, id, [handler](CCmdTarget& target, Call& call) {
-        return (detail::Target<C>(target).*handler)(call.id) != FALSE;
-    });
+    return commandRangeEx(id, id, handler);
 }
 
 // ON_MESSAGE: any message, its parameters as they came.

@@ -101,22 +101,26 @@ bool IsDoubleClick(UINT button, HWND window, POINT screen) {
     return twice;
 }
 
-// Activates the top-level window clicked, as its WM_MOUSEACTIVATE answers;
+// Asks the window clicked with WM_MOUSEACTIVATE (any window but the active one:
+// a child of the active window is asked too, so that views can take their
+// frame's activation) and activates its top-level window as the answer says;
 // false when the click is to be eaten.
 bool ActivateByClick(HWND window, LRESULT hit, UINT message) {
     HWND topLevel = nullptr;
+    bool topLevelActive = false;
     {
         Guard guard = LockManager();
         const WindowObject* object = FindWindowObject(window);
         if (object == nullptr || object->thread != GetCurrentThreadId())
             return true;
         topLevel = TopLevelOf(window);
-        if (CurrentQueue().active == topLevel)
+        if (CurrentQueue().active == window)
             return true;
+        topLevelActive = CurrentQueue().active == topLevel;
     }
     const LRESULT answer = SendMessageA(window, WM_MOUSEACTIVATE, reinterpret_cast<WPARAM>(topLevel),
                                         MAKELPARAM(static_cast<WORD>(hit), static_cast<WORD>(message)));
-    if (answer == MA_ACTIVATE || answer == MA_ACTIVATEANDEAT)
+    if (!topLevelActive && (answer == MA_ACTIVATE || answer == MA_ACTIVATEANDEAT))
         ActivateTopLevel(topLevel, WA_CLICKACTIVE);
     return answer != MA_ACTIVATEANDEAT && answer != MA_NOACTIVATEANDEAT;
 }

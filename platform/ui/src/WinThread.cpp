@@ -8,7 +8,6 @@ thread_local CWinThread* threadObject = nullptr;
 thread_local MSG lastMessage{};
 // Distinguishes a mouse move that moved from one that did not.
 thread_local POINT lastMovePoint{-1, -1};
-CWinApp* application = nullptr;
 
 }  // namespace
 
@@ -98,23 +97,6 @@ BOOL CWinThread::IsIdleMessage(MSG* message)
 CWnd* CWinThread::GetMainWnd()
 {
     return m_pMainWnd;
-}
-
-CWinApp::CWinApp(LPCTSTR appName) : m_pszAppName(appName)
-{
-    if (application == nullptr)
-        application = this;
-}
-
-CWinApp::~CWinApp()
-{
-    if (application == this)
-        application = nullptr;
-}
-
-CWinApp* AfxGetApp()
-{
-    return application;
 }
 
 CWinThread* AfxGetThread()

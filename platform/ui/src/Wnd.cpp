@@ -130,6 +130,8 @@ void WindowCreation::Subclass(CWnd& object, HWND window)
         object.m_pfnSuper = previous;
 }
 
+IMPLEMENT_DYNAMIC(CWnd, CObject)
+
 CWnd::CWnd() = default;
 
 CWnd::~CWnd()
@@ -801,4 +803,9 @@ BOOL CWnd::OnSetCursor(CWnd*, UINT, UINT)
 void CWnd::OnInitMenuPopup(CMenu*, UINT, BOOL)
 {
     Default();
+}
+
+int CWnd::OnMouseActivate(CWnd*, UINT, UINT)
+{
+    return static_cast<int>(Default());
 }

@@ -8,8 +8,17 @@
 #pragma once
 
 #include "platform/CmdTarget.h"
+#include "platform/Registry.h"
+#include "platform/String.h"
 #include "platform/ui/Messages.h"
 
+#include <memory>
+#include <vector>
+
+class CCmdUI;
+class CDocTemplate;
+class CDocument;
+class CRecentFileList;
 class CWnd;
 
 class CWinThread : public CCmdTarget {
@@ -36,6 +45,11 @@ public:
     virtual CWnd* GetMainWnd();
 };
 
+// The application: its document templates, its profile and its recent-file
+// list. The profile is the registry store's
+// HKEY_CURRENT_USER\Software\<registry key>\<application name>\<section>,
+// or HKEY_CURRENT_USER\Software\<application name>\<section> before
+// SetRegistryKey.
 class CWinApp : public CWinThread {
 public:
     explicit CWinApp(LPCTSTR appName = nullptr);
@@ -43,6 +57,49 @@ public:
 
     LPCTSTR m_pszAppName = nullptr;
     HINSTANCE m_hInstance = nullptr;
+    // Made by LoadStdProfileSettings, or by the program; the application deletes it.
+    CRecentFileList* m_pRecentFileList = nullptr;
+
+    // Writes the recent-file list back.
+    int ExitInstance() override;
+
+    void SetRegistryKey(LPCTSTR key);
+    CString GetProfileString(LPCTSTR section, LPCTSTR entry, LPCTSTR defaultValue = nullptr);
+    // A null entry removes the section's values, a null value the entry.
+    BOOL WriteProfileString(LPCTSTR section, LPCTSTR entry, LPCTSTR value);
+    UINT GetProfileInt(LPCTSTR section, LPCTSTR entry, int defaultValue);
+    BOOL WriteProfileInt(LPCTSTR section, LPCTSTR entry, int value);
+
+    // A recent-file list of that size ("Recent File List", "File%d") read
+    // from the profile; none for 0.
+    void LoadStdProfileSettings(UINT maxRecentFiles = 4);
+    void SaveStdProfileSettings();
+    virtual void AddToRecentFileList(LPCTSTR path);
+
+    // The application owns the templates from now on.
+    void AddDocTemplate(CDocTemplate* docTemplate);
+    std::vector<CDocTemplate*> GetDocTemplates() const;
+    // A new document of the first template.
+    void OnFileNew();
+    // The document already open on path, else one opened by the template
+    // whose filter extension the path has (the first template otherwise).
+    virtual CDocument* OpenDocumentFile(LPCTSTR path);
+    virtual BOOL SaveAllModified();
+    void CloseAllDocuments(BOOL endSession);
+
+    void OnUpdateRecentFileMenu(CCmdUI* ui);
+    // Opens the entry; one that fails to open leaves the list.
+    BOOL OnOpenRecentFile(UINT id);
+
+    static const msg::MessageMap& Messages();
+    const msg::MessageMap& GetMessageMap() const override;
+
+private:
+    // The profile's key of the section, created when asked.
+    HKEY OpenSection(LPCTSTR section, bool create);
+
+    CString m_strRegistryKey;
+    std::vector<std::unique_ptr<CDocTemplate>> m_templates;
 };
 
 // The application object, or nullptr.

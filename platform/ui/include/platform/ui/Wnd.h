@@ -18,6 +18,7 @@
 #pragma once
 
 #include "platform/CmdTarget.h"
+#include "platform/Object.h"
 #include "platform/String.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Geometry.h"
@@ -41,7 +42,10 @@ constexpr DWORD MLF_SHOWONIDLE = 0x0004;
 LPCTSTR AfxRegisterWndClass(UINT classStyle, HCURSOR cursor = nullptr, HBRUSH background = nullptr,
                             HICON icon = nullptr);
 
-class CWnd : public CCmdTarget {
+// Also a CObject, so that frames, views and their kin have run-time classes
+// and document templates can make them by class.
+class CWnd : public CCmdTarget, public CObject {
+    DECLARE_DYNAMIC(CWnd)
 public:
     CWnd();
     // Destroys the window if it still has one.
@@ -192,6 +196,7 @@ public:
     void OnChar(UINT ch, UINT repeat, UINT flags);
     BOOL OnSetCursor(CWnd* window, UINT hitTest, UINT message);
     void OnInitMenuPopup(CMenu* popup, UINT index, BOOL systemMenu);
+    int OnMouseActivate(CWnd* desktop, UINT hitTest, UINT message);
 
     // The layer's window procedure for framework classes.
     static LRESULT AfxWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
@@ -379,6 +384,15 @@ Decl<C> onInitMenuPopup(void (C::*handler)(CMenu*, UINT, BOOL))
         auto data = static_cast<DWORD>(l);
         (target.*handler)(CMenu::FromHandle(reinterpret_cast<HMENU>(w)), LOWORD(data), HIWORD(data));
         return 0;
+    });
+}
+
+template <class C>
+Decl<C> onMouseActivate(int (C::*handler)(CWnd*, UINT, UINT))
+{
+    return detail::Cracked<C>(WM_MOUSEACTIVATE, [handler](C& target, WPARAM w, LPARAM l) -> LRESULT {
+        auto data = static_cast<DWORD>(l);
+        return (target.*handler)(CWnd::FromHandle(reinterpret_cast<HWND>(w)), LOWORD(data), HIWORD(data));
     });
 }
 

@@ -1,0 +1,3 @@
+#include "tools/ui/VNDocument.h"
+
+IMPLEMENT_DYNCREATE(CVNDocument, CDocument)

@@ -1,0 +1,3 @@
+#include "tools/ui/VNMDIFrameWnd.h"
+
+IMPLEMENT_DYNCREATE(CVNMDIFrameWnd, CMDIFrameWnd)

@@ -1,0 +1,5 @@
+#include "tools/ui/VNViewEmpty.h"
+
+IMPLEMENT_DYNCREATE(CVNViewEmpty, CVNView)
+
+void CVNViewEmpty::OnDraw(CDC*) {}
