@@ -62,8 +62,8 @@ CDemoFrame::CDemoFrame() : m_links(true, linkColumns, &m_transfer) {}
 BOOL CDemoFrame::CreateDemo(const CString& folder)
 {
     LPCTSTR windowClass = AfxRegisterWndClass(0, LoadSystemCursor(IDC_ARROW), GetSysColorBrush(COLOR_BTNFACE));
-    if (!CreateEx(0, windowClass, "VN Tools Demo", WS_OVERLAPPEDWINDOW, CW_USEDEFAULT, CW_USEDEFAULT, 720, 520,
-                  nullptr, nullptr))
+    if (!Create(windowClass, "VN Tools Demo", WS_OVERLAPPEDWINDOW, CRect(32, 32, 752, 552), nullptr,
+                nullptr))
         return FALSE;
     LinkFilesOf(folder);
     ShowWindow(SW_SHOW);
@@ -73,7 +73,7 @@ BOOL CDemoFrame::CreateDemo(const CString& folder)
 
 int CDemoFrame::OnCreate(LPCREATESTRUCT create)
 {
-    if (CWnd::OnCreate(create) == -1)
+    if (CFrameWnd::OnCreate(create) == -1)
         return -1;
     const CRect none(0, 0, 0, 0);
     if (!m_links.Create(WS_CHILD | WS_VISIBLE | WS_TABSTOP, none, this, IDC_DEMO_LINKS) ||
@@ -94,11 +94,14 @@ int CDemoFrame::OnCreate(LPCREATESTRUCT create)
 }
 
 // The lists share the height left above the row of buttons, links on top.
-void CDemoFrame::OnSize(UINT type, int cx, int cy)
+void CDemoFrame::RecalcLayout(BOOL)
 {
-    CWnd::OnSize(type, cx, cy);
     if (m_links.m_hWnd == nullptr)
         return;
+    CRect client;
+    GetClientRect(&client);
+    const int cx = client.Width();
+    const int cy = client.Height();
     const int buttonsTop = cy - margin - buttonHeight;
     const int listsHeight = std::max(0, buttonsTop - gap - margin);
     const int linksHeight = listsHeight / 2;
@@ -115,12 +118,6 @@ void CDemoFrame::OnSize(UINT type, int cx, int cy)
 void CDemoFrame::OnGetMinMaxInfo(MINMAXINFO* info)
 {
     info->ptMinTrackSize = CPoint(400, 300);
-}
-
-void CDemoFrame::OnDestroy()
-{
-    CWnd::OnDestroy();
-    PostQuitMessage(0);
 }
 
 void CDemoFrame::LinkFilesOf(const CString& folder)
@@ -181,8 +178,8 @@ void CDemoFrame::OnOptions()
 const msg::MessageMap& CDemoFrame::Messages()
 {
     static const auto map = msg::map<CDemoFrame>(
-        CWnd::Messages(), msg::onCreate(&CDemoFrame::OnCreate), msg::onSize(&CDemoFrame::OnSize),
-        msg::onGetMinMaxInfo(&CDemoFrame::OnGetMinMaxInfo), msg::on(WM_DESTROY, &CDemoFrame::OnDestroy),
+        CFrameWnd::Messages(), msg::onCreate(&CDemoFrame::OnCreate),
+        msg::onGetMinMaxInfo(&CDemoFrame::OnGetMinMaxInfo),
         msg::message(WM_VNLISTCTRL_SELCHANGE, &CDemoFrame::OnLinkSelected),
         msg::command(IDC_DEMO_ADD_FILES, &CDemoFrame::OnAddFiles),
         msg::command(IDC_DEMO_SELECT_ICON, &CDemoFrame::OnSelectIcon),

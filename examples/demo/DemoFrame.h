@@ -1,6 +1,8 @@
-// CDemoFrame: the demo's main window: the links to the files of a folder, the
-// facts of the selected one, and buttons that open the library's dialogs and
-// an option sheet. Closing it ends the program.
+// CDemoFrame: the demo's main window, a frame that lays out its panes itself:
+// the links to the files of a folder, the facts of the selected one, and
+// buttons that open the library's dialogs and an option sheet. Made with new,
+// it deletes itself with its window; as the main window, closing it ends the
+// program.
 #pragma once
 
 #include "DemoPropertyList.h"
@@ -9,10 +11,11 @@
 #include "tools/ui/VNListCtrlFileLinks.h"
 
 #include "platform/ui/Button.h"
+#include "platform/ui/DocView.h"
 
 #include <array>
 
-class CDemoFrame : public CWnd {
+class CDemoFrame : public CFrameWnd {
 public:
     CDemoFrame();
 
@@ -22,14 +25,14 @@ public:
 
     CVNListCtrlFileLinks& GetLinks() { return m_links; }
 
+    void RecalcLayout(BOOL notify = TRUE) override;
+
     static const msg::MessageMap& Messages();
     const msg::MessageMap& GetMessageMap() const override;
 
 protected:
     int OnCreate(LPCREATESTRUCT create);
-    void OnSize(UINT type, int cx, int cy);
     void OnGetMinMaxInfo(MINMAXINFO* info);
-    void OnDestroy();
     LRESULT OnLinkSelected(WPARAM wParam, LPARAM lParam);
     void OnAddFiles();
     void OnSelectIcon();

@@ -60,12 +60,13 @@ int main(int argc, char** argv)
     }
     VNToolsInit();
     CWinApp application("VN Tools Demo");
-    CDemoFrame frame;
-    CDemoScript script(frame);
-    if (!frame.CreateDemo(options.folder) || !script.Start(options.script, options.quitAfter)) {
+    // The frame deletes itself with its window.
+    auto* frame = new CDemoFrame;
+    application.m_pMainWnd = frame;
+    CDemoScript script;
+    if (!frame->CreateDemo(options.folder) || !script.Start(frame->m_hWnd, options.script, options.quitAfter)) {
         std::fprintf(stderr, "%s: the demo's window could not be made\n", argv[0]);
         return 1;
     }
-    application.m_pMainWnd = &frame;
     return application.Run();
 }

@@ -50,8 +50,9 @@ void PrintRect(const char* name, const CRect& rect)
 
 }  // namespace
 
-BOOL CDemoScript::Start(bool readSteps, UINT quitAfter)
+BOOL CDemoScript::Start(HWND frame, bool readSteps, UINT quitAfter)
 {
+    m_frame = frame;
     if (!CreateEx(0, AfxRegisterWndClass(0), "VN Tools Demo Script", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr))
         return FALSE;
     if (readSteps)
@@ -103,17 +104,23 @@ void CDemoScript::Run(const std::string& line)
     std::fflush(stdout);
 }
 
+CDemoFrame* CDemoScript::Frame() const
+{
+    return dynamic_cast<CDemoFrame*>(CWnd::FromHandlePermanent(m_frame));
+}
+
 void CDemoScript::Report(const std::string& path)
 {
-    if (!WritePicture(GetWindowSurface(m_frame), path)) {
+    CDemoFrame* frame = Frame();
+    if (frame == nullptr || !WritePicture(GetWindowSurface(m_frame), path)) {
         std::printf("error cannot write %s\n", path.c_str());
         return;
     }
-    CRect frame;
-    m_frame.GetWindowRect(&frame);
-    const CPoint origin = frame.TopLeft();
+    CRect frameRect;
+    frame->GetWindowRect(&frameRect);
+    const CPoint origin = frameRect.TopLeft();
     std::printf("window 0x%lx\n", DisplayWindowId(m_frame));
-    CVNListCtrlFileLinks& links = m_frame.GetLinks();
+    CVNListCtrlFileLinks& links = frame->GetLinks();
     CRect list;
     links.GetWindowRect(&list);
     list.OffsetRect(-origin.x, -origin.y);
@@ -133,7 +140,7 @@ void CDemoScript::Close()
     m_ended = true;
     KillTimer(pollTimer);
     KillTimer(quitTimer);
-    m_frame.PostMessage(WM_CLOSE);
+    ::PostMessage(m_frame, WM_CLOSE, 0, 0);
 }
 
 const msg::MessageMap& CDemoScript::Messages()

@@ -17,11 +17,10 @@ class CDemoFrame;
 
 class CDemoScript : public CWnd {
 public:
-    explicit CDemoScript(CDemoFrame& frame) : m_frame(frame) {}
-
-    // Starts reading steps when readSteps, and closes the frame after
-    // quitAfter milliseconds unless that is 0. Its window is never shown.
-    BOOL Start(bool readSteps, UINT quitAfter);
+    // Starts reading steps for the frame when readSteps, and closes it after
+    // quitAfter milliseconds unless that is 0. The script's window is never
+    // shown; the frame may be gone by the time a step runs.
+    BOOL Start(HWND frame, bool readSteps, UINT quitAfter);
     // Runs the steps whose lines have arrived, without waiting for more.
     void Poll();
 
@@ -36,7 +35,10 @@ private:
     void Report(const std::string& path);
     void Close();
 
-    CDemoFrame& m_frame;
+    // The frame's object while its window exists.
+    CDemoFrame* Frame() const;
+
+    HWND m_frame = nullptr;
     std::string m_pending;
     bool m_ended = false;
 };
