@@ -437,51 +437,16 @@ bool CVNListCtrl::HandleSelChange(NMHDR* header, LRESULT*)
 void CVNListCtrl::OnContextMenu(CWnd*, CPoint point)
 {
     UpdatePoint(point);
-    UINT id = GetContextMenuID();
-    if (id == 0)
-        return;
-    LPCSTR name = MAKEINTRESOURCEA(id);
-    CMenu menu;
-    if (!menu.Attach(LoadMenuA(AfxFindResourceHandle(name, RT_MENU), name)))
-        return;
-    if (CMenu* popup = menu.GetSubMenu(0); popup != nullptr)
-        popup->TrackPopupMenu(TPM_LEFTALIGN | TPM_RIGHTBUTTON, point.x, point.y, this);
-    menu.DestroyMenu();
+    if (UINT id = GetContextMenuID(); id != 0)
+        CMenu::TrackContextMenu(id, point, this);
 }
 
 void CVNListCtrl::OnInitMenuPopup(CMenu* popup, UINT, BOOL systemMenu)
 {
     if (GetCapture() == m_hWnd)
         ReleaseCapture();
-    if (!systemMenu) {
-        CCmdUI state;
-        state.m_pMenu = popup;
-        state.m_nIndexMax = popup->GetMenuItemCount();
-        for (state.m_nIndex = 0; state.m_nIndex < state.m_nIndexMax; ++state.m_nIndex) {
-            state.m_nID = popup->GetMenuItemID(static_cast<int>(state.m_nIndex));
-            if (state.m_nID == 0)
-                continue;  // a separator
-            state.m_pSubMenu = nullptr;
-            if (state.m_nID == static_cast<UINT>(-1)) {
-                // A sub-menu stands for its first item.
-                state.m_pSubMenu = popup->GetSubMenu(static_cast<int>(state.m_nIndex));
-                if (state.m_pSubMenu == nullptr || (state.m_nID = state.m_pSubMenu->GetMenuItemID(0)) == 0 ||
-                    state.m_nID == static_cast<UINT>(-1))
-                    continue;
-                state.DoUpdate(this, FALSE);
-            } else {
-                state.DoUpdate(this, state.m_nID < 0xF000);
-            }
-            // A handler may have removed items: go on after the ones it left.
-            UINT count = popup->GetMenuItemCount();
-            if (count < state.m_nIndexMax) {
-                state.m_nIndex -= state.m_nIndexMax - count;
-                while (state.m_nIndex < count && popup->GetMenuItemID(static_cast<int>(state.m_nIndex)) == state.m_nID)
-                    ++state.m_nIndex;
-            }
-            state.m_nIndexMax = count;
-        }
-    }
+    if (!systemMenu)
+        CCmdUI::UpdateMenu(popup, this);
     Default();
 }
 

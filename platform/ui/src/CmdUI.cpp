@@ -74,3 +74,34 @@ BOOL CCmdUI::DoUpdate(CCmdTarget* target, BOOL disableIfNoHandler)
     }
     return handled;
 }
+
+void CCmdUI::UpdateMenu(CMenu* popup, CCmdTarget* target)
+{
+    CCmdUI state;
+    state.m_pMenu = popup;
+    state.m_nIndexMax = popup->GetMenuItemCount();
+    for (state.m_nIndex = 0; state.m_nIndex < state.m_nIndexMax; ++state.m_nIndex) {
+        state.m_nID = popup->GetMenuItemID(static_cast<int>(state.m_nIndex));
+        if (state.m_nID == 0)
+            continue;  // a separator
+        state.m_pSubMenu = nullptr;
+        if (state.m_nID == static_cast<UINT>(-1)) {
+            // A sub-menu stands for its first item.
+            state.m_pSubMenu = popup->GetSubMenu(static_cast<int>(state.m_nIndex));
+            if (state.m_pSubMenu == nullptr || (state.m_nID = state.m_pSubMenu->GetMenuItemID(0)) == 0 ||
+                state.m_nID == static_cast<UINT>(-1))
+                continue;
+            state.DoUpdate(target, FALSE);
+        } else {
+            state.DoUpdate(target, state.m_nID < 0xF000);
+        }
+        // A handler may have removed items: go on after the ones it left.
+        UINT count = popup->GetMenuItemCount();
+        if (count < state.m_nIndexMax) {
+            state.m_nIndex -= state.m_nIndexMax - count;
+            while (state.m_nIndex < count && popup->GetMenuItemID(static_cast<int>(state.m_nIndex)) == state.m_nID)
+                ++state.m_nIndex;
+        }
+        state.m_nIndexMax = count;
+    }
+}

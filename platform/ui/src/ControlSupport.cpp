@@ -112,6 +112,7 @@ void RegisterStandardControls()
         RegisterToolTip();
         RegisterHeader();
         RegisterListView();
+        RegisterTreeView();
         return true;
     }();
     (void)registered;

@@ -82,5 +82,6 @@ void RegisterToolBar();
 void RegisterToolTip();
 void RegisterHeader();
 void RegisterListView();
+void RegisterTreeView();
 
 }  // namespace controls

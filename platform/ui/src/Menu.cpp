@@ -2,6 +2,8 @@
 
 #include "platform/ui/Wnd.h"
 
+#include "platform/ResourceChain.h"
+
 #include "HandleMap.h"
 
 namespace {
@@ -161,4 +163,16 @@ CMenu* CMenu::GetSubMenu(int position) const
 BOOL CMenu::TrackPopupMenu(UINT flags, int x, int y, CWnd* owner, LPCRECT rect)
 {
     return ::TrackPopupMenu(m_hMenu, flags, x, y, 0, owner != nullptr ? owner->m_hWnd : nullptr, rect);
+}
+
+BOOL CMenu::TrackContextMenu(UINT id, POINT point, CWnd* owner)
+{
+    LPCSTR name = MAKEINTRESOURCEA(id);
+    CMenu menu;
+    if (!menu.Attach(LoadMenuA(AfxFindResourceHandle(name, RT_MENU), name)))
+        return FALSE;
+    CMenu* popup = menu.GetSubMenu(0);
+    BOOL tracked = popup != nullptr && popup->TrackPopupMenu(TPM_LEFTALIGN | TPM_RIGHTBUTTON, point.x, point.y, owner);
+    menu.DestroyMenu();
+    return tracked;
 }

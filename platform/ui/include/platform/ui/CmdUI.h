@@ -40,6 +40,10 @@ public:
     // handler of the command itself. TRUE when an update handler ran.
     BOOL DoUpdate(CCmdTarget* target, BOOL disableIfNoHandler);
 
+    // Updates every item of a popup menu through target's handlers as a frame
+    // window does: a sub-menu through its first item, items a handler removes
+    // accounted for.
+    static void UpdateMenu(CMenu* popup, CCmdTarget* target);
 };
 
 namespace msg {

@@ -5,7 +5,10 @@
 
 #include "platform/Object.h"
 #include "platform/ui/Gdi.h"
+#include "platform/ui/Geometry.h"
 #include "platform/ui/Images.h"
+
+class CWnd;
 
 using HIMAGELIST = struct HIMAGELIST__*;
 
@@ -43,6 +46,21 @@ HICON ImageList_GetIcon(HIMAGELIST list, int index, UINT flags);
 // ILD_NORMAL and ILD_TRANSPARENT draw through the mask (a list without one
 // copies the image); ILD_MASK draws the mask alone.
 BOOL ImageList_Draw(HIMAGELIST list, int index, HDC dc, int x, int y, UINT style);
+
+// Dragging one picture over a window: BeginDrag copies it (hot spot at
+// dx, dy from its top-left corner), DragEnter shows it in the locked window at
+// a point of the window's rectangle, DragMove follows the pointer, DragLeave
+// hides it and unlocks, EndDrag forgets the copy. The picture is drawn over
+// what the window painted and that is put back when it is hidden. One drag
+// at a time per process.
+BOOL ImageList_BeginDrag(HIMAGELIST list, int index, int dx, int dy);
+BOOL ImageList_DragEnter(HWND lock, int x, int y);
+BOOL ImageList_DragMove(int x, int y);
+BOOL ImageList_DragShowNolock(BOOL show);
+BOOL ImageList_DragLeave(HWND lock);
+void ImageList_EndDrag();
+// The list being dragged (owned by the drag), its position and hot spot.
+HIMAGELIST ImageList_GetDragImage(POINT* position, POINT* hotSpot);
 
 struct COLORMAP {
     COLORREF from;
@@ -83,6 +101,13 @@ public:
     BOOL Draw(HDC dc, int index, POINT point, UINT style) {
         return ImageList_Draw(m_hImageList, index, dc, point.x, point.y, style);
     }
+
+    BOOL BeginDrag(int index, CPoint hotSpot) { return ImageList_BeginDrag(m_hImageList, index, hotSpot.x, hotSpot.y); }
+    static BOOL DragEnter(CWnd* lock, CPoint point);
+    static BOOL DragMove(CPoint point) { return ImageList_DragMove(point.x, point.y); }
+    static BOOL DragShowNolock(BOOL show) { return ImageList_DragShowNolock(show); }
+    static BOOL DragLeave(CWnd* lock);
+    static void EndDrag() { ImageList_EndDrag(); }
 
     HIMAGELIST m_hImageList = nullptr;
 };

@@ -55,4 +55,9 @@ public:
 
     // TrackPopupMenu with the owner's window (Menus.h).
     BOOL TrackPopupMenu(UINT flags, int x, int y, CWnd* owner, LPCRECT rect = nullptr);
+    // A context menu: the first popup of the menu resource id, found through
+    // the framework's resource chain, tracked at a screen point with the
+    // right button allowed; the loaded menu is destroyed after. FALSE when
+    // there is no such menu.
+    static BOOL TrackContextMenu(UINT id, POINT point, CWnd* owner);
 };
