@@ -21,6 +21,9 @@ constexpr int margin = 8;
 constexpr int gap = 6;
 constexpr int buttonWidth = 96;
 constexpr int buttonHeight = 23;
+constexpr int foldersWidth = 180;
+// How many levels of subfolders the tree shows.
+constexpr int folderDepth = 2;
 
 // Name, type, size, modification time and the folder linked to: the folder
 // column lets the list tell a name linked from another folder.
@@ -38,21 +41,22 @@ constexpr std::array<ButtonSpec, 3> buttonSpecs{{
     {"&Options...", IDC_DEMO_OPTIONS},
 }};
 
-// The regular files of a folder by their home form, in name order.
-std::vector<std::string> FilesOf(const CString& folder)
+// The regular files or the subfolders of a folder by their home form, in name order.
+std::vector<std::string> EntriesOf(const CString& folder, bool folders)
 {
     std::string native;
-    std::vector<std::string> files;
+    std::vector<std::string> entries;
     if (!ToNativePath(folder, native))
-        return files;
+        return entries;
     std::error_code error;
     for (const auto& entry : std::filesystem::directory_iterator(native, error)) {
         std::string home;
-        if (entry.is_regular_file(error) && ToHomePath(entry.path().c_str(), home))
-            files.push_back(home);
+        const bool wanted = folders ? entry.is_directory(error) : entry.is_regular_file(error);
+        if (wanted && ToHomePath(entry.path().c_str(), home))
+            entries.push_back(home);
     }
-    std::sort(files.begin(), files.end());
-    return files;
+    std::sort(entries.begin(), entries.end());
+    return entries;
 }
 
 }  // namespace
@@ -65,7 +69,13 @@ BOOL CDemoFrame::CreateDemo(const CString& folder)
     if (!Create(windowClass, "VN Tools Demo", WS_OVERLAPPEDWINDOW, CRect(32, 32, 752, 552), nullptr,
                 nullptr))
         return FALSE;
-    LinkFilesOf(folder);
+    std::string home;
+    if (!ToHomePath(folder, home))
+        return FALSE;
+    HTREEITEM root = InsertFolder(home.c_str(), home.c_str(), TVI_ROOT, folderDepth);
+    m_folders.Expand(root, TVE_EXPAND);
+    m_folders.SelectItem(root);
+    m_folders.SetFocus();
     ShowWindow(SW_SHOW);
     UpdateWindow();
     return TRUE;
@@ -76,11 +86,14 @@ int CDemoFrame::OnCreate(LPCREATESTRUCT create)
     if (CFrameWnd::OnCreate(create) == -1)
         return -1;
     const CRect none(0, 0, 0, 0);
-    if (!m_links.Create(WS_CHILD | WS_VISIBLE | WS_TABSTOP, none, this, IDC_DEMO_LINKS) ||
+    if (!m_folders.Create(WS_CHILD | WS_VISIBLE | WS_TABSTOP | TVS_HASBUTTONS | TVS_HASLINES | TVS_LINESATROOT |
+                              TVS_SHOWSELALWAYS,
+                          none, this, IDC_DEMO_FOLDERS) ||
+        !m_links.Create(WS_CHILD | WS_VISIBLE | WS_TABSTOP, none, this, IDC_DEMO_LINKS) ||
         !m_properties.Create(WS_CHILD | WS_VISIBLE | WS_TABSTOP, none, this, IDC_DEMO_PROPERTIES))
         return -1;
-    m_links.ModifyStyleEx(0, WS_EX_CLIENTEDGE, SWP_FRAMECHANGED);
-    m_properties.ModifyStyleEx(0, WS_EX_CLIENTEDGE, SWP_FRAMECHANGED);
+    for (CWnd* pane : std::initializer_list<CWnd*>{&m_folders, &m_links, &m_properties})
+        pane->ModifyStyleEx(0, WS_EX_CLIENTEDGE, SWP_FRAMECHANGED);
     m_links.SetupVNListCtrlFileLinks(linkColumns);
     m_properties.SetupVNListCtrlProperties();
     const HFONT font = static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
@@ -93,7 +106,8 @@ int CDemoFrame::OnCreate(LPCREATESTRUCT create)
     return 0;
 }
 
-// The lists share the height left above the row of buttons, links on top.
+// The folders on the left above the row of buttons; the lists share the
+// height on the right, links on top.
 void CDemoFrame::RecalcLayout(BOOL)
 {
     if (m_links.m_hWnd == nullptr)
@@ -105,9 +119,11 @@ void CDemoFrame::RecalcLayout(BOOL)
     const int buttonsTop = cy - margin - buttonHeight;
     const int listsHeight = std::max(0, buttonsTop - gap - margin);
     const int linksHeight = listsHeight / 2;
-    const int width = std::max(0, cx - 2 * margin);
-    m_links.MoveWindow(margin, margin, width, linksHeight);
-    m_properties.MoveWindow(margin, margin + linksHeight + gap, width, listsHeight - linksHeight - gap);
+    const int listsLeft = margin + foldersWidth + gap;
+    const int width = std::max(0, cx - listsLeft - margin);
+    m_folders.MoveWindow(margin, margin, foldersWidth, listsHeight);
+    m_links.MoveWindow(listsLeft, margin, width, linksHeight);
+    m_properties.MoveWindow(listsLeft, margin + linksHeight + gap, width, listsHeight - linksHeight - gap);
     int left = margin;
     for (CButton& button : m_buttons) {
         button.MoveWindow(left, buttonsTop, buttonWidth, buttonHeight);
@@ -117,17 +133,37 @@ void CDemoFrame::RecalcLayout(BOOL)
 
 void CDemoFrame::OnGetMinMaxInfo(MINMAXINFO* info)
 {
-    info->ptMinTrackSize = CPoint(400, 300);
+    info->ptMinTrackSize = CPoint(560, 300);
+}
+
+HTREEITEM CDemoFrame::InsertFolder(const CString& folder, const CString& text, HTREEITEM parent, int depth)
+{
+    HTREEITEM item = m_folders.InsertItem(text, parent);
+    m_folders.SetItemData(item, m_folderPaths.size());
+    m_folderPaths.push_back(folder);
+    if (depth > 0)
+        for (const std::string& subfolder : EntriesOf(folder, true))
+            InsertFolder(subfolder.c_str(), CFileLinkColumns::FilePart(CPathEx(subfolder.c_str())), item, depth - 1);
+    return item;
+}
+
+void CDemoFrame::OnFolderSelected(NMHDR* header, LRESULT*)
+{
+    const auto* change = reinterpret_cast<NMTREEVIEW*>(header);
+    if (change->itemNew.hItem == nullptr)
+        return;
+    m_links.DeleteAllItems();
+    LinkFilesOf(m_folderPaths.at(m_folders.GetItemData(change->itemNew.hItem)));
+    OnLinkSelected(0, 0);
 }
 
 void CDemoFrame::LinkFilesOf(const CString& folder)
 {
-    for (const std::string& file : FilesOf(folder))
+    for (const std::string& file : EntriesOf(folder, false))
         m_links.InsertVNListCtrlFileLinksItem(CPathEx(file.c_str()), false);
     m_links.AutoSizeAllColumns();
     if (m_links.GetItemCount() > 0)
         m_links.SelectItemByIndex(0, true, true, true);
-    m_links.SetFocus();
 }
 
 CString CDemoFrame::SelectedPath() const
@@ -181,6 +217,7 @@ const msg::MessageMap& CDemoFrame::Messages()
         CFrameWnd::Messages(), msg::onCreate(&CDemoFrame::OnCreate),
         msg::onGetMinMaxInfo(&CDemoFrame::OnGetMinMaxInfo),
         msg::message(WM_VNLISTCTRL_SELCHANGE, &CDemoFrame::OnLinkSelected),
+        msg::notify(TVN_SELCHANGED, IDC_DEMO_FOLDERS, &CDemoFrame::OnFolderSelected),
         msg::command(IDC_DEMO_ADD_FILES, &CDemoFrame::OnAddFiles),
         msg::command(IDC_DEMO_SELECT_ICON, &CDemoFrame::OnSelectIcon),
         msg::command(IDC_DEMO_OPTIONS, &CDemoFrame::OnOptions));

@@ -168,8 +168,10 @@ class Demo : public TempTreeTest {
 protected:
     void SetUp() override {
         TempTreeTest::SetUp();
-        for (const char* name : {"alpha.txt", "beta.cab", "gamma.ini"})
+        for (const char* name : {"alpha.txt", "beta.cab", "gamma.ini", "sub/delta.txt"}) {
+            std::filesystem::create_directories((m_root / name).parent_path());
             std::ofstream(m_root / name) << name;
+        }
     }
 };
 
@@ -201,7 +203,7 @@ TEST_F(Demo, ShownWindowLooksAsItsSurfaceAndShowsTheLinks) {
         differing += shot.pixels[at] != surface.pixels[at];
     EXPECT_EQ(differing, 0) << "the screen differs from the window's surface";
 
-    // One link per file, each label drawn: the first selected on the highlight,
+    // One link per file of the folder (none to its subfolder), each label drawn: the first selected on the highlight,
     // the others in text on the list's background, each name its own picture.
     ASSERT_EQ(report.items.size(), 3u);
     ASSERT_GT(report.list.right, report.list.left);
