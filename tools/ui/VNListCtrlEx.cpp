@@ -150,6 +150,12 @@ void CVNListCtrlEx::BuildVNListCtrlExItemData(TAG_VNLISTCTRLEX_ITEM_DATA*& recor
     record->type = type;
 }
 
+// The window goes while this class's deletion handler still frees the item records.
+CVNListCtrlEx::~CVNListCtrlEx()
+{
+    DestroyWindow();
+}
+
 void CVNListCtrlEx::OnDeleteitem(NMHDR* header, LRESULT* result)
 {
     delete reinterpret_cast<TAG_VNLISTCTRLEX_ITEM_DATA*>(reinterpret_cast<NMLISTVIEW*>(header)->lParam);

@@ -22,6 +22,7 @@ class VNTOOLS_API CVNListCtrlEx : public CVNListCtrl {
 public:
     CVNListCtrlEx() : CVNListCtrlEx(false) {}
     explicit CVNListCtrlEx(bool create) : CVNListCtrl(create, 0) {}
+    ~CVNListCtrlEx() override;
 
     using CListCtrl::InsertItem;
     virtual void UpdateListData();

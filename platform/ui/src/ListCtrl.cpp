@@ -172,9 +172,24 @@ BOOL CListCtrl::SetColumnWidth(int column, int width)
     return Int(LVM_SETCOLUMNWIDTH, static_cast<WPARAM>(column), MAKELPARAM(static_cast<WORD>(width), 0));
 }
 
+CListCtrl::~CListCtrl()
+{
+    m_header.Detach();
+}
+
 CHeaderCtrl* CListCtrl::GetHeaderCtrl() const
 {
-    return static_cast<CHeaderCtrl*>(CWnd::FromHandle(reinterpret_cast<HWND>(SendMessage(LVM_GETHEADER))));
+    auto header = reinterpret_cast<HWND>(SendMessage(LVM_GETHEADER));
+    if (header == nullptr)
+        return nullptr;
+    if (auto* owned = dynamic_cast<CHeaderCtrl*>(CWnd::FromHandlePermanent(header)))
+        return owned;
+    if (m_header.m_hWnd != header) {
+        m_header.Detach();
+        if (!m_header.Attach(header))
+            return nullptr;
+    }
+    return &m_header;
 }
 
 HIMAGELIST CListCtrl::SetImageList(CImageList* images, int which)

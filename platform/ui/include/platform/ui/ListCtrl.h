@@ -15,6 +15,7 @@ public:
 
 class CListCtrl : public CWnd {
 public:
+    ~CListCtrl() override;
     using CWnd::Create;
     BOOL Create(DWORD style, const RECT& rect, CWnd* parent, UINT id);
 
@@ -69,6 +70,9 @@ public:
     void CancelEditLabel() { SendMessage(LVM_CANCELEDITLABEL); }
 
 private:
+    // The header's object when nobody else made it permanent.
+    mutable CHeaderCtrl m_header;
+
     int Int(UINT message, WPARAM wParam = 0, LPARAM lParam = 0) const { return static_cast<int>(SendMessage(message, wParam, lParam)); }
     template <class T>
     static LPARAM Param(T* pointer) { return reinterpret_cast<LPARAM>(pointer); }
