@@ -79,7 +79,9 @@ HKEY CWinApp::OpenSection(LPCTSTR section, bool create)
     CString path = "Software\\";
     if (!m_strRegistryKey.IsEmpty())
         path += m_strRegistryKey + "\\";
-    path += CString(m_pszAppName != nullptr ? m_pszAppName : "") + "\\" + section;
+    path += m_pszAppName != nullptr ? m_pszAppName : "";
+    if (section != nullptr && *section != '\0')
+        path += CString("\\") + section;
     HKEY key = nullptr;
     LONG error = create ? ::RegCreateKeyExA(HKEY_CURRENT_USER, path, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key,
                                             nullptr)

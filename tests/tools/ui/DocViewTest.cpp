@@ -412,6 +412,7 @@ TEST_F(RecentFilesTest, ListComesFromAndGoesBackToTheProfile)
 {
     m_app.WriteProfileString("Recent", "File1", "/a/first.txt");
     m_app.WriteProfileString("Recent", "File2", "/a/second.txt");
+    m_app.WriteProfileString("Recent", "File4", "/a/beyond-the-size.txt");
     {
         CVNRecentFileList list(3, 60, "Recent", "File%d", 0);
         EXPECT_EQ(list[0], CString("/a/first.txt"));
@@ -423,6 +424,7 @@ TEST_F(RecentFilesTest, ListComesFromAndGoesBackToTheProfile)
     EXPECT_EQ(m_app.GetProfileString("Recent", "File1"), CString("/a/SECOND.txt"));
     EXPECT_EQ(m_app.GetProfileString("Recent", "File2"), CString("/a/first.txt"));
     EXPECT_EQ(m_app.GetProfileString("Recent", "File3", "none"), CString("none"));
+    EXPECT_EQ(m_app.GetProfileString("Recent", "File4", "none"), CString("none")) << "the section is written anew";
 }
 
 TEST_F(RecentFilesTest, PopupOverHostingViewIsUpdatedThroughTheMainFrame)
