@@ -1,0 +1,230 @@
+#include "DemoFrame.h"
+
+#include "DemoOptionsPage.h"
+#include "DemoResources.h"
+
+#include "tools/ui/DialogSelectIcon.h"
+#include "tools/ui/FileLinkColumns.h"
+#include "tools/ui/VNFileDialogOpen.h"
+#include "tools/ui/VNPropertySheet.h"
+
+#include "platform/Files.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int margin = 8;
+constexpr int gap = 6;
+constexpr int buttonWidth = 96;
+constexpr int buttonHeight = 23;
+constexpr int foldersWidth = 180;
+// How many levels of subfolders the tree shows.
+constexpr int folderDepth = 2;
+
+// Name, type, size, modification time and the folder linked to: the folder
+// column lets the list tell a name linked from another folder.
+constexpr DWORD linkColumns = 1u << CFileLinkColumns::Name | 1u << CFileLinkColumns::Type |
+                              1u << CFileLinkColumns::Size | 1u << CFileLinkColumns::Modified |
+                              1u << CFileLinkColumns::LinkTo;
+
+struct ButtonSpec {
+    const char* text;
+    UINT id;
+};
+constexpr std::array<ButtonSpec, 3> buttonSpecs{{
+    {"&Add Files...", IDC_DEMO_ADD_FILES},
+    {"Select &Icon...", IDC_DEMO_SELECT_ICON},
+    {"&Options...", IDC_DEMO_OPTIONS},
+}};
+
+// The regular files or the subfolders of a folder by their home form, in name order.
+std::vector<std::string> EntriesOf(const CString& folder, bool folders)
+{
+    std::string native;
+    std::vector<std::string> entries;
+    if (!ToNativePath(folder, native))
+        return entries;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(native, error)) {
+        std::string home;
+        const bool wanted = folders ? entry.is_directory(error) : entry.is_regular_file(error);
+        if (wanted && ToHomePath(entry.path().c_str(), home))
+            entries.push_back(home);
+    }
+    std::sort(entries.begin(), entries.end());
+    return entries;
+}
+
+}  // namespace
+
+CDemoFrame::CDemoFrame() : m_links(true, linkColumns, &m_transfer) {}
+
+BOOL CDemoFrame::CreateDemo(const CString& folder)
+{
+    LPCTSTR windowClass = AfxRegisterWndClass(0, LoadSystemCursor(IDC_ARROW), GetSysColorBrush(COLOR_BTNFACE));
+    if (!Create(windowClass, "VN Tools Demo", WS_OVERLAPPEDWINDOW, CRect(32, 32, 752, 552), nullptr,
+                nullptr))
+        return FALSE;
+    std::string home;
+    if (!ToHomePath(folder, home))
+        return FALSE;
+    HTREEITEM root = InsertFolder(home.c_str(), home.c_str(), TVI_ROOT, folderDepth);
+    m_folders.Expand(root, TVE_EXPAND);
+    m_folders.SelectItem(root);
+    m_folders.SetFocus();
+    ShowWindow(SW_SHOW);
+    UpdateWindow();
+    return TRUE;
+}
+
+int CDemoFrame::OnCreate(LPCREATESTRUCT create)
+{
+    if (CFrameWnd::OnCreate(create) == -1)
+        return -1;
+    const CRect none(0, 0, 0, 0);
+    if (!m_folders.Create(WS_CHILD | WS_VISIBLE | WS_TABSTOP | TVS_HASBUTTONS | TVS_HASLINES | TVS_LINESATROOT |
+                              TVS_SHOWSELALWAYS,
+                          none, this, IDC_DEMO_FOLDERS) ||
+        !m_links.Create(WS_CHILD | WS_VISIBLE | WS_TABSTOP, none, this, IDC_DEMO_LINKS) ||
+        !m_properties.Create(WS_CHILD | WS_VISIBLE | WS_TABSTOP, none, this, IDC_DEMO_PROPERTIES))
+        return -1;
+    for (CWnd* pane : std::initializer_list<CWnd*>{&m_folders, &m_links, &m_properties})
+        pane->ModifyStyleEx(0, WS_EX_CLIENTEDGE, SWP_FRAMECHANGED);
+    m_links.SetupVNListCtrlFileLinks(linkColumns);
+    m_properties.SetupVNListCtrlProperties();
+    const HFONT font = static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
+    for (size_t index = 0; index < buttonSpecs.size(); ++index) {
+        if (!m_buttons[index].Create(buttonSpecs[index].text, WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, none,
+                                     this, buttonSpecs[index].id))
+            return -1;
+        m_buttons[index].SetFont(font, FALSE);
+    }
+    return 0;
+}
+
+// The folders on the left above the row of buttons; the lists share the
+// height on the right, links on top.
+void CDemoFrame::RecalcLayout(BOOL)
+{
+    if (m_links.m_hWnd == nullptr)
+        return;
+    CRect client;
+    GetClientRect(&client);
+    const int cx = client.Width();
+    const int cy = client.Height();
+    const int buttonsTop = cy - margin - buttonHeight;
+    const int listsHeight = std::max(0, buttonsTop - gap - margin);
+    const int linksHeight = listsHeight / 2;
+    const int listsLeft = margin + foldersWidth + gap;
+    const int width = std::max(0, cx - listsLeft - margin);
+    m_folders.MoveWindow(margin, margin, foldersWidth, listsHeight);
+    m_links.MoveWindow(listsLeft, margin, width, linksHeight);
+    m_properties.MoveWindow(listsLeft, margin + linksHeight + gap, width, listsHeight - linksHeight - gap);
+    int left = margin;
+    for (CButton& button : m_buttons) {
+        button.MoveWindow(left, buttonsTop, buttonWidth, buttonHeight);
+        left += buttonWidth + gap;
+    }
+}
+
+void CDemoFrame::OnGetMinMaxInfo(MINMAXINFO* info)
+{
+    info->ptMinTrackSize = CPoint(560, 300);
+}
+
+HTREEITEM CDemoFrame::InsertFolder(const CString& folder, const CString& text, HTREEITEM parent, int depth)
+{
+    HTREEITEM item = m_folders.InsertItem(text, parent);
+    m_folders.SetItemData(item, m_folderPaths.size());
+    m_folderPaths.push_back(folder);
+    if (depth > 0)
+        for (const std::string& subfolder : EntriesOf(folder, true))
+            InsertFolder(subfolder.c_str(), CFileLinkColumns::FilePart(CPathEx(subfolder.c_str())), item, depth - 1);
+    return item;
+}
+
+void CDemoFrame::OnFolderSelected(NMHDR* header, LRESULT*)
+{
+    const auto* change = reinterpret_cast<NMTREEVIEW*>(header);
+    if (change->itemNew.hItem == nullptr)
+        return;
+    m_links.DeleteAllItems();
+    LinkFilesOf(m_folderPaths.at(m_folders.GetItemData(change->itemNew.hItem)));
+    OnLinkSelected(0, 0);
+}
+
+void CDemoFrame::LinkFilesOf(const CString& folder)
+{
+    for (const std::string& file : EntriesOf(folder, false))
+        m_links.InsertVNListCtrlFileLinksItem(CPathEx(file.c_str()), false);
+    m_links.AutoSizeAllColumns();
+    if (m_links.GetItemCount() > 0)
+        m_links.SelectItemByIndex(0, true, true, true);
+}
+
+CString CDemoFrame::SelectedPath() const
+{
+    const int item = m_links.GetFirstSelectedItemIndex();
+    return item == -1 ? CString() : m_links.GetVNListCtrlExItemData(item)->text;
+}
+
+LRESULT CDemoFrame::OnLinkSelected(WPARAM, LPARAM)
+{
+    m_properties.ShowFile(SelectedPath());
+    return 0;
+}
+
+// Names linked already from another folder are replaced only when the user says so.
+void CDemoFrame::OnAddFiles()
+{
+    CVNFileDialogOpen dialog(nullptr, VNFD_ALLFILES, nullptr,
+                             OFN_FILEMUSTEXIST | OFN_HIDEREADONLY | OFN_ALLOWMULTISELECT | OFN_EXPLORER, nullptr, this);
+    if (dialog.DoModal() != IDOK)
+        return;
+    CStringList paths;
+    for (POSITION position = dialog.GetStartPosition(); position != nullptr;)
+        paths.AddTail(dialog.GetNextPathName(position));
+    m_links.AddFiles(paths, false, false);
+}
+
+void CDemoFrame::OnSelectIcon()
+{
+    const CString path = SelectedPath();
+    if (path.IsEmpty())
+        return;
+    CDialogSelectIcon dialog(CVNPath(path), 0, CString(), CString(), this);
+    dialog.DoModal();
+}
+
+void CDemoFrame::OnOptions()
+{
+    CString title;
+    GetWindowText(title);
+    CDemoOptionsPage page(title);
+    CVNPropertySheet sheet("Demo Options", this);
+    sheet.AddPage(&page);
+    if (sheet.DoModal() == IDOK)
+        SetWindowText(page.GetTitle());
+}
+
+const msg::MessageMap& CDemoFrame::Messages()
+{
+    static const auto map = msg::map<CDemoFrame>(
+        CFrameWnd::Messages(), msg::onCreate(&CDemoFrame::OnCreate),
+        msg::onGetMinMaxInfo(&CDemoFrame::OnGetMinMaxInfo),
+        msg::message(WM_VNLISTCTRL_SELCHANGE, &CDemoFrame::OnLinkSelected),
+        msg::notify(TVN_SELCHANGED, IDC_DEMO_FOLDERS, &CDemoFrame::OnFolderSelected),
+        msg::command(IDC_DEMO_ADD_FILES, &CDemoFrame::OnAddFiles),
+        msg::command(IDC_DEMO_SELECT_ICON, &CDemoFrame::OnSelectIcon),
+        msg::command(IDC_DEMO_OPTIONS, &CDemoFrame::OnOptions));
+    return map;
+}
+
+const msg::MessageMap& CDemoFrame::GetMessageMap() const
+{
+    return Messages();
+}

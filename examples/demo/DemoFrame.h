@@ -1,0 +1,59 @@
+// CDemoFrame: the demo's main window, a frame that lays out its panes itself:
+// the folder and its subfolders, the links to the files of the selected one,
+// the facts of the selected link, and
+// buttons that open the library's dialogs and an option sheet. Made with new,
+// it deletes itself with its window; as the main window, closing it ends the
+// program.
+#pragma once
+
+#include "DemoPropertyList.h"
+
+#include "tools/ui/VNDataTransferMgr.h"
+#include "tools/ui/VNListCtrlFileLinks.h"
+#include "tools/ui/VNTreeCtrl.h"
+
+#include "platform/ui/Button.h"
+#include "platform/ui/DocView.h"
+
+#include <array>
+#include <vector>
+
+class CDemoFrame : public CFrameWnd {
+public:
+    CDemoFrame();
+
+    // Makes and shows the window with the tree of folder (home or native
+    // form), the folder selected.
+    BOOL CreateDemo(const CString& folder);
+
+    CVNListCtrlFileLinks& GetLinks() { return m_links; }
+
+    void RecalcLayout(BOOL notify = TRUE) override;
+
+    static const msg::MessageMap& Messages();
+    const msg::MessageMap& GetMessageMap() const override;
+
+protected:
+    int OnCreate(LPCREATESTRUCT create);
+    void OnGetMinMaxInfo(MINMAXINFO* info);
+    LRESULT OnLinkSelected(WPARAM wParam, LPARAM lParam);
+    void OnFolderSelected(NMHDR* header, LRESULT* result);
+    void OnAddFiles();
+    void OnSelectIcon();
+    void OnOptions();
+
+private:
+    // The folder's item and those of its subfolders, depth levels down.
+    HTREEITEM InsertFolder(const CString& folder, const CString& text, HTREEITEM parent, int depth);
+    void LinkFilesOf(const CString& folder);
+    // The path of the selected link, empty when none is.
+    CString SelectedPath() const;
+
+    CVNTreeCtrl m_folders{true};
+    // The folders of the tree's items, by their item data.
+    std::vector<CString> m_folderPaths;
+    CVNDataTransferMgr m_transfer;
+    CVNListCtrlFileLinks m_links;
+    CDemoPropertyList m_properties;
+    std::array<CButton, 3> m_buttons;
+};

@@ -1,0 +1,155 @@
+#include "DemoScript.h"
+
+#include "DemoFrame.h"
+
+#include "platform/ui/Display.h"
+
+#include <cairo.h>
+#include <poll.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+constexpr UINT_PTR pollTimer = 1;
+constexpr UINT_PTR quitTimer = 2;
+constexpr UINT pollInterval = 20;
+
+// A surface's pixels as a binary PPM picture, alpha left out.
+bool WritePicture(cairo_surface_t* surface, const std::string& path)
+{
+    if (surface == nullptr)
+        return false;
+    cairo_surface_flush(surface);
+    const int width = cairo_image_surface_get_width(surface);
+    const int height = cairo_image_surface_get_height(surface);
+    const int stride = cairo_image_surface_get_stride(surface);
+    const unsigned char* data = cairo_image_surface_get_data(surface);
+    std::ofstream file(path, std::ios::binary);
+    file << "P6\n" << width << ' ' << height << "\n255\n";
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            uint32_t pixel = 0;
+            std::memcpy(&pixel, data + static_cast<ptrdiff_t>(y) * stride + x * 4, sizeof pixel);
+            const char rgb[3] = {static_cast<char>(pixel >> 16), static_cast<char>(pixel >> 8), static_cast<char>(pixel)};
+            file.write(rgb, sizeof rgb);
+        }
+    return static_cast<bool>(file.flush());
+}
+
+void PrintRect(const char* name, const CRect& rect)
+{
+    std::printf("%s %ld %ld %ld %ld\n", name, static_cast<long>(rect.left), static_cast<long>(rect.top),
+                static_cast<long>(rect.right), static_cast<long>(rect.bottom));
+}
+
+}  // namespace
+
+BOOL CDemoScript::Start(HWND frame, bool readSteps, UINT quitAfter)
+{
+    m_frame = frame;
+    if (!CreateEx(0, AfxRegisterWndClass(0), "VN Tools Demo Script", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr))
+        return FALSE;
+    if (readSteps)
+        SetTimer(pollTimer, pollInterval);
+    if (quitAfter != 0)
+        SetTimer(quitTimer, quitAfter);
+    return TRUE;
+}
+
+void CDemoScript::OnTimer(UINT_PTR id)
+{
+    if (id == pollTimer)
+        Poll();
+    else if (id == quitTimer)
+        Close();
+}
+
+void CDemoScript::Poll()
+{
+    char buffer[4096];
+    pollfd input{STDIN_FILENO, POLLIN, 0};
+    while (!m_ended && poll(&input, 1, 0) == 1) {
+        const ssize_t count = read(STDIN_FILENO, buffer, sizeof buffer);
+        if (count <= 0) {
+            Close();
+            return;
+        }
+        m_pending.append(buffer, static_cast<size_t>(count));
+        for (size_t end; !m_ended && (end = m_pending.find('\n')) != std::string::npos;) {
+            const std::string line = m_pending.substr(0, end);
+            m_pending.erase(0, end + 1);
+            Run(line);
+        }
+    }
+}
+
+void CDemoScript::Run(const std::string& line)
+{
+    std::istringstream words(line);
+    std::string step;
+    std::string argument;
+    words >> step >> argument;
+    if (step == "report" && !argument.empty())
+        Report(argument);
+    else if (step == "quit")
+        Close();
+    else
+        std::printf("error %s\n", line.c_str());
+    std::fflush(stdout);
+}
+
+CDemoFrame* CDemoScript::Frame() const
+{
+    return dynamic_cast<CDemoFrame*>(CWnd::FromHandlePermanent(m_frame));
+}
+
+void CDemoScript::Report(const std::string& path)
+{
+    CDemoFrame* frame = Frame();
+    if (frame == nullptr || !WritePicture(GetWindowSurface(m_frame), path)) {
+        std::printf("error cannot write %s\n", path.c_str());
+        return;
+    }
+    CRect frameRect;
+    frame->GetWindowRect(&frameRect);
+    const CPoint origin = frameRect.TopLeft();
+    std::printf("window 0x%lx\n", DisplayWindowId(m_frame));
+    CVNListCtrlFileLinks& links = frame->GetLinks();
+    CRect list;
+    links.GetWindowRect(&list);
+    list.OffsetRect(-origin.x, -origin.y);
+    PrintRect("list", list);
+    for (int item = 0; item < links.GetItemCount(); ++item) {
+        CRect label;
+        links.GetItemRect(item, &label, LVIR_LABEL);
+        links.ClientToScreen(&label);
+        label.OffsetRect(-origin.x, -origin.y);
+        PrintRect(("item " + std::to_string(item)).c_str(), label);
+    }
+    std::printf("done\n");
+}
+
+void CDemoScript::Close()
+{
+    m_ended = true;
+    KillTimer(pollTimer);
+    KillTimer(quitTimer);
+    ::PostMessage(m_frame, WM_CLOSE, 0, 0);
+}
+
+const msg::MessageMap& CDemoScript::Messages()
+{
+    static const auto map = msg::map<CDemoScript>(CWnd::Messages(), msg::onTimer(&CDemoScript::OnTimer));
+    return map;
+}
+
+const msg::MessageMap& CDemoScript::GetMessageMap() const
+{
+    return Messages();
+}

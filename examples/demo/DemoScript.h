@@ -1,0 +1,44 @@
+// CDemoScript: steps read from standard input, one a line, that let a test
+// (or a curious user) drive the shown demo and look at it:
+//     report FILE   writes the window's off-screen surface to FILE (a binary
+//                   PPM picture) and prints "window 0x<X window id>", the
+//                   link list's place "list l t r b", each link's label
+//                   "item i l t r b" (window pixels) and "done"
+//     quit          closes the window
+// The end of the input closes the window too. Unknown steps print "error".
+// The script can also close the window after a given time.
+#pragma once
+
+#include "platform/ui/Wnd.h"
+
+#include <string>
+
+class CDemoFrame;
+
+class CDemoScript : public CWnd {
+public:
+    // Starts reading steps for the frame when readSteps, and closes it after
+    // quitAfter milliseconds unless that is 0. The script's window is never
+    // shown; the frame may be gone by the time a step runs.
+    BOOL Start(HWND frame, bool readSteps, UINT quitAfter);
+    // Runs the steps whose lines have arrived, without waiting for more.
+    void Poll();
+
+    static const msg::MessageMap& Messages();
+    const msg::MessageMap& GetMessageMap() const override;
+
+protected:
+    void OnTimer(UINT_PTR id);
+
+private:
+    void Run(const std::string& line);
+    void Report(const std::string& path);
+    void Close();
+
+    // The frame's object while its window exists.
+    CDemoFrame* Frame() const;
+
+    HWND m_frame = nullptr;
+    std::string m_pending;
+    bool m_ended = false;
+};

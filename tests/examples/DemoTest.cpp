@@ -1,0 +1,273 @@
+// The demo program run as a user runs it: on an X server (Xvfb started here)
+// its window looks as its off-screen surface does and shows the list of links
+// to the folder's files; its script and time limit end it cleanly.
+#include "support/TempFolder.h"
+#include "support/XvfbServer.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Rect {
+    int left = 0, top = 0, right = 0, bottom = 0;
+    bool operator==(const Rect&) const = default;
+};
+
+// The demo with its standard input and output on pipes.
+class DemoProcess {
+public:
+    DemoProcess(const std::vector<std::string>& arguments, char** environment) {
+        int input[2];
+        int output[2];
+        if (pipe(input) != 0 || pipe(output) != 0)
+            return;
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, input[0], 0);
+        posix_spawn_file_actions_adddup2(&actions, output[1], 1);
+        for (int end : {input[0], input[1], output[0], output[1]})
+            posix_spawn_file_actions_addclose(&actions, end);
+        std::vector<std::string> command{VN_DEMO_PROGRAM};
+        command.insert(command.end(), arguments.begin(), arguments.end());
+        m_child = Spawn(command, environment, &actions);
+        posix_spawn_file_actions_destroy(&actions);
+        close(input[0]);
+        close(output[1]);
+        m_input = input[1];
+        m_output = output[0];
+    }
+    ~DemoProcess() {
+        CloseInput();
+        if (m_output >= 0)
+            close(m_output);
+        if (m_child > 0)
+            Wait();
+    }
+    DemoProcess(const DemoProcess&) = delete;
+    DemoProcess& operator=(const DemoProcess&) = delete;
+
+    bool Started() const { return m_child > 0; }
+    void Send(const std::string& line) {
+        const std::string text = line + "\n";
+        ASSERT_EQ(write(m_input, text.data(), text.size()), static_cast<ssize_t>(text.size()));
+    }
+    void CloseInput() {
+        if (m_input >= 0)
+            close(m_input);
+        m_input = -1;
+    }
+    // The next line of output; empty at its end or when none comes for long.
+    std::string ReadLine() {
+        for (;;) {
+            if (const size_t end = m_pending.find('\n'); end != std::string::npos) {
+                std::string line = m_pending.substr(0, end);
+                m_pending.erase(0, end + 1);
+                return line;
+            }
+            pollfd ready{m_output, POLLIN, 0};
+            char buffer[1024];
+            if (poll(&ready, 1, 60000) != 1)
+                return {};
+            const ssize_t count = read(m_output, buffer, sizeof buffer);
+            if (count <= 0)
+                return {};
+            m_pending.append(buffer, static_cast<size_t>(count));
+        }
+    }
+    int Wait() {
+        const int code = WaitFor(m_child);
+        m_child = -1;
+        return code;
+    }
+
+private:
+    pid_t m_child = -1;
+    int m_input = -1;
+    int m_output = -1;
+    std::string m_pending;
+};
+
+// What the demo's "report" step printed.
+struct Report {
+    unsigned long window = 0;
+    Rect list;
+    std::vector<Rect> items;
+    std::vector<std::string> errors;
+
+    static Report Read(DemoProcess& demo) {
+        Report report;
+        for (std::string line = demo.ReadLine(); !line.empty() && line != "done"; line = demo.ReadLine()) {
+            std::istringstream words(line);
+            std::string kind;
+            words >> kind;
+            if (kind == "window") {
+                words >> std::hex >> report.window;
+            } else if (kind == "list") {
+                words >> report.list.left >> report.list.top >> report.list.right >> report.list.bottom;
+            } else if (kind == "item") {
+                Rect item;
+                int index = 0;
+                words >> index >> item.left >> item.top >> item.right >> item.bottom;
+                report.items.push_back(item);
+            } else {
+                report.errors.push_back(line);
+            }
+        }
+        return report;
+    }
+};
+
+// A binary PPM picture as 0xRRGGBB pixels.
+bool ReadPicture(const std::string& path, XwdImage& image) {
+    std::ifstream file(path, std::ios::binary);
+    std::string magic;
+    int maximum = 0;
+    file >> magic >> image.width >> image.height >> maximum;
+    file.get();
+    if (magic != "P6" || maximum != 255 || image.width <= 0 || image.height <= 0)
+        return false;
+    std::vector<unsigned char> bytes(static_cast<size_t>(image.width) * image.height * 3);
+    if (!file.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size())))
+        return false;
+    for (size_t at = 0; at < bytes.size(); at += 3)
+        image.pixels.push_back(static_cast<uint32_t>(bytes[at]) << 16 | bytes[at + 1] << 8 | bytes[at + 2]);
+    return true;
+}
+
+// The colours of a rectangle of the picture, by how often each occurs.
+std::map<uint32_t, int> Colours(const XwdImage& image, const Rect& rect) {
+    std::map<uint32_t, int> colours;
+    for (int y = rect.top; y < rect.bottom; ++y)
+        for (int x = rect.left; x < rect.right; ++x)
+            ++colours[image.At(x, y)];
+    return colours;
+}
+
+uint32_t MostCommon(const std::map<uint32_t, int>& colours) {
+    return std::max_element(colours.begin(), colours.end(),
+                            [](const auto& a, const auto& b) { return a.second < b.second; })->first;
+}
+
+// The pixels of a rectangle, row by row.
+std::vector<uint32_t> PixelsOf(const XwdImage& image, const Rect& rect) {
+    std::vector<uint32_t> pixels;
+    for (int y = rect.top; y < rect.bottom; ++y)
+        for (int x = rect.left; x < rect.right; ++x)
+            pixels.push_back(image.At(x, y));
+    return pixels;
+}
+
+class Demo : public TempTreeTest {
+protected:
+    void SetUp() override {
+        TempTreeTest::SetUp();
+        for (const char* name : {"alpha.txt", "beta.cab", "gamma.ini", "sub/delta.txt"}) {
+            std::filesystem::create_directories((m_root / name).parent_path());
+            std::ofstream(m_root / name) << name;
+        }
+    }
+};
+
+TEST_F(Demo, ShownWindowLooksAsItsSurfaceAndShowsTheLinks) {
+    if (!Xvfb::Installed())
+        GTEST_SKIP() << "Xvfb and xwd are not installed";
+    Xvfb server;
+    ASSERT_FALSE(server.Display().empty()) << "Xvfb did not start";
+    DisplayEnvironment environment("DISPLAY=" + server.Display());
+    DemoProcess demo({"--script", m_root.string()}, environment.envp());
+    ASSERT_TRUE(demo.Started());
+
+    const std::string surfacePath = (m_root / "surface.ppm").string();
+    demo.Send("report " + surfacePath);
+    const Report report = Report::Read(demo);
+    EXPECT_TRUE(report.errors.empty()) << report.errors.front();
+    ASSERT_NE(report.window, 0u) << "the demo's window is not on the display";
+    XwdImage shot;
+    ASSERT_TRUE(XwdImage::Take(report.window, (m_root / "shot.xwd").string(), shot, environment.envp()));
+    demo.Send("quit");
+    EXPECT_EQ(demo.Wait(), 0);
+
+    XwdImage surface;
+    ASSERT_TRUE(ReadPicture(surfacePath, surface));
+    ASSERT_EQ(shot.width, surface.width);
+    ASSERT_EQ(shot.height, surface.height);
+    int differing = 0;
+    for (size_t at = 0; at < shot.pixels.size(); ++at)
+        differing += shot.pixels[at] != surface.pixels[at];
+    EXPECT_EQ(differing, 0) << "the screen differs from the window's surface";
+
+    // One link per file of the folder (none to its subfolder), each label drawn: the first selected on the highlight,
+    // the others in text on the list's background, each name its own picture.
+    ASSERT_EQ(report.items.size(), 3u);
+    ASSERT_GT(report.list.right, report.list.left);
+    ASSERT_LE(report.list.right, shot.width);
+    ASSERT_LE(report.list.bottom, shot.height);
+    const uint32_t background = shot.At(report.list.right - 8, report.list.bottom - 8);
+    const uint32_t selected = MostCommon(Colours(shot, report.items[0]));
+    EXPECT_NE(selected, background);
+    for (const Rect& item : report.items) {
+        ASSERT_GT(item.right, item.left);
+        EXPECT_GE(item.left, report.list.left);
+        EXPECT_LE(item.bottom, report.list.bottom);
+        const auto colours = Colours(shot, item);
+        EXPECT_GE(colours.size(), 2u) << "no text in a label";
+    }
+    for (size_t index = 1; index < report.items.size(); ++index)
+        EXPECT_EQ(MostCommon(Colours(shot, report.items[index])), background);
+    const Rect& second = report.items[1];
+    const Rect& third = report.items[2];
+    const Rect thirdAsSecond{third.left, third.top, third.left + (second.right - second.left),
+                             third.top + (second.bottom - second.top)};
+    EXPECT_NE(PixelsOf(shot, second), PixelsOf(shot, thirdAsSecond)) << "two names drawn alike";
+}
+
+// Without a display the demo runs headless; the script's end and the time
+// limit close it with success, a wrong command line is refused.
+struct HeadlessRun {
+    const char* name;
+    std::vector<std::string> arguments;
+    std::string input;  // sent, then the input ends
+    int exitCode;
+    std::vector<std::string> output;
+};
+
+class DemoHeadless : public Demo, public ::testing::WithParamInterface<HeadlessRun> {};
+
+TEST_P(DemoHeadless, EndsAsItsCommandLineSays) {
+    const HeadlessRun& run = GetParam();
+    DisplayEnvironment headless("VN_DISPLAY=none");
+    std::vector<std::string> arguments = run.arguments;
+    for (std::string& argument : arguments)
+        if (argument == "FOLDER")
+            argument = m_root.string();
+    DemoProcess demo(arguments, headless.envp());
+    ASSERT_TRUE(demo.Started());
+    if (!run.input.empty())
+        demo.Send(run.input);
+    demo.CloseInput();
+    std::vector<std::string> output;
+    for (std::string line = demo.ReadLine(); !line.empty(); line = demo.ReadLine())
+        output.push_back(line);
+    EXPECT_EQ(demo.Wait(), run.exitCode);
+    EXPECT_EQ(output, run.output);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Runs, DemoHeadless,
+    ::testing::Values(HeadlessRun{"EndOfScript", {"--script", "FOLDER"}, "", 0, {}},
+                      HeadlessRun{"UnknownStepThenQuit", {"--script", "FOLDER"}, "jump\nquit\nreport never", 0,
+                                  {"error jump"}},
+                      HeadlessRun{"TimeLimit", {"--quit-after", "50", "FOLDER"}, "", 0, {}},
+                      HeadlessRun{"TimeLimitNotANumber", {"--quit-after", "soon"}, "", 2, {}},
+                      HeadlessRun{"TwoFolders", {"--script", "FOLDER", "other"}, "", 2, {}},
+                      HeadlessRun{"UnknownOption", {"--verbose"}, "", 2, {}}),
+    [](const ::testing::TestParamInfo<HeadlessRun>& info) { return std::string(info.param.name); });
+
+}  // namespace
