@@ -25,6 +25,20 @@ constexpr int foldersWidth = 180;
 // How many levels of subfolders the tree shows.
 constexpr int folderDepth = 2;
 
+// The features a setup could offer, as the selection tree shows them: one
+// the user cannot change, one left out.
+struct FeatureSpec {
+    const char* name;
+    bool checked;
+    bool enabled;
+};
+constexpr std::array<FeatureSpec, 4> featureSpecs{{
+    {"Program files", true, false},
+    {"Help", true, true},
+    {"Samples", false, true},
+    {"Source code", true, true},
+}};
+
 // Name, type, size, modification time and the folder linked to: the folder
 // column lets the list tell a name linked from another folder.
 constexpr DWORD linkColumns = 1u << CFileLinkColumns::Name | 1u << CFileLinkColumns::Type |
@@ -72,6 +86,7 @@ BOOL CDemoFrame::CreateDemo(const CString& folder)
     std::string home;
     if (!ToHomePath(folder, home))
         return FALSE;
+    FillFeatures();
     HTREEITEM root = InsertFolder(home.c_str(), home.c_str(), TVI_ROOT, folderDepth);
     m_folders.Expand(root, TVE_EXPAND);
     m_folders.SelectItem(root);
@@ -89,10 +104,13 @@ int CDemoFrame::OnCreate(LPCREATESTRUCT create)
     if (!m_folders.Create(WS_CHILD | WS_VISIBLE | WS_TABSTOP | TVS_HASBUTTONS | TVS_HASLINES | TVS_LINESATROOT |
                               TVS_SHOWSELALWAYS,
                           none, this, IDC_DEMO_FOLDERS) ||
+        !m_features.Create(WS_CHILD | WS_VISIBLE | WS_TABSTOP | TVS_HASBUTTONS | TVS_HASLINES | TVS_LINESATROOT |
+                               TVS_SHOWSELALWAYS,
+                           none, this, IDC_DEMO_FEATURES) ||
         !m_links.Create(WS_CHILD | WS_VISIBLE | WS_TABSTOP, none, this, IDC_DEMO_LINKS) ||
         !m_properties.Create(WS_CHILD | WS_VISIBLE | WS_TABSTOP, none, this, IDC_DEMO_PROPERTIES))
         return -1;
-    for (CWnd* pane : std::initializer_list<CWnd*>{&m_folders, &m_links, &m_properties})
+    for (CWnd* pane : std::initializer_list<CWnd*>{&m_folders, &m_features, &m_links, &m_properties})
         pane->ModifyStyleEx(0, WS_EX_CLIENTEDGE, SWP_FRAMECHANGED);
     m_links.SetupVNListCtrlFileLinks(linkColumns);
     m_properties.SetupVNListCtrlProperties();
@@ -106,8 +124,8 @@ int CDemoFrame::OnCreate(LPCREATESTRUCT create)
     return 0;
 }
 
-// The folders on the left above the row of buttons; the lists share the
-// height on the right, links on top.
+// The folders and the features on the left above the row of buttons; the
+// lists share the height on the right, links on top.
 void CDemoFrame::RecalcLayout(BOOL)
 {
     if (m_links.m_hWnd == nullptr)
@@ -121,7 +139,10 @@ void CDemoFrame::RecalcLayout(BOOL)
     const int linksHeight = listsHeight / 2;
     const int listsLeft = margin + foldersWidth + gap;
     const int width = std::max(0, cx - listsLeft - margin);
-    m_folders.MoveWindow(margin, margin, foldersWidth, listsHeight);
+    const int foldersHeight = listsHeight * 3 / 5;
+    m_folders.MoveWindow(margin, margin, foldersWidth, foldersHeight);
+    m_features.MoveWindow(margin, margin + foldersHeight + gap, foldersWidth,
+                          std::max(0, listsHeight - foldersHeight - gap));
     m_links.MoveWindow(listsLeft, margin, width, linksHeight);
     m_properties.MoveWindow(listsLeft, margin + linksHeight + gap, width, listsHeight - linksHeight - gap);
     int left = margin;
@@ -145,6 +166,14 @@ HTREEITEM CDemoFrame::InsertFolder(const CString& folder, const CString& text, H
         for (const std::string& subfolder : EntriesOf(folder, true))
             InsertFolder(subfolder.c_str(), CFileLinkColumns::FilePart(CPathEx(subfolder.c_str())), item, depth - 1);
     return item;
+}
+
+void CDemoFrame::FillFeatures()
+{
+    HTREEITEM root = m_features.InsertItem("Features", TVI_ROOT);
+    for (const FeatureSpec& feature : featureSpecs)
+        m_features.ShowCheckState(m_features.InsertItem(feature.name, root), true, feature.checked, feature.enabled);
+    m_features.Expand(root, TVE_EXPAND);
 }
 
 void CDemoFrame::OnFolderSelected(NMHDR* header, LRESULT*)

@@ -1,5 +1,6 @@
 // CDemoFrame: the demo's main window, a frame that lays out its panes itself:
-// the folder and its subfolders, the links to the files of the selected one,
+// the folder and its subfolders, a check-box tree of features to choose,
+// the links to the files of the selected one,
 // the facts of the selected link, and
 // buttons that open the library's dialogs and an option sheet. Made with new,
 // it deletes itself with its window; as the main window, closing it ends the
@@ -11,6 +12,7 @@
 #include "tools/ui/VNDataTransferMgr.h"
 #include "tools/ui/VNListCtrlFileLinks.h"
 #include "tools/ui/VNTreeCtrl.h"
+#include "tools/ui/VNTreeCtrlSelection.h"
 
 #include "platform/ui/Button.h"
 #include "platform/ui/DocView.h"
@@ -27,6 +29,7 @@ public:
     BOOL CreateDemo(const CString& folder);
 
     CVNListCtrlFileLinks& GetLinks() { return m_links; }
+    CVNTreeCtrlSelection& GetFeatures() { return m_features; }
 
     void RecalcLayout(BOOL notify = TRUE) override;
 
@@ -46,10 +49,12 @@ private:
     // The folder's item and those of its subfolders, depth levels down.
     HTREEITEM InsertFolder(const CString& folder, const CString& text, HTREEITEM parent, int depth);
     void LinkFilesOf(const CString& folder);
+    void FillFeatures();
     // The path of the selected link, empty when none is.
     CString SelectedPath() const;
 
     CVNTreeCtrl m_folders{true};
+    CVNTreeCtrlSelection m_features{true};
     // The folders of the tree's items, by their item data.
     std::vector<CString> m_folderPaths;
     CVNDataTransferMgr m_transfer;

@@ -4,6 +4,7 @@
 constexpr unsigned IDC_DEMO_LINKS = 100;
 constexpr unsigned IDC_DEMO_PROPERTIES = 101;
 constexpr unsigned IDC_DEMO_FOLDERS = 102;
+constexpr unsigned IDC_DEMO_FEATURES = 103;
 constexpr unsigned IDC_DEMO_ADD_FILES = 110;
 constexpr unsigned IDC_DEMO_SELECT_ICON = 111;
 constexpr unsigned IDC_DEMO_OPTIONS = 112;

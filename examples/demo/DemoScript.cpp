@@ -132,7 +132,17 @@ void CDemoScript::Report(const std::string& path)
         label.OffsetRect(-origin.x, -origin.y);
         PrintRect(("item " + std::to_string(item)).c_str(), label);
     }
+    ReportFeatures(frame->GetFeatures());
     std::printf("done\n");
+}
+
+// Each feature under the selection tree's root: checked, enabled and its name.
+void CDemoScript::ReportFeatures(CVNTreeCtrlSelection& features)
+{
+    HTREEITEM root = features.GetRootItem();
+    for (HTREEITEM item = features.GetChildItem(root); item != nullptr; item = features.GetNextSiblingItem(item))
+        std::printf("feature %d %d %s\n", features.GetCheckEx(item) ? 1 : 0, features.GetDisabled(item) ? 0 : 1,
+                    static_cast<LPCTSTR>(features.GetItemText(item)));
 }
 
 void CDemoScript::Close()

@@ -14,6 +14,7 @@
 #include <string>
 
 class CDemoFrame;
+class CVNTreeCtrlSelection;
 
 class CDemoScript : public CWnd {
 public:
@@ -33,6 +34,7 @@ protected:
 private:
     void Run(const std::string& line);
     void Report(const std::string& path);
+    static void ReportFeatures(CVNTreeCtrlSelection& features);
     void Close();
 
     // The frame's object while its window exists.

@@ -99,6 +99,8 @@ struct Report {
     unsigned long window = 0;
     Rect list;
     std::vector<Rect> items;
+    // "checked enabled name" of each feature of the selection tree.
+    std::vector<std::string> features;
     std::vector<std::string> errors;
 
     static Report Read(DemoProcess& demo) {
@@ -116,6 +118,10 @@ struct Report {
                 int index = 0;
                 words >> index >> item.left >> item.top >> item.right >> item.bottom;
                 report.items.push_back(item);
+            } else if (kind == "feature") {
+                std::string rest;
+                std::getline(words >> std::ws, rest);
+                report.features.push_back(rest);
             } else {
                 report.errors.push_back(line);
             }
@@ -226,6 +232,10 @@ TEST_F(Demo, ShownWindowLooksAsItsSurfaceAndShowsTheLinks) {
     const Rect thirdAsSecond{third.left, third.top, third.left + (second.right - second.left),
                              third.top + (second.bottom - second.top)};
     EXPECT_NE(PixelsOf(shot, second), PixelsOf(shot, thirdAsSecond)) << "two names drawn alike";
+
+    // The selection tree's features with their boxes, the first one greyed.
+    EXPECT_EQ(report.features, (std::vector<std::string>{"1 0 Program files", "1 1 Help", "0 1 Samples",
+                                                         "1 1 Source code"}));
 }
 
 // Without a display the demo runs headless; the script's end and the time
