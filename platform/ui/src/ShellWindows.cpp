@@ -194,10 +194,14 @@ std::string TimeText(const FILETIME& time)
 std::string SizeText(const WIN32_FIND_DATAA& found)
 {
     unsigned long long size = static_cast<unsigned long long>(found.nFileSizeHigh) << 32 | found.nFileSizeLow;
-    std::string digits = std::to_string(size);
-    for (size_t at = digits.size(); at > 3; at -= 3)
-        digits.insert(at - 3, ",");
-    return digits + (size == 1 ? " byte" : " bytes");
+    const std::string digits = std::to_string(size);
+    std::string grouped;
+    for (size_t at = 0; at < digits.size(); ++at) {
+        if (at > 0 && (digits.size() - at) % 3 == 0)
+            grouped += ',';
+        grouped += digits[at];
+    }
+    return grouped + (size == 1 ? " byte" : " bytes");
 }
 
 // The facts shown, in the order of their lines: label and value.
