@@ -29,6 +29,9 @@ DWORD RunFrameworkThread(LPVOID parameter)
         start->go.wait();
         thread = start->thread;
     }
+    // Its queue exists before its own code runs, so others can post to it at once.
+    MSG none{};
+    PeekMessageA(&none, nullptr, 0, 0, PM_NOREMOVE);
     threadObject = thread;
     const int code = thread->InitInstance() ? thread->Run() : thread->ExitInstance();
     threadObject = nullptr;
