@@ -112,8 +112,9 @@ private:
 };
 
 HandleTable& Handles() {
-    static HandleTable table;
-    return table;
+    // Never destroyed: a thread still ending while the process exits closes its handles here.
+    static HandleTable* table = new HandleTable;
+    return *table;
 }
 
 FileIdentity IdentityFromStatus(const struct stat& status) { return FileIdentity{status.st_dev, status.st_ino}; }

@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <filesystem>
 #include <future>
+#include <string>
+#include <thread>
 
 namespace {
 
@@ -24,6 +28,20 @@ public:
 private:
     bool m_runLoop;
 };
+
+// The object is gone before its thread is: wait for the thread too, so that no
+// test leaves one running into the next or into the process's exit.
+bool ThreadEnds(DWORD id)
+{
+    const std::filesystem::path task = "/proc/self/task/" + std::to_string(id);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (std::filesystem::exists(task)) {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
 
 struct ThreadCase {
     const char* name;
@@ -48,6 +66,7 @@ TEST_P(FrameworkThreads, RunOnTheirOwnThreadAndDeleteThemselves)
         EXPECT_TRUE(::PostThreadMessageA(id, WM_QUIT, 7, 0));
     }
     EXPECT_EQ(gone.get(), GetParam().quitCode);
+    EXPECT_TRUE(ThreadEnds(id));
     EXPECT_EQ(AfxGetThread(), callerThread);
 }
 
