@@ -101,6 +101,14 @@ protected:
         return info;
     }
 
+    // Types the name into the open label editor and presses Enter.
+    void EnterName(CWnd* edit, const char* name)
+    {
+        edit->SetWindowText(name);
+        edit->SendMessage(WM_KEYDOWN, VK_RETURN, 0);
+        Pump();
+    }
+
     SourceTree m_tree;
 };
 
@@ -322,16 +330,12 @@ TEST_F(VNTreeCtrlExTest, RenamingValidatesThenKeepsTheNewLabel)
     ASSERT_NE(m_tree.EditLabel(c), nullptr);
     CWnd* edit = m_tree.GetEditControl();
     ASSERT_NE(edit, nullptr);
-    edit->SetWindowText("bad");
-    edit->SendMessage(WM_KEYDOWN, VK_RETURN, 0);
-    Pump();
+    EnterName(edit, "bad");
     EXPECT_EQ(m_tree.validated, std::vector<std::string>{"bad"});
     EXPECT_EQ(std::string(m_tree.GetItemText(c)), "c");
     edit = m_tree.GetEditControl();
     ASSERT_NE(edit, nullptr) << "the editor opens again on a refused name";
-    edit->SetWindowText("good");
-    edit->SendMessage(WM_KEYDOWN, VK_RETURN, 0);
-    Pump();
+    EnterName(edit, "good");
     EXPECT_EQ(std::string(m_tree.GetItemText(c)), "good");
 }
 
@@ -358,9 +362,7 @@ TEST_F(VNTreeCtrlExTest, ParentEditingLeavesLabelsToTheParent)
     ASSERT_NE(m_tree.EditLabel(c), nullptr);
     CWnd* edit = m_tree.GetEditControl();
     ASSERT_NE(edit, nullptr);
-    edit->SetWindowText("bad");
-    edit->SendMessage(WM_KEYDOWN, VK_RETURN, 0);
-    Pump();
+    EnterName(edit, "bad");
     EXPECT_TRUE(m_tree.validated.empty());
     EXPECT_EQ(std::string(m_tree.GetItemText(c)), "c");
 }
