@@ -1,7 +1,9 @@
 #include "storage/MediaLibraryRead.h"
 
 #include "ErrorRecord.h"
+#include "storage/CabinetLock.h"
 #include "storage/HeaderImageCheck.h"
+#include "storage/SaveCommit.h"
 #include "storage/StoredHashTable.h"
 #include "storage/Utility.h"
 #include "storage/UtilityHash.h"
@@ -151,16 +153,30 @@ std::set<int> DiskFolders(const CString& folder) {
 
 }  // namespace
 
+// A journal calls for the lock alone, to undo or finish the save that left it.
 BOOL CMediaLibraryRead::Open(LPCSTR path, LPCSTR password) {
     m_cabPath = path;
     m_cabPath.ReplaceExtension(kVolumeExtension);
-    ReadHeader(password);
+    CVNPath headerPath = m_cabPath;
+    headerPath.ReplaceExtension(kHeaderExtension);
+    const CString folder = GetFolder();
+    const CString baseName = GetBaseName();
+    CCabinetLock lock;
+    if (lock.Acquire(folder, baseName, false, errOpenCABFile, headerPath) &&
+        CSaveCommit::HasJournal(folder, baseName) &&
+        lock.Acquire(folder, baseName, true, errOpenCABFile, headerPath))
+        CSaveCommit::Recover(folder, baseName);
+    ReadHeader(headerPath, password);
     return TRUE;
 }
 
-void CMediaLibraryRead::ReadHeader(LPCSTR password) {
-    CVNPath headerPath = m_cabPath;
-    headerPath.ReplaceExtension(kHeaderExtension);
+void CMediaLibraryRead::OpenHeaderFile(LPCSTR path, LPCSTR headerFile, LPCSTR password) {
+    m_cabPath = path;
+    m_cabPath.ReplaceExtension(kVolumeExtension);
+    ReadHeader(headerFile, password);
+}
+
+void CMediaLibraryRead::ReadHeader(LPCSTR headerPath, LPCSTR password) {
     const HeaderFile file(headerPath);
     if (!file.IsOpen())
         RefuseWithoutHeaderFile(headerPath, m_cabPath);
