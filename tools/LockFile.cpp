@@ -3,6 +3,7 @@
 #include "platform/Environment.h"
 #include "platform/Files.h"
 #include "platform/Handles.h"
+#include "tools/VNPath.h"
 
 #include <algorithm>
 #include <chrono>
@@ -48,6 +49,14 @@ DWORD CLockFile::DefaultWait() {
     if (end == text || seconds < 0)
         return kDefaultWaitSeconds * 1000;
     return static_cast<DWORD>(std::min(seconds * 1000, 86400000.0));
+}
+
+CString CLockFile::ForCabinet(LPCSTR path) {
+    const CVNPath file(path);
+    CString baseName = file.GetFile(true);
+    if (!baseName.IsEmpty() && baseName[baseName.GetLength() - 1] == '1')
+        baseName = baseName.Left(baseName.GetLength() - 1);
+    return file.GetPath() ^ CVNPath("." + baseName + ".cab-lock");
 }
 
 // A holder that removed the file while this one waited leaves it a lock on a

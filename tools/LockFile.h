@@ -28,6 +28,15 @@ public:
     // Milliseconds to wait for a lock: VN_LOCK_WAIT in seconds, else 60 s.
     static DWORD DefaultWait();
 
+    // The lock file of the cabinet whose header or first volume is at path:
+    // ".<base name>.cab-lock" beside it, the base name being the file's name
+    // without its extension and the "1" that ends it. The engine holds slot
+    // kEngineSlot while it opens or saves the cabinet, the editor
+    // kEditorSlot for the whole of its work on it.
+    static CString ForCabinet(LPCSTR path);
+    static constexpr DWORD kEngineSlot = 0;
+    static constexpr DWORD kEditorSlot = 1;
+
 private:
     bool LockSlot(HANDLE file, bool exclusive, DWORD wait) const;
     bool StillNamesFile(HANDLE file) const;

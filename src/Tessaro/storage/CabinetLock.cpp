@@ -38,16 +38,12 @@ std::string KeyOf(const CString& path) {
 
 }  // namespace
 
-CString CCabinetLock::LockPath(const CString& folder, const CString& baseName) {
-    CPath path = folder;
-    path ^= "." + baseName + ".cab-lock";
-    return path;
-}
-
 bool CCabinetLock::Acquire(const CString& folder, const CString& baseName, bool exclusive, LONG errorNumber,
                            LPCSTR name) {
     Release();
-    const CString path = LockPath(folder, baseName);
+    CPath header = folder;
+    header ^= baseName + "1.hdr";
+    const CString path = CLockFile::ForCabinet(header);
     const std::string key = KeyOf(path);
     const std::lock_guard<std::mutex> guard(HoldsLock());
     const auto held = Holds().find(key);
@@ -61,7 +57,7 @@ bool CCabinetLock::Acquire(const CString& folder, const CString& baseName, bool 
         return false;
     }
     auto file = std::make_unique<CLockFile>();
-    if (!file->Acquire(path, kEngineSlot, exclusive, CLockFile::DefaultWait()))
+    if (!file->Acquire(path, CLockFile::kEngineSlot, exclusive, CLockFile::DefaultWait()))
         throw _Error("", errorNumber, name);
     Holds()[key] = Hold{std::move(file), exclusive, 1};
     m_key = key;

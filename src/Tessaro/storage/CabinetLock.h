@@ -1,8 +1,8 @@
-// CCabinetLock: the engine's hold on a cabinet, on slot 0 of the lock file
-// beside its header (".<base name>.cab-lock"): opens share it while they read
+// CCabinetLock: the engine's hold on a cabinet, on its slot of the lock file
+// beside the header (CLockFile::ForCabinet): opens share it while they read
 // the header, a save holds it alone from start to end. A hold this process
-// asks for again while it holds the cabinet (the reopen at the end of its own
-// save) is granted at once: within one process the engine orders its own work.
+// asks for again while it holds the cabinet is granted at once: within one
+// process the engine orders its own work.
 #pragma once
 
 #include "tools/Path.h"
@@ -11,9 +11,6 @@
 
 class CCabinetLock {
 public:
-    // The slot of the lock file that the engine takes; others are its users'.
-    static constexpr DWORD kEngineSlot = 0;
-
     CCabinetLock() = default;
     CCabinetLock(const CCabinetLock&) = delete;
     CCabinetLock& operator=(const CCabinetLock&) = delete;
@@ -27,8 +24,6 @@ public:
     // in use.
     bool Acquire(const CString& folder, const CString& baseName, bool exclusive, LONG errorNumber, LPCSTR name);
     void Release();
-
-    static CString LockPath(const CString& folder, const CString& baseName);
 
 private:
     std::string m_key;
