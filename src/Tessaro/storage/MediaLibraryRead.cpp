@@ -154,18 +154,27 @@ std::set<int> DiskFolders(const CString& folder) {
 }  // namespace
 
 // A journal calls for the lock alone, to undo or finish the save that left it.
+void CMediaLibraryRead::FinishSaves(LPCSTR path) {
+    char full[MAX_PATH];
+    const DWORD length = GetFullPathNameA(path, MAX_PATH, full, nullptr);
+    CMediaLibraryRead cabinet;
+    cabinet.m_cabPath = length > 0 && length < MAX_PATH ? full : path;
+    const CString folder = cabinet.GetFolder();
+    const CString baseName = cabinet.GetBaseName();
+    CCabinetLock lock;
+    if (CSaveCommit::HasJournal(folder, baseName) &&
+        lock.Acquire(folder, baseName, true, errOpenCABFile, static_cast<LPCSTR>(cabinet.m_cabPath)))
+        CSaveCommit::Recover(folder, baseName);
+}
+
 BOOL CMediaLibraryRead::Open(LPCSTR path, LPCSTR password) {
     m_cabPath = path;
     m_cabPath.ReplaceExtension(kVolumeExtension);
     CVNPath headerPath = m_cabPath;
     headerPath.ReplaceExtension(kHeaderExtension);
-    const CString folder = GetFolder();
-    const CString baseName = GetBaseName();
+    FinishSaves(m_cabPath);
     CCabinetLock lock;
-    if (lock.Acquire(folder, baseName, false, errOpenCABFile, headerPath) &&
-        CSaveCommit::HasJournal(folder, baseName) &&
-        lock.Acquire(folder, baseName, true, errOpenCABFile, headerPath))
-        CSaveCommit::Recover(folder, baseName);
+    lock.Acquire(GetFolder(), GetBaseName(), false, errOpenCABFile, headerPath);
     ReadHeader(headerPath, password);
     return TRUE;
 }

@@ -36,6 +36,11 @@ public:
     // (errOpenCABFile when a save of another process holds it for the whole
     // wait), after what a killed save left is undone or finished.
     BOOL Open(LPCSTR path, LPCSTR password);
+    // Undoes or finishes what a killed save of the cabinet at path (its
+    // header or volume 1) left, unless a save of this process is under way.
+    // Open does it too; a caller that looks for the header first does it
+    // before.
+    static void FinishSaves(LPCSTR path);
     // As Open, with the header read from headerFile, without the lock.
     void OpenHeaderFile(LPCSTR path, LPCSTR headerFile, LPCSTR password);
     void ReadHeader(LPCSTR headerPath, LPCSTR password);
