@@ -201,12 +201,31 @@ void PrintTo(const KillPoint& point, std::ostream* out) { *out << point.name; }
 
 class SaveInPlaceKillAt : public SaveInPlaceKill, public ::testing::WithParamInterface<KillPoint> {};
 
+// The next open also removes what the killed save made.
 TEST_P(SaveInPlaceKillAt, LeavesTheOldCabinetWhole) {
     const KillPoint& point = GetParam();
     const int status = SaveKilledAt(point.event, point.nth);
     ASSERT_TRUE(WIFSIGNALED(status)) << "the child ended with " << WEXITSTATUS(status);
     EXPECT_EQ(WTERMSIG(status), SIGKILL);
     ExpectOldCabinet();
+    EXPECT_EQ(Names(DiskFiles()), Names(m_oldFiles));
+}
+
+// A save of another cabinet under the same base path, which never opens the
+// old one, removes the files the killed save made, and only those.
+TEST_F(SaveInPlaceKill, TheNextSaveRemovesWhatAKilledSaveMade) {
+    WriteNative(m_root / "Disk3/CAB0001.tmp", "not the save's");
+    const int status = SaveKilledAt(eventStartTransferFile, 6);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    const auto left = DiskFiles();
+    EXPECT_GT(left.size(), m_oldFiles.size() + 1) << "the killed save left its files";
+    IDispatchPtr cabinet = NewCabinet();
+    AddComponent(cabinet, "Main", {"Program"});
+    AddFiles(cabinet, {{"Program", {{"only.txt", "only"}}}});
+    SaveAs(cabinet, std::string(kDisk1) + "\\media", NewLayout(kDisk1, kDiskSize));
+    std::vector<std::string> names = Names(DiskFiles());
+    EXPECT_EQ(names, (std::vector<std::string>{"Disk2/media2.cab", "Disk3/CAB0001.tmp", "Disk3/data/table.dat",
+                                               "Disk3/media3.cab", "disk1/media1.cab", "disk1/media1.hdr"}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Points, SaveInPlaceKillAt,
