@@ -21,15 +21,6 @@ constexpr DISPID kLayoutSave = 4;
 constexpr LONG kDiskSize = 64 * 1024;
 constexpr int kMostCalls = 120;
 
-std::string Noise(size_t size, unsigned seed) {
-    std::string bytes(size, '\0');
-    for (char& byte : bytes) {
-        seed = seed * 1103515245 + 12345;
-        byte = static_cast<char>(seed >> 16);
-    }
-    return bytes;
-}
-
 // What a run adds or removes, per group: a file's new content, or empty to
 // remove it.
 struct Operation {

@@ -28,16 +28,6 @@ constexpr size_t kSettingsEnd = 38;
 
 const std::string kInfo = "[VNCAB Info]\r\nProduct=VNCAB\r\nVersion=2.0\r\n\r\n";
 
-std::string Noise(size_t size) {
-    std::string bytes(size, '\0');
-    unsigned seed = 3;
-    for (char& byte : bytes) {
-        seed = seed * 1103515245 + 12345;
-        byte = static_cast<char>(seed >> 16);
-    }
-    return bytes;
-}
-
 struct LayoutCase {
     const char* name;
     int32_t type;
@@ -106,7 +96,7 @@ protected:
         ExpectContents(Open("media\\disk1\\media1.hdr"), m_files);
     }
 
-    Contents m_files = {{"Program", {{"a.bin", Noise(70000)}, {"b.txt", "bee"}}}};
+    Contents m_files = {{"Program", {{"a.bin", Noise(70000, 3)}, {"b.txt", "bee"}}}};
     std::string m_settings;
 };
 

@@ -20,16 +20,6 @@ using namespace save_client;
 constexpr DISPID kLayoutSave = 4;
 constexpr int kRounds = 6;
 
-std::string Noise(size_t size) {
-    std::string bytes(size, '\0');
-    unsigned seed = 7;
-    for (char& byte : bytes) {
-        seed = seed * 1103515245 + 12345;
-        byte = static_cast<char>(seed >> 16);
-    }
-    return bytes;
-}
-
 const std::string kInfo = "[VNCAB Info]\r\nProduct=VNCAB\r\nVersion=2.0\r\n\r\n";
 
 class VNCabLock : public SaveTest {
@@ -69,7 +59,7 @@ protected:
 
     // Large enough that each save takes a while: both runs have opened the
     // cabinet before either has saved it.
-    Contents m_files = {{"Program", {{"first.txt", "first"}, {"large.bin", Noise(2 << 20)}}}};
+    Contents m_files = {{"Program", {{"first.txt", "first"}, {"large.bin", Noise(2 << 20, 7)}}}};
 };
 
 TEST_F(VNCabLock, AddsAtOnceBothLand) {

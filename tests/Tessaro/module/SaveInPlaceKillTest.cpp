@@ -38,15 +38,6 @@ constexpr LONG kDiskSize = 64 * 1024;
 // The cabinet's disk 1, where its header lies.
 constexpr const char* kDisk1 = "disk1";
 
-std::string Noise(size_t size, unsigned seed) {
-    std::string bytes(size, '\0');
-    for (char& byte : bytes) {
-        seed = seed * 1103515245 + 12345;
-        byte = static_cast<char>(seed >> 16);
-    }
-    return bytes;
-}
-
 // Counts the events; at the chosen one (the n-th of its kind, 1 the first)
 // kills its own process or answers AbortProc true from then on.
 class CStopSink : public CCmdTarget {
