@@ -3,7 +3,9 @@
 #include "ErrorRecord.h"
 
 #include "platform/Files.h"
+#include "platform/Text.h"
 
+#include <cctype>
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
@@ -11,27 +13,13 @@
 namespace {
 
 constexpr LPCSTR kModule = "SaveCommit";
-constexpr LPCSTR kPlan = "plan";
+constexpr LPCSTR kPlan = CSaveCommit::kPlanLine;
 constexpr LPCSTR kKinds[] = {"temporary", "folder", "replace", "create", "remove"};
 
 CString InFolder(const CString& folder, const CString& name) {
     CPath path = folder;
     path ^= name;
     return path;
-}
-
-CString JournalPath(const CString& folder, const CString& baseName) {
-    return InFolder(folder, "." + baseName + ".cab-journal");
-}
-
-CString DonePath(const CString& folder, const CString& baseName) {
-    return InFolder(folder, "." + baseName + ".cab-done");
-}
-
-// Beside the file, hidden, one per name: a backup is never another's.
-CString BackupPath(const CString& target) {
-    const CVNPath path(target);
-    return InFolder(CString(path.GetPath()), "." + CString(path.GetFile()) + ".cab-old");
 }
 
 bool Exists(const CString& path) { return GetFileAttributesA(path) != INVALID_FILE_ATTRIBUTES; }
@@ -96,6 +84,71 @@ std::vector<CString> Fields(const CString& line) {
     return fields;
 }
 
+CString FullPath(const CString& path) {
+    char full[MAX_PATH];
+    const DWORD length = GetFullPathNameA(path, MAX_PATH, full, nullptr);
+    return length > 0 && length < MAX_PATH ? CString(full) : CString();
+}
+
+// "rest" begins with the unit "Disk<n>" (any case), then a backslash or its end.
+bool StartsWithDiskFolder(const CString& rest) {
+    if (rest.GetLength() < 5 || _strnicmp(rest, "Disk", 4) != 0)
+        return false;
+    int end = 4;
+    while (end < rest.GetLength() && rest[end] >= '0' && rest[end] <= '9')
+        ++end;
+    return end > 4 && (end == rest.GetLength() || rest[end] == '\\');
+}
+
+// In disk 1's folder or a disk folder beside it, or below them; the folders
+// themselves only when allowed.
+bool InCabinetFolders(const CString& diskOne, const CString& path, bool folderItself) {
+    const CString full = FullPath(path);
+    const CString one = FullPath(diskOne);
+    if (full.IsEmpty() || one.IsEmpty())
+        return false;
+    const auto below = [&](const CString& root) {
+        return full.GetLength() > root.GetLength() + 1 && _strnicmp(full, root + "\\", root.GetLength() + 1) == 0;
+    };
+    if (below(one) || (folderItself && full.CompareNoCase(one) == 0))
+        return true;
+    const CString parent = CVNPath(one).GetPath();
+    if (!below(parent))
+        return false;
+    const CString rest = full.Mid(parent.GetLength() + 1);
+    return StartsWithDiskFolder(rest) && (folderItself || rest.Find('\\') > 0);
+}
+
+// CAB or DAT, hexadecimal digits and ".tmp", as GetTempFileNameA names them.
+bool IsTemporaryName(const CString& path) {
+    const CString name = CVNPath(path).GetFile();
+    if (name.GetLength() < 8 || name.GetLength() > 11 || name.Right(4).CompareNoCase(".tmp") != 0 ||
+        (_strnicmp(name, "CAB", 3) != 0 && _strnicmp(name, "DAT", 3) != 0))
+        return false;
+    for (int i = 3; i < name.GetLength() - 4; ++i) {
+        if (!isxdigit(static_cast<unsigned char>(name[i])))
+            return false;
+    }
+    return true;
+}
+
+// Whether a save of the cabinet in diskOne can have written the entry.
+bool IsOwnEntry(const CString& diskOne, const CSaveCommit::Entry& entry) {
+    using Entry = CSaveCommit::Entry;
+    const bool temporaryOwn = (entry.kind != Entry::replace && entry.kind != Entry::create) ||
+                              (IsTemporaryName(entry.temporary) && InCabinetFolders(diskOne, entry.temporary, false));
+    const bool backupOwn = (entry.kind != Entry::replace && entry.kind != Entry::remove) ||
+                           entry.backup == CSaveCommit::BackupPath(entry.target);
+    switch (entry.kind) {
+    case Entry::madeFolder:
+        return InCabinetFolders(diskOne, entry.target, true);
+    case Entry::madeFile:
+        return IsTemporaryName(entry.target) && InCabinetFolders(diskOne, entry.target, false);
+    default:
+        return InCabinetFolders(diskOne, entry.target, false) && temporaryOwn && backupOwn;
+    }
+}
+
 CString LineOf(const CSaveCommit::Entry& entry) {
     CString line = kKinds[entry.kind];
     line += '\t' + Escaped(entry.target);
@@ -124,9 +177,11 @@ bool ParseEntry(const CString& line, CSaveCommit::Entry& entry) {
     return false;
 }
 
-// What the journal at path holds: the entries of complete lines, and whether
-// the moves were planned whole. False when it cannot be read.
-bool ReadJournal(const CString& path, std::vector<CSaveCommit::Entry>& entries, bool& planned) {
+// What the journal at path holds: the entries of complete lines that a save
+// of the cabinet in diskOne can have written, and whether the moves were
+// planned whole. False when it cannot be read.
+bool ReadJournal(const CString& diskOne, const CString& path, std::vector<CSaveCommit::Entry>& entries,
+                 bool& planned) {
     entries.clear();
     planned = false;
     HANDLE file = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
@@ -150,7 +205,7 @@ bool ReadJournal(const CString& path, std::vector<CSaveCommit::Entry>& entries, 
         CSaveCommit::Entry entry;
         if (line == kPlan)
             planned = true;
-        else if (ParseEntry(line, entry))
+        else if (ParseEntry(line, entry) && IsOwnEntry(diskOne, entry))
             entries.push_back(entry);
     }
     return read;
@@ -256,6 +311,22 @@ void CSaveCommit::AppendLine(const CString& line) {
 }
 
 void CSaveCommit::Append(const Entry& entry) { AppendLine(LineOf(entry)); }
+
+CString CSaveCommit::JournalLine(const Entry& entry) { return LineOf(entry); }
+
+CString CSaveCommit::JournalPath(const CString& folder, const CString& baseName) {
+    return InFolder(folder, "." + baseName + ".cab-journal");
+}
+
+CString CSaveCommit::DonePath(const CString& folder, const CString& baseName) {
+    return InFolder(folder, "." + baseName + ".cab-done");
+}
+
+// Beside the file, hidden, one per name: a backup is never another's.
+CString CSaveCommit::BackupPath(const CString& target) {
+    const CVNPath path(target);
+    return InFolder(CString(path.GetPath()), "." + CString(path.GetFile()) + ".cab-old");
+}
 
 void CSaveCommit::CloseJournal() {
     if (m_journal != INVALID_HANDLE_VALUE)
@@ -376,12 +447,12 @@ void CSaveCommit::Recover(const CString& folder, const CString& baseName) {
     std::vector<Entry> entries;
     bool planned = false;
     const CString done = DonePath(folder, baseName);
-    if (ReadJournal(done, entries, planned) && RemoveBackups(entries))
+    if (ReadJournal(folder, done, entries, planned) && RemoveBackups(entries))
         Discard(done);
     const CString journal = JournalPath(folder, baseName);
     if (!Exists(journal))
         return;
-    if (!ReadJournal(journal, entries, planned) || (planned && !PutBack(entries)))
+    if (!ReadJournal(folder, journal, entries, planned) || (planned && !PutBack(entries)))
         throw _Error("", errOpenFileWrite, static_cast<LPCSTR>(journal));
     RemoveMade(entries);
     Discard(journal);

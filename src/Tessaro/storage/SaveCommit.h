@@ -60,9 +60,20 @@ public:
 
     // What a save killed or failed before left in folder for the cabinet:
     // undone before its commit mark, finished after it. The caller holds the
-    // cabinet alone. Failure: errOpenFileWrite naming the journal.
+    // cabinet alone. Failure: errOpenFileWrite naming the journal. A journal
+    // is outside data: only entries a save of the cabinet can have written
+    // are acted on, those whose files lie in folder or in a disk folder beside
+    // it (Disk<n>), or below them, with names of the save's own schemes.
     static void Recover(const CString& folder, const CString& baseName);
     static bool HasJournal(const CString& folder, const CString& baseName);
+
+    // The journal's text: one line per entry, and the line that ends the
+    // plan of the moves.
+    static CString JournalLine(const Entry& entry);
+    static constexpr LPCSTR kPlanLine = "plan";
+    static CString JournalPath(const CString& folder, const CString& baseName);
+    static CString DonePath(const CString& folder, const CString& baseName);
+    static CString BackupPath(const CString& target);
 
 private:
     void Append(const Entry& entry);
