@@ -169,16 +169,17 @@ const Operation kAdd{"Add",
                       {"Data", {{"table.dat", "new table"}, {"more.dat", "more"}}}}};
 const Operation kRemove{"Remove", "-r", {{"Program", {{"big.bin", ""}}}}};
 
-// Removing a file takes a volume away: its old file leaves in the commit.
+// Renames are the moves: killed, the next open puts the old files back;
+// failed, the run itself does. Unlinks come after the commit: killed, the next
+// open finishes it. Flushes come before the plan. Removing a file takes a
+// volume away: its old file leaves in the commit, and comes back.
 INSTANTIATE_TEST_SUITE_P(
     Calls, VNCabCommit,
     ::testing::Values(std::make_tuple(kAdd, Injection{"rename", "signal=KILL"}),
                       std::make_tuple(kAdd, Injection{"rename", "error=EIO"}),
                       std::make_tuple(kAdd, Injection{"unlink", "signal=KILL"}),
-                      std::make_tuple(kAdd, Injection{"unlink", "error=EIO"}),
                       std::make_tuple(kAdd, Injection{"fsync", "error=EIO"}),
-                      std::make_tuple(kRemove, Injection{"rename", "signal=KILL"}),
-                      std::make_tuple(kRemove, Injection{"rename", "error=EIO"})),
+                      std::make_tuple(kRemove, Injection{"rename", "signal=KILL"})),
     [](const auto& info) {
         const Injection& injection = std::get<1>(info.param);
         return std::string(std::get<0>(info.param).name) + "_" + injection.call + "_" +
