@@ -42,7 +42,7 @@ CString SystemErrorOf(const _com_error& error, const EngineSet& engine) {
 
 }  // namespace
 
-EngineSet CurrentEngine() { return {g_pCABEngine, g_pLayoutManager, kFileItem, kCabinetSave}; }
+EngineSet CurrentEngine() { return {g_pCABEngine, g_pLayoutManager, kFileItem, kCabinetSave, true}; }
 
 void RaiseError(HRESULT result, const CString& description) {
     ICreateErrorInfoPtr created;

@@ -14,6 +14,9 @@ struct EngineSet {
     IDispatch* layoutManager;
     DISPID fileItem;     // Item of a file group's Files
     DISPID cabinetSave;  // Save of the cabinet
+    // The layout tells every setting, and the cabinet's Save saves the
+    // layout in its own commit when asked.
+    bool savesLayoutWithCabinet;
 };
 
 // The loaded engine's two global objects.

@@ -18,6 +18,7 @@ enum Message : UINT {
     msgOlderVersion = 12,
     msgCabinetPathTooLong = 13,
     msgEngineNotStarted = 14,
+    msgCabinetInUse = 15,
 };
 
 // Exit codes other than an engine's error number.
@@ -27,6 +28,8 @@ enum ExitCode : int {
     // A COM failure that carries no engine error number.
     exitComFailure = 2,
     exitCannotOpen = 4,
+    // Another program worked on the cabinet for the whole wait.
+    exitInUse = 5,
     exitOlderVersion = 12,
 };
 

@@ -11,8 +11,12 @@ namespace {
 // DISPIDs of the calls made here.
 constexpr DISPID kOpenLayout = 3;
 constexpr DISPID kNewLayout = 2;
+constexpr DISPID kNewLayoutEx = 4;
 constexpr DISPID kLayoutType = 1;
 constexpr DISPID kLayoutSize = 2;
+constexpr DISPID kLayoutClusterSize = 3;
+constexpr DISPID kLayoutSizeHigh = 5;
+constexpr DISPID kLayoutFilesDateTime = 6;
 constexpr DISPID kLayoutDisks = 0;
 constexpr DISPID kLayoutSave = 4;
 constexpr DISPID kDisksCount = 1;
@@ -55,14 +59,31 @@ IDispatchPtr OpenLayout(IDispatch* layoutManager, LPCSTR layoutPath) {
     return layout;
 }
 
+CString LayoutFolder(LPCSTR layoutPath) {
+    const CString path(layoutPath);
+    return path.Left(path.ReverseFind('\\') < 0 ? 0 : path.ReverseFind('\\'));
+}
+
 // An empty layout in the layout folder with the old one's type and size.
 IDispatchPtr NewLayoutLike(IDispatch* layoutManager, IDispatch* oldLayout, LPCSTR layoutPath) {
-    const CString path(layoutPath);
-    const CString folder = path.Left(path.ReverseFind('\\') < 0 ? 0 : path.ReverseFind('\\'));
     const LONG size = GetLong(oldLayout, kLayoutSize);
     const LONG type = GetLong(oldLayout, kLayoutType);
-    return CallForObject(layoutManager, kNewLayout, _bstr_t(static_cast<LPCSTR>(folder)), type, _variant_t(size),
-                         vtMissing);
+    return CallForObject(layoutManager, kNewLayout, _bstr_t(static_cast<LPCSTR>(LayoutFolder(layoutPath))), type,
+                         _variant_t(size), vtMissing);
+}
+
+// An empty layout in the layout folder with every setting of the old one:
+// type, both halves of the disk size, the files' date and the cluster size.
+IDispatchPtr NewLayoutKeeping(IDispatch* layoutManager, IDispatch* oldLayout, LPCSTR layoutPath) {
+    const LONG type = GetLong(oldLayout, kLayoutType);
+    const _variant_t size = ComGet(oldLayout, kLayoutSize);
+    const _variant_t sizeHigh = ComGet(oldLayout, kLayoutSizeHigh);
+    const _variant_t filesDateTime = ComGet(oldLayout, kLayoutFilesDateTime);
+    const IDispatchPtr layout = CallForObject(layoutManager, kNewLayoutEx,
+                                              _bstr_t(static_cast<LPCSTR>(LayoutFolder(layoutPath))), type, size,
+                                              sizeHigh, filesDateTime);
+    ComPut(layout, kLayoutClusterSize, GetLong(oldLayout, kLayoutClusterSize));
+    return layout;
 }
 
 void CopyDiskFiles(IDispatch* oldDisk, IDispatch* newDisk, const CString& baseName) {
@@ -154,15 +175,23 @@ void ModifyOpenCabinet(const EngineSet& engine, IDispatch* cabinet, LPCSTR cabin
                        int operation, LPCSTR layoutPath) {
     const CString baseName = CabinetBaseName(cabinetPath);
     const IDispatchPtr oldLayout = OpenLayout(engine.layoutManager, layoutPath);
-    const IDispatchPtr newLayout = NewLayoutLike(engine.layoutManager, oldLayout, layoutPath);
+    const IDispatchPtr newLayout = engine.savesLayoutWithCabinet
+                                       ? NewLayoutKeeping(engine.layoutManager, oldLayout, layoutPath)
+                                       : NewLayoutLike(engine.layoutManager, oldLayout, layoutPath);
     CopyDiskImages(oldLayout, newLayout, baseName);
     ProcessFileGroupSections(cabinet, ini, operation, engine.fileItem);
-    if (operation == opAdd || operation == opRemove) {
-        // The layout file follows the cabinet: until then the old one still
-        // lists the same own files.
-        ComMethod(cabinet, engine.cabinetSave, _variant_t(static_cast<IDispatch*>(newLayout)));
-        ComMethod(newLayout, kLayoutSave);
+    if (operation != opAdd && operation != opRemove)
+        return;
+    const _variant_t layout(static_cast<IDispatch*>(newLayout));
+    if (engine.savesLayoutWithCabinet) {
+        // One commit: the cabinet and layout.bin change together or not at all.
+        ComMethod(cabinet, engine.cabinetSave, layout, true);
+        return;
     }
+    // The layout file follows the cabinet: until then the old one still
+    // lists the same own files.
+    ComMethod(cabinet, engine.cabinetSave, layout);
+    ComMethod(newLayout, kLayoutSave);
 }
 
 int ModifyCabinet(LPCSTR cabinetPath, LPCSTR password, CIniFile& ini, int operation, LPCSTR layoutPath) {

@@ -12,6 +12,7 @@
 #include "platform/Errors.h"
 #include "platform/Files.h"
 #include "platform/Text.h"
+#include "tools/LockFile.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -141,8 +142,25 @@ int Modify(const Request& request, CIniFile& ini, const CString& layoutPath) {
     return ModifyCabinet(request.cabinetPath, request.password, ini, request.operation, layoutPath);
 }
 
+// Adding and removing hold the cabinet alone, listing and extracting share it
+// with one another, each for the whole of its work: two runs never save over
+// each other's changes.
+bool HoldCabinet(const Request& request, CLockFile& hold) {
+    const bool changes = request.operation == opAdd || request.operation == opRemove;
+    if (hold.Acquire(CLockFile::ForCabinet(request.cabinetPath), CLockFile::kEditorSlot, changes,
+                     CLockFile::DefaultWait()))
+        return true;
+    std::string native;
+    PrintMessage(stderr, msgCabinetInUse,
+                 ToNativePath(request.cabinetPath, native) ? native.c_str() : static_cast<LPCSTR>(request.cabinetPath));
+    return false;
+}
+
 int Run(const Request& request, CIniFile& ini) {
     const CString layoutPath = request.cabinetPath.Left(request.cabinetPath.ReverseFind('\\') + 1) + "layout.bin";
+    CLockFile hold;
+    if (!HoldCabinet(request, hold))
+        return exitInUse;
     try {
         CreateEngineObjects();
     } catch (const CComException& exception) {

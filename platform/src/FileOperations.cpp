@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -76,6 +77,27 @@ DWORD MoveAcrossDevices(const std::string& source, const struct stat& facts, con
     return failure;
 }
 
+// The entries of the folder written through to the disk.
+bool SyncFolder(const std::string& native) {
+    const std::string folder = FolderOf(native);
+    const int fd = open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool synced = fsync(fd) == 0;
+    const int error = errno;
+    close(fd);
+    errno = error;
+    return synced;
+}
+
+// A move written through: the folders of both names synced. The move itself
+// is done when a sync fails.
+BOOL WriteThrough(const std::string& source, const std::string& target) {
+    if (!SyncFolder(target) || (FolderOf(source) != FolderOf(target) && !SyncFolder(source)))
+        return Fail(ErrorFromErrno(errno));
+    return TRUE;
+}
+
 }  // namespace
 
 BOOL SetFileAttributesA(LPCSTR path, DWORD attributes) {
@@ -121,7 +143,7 @@ BOOL MoveFileExA(LPCSTR from, LPCSTR to, DWORD flags) {
             return Fail(refusal);
     }
     if (rename(source.c_str(), target.c_str()) == 0)
-        return TRUE;
+        return (flags & MOVEFILE_WRITE_THROUGH) ? WriteThrough(source, target) : TRUE;
     if (errno == EXDEV && (flags & MOVEFILE_COPY_ALLOWED))
         return Succeed(MoveAcrossDevices(source, facts, target));
     return Fail(SetLastErrorForPath(target, ERROR_ALREADY_EXISTS));

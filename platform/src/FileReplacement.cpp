@@ -1,12 +1,12 @@
 // ReplaceFileA: a file replaced by another in one rename, keeping the replaced
-// file's permissions.
+// file's permissions; with a backup, the replaced file is first renamed to it.
 #include "platform/Files.h"
 
 #include <sys/stat.h>
 
 BOOL ReplaceFileA(LPCSTR replaced, LPCSTR replacement, LPCSTR backup, DWORD /*flags*/, LPVOID /*exclude*/,
                   LPVOID /*reserved*/) {
-    if (!replaced || !replacement || backup) {
+    if (!replaced || !replacement) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }
@@ -29,5 +29,15 @@ BOOL ReplaceFileA(LPCSTR replaced, LPCSTR replacement, LPCSTR backup, DWORD /*fl
         SetLastErrorForPath(replacementNative);
         return FALSE;
     }
-    return MoveFileExA(replacement, replaced, MOVEFILE_REPLACE_EXISTING);
+    if (!backup)
+        return MoveFileExA(replacement, replaced, MOVEFILE_REPLACE_EXISTING);
+    if (!MoveFileExA(replaced, backup, MOVEFILE_REPLACE_EXISTING)) {
+        SetLastError(ERROR_UNABLE_TO_REMOVE_REPLACED);
+        return FALSE;
+    }
+    if (!MoveFileExA(replacement, replaced, 0)) {
+        SetLastError(ERROR_UNABLE_TO_MOVE_REPLACEMENT_2);
+        return FALSE;
+    }
+    return TRUE;
 }

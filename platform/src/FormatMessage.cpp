@@ -83,6 +83,11 @@ constexpr MessageText systemMessages[] = {
     {ERROR_FILE_INVALID,
      "The volume for a file has been externally altered so that the opened file is no longer valid.\r\n"},
     {ERROR_MAPPED_ALIGNMENT, "The base address or the file offset specified does not have the proper alignment.\r\n"},
+    {ERROR_UNABLE_TO_REMOVE_REPLACED, "Unable to remove the file to be replaced.\r\n"},
+    {ERROR_UNABLE_TO_MOVE_REPLACEMENT, "Unable to move the replacement file to the file to be replaced. The file to be "
+                                       "replaced has retained its original name.\r\n"},
+    {ERROR_UNABLE_TO_MOVE_REPLACEMENT_2, "Unable to move the replacement file to the file to be replaced. The file to "
+                                         "be replaced has been renamed using the backup name.\r\n"},
     {ERROR_USER_MAPPED_FILE,
      "The requested operation cannot be performed on a file with a user-mapped section open.\r\n"},
     {ERROR_CANTOPEN, "The configuration registry key could not be opened.\r\n"},

@@ -482,7 +482,8 @@ public:
 
 private:
     IDispatch* GetError() { return (new CErrorObject)->GetIDispatch(FALSE); }
-    // The disk's files are the other files of the layout file's folder, by name.
+    // The disk's files are the other files of the layout file's folder, by
+    // name, but for the lock file of the editor's run.
     IDispatch* OpenLayout(const CString& path) {
         const fs::path file = Native(path);
         if (!fs::is_regular_file(file))
@@ -492,7 +493,7 @@ private:
         auto disk = std::make_shared<Disk>();
         disk->folder = static_cast<LPCSTR>(path.Left(path.ReverseFind('\\')));
         for (const auto& entry : fs::directory_iterator(file.parent_path())) {
-            if (entry.is_regular_file() && entry.path() != file)
+            if (entry.is_regular_file() && entry.path() != file && !entry.path().string().ends_with(".cab-lock"))
                 disk->files.push_back(entry.path().filename().string());
         }
         std::sort(disk->files.begin(), disk->files.end());

@@ -1,4 +1,5 @@
 #include "platform/Files.h"
+#include "platform/Handles.h"
 
 #include "support/FileFixture.h"
 
@@ -61,6 +62,47 @@ TEST_F(FinalPathsTest, ReplaceFileRefusesReadOnlyAndMissingFiles)
     EXPECT_FALSE(ReplaceFileA(Home("missing.txt").c_str(), Home("new.tmp").c_str(), nullptr, 0, nullptr, nullptr));
     EXPECT_EQ(GetLastError(), ERROR_FILE_NOT_FOUND);
     EXPECT_TRUE(Exists("new.tmp"));
+}
+
+// With a backup name the replaced file goes there first; a failure of either
+// rename leaves each file under a name the error code tells.
+TEST_F(FinalPathsTest, ReplaceFileWithABackupKeepsTheReplacedFile)
+{
+    Write("media.hdr", "old");
+    Write("new.tmp", "new");
+    Write("old.bak", "stale backup");
+    chmod(Native("media.hdr").c_str(), 0640);
+    ASSERT_TRUE(ReplaceFileA(Home("media.hdr").c_str(), Home("new.tmp").c_str(), Home("old.bak").c_str(), 0, nullptr,
+                             nullptr));
+    EXPECT_EQ(Read("media.hdr"), "new");
+    EXPECT_EQ(Mode("media.hdr"), 0640u);
+    EXPECT_EQ(Read("old.bak"), "old");
+    EXPECT_FALSE(Exists("new.tmp"));
+}
+
+TEST_F(FinalPathsTest, ReplaceFileWithABackupTellsWhichRenameFailed)
+{
+    struct Case {
+        const char* held;  // open without FILE_SHARE_DELETE
+        DWORD error;
+        const char* replacedNow;  // where the replaced file's bytes are after the failure
+    };
+    for (const Case& test : {Case{"media.hdr", ERROR_UNABLE_TO_REMOVE_REPLACED, "media.hdr"},
+                             Case{"new.tmp", ERROR_UNABLE_TO_MOVE_REPLACEMENT_2, "old.bak"}}) {
+        SCOPED_TRACE(test.held);
+        Write("media.hdr", "old");
+        Write("new.tmp", "new");
+        fs::remove(Native("old.bak"));
+        HANDLE held = CreateFileA(Home(test.held).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0,
+                                  nullptr);
+        ASSERT_NE(held, INVALID_HANDLE_VALUE);
+        EXPECT_FALSE(ReplaceFileA(Home("media.hdr").c_str(), Home("new.tmp").c_str(), Home("old.bak").c_str(), 0,
+                                  nullptr, nullptr));
+        EXPECT_EQ(GetLastError(), test.error);
+        CloseHandle(held);
+        EXPECT_EQ(Read(test.replacedNow), "old");
+        EXPECT_EQ(Read("new.tmp"), "new");
+    }
 }
 
 TEST_F(FinalPathsTest, ReplacingALinkLeavesItsTarget)

@@ -156,6 +156,8 @@ constexpr DWORD MOVEFILE_WRITE_THROUGH = 0x00000008;
 // itself with another case renames it to that case. Across file systems a
 // file (or link) is copied and the source deleted with MOVEFILE_COPY_ALLOWED,
 // otherwise, and always for a folder, the move fails with ERROR_NOT_SAME_DEVICE.
+// MOVEFILE_WRITE_THROUGH returns once the folders of both names are written to
+// the disk; when that fails, the move is done and the call answers the error.
 BOOL MoveFileExA(LPCSTR from, LPCSTR to, DWORD flags);
 // MoveFileExA with MOVEFILE_COPY_ALLOWED.
 BOOL MoveFileA(LPCSTR from, LPCSTR to);
@@ -210,6 +212,9 @@ inline UINT GetSystemDirectory(LPSTR buffer, UINT size) { return GetSystemDirect
 // Replaces the file replaced by the file replacement in one rename; the new file
 // takes the replaced file's permissions. A read-only replaced file is refused
 // with ERROR_ACCESS_DENIED; a replaced symbolic link is itself replaced, its
-// target left alone. Backups are not supported (ERROR_INVALID_PARAMETER); the
-// flags are not read.
+// target left alone. With a backup name the replaced file is first renamed to
+// it (an existing backup is replaced): when that fails, both files keep their
+// names (ERROR_UNABLE_TO_REMOVE_REPLACED); when the second rename fails, the
+// replaced file is left under the backup name and the replacement under its
+// own (ERROR_UNABLE_TO_MOVE_REPLACEMENT_2). The flags are not read.
 BOOL ReplaceFileA(LPCSTR replaced, LPCSTR replacement, LPCSTR backup, DWORD flags, LPVOID exclude, LPVOID reserved);

@@ -47,7 +47,15 @@ constexpr DWORD FILE_END = 2;
 constexpr DWORD INVALID_SET_FILE_POINTER = 0xFFFFFFFF;
 constexpr DWORD INVALID_FILE_SIZE = 0xFFFFFFFF;
 
-struct OVERLAPPED;
+// Only Offset and OffsetHigh are read, by the lock functions; overlapped I/O
+// is not supported.
+struct OVERLAPPED {
+    ULONG_PTR Internal;
+    ULONG_PTR InternalHigh;
+    DWORD Offset;
+    DWORD OffsetHigh;
+    HANDLE hEvent;
+};
 using LPOVERLAPPED = OVERLAPPED*;
 using PLARGE_INTEGER = LARGE_INTEGER*;
 
@@ -98,6 +106,24 @@ BOOL CloseHandle(HANDLE object);
 // and the creation time cannot be set here (it is ignored).
 BOOL GetFileTime(HANDLE file, LPFILETIME created, LPFILETIME accessed, LPFILETIME written);
 BOOL SetFileTime(HANDLE file, const FILETIME* created, const FILETIME* accessed, const FILETIME* written);
+
+// --- Locking byte ranges ---
+
+constexpr DWORD LOCKFILE_FAIL_IMMEDIATELY = 0x00000001;
+constexpr DWORD LOCKFILE_EXCLUSIVE_LOCK = 0x00000002;
+
+// Locks the range of bytes from the overlapped's offset, shared or exclusive,
+// for this handle: other handles, of this process or of another, that lock or
+// unlock the same file respect it (the locks are advisory: reading and
+// writing are not held back). Without LOCKFILE_FAIL_IMMEDIATELY the call waits
+// until the range is free; with it a range held elsewhere fails at once with
+// ERROR_LOCK_VIOLATION. An exclusive lock needs a handle with GENERIC_WRITE
+// (ERROR_ACCESS_DENIED otherwise). A range this handle holds already is
+// changed to the mode asked for. Closing the handle releases its locks.
+BOOL LockFileEx(HANDLE file, DWORD flags, DWORD reserved, DWORD bytesLow, DWORD bytesHigh, LPOVERLAPPED overlapped);
+// Releases a range this handle locked. Unlike the home platform, a range it
+// does not hold is no error (the file system keeps no account of it).
+BOOL UnlockFileEx(HANDLE file, DWORD reserved, DWORD bytesLow, DWORD bytesHigh, LPOVERLAPPED overlapped);
 
 struct BY_HANDLE_FILE_INFORMATION {
     DWORD dwFileAttributes;

@@ -4,6 +4,7 @@
 #include "LayoutFileWriter.h"
 #include "storage/FileDateTime.h"
 #include "storage/FileReplace.h"
+#include "storage/SaveCommit.h"
 
 #include "platform/Files.h"
 #include "tools/System.h"
@@ -131,6 +132,14 @@ ULONGLONG CDiskImage::MissingFolders(const CString& name) const {
 }
 
 void CDiskImage::AddFile(CString source, CString destination, int32_t operation) {
+    Place(source, destination, operation, nullptr);
+}
+
+void CDiskImage::StageFile(CSaveCommit& commit, const CString& temporary, const CString& name) {
+    Place(temporary, name, fileMove | fileOverwrite, &commit);
+}
+
+void CDiskImage::Place(const CString& source, const CString& destination, int32_t operation, CSaveCommit* commit) {
     const CString name = !destination.IsEmpty() && destination[0] == '\\' ? destination.Mid(1) : destination;
     m_removals.erase(UpperCase(name));
     const CPath target = InDisk(name);
@@ -146,8 +155,13 @@ void CDiskImage::AddFile(CString source, CString destination, int32_t operation)
     needed += MissingFolders(name) * m_clusterSize;
     if (!CSystem::VNMakeSureDirectoryPathExists(CPathEx(target)))
         throw _Error("", errInternal, "DiskImage", 224);
-    PlaceFile(source, target, operation);
-    SetFileDateTime(target, m_filesDateTime);
+    if (commit) {
+        SetFileDateTime(source, m_filesDateTime);
+        commit->Place(source, target);
+    } else {
+        PlaceFile(source, target, operation);
+        SetFileDateTime(target, m_filesDateTime);
+    }
     m_files->Enter(name);
     m_usedBytes = Account(m_usedBytes, needed, replaced);
     *m_directoryBytes += static_cast<DWORD>(name.GetLength()) + kDirectoryEntryBytes;
@@ -183,12 +197,21 @@ void CDiskImage::RemoveFile(CString file) {
 
 // A relative path lies in the disk folder, whatever the current folder is.
 void CDiskImage::AddDataAsFile(CString file) {
+    CString relative = file;
+    relative.TrimLeft('\\');
+    EnterDataAsFile(file, IsAbsolute(file) ? file : CString(InDisk(relative)));
+}
+
+void CDiskImage::StageDataAsFile(const CString& relativePath, const CString& measured) {
+    EnterDataAsFile(relativePath, measured);
+}
+
+void CDiskImage::EnterDataAsFile(const CString& file, const CString& measured) {
     if (file.IsEmpty())
         return;
     CString relative = file;
     relative.TrimLeft('\\');
-    const CString path = IsAbsolute(file) ? file : CString(InDisk(relative));
-    m_usedBytes = Account(m_usedBytes, GetClusterRoundedSize(path), 0);
+    m_usedBytes = Account(m_usedBytes, GetClusterRoundedSize(measured), 0);
     CString name = CVNPath(relative).GetFile();
     if (name.IsEmpty())
         return;
@@ -196,11 +219,45 @@ void CDiskImage::AddDataAsFile(CString file) {
     *m_directoryBytes += static_cast<DWORD>(name.GetLength()) + kDirectoryEntryBytes;
 }
 
-void CDiskImage::SaveToLayoutFile(CLayoutFileWriter& writer) {
+std::vector<CPath> CDiskImage::RemovedPaths() const {
+    std::vector<CPath> paths;
     for (const auto& [upper, name] : m_removals) {
         if (IsNameInsideDisk(name))
-            DeleteFileA(InDisk(name));
+            paths.push_back(InDisk(name));
     }
+    return paths;
+}
+
+void CDiskImage::SaveToLayoutFile(CLayoutFileWriter& writer) {
+    for (const CPath& path : RemovedPaths())
+        DeleteFileA(path);
+    AddToLayoutFile(writer);
+}
+
+void CDiskImage::StageRemovals(CSaveCommit& commit) const {
+    for (const CPath& path : RemovedPaths()) {
+        if (GetFileAttributesA(path) != INVALID_FILE_ATTRIBUTES)
+            commit.Remove(path);
+    }
+}
+
+CDiskImage::Counts CDiskImage::GetCounts() const {
+    Counts counts{m_usedBytes, {}, m_removals, m_dataAsFileNames};
+    for (const auto& [key, name] : m_files->Names())
+        counts.names.push_back(name);
+    return counts;
+}
+
+void CDiskImage::SetCounts(const Counts& counts) {
+    m_usedBytes = counts.usedBytes;
+    m_removals = counts.removals;
+    m_dataAsFileNames = counts.dataAsFileNames;
+    m_files->Clear();
+    for (const CString& name : counts.names)
+        m_files->Enter(name);
+}
+
+void CDiskImage::AddToLayoutFile(CLayoutFileWriter& writer) const {
     writer.AddDisk(m_number, static_cast<DWORD>(m_usedBytes), static_cast<DWORD>(m_usedBytes >> 32), m_reservedBytes);
     for (const auto& [key, name] : m_files->Names())
         writer.AddFile(name, m_number);

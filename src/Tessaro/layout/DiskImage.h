@@ -5,6 +5,8 @@
 #include "LayoutManagerObject.h"
 #include "LayoutSettings.h"
 
+#include "storage/StagedLayout.h"
+
 #include <map>
 #include <memory>
 #include <string>
@@ -22,8 +24,16 @@ class CDiskImageFiles;
 class CLayoutFileWriter;
 struct LayoutDisk;
 
-class CDiskImage : public CLayoutManagerObject {
+class CDiskImage : public CLayoutManagerObject, public CStagedDisk {
 public:
+    // What the disk has counted, to go back to.
+    struct Counts {
+        ULONGLONG usedBytes = 0;
+        std::vector<CString> names;
+        std::map<std::string, CString> removals;
+        std::vector<CString> dataAsFileNames;
+    };
+
     // Takes the type, disk size, FilesDateTime and cluster size of settings.
     CDiskImage(CLayoutManagerObject& collection, WORD number, const LayoutSettings& settings,
                std::shared_ptr<DWORD> directoryBytes);
@@ -38,6 +48,17 @@ public:
     // Deletes the files marked for removal (inside the disk folder only) and
     // adds the disk's record and names to the writer.
     void SaveToLayoutFile(CLayoutFileWriter& writer);
+    // The disk's record and names, for layout.bin.
+    void AddToLayoutFile(CLayoutFileWriter& writer) const;
+    // The files marked for removal that exist inside the disk folder leave in
+    // the commit.
+    void StageRemovals(CSaveCommit& commit) const;
+
+    void StageFile(CSaveCommit& commit, const CString& temporary, const CString& name) override;
+    void StageDataAsFile(const CString& relativePath, const CString& measured) override;
+
+    Counts GetCounts() const;
+    void SetCounts(const Counts& counts);
 
     static const disp::DispTable& Dispatch();
     const disp::DispTable& GetDispatchTable() const override { return Dispatch(); }
@@ -55,6 +76,11 @@ private:
     CString GetPath();
     IDispatch* GetFiles();
     void AddFile(CString source, CString destination, int32_t operation);
+    // With a commit, the move is left to it and source gets the stamp.
+    void Place(const CString& source, const CString& destination, int32_t operation, CSaveCommit* commit);
+    void EnterDataAsFile(const CString& file, const CString& measured);
+    // The removal names that lie inside the disk folder, as paths.
+    std::vector<CPath> RemovedPaths() const;
     void RemoveFile(CString file);
     void AddDataAsFile(CString file);
 

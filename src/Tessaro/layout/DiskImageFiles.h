@@ -16,6 +16,7 @@ public:
     bool Contains(LPCSTR name) const { return m_names.find(name) != m_names.end(); }
     void Enter(LPCSTR name) { m_names[name] = name; }
     void Remove(LPCSTR name);
+    void Clear() { m_names.clear(); }
     const CIndexedMap<CString>& Names() const { return m_names; }
 
     static const disp::DispTable& Dispatch();

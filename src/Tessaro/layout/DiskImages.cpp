@@ -3,6 +3,7 @@
 #include "DiskImage.h"
 #include "LayoutFileWriter.h"
 #include "storage/FileDateTime.h"
+#include "storage/SaveCommit.h"
 
 namespace {
 
@@ -46,12 +47,53 @@ IDispatch* CDiskImages::GetItem(int16_t number) {
 
 int16_t CDiskImages::GetCount() { return static_cast<int16_t>(m_highest); }
 
-void CDiskImages::Save() {
+CLayoutFileWriter CDiskImages::MakeLayoutFileWriter() {
     CreateDisk(1);
     const LayoutSettings& settings = *m_settings;
-    CLayoutFileWriter writer(settings.DiskFolder(1), settings.type, settings.sizeLow, settings.sizeHigh,
+    return CLayoutFileWriter(settings.DiskFolder(1), settings.type, settings.sizeLow, settings.sizeHigh,
                              settings.filesDateTime, settings.clusterSize);
+}
+
+void CDiskImages::Save() {
+    CLayoutFileWriter writer = MakeLayoutFileWriter();
     for (auto& [number, disk] : m_disks)
         disk->SaveToLayoutFile(writer);
-    SetFileDateTime(writer.Write(), settings.filesDateTime);
+    SetFileDateTime(writer.Write(), m_settings->filesDateTime);
+}
+
+// The new layout.bin waits, stamped, in disk 1's folder.
+void CDiskImages::StageSave(CSaveCommit& commit) {
+    CLayoutFileWriter writer = MakeLayoutFileWriter();
+    for (auto& [number, disk] : m_disks)
+        disk->AddToLayoutFile(writer);
+    const CString temporary = commit.WriteTemporary(m_settings->DiskFolder(1), writer.GetImage());
+    SetFileDateTime(temporary, m_settings->filesDateTime);
+    commit.Place(temporary, writer.GetPath());
+    for (auto& [number, disk] : m_disks)
+        disk->StageRemovals(commit);
+}
+
+struct CDiskImages::Kept {
+    DWORD directoryBytes;
+    WORD highest;
+    std::map<WORD, CDiskImage::Counts> disks;
+};
+
+void CDiskImages::KeepCounts() {
+    m_kept = std::make_unique<Kept>(Kept{*m_directoryBytes, m_highest, {}});
+    for (auto& [number, disk] : m_disks)
+        m_kept->disks[number] = disk->GetCounts();
+}
+
+// A disk first asked for during the save counts nothing again.
+void CDiskImages::RestoreCounts() {
+    if (!m_kept)
+        return;
+    *m_directoryBytes = m_kept->directoryBytes;
+    m_highest = m_kept->highest;
+    for (auto& [number, disk] : m_disks) {
+        const auto kept = m_kept->disks.find(number);
+        disk->SetCounts(kept != m_kept->disks.end() ? kept->second : CDiskImage::Counts{});
+    }
+    m_kept.reset();
 }

@@ -12,6 +12,8 @@
 inline constexpr IID IID_IDiskImages = {0x27CC0B4D, 0x180D, 0x4811, {0x8F, 0xAD, 0x0E, 0xAD, 0xCC, 0x67, 0x0C, 0x0D}};
 
 class CDiskImage;
+class CLayoutFileWriter;
+class CSaveCommit;
 
 class CDiskImages : public CLayoutManagerObject {
 public:
@@ -24,6 +26,11 @@ public:
     // 1's folder, stamped with the layout's FilesDateTime. Disk 1 is made
     // first when it was never asked for.
     void Save();
+    // Save as part of a save's commit.
+    void StageSave(CSaveCommit& commit);
+    // The counts of every disk, kept and put back (CStagedLayout).
+    void KeepCounts();
+    void RestoreCounts();
 
     static const disp::DispTable& Dispatch();
     const disp::DispTable& GetDispatchTable() const override { return Dispatch(); }
@@ -35,10 +42,15 @@ protected:
 private:
     IDispatch* GetItem(int16_t number);
     int16_t GetCount();
+    // Disk 1 made first when it was never asked for.
+    CLayoutFileWriter MakeLayoutFileWriter();
 
     // Shared with the disks, which may outlive the collection.
     std::shared_ptr<DWORD> m_directoryBytes;
     WORD m_highest = 0;
     std::map<WORD, CRef<CDiskImage>> m_disks;
     std::shared_ptr<const LayoutSettings> m_settings;
+
+    struct Kept;
+    std::unique_ptr<Kept> m_kept;
 };

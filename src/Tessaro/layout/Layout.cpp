@@ -58,7 +58,8 @@ const disp::DispTable& CLayout::Dispatch() {
         CLayoutManagerObject::Dispatch(), disp::get(u"Disks", 0, &CLayout::GetDisksDispatch),
         disp::get(u"Type", 1, &CLayout::GetType), disp::get(u"Size", 2, &CLayout::GetSize),
         disp::getput(u"ClusterSize", 3, &CLayout::GetClusterSize, &CLayout::SetClusterSize),
-        disp::method(u"Save", 4, &CLayout::Save), disp::get(u"SizeHigh", 5, &CLayout::GetSizeHigh));
+        disp::method(u"Save", 4, &CLayout::Save), disp::get(u"SizeHigh", 5, &CLayout::GetSizeHigh),
+        disp::get(u"FilesDateTime", 6, &CLayout::GetFilesDateTime));
     return table;
 }
 
@@ -70,6 +71,7 @@ IDispatch* CLayout::GetDisksDispatch() { return m_disks->GetIDispatch(TRUE); }
 LayoutTypes CLayout::GetType() { return static_cast<LayoutTypes>(m_settings->type); }
 int32_t CLayout::GetSize() { return static_cast<int32_t>(m_settings->sizeLow); }
 int32_t CLayout::GetSizeHigh() { return static_cast<int32_t>(m_settings->sizeHigh); }
+disp::Date CLayout::GetFilesDateTime() { return m_settings->filesDateTime; }
 int32_t CLayout::GetClusterSize() { return static_cast<int32_t>(m_settings->clusterSize); }
 
 void CLayout::SetClusterSize(int32_t size) {
@@ -79,3 +81,9 @@ void CLayout::SetClusterSize(int32_t size) {
 }
 
 void CLayout::Save() { m_disks->Save(); }
+
+void CLayout::KeepAccounts() { m_disks->KeepCounts(); }
+
+void CLayout::RestoreAccounts() { m_disks->RestoreCounts(); }
+
+void CLayout::StageSave(CSaveCommit& commit) { m_disks->StageSave(commit); }

@@ -5,13 +5,15 @@
 #include "LayoutManagerObject.h"
 #include "LayoutSettings.h"
 
+#include "storage/StagedLayout.h"
+
 #include <memory>
 
 inline constexpr IID IID_ILayout = {0x5CA10B7E, 0xFCE1, 0x4661, {0xB8, 0xC8, 0x49, 0x7D, 0xB9, 0x47, 0xEC, 0x53}};
 
 class CDiskImages;
 
-class CLayout : public CLayoutManagerObject {
+class CLayout : public CLayoutManagerObject, public CStagedLayout {
 public:
     CLayout(CLayoutManager& manager, const LayoutSettings& settings);
 
@@ -22,6 +24,10 @@ public:
 
     CDiskImages& GetDisks() { return *m_disks; }
     const LayoutSettings& GetSettings() const { return *m_settings; }
+
+    void KeepAccounts() override;
+    void RestoreAccounts() override;
+    void StageSave(CSaveCommit& commit) override;
 
     static const disp::DispTable& Dispatch();
     const disp::DispTable& GetDispatchTable() const override { return Dispatch(); }
@@ -35,6 +41,7 @@ private:
     LayoutTypes GetType();
     int32_t GetSize();
     int32_t GetSizeHigh();
+    disp::Date GetFilesDateTime();
     int32_t GetClusterSize();
     // 0 and below are refused: the free space is counted in whole clusters.
     void SetClusterSize(int32_t size);

@@ -133,9 +133,14 @@ std::vector<BYTE> CLayoutFileWriter::GetImage() const {
     return image;
 }
 
-CString CLayoutFileWriter::Write() const {
+CString CLayoutFileWriter::GetPath() const {
     CString path;
     path.Format("%s\\%s", static_cast<LPCSTR>(m_diskOneFolder), kLayoutFileName);
+    return path;
+}
+
+CString CLayoutFileWriter::Write() const {
+    const CString path = GetPath();
     const std::vector<BYTE> image = GetImage();
     CDataTargetFile target;
     target.Open(path, false);

@@ -21,7 +21,9 @@ public:
 
     // The bytes of the file.
     std::vector<BYTE> GetImage() const;
-    // Writes diskOneFolder\layout.bin; answers its path.
+    // diskOneFolder\layout.bin.
+    CString GetPath() const;
+    // Writes the file at GetPath; answers its path.
     CString Write() const;
 
 private:

@@ -5,6 +5,7 @@
 #include "ClassFactories.h"
 #include "EngineStrings.h"
 #include "storage/DataTransfer.h"
+#include "storage/MediaLibraryRead.h"
 
 #include "platform/Files.h"
 #include "platform/Handles.h"
@@ -84,6 +85,8 @@ IDispatch* CCABEngine::OpenCABEx(const CString& file) { return OpenCABFile(file,
 
 IDispatch* CCABEngine::OpenCABFile(const CString& file, const VARIANT& password) {
     CheckCompressionEngine();
+    // A save killed while the header was set aside leaves it missing.
+    CMediaLibraryRead::FinishSaves(file);
     const CString fullPath = ExistingFullPath(file);
     CRef<CCABFile> cabinet = CreateCABFile();
     CString passwordText;

@@ -169,8 +169,11 @@ LONG CCABFile::FireEvent(DISPID event, const std::vector<_variant_t>& arguments)
     return result;
 }
 
-void CCABFile::Load(LPCSTR path, LPCSTR password) {
-    m_reader.Open(path, password);
+void CCABFile::Load(LPCSTR path, LPCSTR password, LPCSTR headerFile) {
+    if (headerFile)
+        m_reader.OpenHeaderFile(path, headerFile, password);
+    else
+        m_reader.Open(path, password);
     AdoptMediaPassword(password);
     const CRecordView& header = m_reader.GetHeader();
     const CRecordView& descriptor = m_reader.GetDescriptor();
@@ -253,15 +256,16 @@ void CCABFile::TransferData(CRead& source, ULONGLONG bytes, CWrite& target) {
 }
 
 // A cabinet never opened has no base path to save under.
-void CCABFile::Save(const VARIANT& layout) {
+void CCABFile::Save(const VARIANT& layout, disp::Optional saveLayout) {
     if (m_reader.GetCabPath().IsEmpty())
         ThrowInvalidArgument("Save");
-    SaveAs(m_reader.GetBasePath(), layout);
+    SaveAs(m_reader.GetBasePath(), layout, saveLayout);
 }
 
 // The writer lives only for this call: its destruction removes every temporary
 // file not yet handed to the layout, whatever failed.
-void CCABFile::SaveAs(const CString& baseName, const VARIANT& layout) {
+void CCABFile::SaveAs(const CString& baseName, const VARIANT& layout, disp::Optional saveLayout) {
+    const bool savesLayout = CCABFileSave::IsAsked(saveLayout, "SaveAs");
     const IDispatchPtr layoutDispatch = LayoutDispatch(layout);
     m_version = ver95;
     m_guids[guidCAB] = NewGuidBytes();
@@ -286,19 +290,21 @@ void CCABFile::SaveAs(const CString& baseName, const VARIANT& layout) {
     m_components->WriteFileGroups(writer.GetMediaDir());
     WritePathTables(writer.GetMediaDir());
     writer.WriteTables();
-    TransferAndFinish(writer);
+    TransferAndFinish(writer, savesLayout);
     Reopen(writer);
 }
 
 // The old cabinet is read from until the last file has moved. A save that
 // fails on the way leaves the files listed at their old descriptors, so that
 // the cabinet still stands for the one it was opened from.
-void CCABFile::TransferAndFinish(CMediaLibraryWrite& writer) {
+void CCABFile::TransferAndFinish(CMediaLibraryWrite& writer, bool saveLayout) {
     try {
         m_components->TransferFiles(writer);
+        writer.CloseFiles();
+        CCABFileSave::CheckWrittenHeader(*this, writer.GetWrittenCabinetPath(), writer.GetHeaderFile());
         m_reader.Close();
         m_reader.CloseVolume();
-        writer.Finish();
+        writer.Finish(saveLayout);
     } catch (...) {
         m_fileGroups->RestoreIndexes();
         throw;

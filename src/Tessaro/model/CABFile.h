@@ -67,8 +67,9 @@ public:
     CCABFile(CCmdTarget& engine, CError& error);
 
     // Fills a new cabinet from the header file at path; password is the media
-    // password the reader checks.
-    void Load(LPCSTR path, LPCSTR password);
+    // password the reader checks. With headerFile the header is read from
+    // that file instead.
+    void Load(LPCSTR path, LPCSTR password, LPCSTR headerFile = nullptr);
 
     // Raises event on every connected sink, first connected first, with the
     // arguments first to last. Answers the result of the last sink that gave
@@ -106,9 +107,10 @@ public:
 
     // Writes the whole cabinet onto the disks of layout under baseName (a
     // folder and a base name); the cabinet then stands for what it wrote.
-    void SaveAs(const CString& baseName, const VARIANT& layout);
+    // saveLayout true: the layout is saved in the same commit.
+    void SaveAs(const CString& baseName, const VARIANT& layout, disp::Optional saveLayout);
     // SaveAs under the base path of the opened cabinet.
-    void Save(const VARIANT& layout);
+    void Save(const VARIANT& layout, disp::Optional saveLayout);
     // One pass of the header image builder over every record of the cabinet;
     // file groups that no component lists leave the cabinet here.
     void PrepareHeader(CMediaLibraryWrite& writer);
@@ -165,7 +167,7 @@ private:
     static WORD IndexIn(CIndexedMap<CString>& table, LPCSTR path, LPCSTR source);
     DWORD CountStoredFiles(CMediaDir& builder);
     void WritePathTables(CMediaDir& builder);
-    void TransferAndFinish(CMediaLibraryWrite& writer);
+    void TransferAndFinish(CMediaLibraryWrite& writer, bool saveLayout);
     void Reopen(const CMediaLibraryWrite& writer);
     void LoadPaths();
     void AdoptMediaPassword(LPCSTR password);

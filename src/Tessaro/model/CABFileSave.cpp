@@ -1,5 +1,7 @@
 #include "CABFileSave.h"
 
+#include "ErrorRecord.h"
+
 #include <cstring>
 
 CCABFileSave::CCABFileSave(CCABFile& cabinet) : m_cabinet(cabinet) {
@@ -25,3 +27,19 @@ void CCABFileSave::TransferProgress(DWORD kBytesToTransfer, DWORD kBytesTransfer
 void CCABFileSave::StartBuildCABFile(LPCSTR name) { m_cabinet.FireEvent(eventStartBuildCABFile, {_variant_t(name)}); }
 
 bool CCABFileSave::AbortProc() { return m_cabinet.FireEvent(eventAbortProc) != 0; }
+
+bool CCABFileSave::IsAsked(disp::Optional argument, LPCSTR source) {
+    if (argument.IsMissing())
+        return false;
+    _variant_t truth;
+    if (FAILED(VariantChangeType(&truth, &argument.Value(), 0, VT_BOOL)))
+        throw _Error(IDS_NO_SYSTEM_ERROR, source, errInvalidArgument);
+    return truth.boolVal != VARIANT_FALSE;
+}
+
+void CCABFileSave::CheckWrittenHeader(CCABFile& cabinet, const CString& cabPath, const CString& headerFile) {
+    if (cabinet.IsQuickBuild())
+        return;
+    const CRef<CCABFile> written = CRef<CCABFile>::Adopt(new CCABFile(cabinet.GetEngine(), cabinet.GetErrorObject()));
+    written->Load(cabPath, cabinet.GetMediaPassword(), headerFile);
+}

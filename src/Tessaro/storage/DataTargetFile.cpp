@@ -15,23 +15,24 @@ CDataTargetFile::~CDataTargetFile() {
     }
 }
 
-void CDataTargetFile::Open(LPCSTR target, bool discard) {
+void CDataTargetFile::Open(LPCSTR target, bool discard, LPCSTR temporary) {
     m_target = target;
     m_discard = discard;
     if (!CSystem::VNMakeSureDirectoryPathExists(m_target))
         throw _Error("", errInternal, "DataTargetFile", 35);
     if (m_target.GetFile(0).IsEmpty())
         return;
-    char temporary[MAX_PATH];
-    if (GetTempFileNameA(m_target.GetPath(0), "DAT", 0, temporary) == 0)
+    char made[MAX_PATH];
+    if (!temporary && GetTempFileNameA(m_target.GetPath(0), "DAT", 0, made) == 0)
         throw _Error("", errInternal, "DataTargetFile", 40);
-    m_file = CreateFileA(temporary, GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS, 0, nullptr);
+    const CString name = temporary ? temporary : made;
+    m_file = CreateFileA(name, GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS, 0, nullptr);
     if (m_file == INVALID_HANDLE_VALUE) {
-        const _Error failure("", errOpenFileWrite, temporary);
-        DeleteFileA(temporary);
+        const _Error failure("", errOpenFileWrite, static_cast<LPCSTR>(name));
+        DeleteFileA(name);
         throw failure;
     }
-    m_temporary = temporary;
+    m_temporary = name;
     m_open = true;
 }
 

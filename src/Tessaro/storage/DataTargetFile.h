@@ -23,8 +23,9 @@ public:
     virtual ~CDataTargetFile();
 
     // Makes the target's folder; with a file name, opens a fresh temporary
-    // file beside it. With discard set, Close throws the data away.
-    void Open(LPCSTR target, bool discard);
+    // file beside it, or the empty file temporary the caller made there.
+    // With discard set, Close throws the data away.
+    void Open(LPCSTR target, bool discard, LPCSTR temporary = nullptr);
     // INVALID_HANDLE_VALUE while nothing is open.
     HANDLE GetHandle() const { return m_file; }
     ULONGLONG GetPosition() const;

@@ -1,7 +1,9 @@
 #include "storage/MediaLibraryRead.h"
 
 #include "ErrorRecord.h"
+#include "storage/CabinetLock.h"
 #include "storage/HeaderImageCheck.h"
+#include "storage/SaveCommit.h"
 #include "storage/StoredHashTable.h"
 #include "storage/Utility.h"
 #include "storage/UtilityHash.h"
@@ -151,16 +153,39 @@ std::set<int> DiskFolders(const CString& folder) {
 
 }  // namespace
 
+// A journal calls for the lock alone, to undo or finish the save that left it.
+void CMediaLibraryRead::FinishSaves(LPCSTR path) {
+    char full[MAX_PATH];
+    const DWORD length = GetFullPathNameA(path, MAX_PATH, full, nullptr);
+    CMediaLibraryRead cabinet;
+    cabinet.m_cabPath = length > 0 && length < MAX_PATH ? full : path;
+    const CString folder = cabinet.GetFolder();
+    const CString baseName = cabinet.GetBaseName();
+    CCabinetLock lock;
+    if (CSaveCommit::HasJournal(folder, baseName) &&
+        lock.Acquire(folder, baseName, true, errOpenCABFile, static_cast<LPCSTR>(cabinet.m_cabPath)))
+        CSaveCommit::Recover(folder, baseName);
+}
+
 BOOL CMediaLibraryRead::Open(LPCSTR path, LPCSTR password) {
     m_cabPath = path;
     m_cabPath.ReplaceExtension(kVolumeExtension);
-    ReadHeader(password);
+    CVNPath headerPath = m_cabPath;
+    headerPath.ReplaceExtension(kHeaderExtension);
+    FinishSaves(m_cabPath);
+    CCabinetLock lock;
+    lock.Acquire(GetFolder(), GetBaseName(), false, errOpenCABFile, headerPath);
+    ReadHeader(headerPath, password);
     return TRUE;
 }
 
-void CMediaLibraryRead::ReadHeader(LPCSTR password) {
-    CVNPath headerPath = m_cabPath;
-    headerPath.ReplaceExtension(kHeaderExtension);
+void CMediaLibraryRead::OpenHeaderFile(LPCSTR path, LPCSTR headerFile, LPCSTR password) {
+    m_cabPath = path;
+    m_cabPath.ReplaceExtension(kVolumeExtension);
+    ReadHeader(headerFile, password);
+}
+
+void CMediaLibraryRead::ReadHeader(LPCSTR headerPath, LPCSTR password) {
     const HeaderFile file(headerPath);
     if (!file.IsOpen())
         RefuseWithoutHeaderFile(headerPath, m_cabPath);

@@ -31,9 +31,19 @@ public:
     // path names the header file or volume 1 (its extension is replaced);
     // failures are thrown as _Error, leaving the image of the previous open.
     // The password is the cabinet's media password; scrambled data is read
-    // with it as key when the header says the cabinet was written so.
+    // with it as key when the header says the cabinet was written so. The
+    // header is read under the cabinet's lock, shared with other readers
+    // (errOpenCABFile when a save of another process holds it for the whole
+    // wait), after what a killed save left is undone or finished.
     BOOL Open(LPCSTR path, LPCSTR password);
-    void ReadHeader(LPCSTR password);
+    // Undoes or finishes what a killed save of the cabinet at path (its
+    // header or volume 1) left, unless a save of this process is under way.
+    // Open does it too; a caller that looks for the header first does it
+    // before.
+    static void FinishSaves(LPCSTR path);
+    // As Open, with the header read from headerFile, without the lock.
+    void OpenHeaderFile(LPCSTR path, LPCSTR headerFile, LPCSTR password);
+    void ReadHeader(LPCSTR headerPath, LPCSTR password);
 
     // The loaded image; none until an open succeeds. The header copy is the
     // first 493 bytes of the header file.

@@ -4,6 +4,7 @@
 #include "storage/FileReplace.h"
 #include "storage/Scrambler.h"
 
+#include "platform/CmdTarget.h"
 #include "platform/ComCall.h"
 #include "platform/Files.h"
 #include "platform/Handles.h"
@@ -33,6 +34,7 @@ constexpr DISPID kDiskPath = 3;
 constexpr DISPID kDiskAddFile = 5;
 constexpr DISPID kDiskFreeBytesHigh = 7;
 constexpr DISPID kDiskAddDataAsFile = 8;
+constexpr DISPID kLayoutSave = 4;
 
 [[noreturn]] void Internal(int line) { throw _Error("", errInternal, kModule, line); }
 
@@ -60,6 +62,9 @@ ULONGLONG GetPosition(HANDLE file) {
     SetFilePointerEx(file, LARGE_INTEGER{}, &position, FILE_CURRENT);
     return static_cast<ULONGLONG>(position.QuadPart);
 }
+
+// A disk image of this engine's layouts; none for another kind.
+CStagedDisk* StagedDisk(IDispatch* disk) { return dynamic_cast<CStagedDisk*>(CCmdTarget::FromIDispatch(disk)); }
 
 IDispatchPtr DispatchOf(const _variant_t& value) {
     if (value.vt != VT_DISPATCH || !value.pdispVal)
@@ -106,13 +111,13 @@ void CMediaLibraryWrite::MappedFile::Close() {
 
 CMediaLibraryWrite::CMediaLibraryWrite(SavedCabinet& cabinet) : m_cabinet(cabinet) {}
 
+// The journal undoes the rest once the files are closed; without one, only
+// folders were made.
 CMediaLibraryWrite::~CMediaLibraryWrite() {
     m_header.Close();
     m_volume.Close();
-    for (const CString& temporary : m_temporaries)
-        DeleteFileA(temporary);
-    for (const PendingTarget& pending : m_pendingTargets)
-        DeleteFileA(pending.temporary);
+    if (m_commit)
+        return;
     for (auto folder = m_madeFolders.rbegin(); folder != m_madeFolders.rend(); ++folder)
         RemoveDirectoryA(*folder);
 }
@@ -132,12 +137,10 @@ void CMediaLibraryWrite::Open(LPCSTR basePath, DWORD headerReserve, IDispatch* l
     m_diskNumber = 0;
     m_volumeNumber = 0;
     m_volumeDisks.clear();
-    if (!CSystem::VNMakeSureDirectoryPathExists(CPathEx(m_basePath.GetPath(0) + "\\"))) {
-        const DWORD code = GetLastError();
-        _Error failure("", errInternal, kModule, 82);
-        SetLastError(code);
-        throw failure;
-    }
+    MakeFolder(m_basePath.GetPath(0), 82);
+    const CPath diskOne = DiskPath(1);
+    MakeFolder(diskOne, 109);
+    m_commit = std::make_unique<CSaveCommit>(diskOne, m_basePath.GetFile(0), m_madeFolders);
     CreateHeader();
 }
 
@@ -187,19 +190,16 @@ void CMediaLibraryWrite::FillCommonHeader(BYTE* header) {
 }
 
 // In the folder of its disk, so that Finish moves it by a rename, never by a
-// copy over an older file. The name is in the list before the file is
-// opened, so that destruction removes it whatever fails next.
-// GetTempFileNameA creates it exclusively.
+// copy over an older file.
 CString CMediaLibraryWrite::MakeTemporary(WORD disk, int line) {
     const CPath folder = DiskPath(disk);
     MakeFolder(folder, line);
-    char name[MAX_PATH];
-    if (GetTempFileNameA(folder, kTemporaryPrefix, 0, name) == 0)
-        Internal(line);
+    const CString name = m_commit->MakeTemporary(folder, kTemporaryPrefix, kModule, line);
     m_temporaries.push_back(name);
     return name;
 }
 
+// Each folder made is named in the journal, or kept for it while there is none.
 void CMediaLibraryWrite::MakeFolder(const CPath& folder, int line) {
     std::vector<CString> missing;
     for (CString path = folder; !path.IsEmpty() && GetFileAttributesA(path) == INVALID_FILE_ATTRIBUTES;) {
@@ -212,7 +212,10 @@ void CMediaLibraryWrite::MakeFolder(const CPath& folder, int line) {
     for (auto made = missing.rbegin(); made != missing.rend(); ++made) {
         if (!CreateDirectoryA(*made, nullptr))
             Internal(line);
-        m_madeFolders.push_back(*made);
+        if (m_commit)
+            m_commit->NoteFolder(*made);
+        else
+            m_madeFolders.push_back(*made);
     }
 }
 
@@ -340,7 +343,7 @@ void CMediaLibraryWrite::OpenDiskFolderTarget() {
          folder = folder.GetPath(0))
         m_usedBytes += m_cabinet.clusterSize;
     MakeFolder(target.GetPath(0), __LINE__);
-    m_target.Open(target, false);
+    m_target.Open(target, false, m_commit->MakeTemporary(target.GetPath(0), "DAT", "DataTargetFile", 40));
 }
 
 void CMediaLibraryWrite::Write(const BYTE* buffer, DWORD length, ULONGLONG expandedSize, DWORD& written,
@@ -549,23 +552,81 @@ void CMediaLibraryWrite::ChargeDiskFolderFile(ULONGLONG replaced) {
     m_usedBytes -= static_cast<LONGLONG>(RoundToClusters(replaced));
 }
 
-void CMediaLibraryWrite::Finish() {
+void CMediaLibraryWrite::CloseFiles() {
+    if (m_closed)
+        return;
+    m_closed = true;
     --m_fileIndex;
     CloseVolume();
     CloseHeader();
     m_dir.ForgetImage();
+    m_writtenPath = DiskPath(1);
+    m_writtenPath ^= FileName(1, kVolumeExtension);
+}
+
+void CMediaLibraryWrite::Finish(bool saveLayout) {
+    CloseFiles();
     const std::vector<Handover> handovers = PrepareHandovers();
-    CPath written = DiskPath(1);
-    written ^= FileName(1, kVolumeExtension);
+    if (CStagedLayout* layout = StagedLayout(handovers))
+        CommitStaged(*layout, handovers, saveLayout);
+    else
+        HandOverEach(handovers, saveLayout);
+    m_pendingTargets.clear();
+}
+
+// A layout of this engine whose disks are all of it too.
+CStagedLayout* CMediaLibraryWrite::StagedLayout(const std::vector<Handover>& handovers) const {
+    auto* layout = dynamic_cast<CStagedLayout*>(CCmdTarget::FromIDispatch(m_layout));
+    for (const Handover& handover : handovers)
+        layout = StagedDisk(handover.disk) ? layout : nullptr;
+    for (const DataAsFile& file : m_dataAsFiles)
+        layout = StagedDisk(file.disk) ? layout : nullptr;
+    return layout;
+}
+
+// The disks count every file as if it were in place; a failed commit puts
+// their counts back with the old files.
+void CMediaLibraryWrite::CommitStaged(CStagedLayout& layout, const std::vector<Handover>& handovers, bool saveLayout) {
+    layout.KeepAccounts();
+    try {
+        for (const Handover& handover : handovers)
+            StagedDisk(handover.disk)->StageFile(*m_commit, handover.temporary, handover.name);
+        for (const PendingTarget& pending : m_pendingTargets)
+            m_commit->Place(pending.temporary, pending.target);
+        for (const DataAsFile& file : m_dataAsFiles)
+            StagedDisk(file.disk)->StageDataAsFile(file.path, WaitingFile(file));
+        if (saveLayout)
+            layout.StageSave(*m_commit);
+        m_commit->Commit();
+    } catch (...) {
+        layout.RestoreAccounts();
+        throw;
+    }
+}
+
+// Where a plain file of the disk waits for the commit: beside its target, or
+// already there when this save did not write it.
+CString CMediaLibraryWrite::WaitingFile(const DataAsFile& file) const {
+    CPath target = DiskPath(file.diskNumber);
+    target ^= file.path;
+    for (const PendingTarget& pending : m_pendingTargets) {
+        if (pending.target == target)
+            return pending.temporary;
+    }
+    return target;
+}
+
+// Another kind of layout moves each file as it gets it.
+void CMediaLibraryWrite::HandOverEach(const std::vector<Handover>& handovers, bool saveLayout) {
     for (const Handover& handover : handovers)
         ComMethod(handover.disk, kDiskAddFile, handover.temporary, handover.name, kFileMove | kFileOverwrite);
     for (const PendingTarget& pending : m_pendingTargets)
         pending.Commit();
-    m_pendingTargets.clear();
     for (const DataAsFile& file : m_dataAsFiles)
         ComMethod(file.disk, kDiskAddDataAsFile, file.path);
-    m_madeFolders.clear();
-    m_writtenPath = written;
+    if (saveLayout)
+        ComMethod(m_layout, kLayoutSave);
+    m_commit->Commit();
 }
 
 // The disks are asked for before any file moves, the room on them is checked

@@ -5,21 +5,26 @@
 // splits files over volumes when a disk is full and accounts the bytes used
 // on each disk.
 //
-// Everything is made as temporary files in the folders of the disks they are
-// for, plain files of disk folders beside their targets; only Finish hands
-// them to the layout's disks under their final names, each in one rename.
-// Until then a failure, an abort or a killed process leaves the disks as they
-// were, also when the cabinet is saved over itself: destruction deletes every
-// temporary file and the folders made for them.
+// The save holds the cabinet alone from Open on, and everything is made as
+// temporary files in the folders of the disks they are for, plain files of
+// disk folders beside their targets, each named in the save's journal
+// (CSaveCommit) before it exists. Only Finish hands them to the layout's
+// disks under their final names: with a layout of this engine in one commit,
+// the old files kept until every new one is in place. Until then a failure,
+// an abort or a killed process leaves the disks as they were, also when the
+// cabinet is saved over itself: destruction, or else the next save or open,
+// removes every temporary file and the folders made for them.
 //
 // Order of use: GetMediaDir for the counting pass, Open, the layout pass and
 // the file tables on GetMediaDir, WriteTables, the transfers (SelectFileGroup,
-// then per file the data mode and TransferData), Finish.
+// then per file the data mode and TransferData), CloseFiles, Finish.
 #pragma once
 
 #include "storage/DataTargetFile.h"
 #include "storage/MediaDir.h"
+#include "storage/SaveCommit.h"
 #include "storage/SavedCabinet.h"
+#include "storage/StagedLayout.h"
 #include "storage/Write.h"
 
 #include "platform/ComClient.h"
@@ -27,6 +32,7 @@
 
 #include <array>
 #include <map>
+#include <memory>
 #include <vector>
 
 class CMediaLibraryWrite : public CWrite {
@@ -54,11 +60,17 @@ public:
     WORD GetDiskNumber() const { return m_diskNumber; }
     // The layout's disk image of the current disk.
     IDispatchPtr GetCurrentDisk() const { return Disk(m_diskNumber); }
-    // Hands the header file, the volumes and the plain files to their disks.
-    // Everything that can fail runs first; the files are then moved back to
-    // back.
-    void Finish();
-    // Disk 1's folder and the name of volume 1, once Finish is done.
+    // The header and the last volume closed: every file is complete.
+    void CloseFiles();
+    // The complete header file, where it waits for Finish.
+    const CString& GetHeaderFile() const { return m_temporaries.at(0); }
+    // Hands the header file, the volumes and the plain files to their disks,
+    // and with saveLayout saves the layout too (layout.bin, and the removal
+    // of the files marked for it). Everything that can fail runs first; with
+    // a layout of this engine the files then move in one commit, with
+    // another each at once.
+    void Finish(bool saveLayout = false);
+    // Disk 1's folder and the name of volume 1, once the files are closed.
     const CPath& GetWrittenCabinetPath() const { return m_writtenPath; }
 
     // How the next files are placed; the file group build sets them. In
@@ -138,6 +150,10 @@ private:
     ULONGLONG CompleteDiskFolderFile(DWORD file);
     std::vector<Handover> PrepareHandovers();
     void CheckRoom(const std::vector<Handover>& handovers) const;
+    CStagedLayout* StagedLayout(const std::vector<Handover>& handovers) const;
+    void CommitStaged(CStagedLayout& layout, const std::vector<Handover>& handovers, bool saveLayout);
+    void HandOverEach(const std::vector<Handover>& handovers, bool saveLayout);
+    CString WaitingFile(const DataAsFile& file) const;
     void ChangeFlags(DWORD record, U8Field field, BYTE set, BYTE clear);
     DWORD Descriptor(DWORD index) const;
     DWORD FileDescriptorOfFile() const;
@@ -160,6 +176,8 @@ private:
     IDispatchPtr m_layout;
     MappedFile m_header;
     MappedFile m_volume;
+    // Destroyed after the target, which lets its file go first.
+    std::unique_ptr<CSaveCommit> m_commit;
     CDataTargetFile m_target;
     LONGLONG m_freeBytes = 0;
     LONGLONG m_usedBytes = 0;
@@ -176,8 +194,9 @@ private:
     std::vector<CString> m_temporaries;
     std::vector<PendingTarget> m_pendingTargets;
     std::vector<DataAsFile> m_dataAsFiles;
-    // Made for temporary files, outermost first.
+    // Made before the journal could name them, outermost first.
     std::vector<CString> m_madeFolders;
+    bool m_closed = false;
     DWORD m_fileGroup = 0;
 
     std::map<DigestKey, Candidates> m_candidates;

@@ -204,6 +204,33 @@ TEST_F(SavedCabinet, AnAbortLeavesTheDisksAsTheyWereAndDropsUnlistedGroupsOnly) 
     EXPECT_EQ(ReadNative(orphanNative), "orphan");
 }
 
+// A header the engine would not open again is never moved in: here a
+// required component whose parent was removed while the client still held it.
+TEST_F(SavedCabinet, AHeaderThatWouldNotOpenFailsTheSaveBeforeAnythingMoves) {
+    constexpr DISPID kRequiredComponents = 14;
+    const IDispatchPtr components = Dispatch(ComGet(m_cabinet, save_client::cabComponents));
+    const IDispatchPtr parent = Dispatch(ComMethod(components, save_client::collAdd, "A"));
+    const IDispatchPtr child =
+        Dispatch(ComMethod(Dispatch(ComGet(parent, save_client::compSubComponents)), save_client::collAdd, "B"));
+    const IDispatchPtr main = Dispatch(ComGet(components, save_client::collItem, "Main"));
+    ComMethod(Dispatch(ComGet(main, kRequiredComponents)), save_client::collAdd, "A\\B");
+    ComMethod(components, save_client::collRemove, "A");
+    EXPECT_NE(ErrorNumber([&] { ComMethod(m_cabinet, save_client::cabSave, NewLayout("old")); }), 0);
+    ExpectOldCabinetIntact();
+}
+
+// Neither the base path's folder nor the disks' folders stay after a save
+// that failed or was aborted.
+TEST_F(SavedCabinet, AFailedSaveLeavesNoFolderItMade) {
+    CRef<save_client::CEventSink> sink = Sink(m_cabinet);
+    sink->m_abortAfter = 0;
+    EXPECT_EQ(ErrorNumber([&] { SaveAs(m_cabinet, "new\\sub\\media", NewLayout("out\\deep\\disk1", 20000)); }),
+              138);
+    EXPECT_FALSE(std::filesystem::exists(m_root / "new"));
+    EXPECT_FALSE(std::filesystem::exists(m_root / "out"));
+    ExpectOldCabinetIntact();
+}
+
 TEST_F(SavedCabinet, WithoutALayoutTheSaveFailsAndWritesNothing) {
     bool failed = false;
     try {

@@ -62,6 +62,16 @@ constexpr int32_t kLayoutCustom = 7;
 // Per file group, each file's relative name and content.
 using Contents = std::map<std::string, std::map<std::string, std::string>>;
 
+// Bytes that do not compress, the same for the same seed.
+inline std::string Noise(size_t size, unsigned seed) {
+    std::string bytes(size, '\0');
+    for (char& byte : bytes) {
+        seed = seed * 1103515245 + 12345;
+        byte = static_cast<char>(seed >> 16);
+    }
+    return bytes;
+}
+
 inline IDispatchPtr Dispatch(const _variant_t& value) {
     return value.vt == VT_DISPATCH ? IDispatchPtr(value.pdispVal) : IDispatchPtr();
 }

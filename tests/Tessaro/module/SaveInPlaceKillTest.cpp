@@ -38,15 +38,6 @@ constexpr LONG kDiskSize = 64 * 1024;
 // The cabinet's disk 1, where its header lies.
 constexpr const char* kDisk1 = "disk1";
 
-std::string Noise(size_t size, unsigned seed) {
-    std::string bytes(size, '\0');
-    for (char& byte : bytes) {
-        seed = seed * 1103515245 + 12345;
-        byte = static_cast<char>(seed >> 16);
-    }
-    return bytes;
-}
-
 // Counts the events; at the chosen one (the n-th of its kind, 1 the first)
 // kills its own process or answers AbortProc true from then on.
 class CStopSink : public CCmdTarget {
@@ -201,12 +192,31 @@ void PrintTo(const KillPoint& point, std::ostream* out) { *out << point.name; }
 
 class SaveInPlaceKillAt : public SaveInPlaceKill, public ::testing::WithParamInterface<KillPoint> {};
 
+// The next open also removes what the killed save made.
 TEST_P(SaveInPlaceKillAt, LeavesTheOldCabinetWhole) {
     const KillPoint& point = GetParam();
     const int status = SaveKilledAt(point.event, point.nth);
     ASSERT_TRUE(WIFSIGNALED(status)) << "the child ended with " << WEXITSTATUS(status);
     EXPECT_EQ(WTERMSIG(status), SIGKILL);
     ExpectOldCabinet();
+    EXPECT_EQ(Names(DiskFiles()), Names(m_oldFiles));
+}
+
+// A save of another cabinet under the same base path, which never opens the
+// old one, removes the files the killed save made, and only those.
+TEST_F(SaveInPlaceKill, TheNextSaveRemovesWhatAKilledSaveMade) {
+    WriteNative(m_root / "Disk3/CAB0001.tmp", "not the save's");
+    const int status = SaveKilledAt(eventStartTransferFile, 6);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    const auto left = DiskFiles();
+    EXPECT_GT(left.size(), m_oldFiles.size() + 1) << "the killed save left its files";
+    IDispatchPtr cabinet = NewCabinet();
+    AddComponent(cabinet, "Main", {"Program"});
+    AddFiles(cabinet, {{"Program", {{"only.txt", "only"}}}});
+    SaveAs(cabinet, std::string(kDisk1) + "\\media", NewLayout(kDisk1, kDiskSize));
+    std::vector<std::string> names = Names(DiskFiles());
+    EXPECT_EQ(names, (std::vector<std::string>{"Disk2/media2.cab", "Disk3/CAB0001.tmp", "Disk3/data/table.dat",
+                                               "Disk3/media3.cab", "disk1/media1.cab", "disk1/media1.hdr"}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Points, SaveInPlaceKillAt,

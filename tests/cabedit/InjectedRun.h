@@ -1,0 +1,50 @@
+// vncab run under strace with one system call failed or the process killed at
+// it: the nth call of that name (counting from 1) fails with EIO or kills.
+#pragma once
+
+#include "VNCabProcess.h"
+
+#include <cstdlib>
+#include <sstream>
+
+struct InjectedRun {
+    int status = 0;         // the wait status, as strace passes it on
+    bool injected = false;  // the run came to the nth call
+    std::string errors;
+};
+
+// strace from PATH; empty when there is none (the tests that need it fail).
+inline std::string StraceProgram() {
+    std::istringstream folders(std::getenv("PATH") ? std::getenv("PATH") : "");
+    for (std::string folder; std::getline(folders, folder, ':');) {
+        const std::filesystem::path candidate = std::filesystem::path(folder) / "strace";
+        if (!folder.empty() && access(candidate.c_str(), X_OK) == 0)
+            return candidate.string();
+    }
+    return {};
+}
+
+// A process traced by strace cannot be traced for leaks as well.
+inline void LetTracedChildrenSkipLeakChecks() {
+    const char* options = std::getenv("ASAN_OPTIONS");
+    const std::string joined = std::string(options ? options : "") + (options && *options ? ":" : "") + "detect_leaks=0";
+    setenv("ASAN_OPTIONS", joined.c_str(), 1);
+}
+
+// action: "signal=KILL" or "error=EIO".
+inline InjectedRun RunVNCabInjected(const std::vector<std::string>& arguments, const std::filesystem::path& folder,
+                                    const std::string& call, const std::string& action, int nth) {
+    const std::string log = (folder / "strace.log").string();
+    std::vector<std::string> traced{"-f", "-qq", "-o", log, "-e", "trace=" + call, "-e",
+                                    "inject=" + call + ":" + action + ":when=" + std::to_string(nth), VNCAB_PROGRAM};
+    traced.insert(traced.end(), arguments.begin(), arguments.end());
+    InjectedRun run;
+    const std::string errors = (folder / "vncab.err").string();
+    const pid_t child = StartVNCab(traced, folder, errors, (folder / "vncab.out").string(), StraceProgram());
+    if (child != 0)
+        waitpid(child, &run.status, 0);
+    // A kill shows in the status; a failed call is marked in the log.
+    run.injected = WIFSIGNALED(run.status) || ReadWhole(log).find("INJECTED") != std::string::npos;
+    run.errors = ReadWhole(errors);
+    return run;
+}

@@ -1,0 +1,47 @@
+// CLockFile: a lock on one byte (a slot) of a lock file, shared or exclusive,
+// that other processes and other holders in this process respect. The file is
+// made when missing and removed again by the last holder to let go, so it
+// exists only while someone uses it. Holders of different slots never wait for
+// one another; the slots let unrelated kinds of users share one file.
+#pragma once
+
+#include "platform/Base.h"
+#include "platform/String.h"
+#include "tools/VNTools.h"
+
+class VNTOOLS_API CLockFile {
+public:
+    CLockFile() = default;
+    CLockFile(const CLockFile&) = delete;
+    CLockFile& operator=(const CLockFile&) = delete;
+    ~CLockFile();
+
+    // Waits up to wait milliseconds for the slot. True when it is held, and
+    // also when the file can neither be made nor opened for the mode (a folder
+    // this process may not write, where it changes nothing): IsHeld then tells
+    // false. False with ERROR_SHARING_VIOLATION when others held the slot for
+    // the whole wait.
+    bool Acquire(LPCSTR path, DWORD slot, bool exclusive, DWORD wait);
+    bool IsHeld() const { return m_file != INVALID_HANDLE_VALUE; }
+    void Release();
+
+    // Milliseconds to wait for a lock: VN_LOCK_WAIT in seconds, else 60 s.
+    static DWORD DefaultWait();
+
+    // The lock file of the cabinet whose header or first volume is at path:
+    // ".<base name>.cab-lock" beside it, the base name being the file's name
+    // without its extension and the "1" that ends it. The engine holds slot
+    // kEngineSlot while it opens or saves the cabinet, the editor
+    // kEditorSlot for the whole of its work on it.
+    static CString ForCabinet(LPCSTR path);
+    static constexpr DWORD kEngineSlot = 0;
+    static constexpr DWORD kEditorSlot = 1;
+
+private:
+    bool LockSlot(HANDLE file, bool exclusive, DWORD wait) const;
+    bool StillNamesFile(HANDLE file) const;
+
+    HANDLE m_file = INVALID_HANDLE_VALUE;
+    CString m_path;
+    DWORD m_slot = 0;
+};
