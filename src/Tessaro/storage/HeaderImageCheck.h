@@ -13,7 +13,6 @@
 #pragma once
 
 #include "storage/RecordView.h"
-#include "IndexedMap.h"
 
 #include <initializer_list>
 #include <set>
