@@ -4,6 +4,8 @@
 // both from the saved object and from a fresh open, and compared.
 #include "SaveClient.h"
 
+#include "storage/CabinetFormat.h"
+
 #include <algorithm>
 #include <set>
 
@@ -295,6 +297,30 @@ INSTANTIATE_TEST_SUITE_P(Cases, EngineURLs,
                                            EngineURLCase{"http://host/engine/", "http://host/engine/"},
                                            EngineURLCase{"\\\\server\\engine\\", "\\\\server\\engine\\"},
                                            EngineURLCase{"", "/"}));
+
+// The engine's address that a save stores last among the paths is no path of
+// the cabinet: opened and saved in place again and again, the table keeps its
+// size.
+TEST_F(CABFileSaveAs, OpenAndSaveCyclesKeepThePathCount) {
+    IDispatchPtr cabinet = NewCabinet();
+    AddComponent(cabinet, "Main", {"Program"});
+    const Contents files = {{"Program", {{"a.txt", "alpha"}, {"sub\\b.txt", "beta"}}}};
+    AddFiles(cabinet, files);
+    SaveAs(cabinet, "work\\media", NewLayout("disks"));
+    cabinet = nullptr;
+    const auto pathCount = [&] {
+        const std::string header = ReadNative(m_root / "disks" / "media1.hdr");
+        return LoadLE<WORD>(reinterpret_cast<const BYTE*>(header.data()) + CABDescriptor::FileOffset +
+                            CABDescriptor::PathCount.at);
+    };
+    const WORD saved = pathCount();
+    for (int cycle = 1; cycle <= 3; ++cycle) {
+        IDispatchPtr reopened = Open("disks\\media1.hdr");
+        ComMethod(reopened, cabSave, NewLayout("disks"));
+        EXPECT_EQ(pathCount(), saved) << "cycle " << cycle;
+    }
+    ExpectContents(Open("disks\\media1.hdr"), files);
+}
 
 // A web group's new files with Misc "BuildHttpFiles" become plain files at
 // their own place in the disk folder; with any other Misc they are web files
