@@ -272,8 +272,24 @@ TEST_F(CABFileSaveAs, DataLessEntriesAndEmptyGroupsKeepTheirPlaceWithoutData) {
     IDispatchPtr reopened = Open("disks\\media1.hdr");
     for (IDispatch* saved : {cabinet.GetInterfacePtr(), reopened.GetInterfacePtr()}) {
         ExpectContents(saved, expected);
-        // An empty group owns a data-less placeholder entry.
-        EXPECT_EQ(ComGet(Files(saved, "Empty"), filesCount).lVal, 1);
+        // An empty group's data-less placeholder descriptor is no file.
+        EXPECT_EQ(ComGet(Files(saved, "Empty"), filesCount).lVal, 0);
+    }
+}
+
+// A group whose last file is removed is empty in the cabinet saved and in
+// every fresh open of it, however often it is saved again.
+TEST_F(CABFileSaveAs, AGroupWhoseLastFileWasRemovedReopensEmpty) {
+    IDispatchPtr cabinet = NewCabinet();
+    AddComponent(cabinet, "Main", {"Program", "Other"});
+    AddFiles(cabinet, {{"Program", {{"a.txt", "alpha"}}}, {"Other", {{"b.txt", "beta"}}}});
+    SaveAs(cabinet, "work\\media", NewLayout("disks"));
+    ComMethod(Files(cabinet, "Program"), filesRemove, "a.txt");
+    for (int save = 1; save <= 2; ++save) {
+        ComMethod(cabinet, cabSave, NewLayout("disks"));
+        const Contents expected = {{"Program", {}}, {"Other", {{"b.txt", "beta"}}}};
+        ExpectContents(cabinet, expected);
+        ExpectContents(Open("disks\\media1.hdr"), expected);
     }
 }
 
