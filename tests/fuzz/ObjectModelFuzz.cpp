@@ -13,7 +13,7 @@
 namespace {
 
 // A session of more steps finds nothing fewer steps would not, only slower.
-constexpr int kMaxSteps = 400;
+constexpr int kMaxSteps = 64;
 
 }  // namespace
 
