@@ -37,6 +37,8 @@ public:
         return home.c_str();
     }
 
+    const std::filesystem::path& Native() const { return m_native; }
+
 private:
     std::filesystem::path m_native;
 };

@@ -18,5 +18,10 @@ int main(int argc, char** argv) {
     }
     DialogTemplateBuilder bare(false, 0x80000000, RECT{0, 0, 10, 10}, u"", nullptr);
     WriteSeed(folder / "bare", bare.Bytes());
+    // A class name longer in the code page than in the template.
+    DialogTemplateBuilder wide(false, 0x80000000, RECT{0, 0, 10, 10}, u"", nullptr);
+    const std::u16string euros(200, u'\u20AC');
+    wide.Item(1, euros.c_str(), u"", 0x50000000, RECT{0, 0, 10, 10});
+    WriteSeed(folder / "wide-class", wide.Bytes());
     return 0;
 }

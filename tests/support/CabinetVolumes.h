@@ -50,6 +50,8 @@ struct Spec {
     ULONGLONG volumeData = 0;
     // Volume n in the folder "disk<n>", the header file beside volume 1.
     bool diskFolders = false;
+    // Records added to the sample's, or changes to them.
+    cabinet_image::MoreRecords more;
 };
 
 struct Cabinet {
@@ -267,7 +269,11 @@ inline Cabinet Make(const Spec& spec, const std::filesystem::path& sources) {
             dir.AddFileDescriptor(descriptors[i], spec.files[i].name.c_str());
         }
     };
-    const auto groups = [&](CMediaDir& dir, const cabinet_image::Layout&) { AddGroups(spec, dir); };
+    const auto groups = [&](CMediaDir& dir, const cabinet_image::Layout& layout) {
+        AddGroups(spec, dir);
+        if (spec.more)
+            spec.more(dir, layout);
+    };
     cabinet.header = cabinet_image::Build(spec.options, groups, tables);
     return cabinet;
 }

@@ -218,20 +218,37 @@ void CCABFile::LoadHeaderFields() {
 }
 
 // Every stored path gets its own position, also two that differ only in case.
+// The engine's address that a save stores last is no path of the cabinet:
+// kept, each open and save would add one.
 void CCABFile::LoadPaths() {
     const CRecordView& descriptor = m_reader.GetDescriptor();
-    const WORD count = descriptor.Get(CABDescriptor::PathCount);
+    WORD count = descriptor.Get(CABDescriptor::PathCount);
     m_paths.clear();
     if (count == 0)
         return;
     const CRecordView table =
         m_reader.GetFileTable().Slice(descriptor.Get(CABDescriptor::PathTable), ULONGLONG{count} * kTableEntrySize);
+    if (IsEngineAddress(table.String(TableEntry(count - 1u)), static_cast<WORD>(count - 1u)))
+        --count;
     m_paths.SetAppendAlways(true);
     for (DWORD i = 0; i < count; ++i) {
         LPCSTR text = table.String(TableEntry(i));
         m_paths[text ? text : ""] = text ? text : "";
     }
     m_paths.SetAppendAlways(false);
+}
+
+// The address ends in a slash or a backslash, and no file lies in it.
+bool CCABFile::IsEngineAddress(LPCSTR path, WORD index) const {
+    const size_t length = path ? std::strlen(path) : 0;
+    if (length == 0 || (path[length - 1] != '/' && path[length - 1] != '\\'))
+        return false;
+    const DWORD files = m_reader.GetDescriptor().Get(CABDescriptor::FileCount);
+    for (DWORD file = 0; file < files; ++file) {
+        if (m_reader.GetFileDescriptor(static_cast<LONG>(file)).Get(FileDescriptor::PathIndex) == index)
+            return false;
+    }
+    return true;
 }
 
 void CCABFile::ExtractStoredFile(LONG index, CWrite& target) {

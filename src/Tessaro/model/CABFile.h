@@ -170,6 +170,8 @@ private:
     void TransferAndFinish(CMediaLibraryWrite& writer, bool saveLayout);
     void Reopen(const CMediaLibraryWrite& writer);
     void LoadPaths();
+    // Whether the stored path at index is the engine's address of the save that wrote it.
+    bool IsEngineAddress(LPCSTR path, WORD index) const;
     void AdoptMediaPassword(LPCSTR password);
     void LoadHeaderFields();
     void LoadGUIDs();

@@ -243,12 +243,14 @@ private:
             LoadRecord(offsets.Record(TableEntry(i), T::Layout().Size(offsets.Context())));
     }
 
-    // A reference that names nothing, or nothing the cabinet holds, is corrupt.
+    // A reference without a name is corrupt; one that names nothing the
+    // cabinet holds, as other writers leave them, is passed over.
     void LoadNames(const CRecordView& offsets) {
         for (DWORD i = 0; i < offsets.GetCount(kTableEntrySize); ++i) {
             LPCSTR name = offsets.String(TableEntry(i));
-            if (name == nullptr || CreateItem(name) == nullptr)
+            if (name == nullptr)
                 CRecordView::Corrupted();
+            CreateItem(name);
         }
     }
 

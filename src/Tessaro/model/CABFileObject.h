@@ -18,6 +18,9 @@ public:
     // The cabinet, for work that cannot be done without it: errInternal once
     // it is gone.
     CCABFile& GetCABFileOrFail() const;
+    // The object leaves its cabinet (it was removed from it): whatever it
+    // makes or resolves from now on belongs to no cabinet.
+    void ForgetCABFile() { m_cabinet = CWeakRef<CCABFile>(); }
     const CString& GetName() const { return m_name; }
     void SetName(const CString& name) { m_name = name; }
 

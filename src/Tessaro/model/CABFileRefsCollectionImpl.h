@@ -49,6 +49,13 @@ public:
         return Base::Add(name);
     }
 
+    // Every name written is one the header must hold a record of.
+    DWORD WriteTable(CMediaDir& builder) override {
+        for (const auto& entry : this->GetItems())
+            builder.AddReference(Referred(), entry.first.c_str());
+        return Base::WriteTable(builder);
+    }
+
     // The item forgets this collection as one that lists it.
     bool CanRemove(T& item) override {
         OnUnreferenced(item);
@@ -82,6 +89,8 @@ protected:
 
     // The cabinet's own item of that name, or nullptr.
     virtual T* ResolveInCABFile(LPCSTR name) = 0;
+    // The kind of record a stored name refers to.
+    virtual CMediaDir::Referred Referred() const = 0;
     // Refuses an item the client may not refer to (by throwing).
     virtual void CheckAccess(T&) {}
     // Runs whenever CreateItem answers an item.

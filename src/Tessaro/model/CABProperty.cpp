@@ -5,6 +5,7 @@
 #include "ErrorRecord.h"
 
 #include <limits>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -27,12 +28,13 @@ IStreamPtr NewValueStream(SIZE_T size) {
     return stream;
 }
 
-// The bytes from the start of the stream to its position.
-std::vector<BYTE> WrittenBytes(IStream* stream) {
+// The bytes from the start of the stream to its position; none when they
+// would not fit the record's 16-bit length.
+std::optional<std::vector<BYTE>> WrittenBytes(IStream* stream) {
     ULARGE_INTEGER end{};
     vn::check(stream->Seek(LARGE_INTEGER{}, STREAM_SEEK_CUR, &end));
     if (end.QuadPart > std::numeric_limits<WORD>::max())
-        throw _Error(IDS_NO_SYSTEM_ERROR, "", errInvalidArgument);
+        return std::nullopt;
     std::vector<BYTE> bytes(end.QuadPart);
     vn::check(stream->Seek(LARGE_INTEGER{}, STREAM_SEEK_SET, nullptr));
     vn::check(IStream_Read(stream, bytes.data(), static_cast<ULONG>(bytes.size())));
@@ -68,23 +70,32 @@ const CRecordLayout<CCABProperty>& CCABProperty::Layout() {
 
 void CCABProperty::WriteValue(CMediaDir& builder, DWORD record) {
     IStreamPtr stream = NewValueStream(kValueBlockSize);
-    // The value lends itself to the writer and is taken back whatever happens.
+    HRESULT result = WriteValueTo(stream);
+    std::optional<std::vector<BYTE>> bytes;
+    if (SUCCEEDED(result) && !(bytes = WrittenBytes(stream)))
+        result = E_INVALIDARG;
+    if (FAILED(result))
+        throw _Error(IDS_NO_SYSTEM_ERROR, GetName(), result == E_OUTOFMEMORY ? errOutOfMemory : errInvalidArgument);
+    const auto length = static_cast<DWORD>(bytes->size());
+    builder.Set(record, PropertyRecord::ValueLength, static_cast<WORD>(length));
+    builder.Set(record, PropertyRecord::Value, builder.AddData(bytes->data(), length));
+}
+
+// The value lends itself to the writer and is taken back whatever happens;
+// the array and conversion failures the writer throws are answered too.
+HRESULT CCABProperty::WriteValueTo(IStream* stream) {
     CComVariantEx writer;
     writer.Attach(&m_value);
     HRESULT result = E_FAIL;
     try {
         result = writer.WriteToStream(stream);
-    } catch (...) {
-        writer.Detach(&m_value);
-        throw;
+    } catch (const vn::com_exception& failure) {
+        result = failure.Error();
+    } catch (const _com_error& failure) {
+        result = failure.Error();
     }
     writer.Detach(&m_value);
-    vn::check(result);
-
-    const std::vector<BYTE> bytes = WrittenBytes(stream);
-    const DWORD length = static_cast<DWORD>(bytes.size());
-    builder.Set(record, PropertyRecord::ValueLength, static_cast<WORD>(length));
-    builder.Set(record, PropertyRecord::Value, builder.AddData(bytes.data(), length));
+    return result;
 }
 
 void CCABProperty::ReadValue(const CRecordView& record) {

@@ -5,6 +5,7 @@
 #include "CABFileItem.h"
 
 #include "platform/ComClient.h"
+#include "platform/Stream.h"
 
 class CCABProperty : public CCABFileItem<CCABProperty> {
 public:
@@ -28,8 +29,10 @@ private:
 
     // The value's variant stream into the record. A value that cannot be
     // written, or whose stream would not fit the record's 16-bit length, fails
-    // the save rather than being stored cut or broken.
+    // the save with errInvalidArgument, the property's name as its source,
+    // rather than being stored cut or broken.
     void WriteValue(CMediaDir& builder, DWORD record);
+    HRESULT WriteValueTo(IStream* stream);
     // A stream that does not read back is a damaged cabinet (errCABCorrupted).
     void ReadValue(const CRecordView& record);
 

@@ -91,6 +91,11 @@ HRESULT CheckBounds(IStream* stream, LONG lower, LONG upper) {
     return result;
 }
 
+bool IsAtEnd(IStream* stream) {
+    ULONGLONG remaining = 0;
+    return SUCCEEDED(IStream_Remaining(stream, &remaining)) && remaining == 0;
+}
+
 // A text-stored record whose text names no value of its type.
 bool IsConversionFailure(HRESULT result) {
     return result == DISP_E_TYPEMISMATCH || result == DISP_E_OVERFLOW || result == DISP_E_BADVARTYPE;
@@ -160,7 +165,12 @@ HRESULT CComVariantEx::WriteScalar(IStream* stream, const VARIANT* source) {
     return record.WriteToStream(stream);
 }
 
+// A null value has no text: its record is its type alone, as the format's
+// writers have always left it. Inside an array no reader could step over it,
+// so an element stays refused there (WriteScalar).
 HRESULT CComVariantEx::WriteToStream(IStream* stream) {
+    if (vt == VT_NULL)
+        return IStream_Write(stream, &vt, sizeof vt);
     if (!(vt & VT_ARRAY))
         return WriteScalar(stream, this);
     HRESULT result = IStream_Write(stream, &vt, sizeof vt);
@@ -179,6 +189,11 @@ HRESULT CComVariantEx::ReadFromStream(IStream* stream) {
         result = IStream_Read(stream, &type, sizeof type);
     if (FAILED(result))
         return result;
+    if (type == VT_NULL && IsAtEnd(stream)) {
+        Clear();
+        vt = VT_NULL;
+        return S_OK;
+    }
     if (!(type & VT_ARRAY)) {
         LARGE_INTEGER back{};
         back.QuadPart = static_cast<LONGLONG>(start.QuadPart);

@@ -30,10 +30,12 @@ public:
     // written as the VT_ERROR of the failure.
     virtual HRESULT WriteScalar(IStream* stream, const VARIANT* source);
 
-    // An array that is not one-dimensional throws vn::safe_array_exception
-    // (E_INVALIDARG); failing SAFEARRAY calls throw vn::com_exception.
+    // A null value is its u16 type alone. An array that is not one-
+    // dimensional throws vn::safe_array_exception (E_INVALIDARG); failing
+    // SAFEARRAY calls throw vn::com_exception.
     HRESULT WriteToStream(IStream* stream);
-    // Replaces this value by the record at the stream's position, or leaves it
+    // Replaces this value by the record at the stream's position (a type of
+    // VT_NULL that ends the stream is a null value), or leaves it
     // as it was and answers why not: damaged or foreign bytes (a short record,
     // bounds no stream of that size can hold, an element that does not convert
     // to the array's element type, an element type not written) are refused.

@@ -323,7 +323,8 @@ void CComponent::Load(const CRecordView& record, DWORD digestFlag) {
         if (level.next < level.subComponents.GetCount(kTableEntrySize)) {
             const Child child =
                 level.component->CreateSubComponent(level.subComponents.String(TableEntry(level.next++)));
-            enter(*child.component, child.record);
+            if (!child.record.IsNone())
+                enter(*child.component, child.record);
         } else {
             level.component->LoadReferences(level.record);
             levels.pop_back();
@@ -352,18 +353,29 @@ void CComponent::LoadReferences(const CRecordView& record) {
     m_unlocked = false;
 }
 
-// A sub-component entry that names nothing, or no record, is corrupt.
+// A sub-component entry that names nothing is corrupt; one that no record
+// answers is a sub-component with nothing stored but its name.
 CComponent::Child CComponent::CreateSubComponent(LPCSTR entry) {
     if (entry == nullptr)
         CRecordView::Corrupted();
-    CComponent* child = m_subComponents->CreateItem(LastName(entry));
     const CRecordView record = GetCABFileOrFail().GetReader().FindComponent(entry);
-    if (record.IsNone())
-        CRecordView::Corrupted();
+    CComponent* child = record.IsNone() ? m_subComponents->AddNamed(LastName(entry))
+                                        : m_subComponents->CreateItem(LastName(entry));
     return {child, record};
 }
 
-void CComponent::RemoveFromReferrers() { m_referrers.RemoveFromAll(GetName()); }
+void CComponent::LeaveCABFile() {
+    for (const auto& [name, child] : m_subComponents->GetItems())
+        child->LeaveCABFile();
+    m_referrers.RemoveFromAll(GetName());
+    m_required->RemoveAll();
+    m_fileGroups->RemoveAll();
+    if (CCABFile* cabinet = GetCABFile(); cabinet != nullptr && cabinet->GetComponentNames().Find(GetName()) == this)
+        cabinet->GetComponentNames().Erase(GetName());
+    for (CCABFileObject* object : std::initializer_list<CCABFileObject*>{this, m_subComponents.Get(), m_required.Get(),
+                                                                          m_fileGroups.Get(), m_properties.Get()})
+        object->ForgetCABFile();
+}
 
 void CComponent::CheckAccess() {
     if (!IsAccessible())

@@ -45,8 +45,9 @@ public:
     void Load(const CRecordView& record) override { Load(record, 0); }
     // Fills the component and, below it, its sub-components from their
     // records (nothing for none). digestFlag: all ones when the cabinet keeps
-    // passwords as digests. A record reached twice, a sub-component that names
-    // no record and a tree deeper than kMaxComponentDepth make the cabinet corrupt.
+    // passwords as digests. A record reached twice and a tree deeper than
+    // kMaxComponentDepth make the cabinet corrupt; a sub-component that names
+    // no record keeps its starting values.
     void Load(const CRecordView& record, DWORD digestFlag);
     // Loads the record that the reader finds under the full name, unless the
     // cabinet's load has loaded it already.
@@ -68,8 +69,11 @@ public:
 
     void AddReferrer(CComponentRefs& referrer) { m_referrers.Add(referrer); }
     void RemoveReferrer(CComponentRefs& referrer) { m_referrers.Remove(referrer); }
-    // The component leaves every reference collection that lists it.
-    void RemoveFromReferrers();
+    // The component and every component under it leave the cabinet: each
+    // leaves the reference collections that list it, lets go of the
+    // references it holds and frees its full name; a client that still holds
+    // one reaches nothing of the cabinet through it.
+    void LeaveCABFile();
 
     CComponents& GetSubComponents() { return *m_subComponents; }
     CComponentRefs& GetRequiredComponents() { return *m_required; }

@@ -25,6 +25,7 @@ protected:
     ~CComponentRefs() override = default;
     CComponent* ResolveInCABFile(LPCSTR fullName) override;
     void CheckAccess(CComponent& component) override { component.CheckAccess(); }
+    CMediaDir::Referred Referred() const override { return CMediaDir::Referred::Component; }
     void OnReferenced(CComponent& component) override { component.AddReferrer(*this); }
     void OnUnreferenced(CComponent& component) override { component.RemoveReferrer(*this); }
 

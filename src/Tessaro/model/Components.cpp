@@ -48,34 +48,36 @@ void CComponents::Remove(const VARIANT& index) {
         collection->Remove(_variant_t(static_cast<LPCSTR>(name)));
         return;
     }
-    const CString fullName = FindOrThrow(index)->second->GetName();
     CCABFileCollectionImpl::Remove(index);
-    if (CCABFile* cabinet = GetCABFile())
-        cabinet->GetComponentNames().Erase(fullName);
 }
 
-IDispatch* CComponents::Add(const CString& name) {
+IDispatch* CComponents::Add(const CString& name) { return AddNamed(name)->GetIDispatch(TRUE); }
+
+CComponent* CComponents::AddNamed(LPCSTR name) {
     CComponent* component = CreateItem(name);
     component->SetName(m_prefix + name);
     component->GetSubComponents().SetPrefix(component->GetName() + "\\");
-    return component->GetIDispatch(TRUE);
+    return component;
 }
 
+// Below a component that left its cabinet, the names are this collection's own.
 CComponent* CComponents::CreateItem(LPCSTR name) {
     const CString fullName = m_prefix + name;
-    CComponentNames& names = GetCABFileOrFail().GetComponentNames();
-    if (CComponent* existing = names.Find(fullName)) {
+    CCABFile* cabinet = GetCABFile();
+    CComponentNames* names = cabinet != nullptr ? &cabinet->GetComponentNames() : nullptr;
+    if (CComponent* existing = names != nullptr ? names->Find(fullName) : Find(name)) {
         if (!Contains(name))
             Enter(name, CRef<CComponent>(existing));
         return existing;
     }
     CComponent* made = Enter(name, CRef<CComponent>::Adopt(new CComponent(*this)));
-    names.Set(fullName, *made);
+    if (names != nullptr)
+        names->Set(fullName, *made);
     return made;
 }
 
 bool CComponents::CanRemove(CComponent& component) {
-    component.RemoveFromReferrers();
+    component.LeaveCABFile();
     return true;
 }
 
@@ -102,8 +104,10 @@ void CComponents::TransferFiles(CMediaLibraryWrite& writer) {
 }
 
 DWORD CComponents::WriteFullNames(CMediaDir& builder) {
-    return WriteOffsets(builder,
-                        [&](const std::string&, CComponent& component) { return builder.AddString(component.GetName()); });
+    return WriteOffsets(builder, [&](const std::string&, CComponent& component) {
+        builder.AddReference(CMediaDir::Referred::Component, component.GetName());
+        return builder.AddString(component.GetName());
+    });
 }
 
 LONG CComponents::ListTree(CString& text, int depth) {

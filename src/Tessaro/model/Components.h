@@ -20,10 +20,12 @@ public:
     // An existing name answers that component, its full name taking the case
     // of the new text.
     IDispatch* Add(const CString& name) override;
+    // Add's component, without a reference for the caller.
+    CComponent* AddNamed(LPCSTR name);
     // Never nullptr: the cabinet's component of the full name, entered here
     // unless it is here already, or a new one.
     CComponent* CreateItem(LPCSTR name) override;
-    // The component leaves every reference collection first.
+    // The component leaves the cabinet with its tree first.
     bool CanRemove(CComponent& component) override;
 
     // Empty at the top level; the owner's full name and a backslash below.

@@ -141,6 +141,7 @@ CFileGroup::CFileGroup(CCABFileObject& creator)
 
 void CFileGroup::OnFinalRelease() {
     m_files = nullptr;
+    m_placeholder = nullptr;
     CCABFileItem::OnFinalRelease();
 }
 
@@ -253,8 +254,8 @@ void CFileGroup::Load(const CRecordView& record) {
 }
 
 // One entry per descriptor of the group's run; a key met twice keeps the later
-// index. A first index above the last is how an empty group is stored; a run
-// outside the descriptor table is corrupt.
+// index. A first index above the last, or a run of the placeholder alone, is
+// how an empty group is stored; a run outside the descriptor table is corrupt.
 void CFileGroup::LoadFiles(const CRecordView& record) {
     const DWORD first = record.Get(FileGroupRecord::FirstFile);
     const DWORD last = record.Get(FileGroupRecord::LastFile);
@@ -268,8 +269,16 @@ void CFileGroup::LoadFiles(const CRecordView& record) {
         const CRecordView descriptor = reader.GetFileDescriptor(static_cast<LONG>(index));
         if (descriptor.IsNone())
             CRecordView::Corrupted();
+        if (first == last && IsPlaceholder(descriptor))
+            return;
         files[KeyOf(descriptor)].index = static_cast<LONG>(index);
     }
+}
+
+// Data-less and in the root folder: no file, only the group's hold on a descriptor.
+bool CFileGroup::IsPlaceholder(const CRecordView& descriptor) {
+    return (descriptor.Get(FileDescriptor::Flags) & FileDescriptor::NoData) &&
+           GetCABFileOrFail().GetPathByIndex(descriptor.Get(FileDescriptor::PathIndex)).IsEmpty();
 }
 
 CString CFileGroup::KeyOf(const CRecordView& descriptor) {
@@ -320,11 +329,17 @@ void CFileGroup::SetCompressed(disp::Bool compressed) {
     m_style = static_cast<WORD>(compressed ? m_style | fgCompressed : m_style & ~fgCompressed);
 }
 
+// The placeholder is made anew for each save and never joins the files.
 DWORD CFileGroup::GetStoredFileCount() {
-    if (m_files->GetCount() == 0)
-        m_files->CreateItemObject("")->Describe("", "", 0);
-    return static_cast<DWORD>(m_files->GetCount());
+    m_placeholder = nullptr;
+    if (m_files->GetCount() == 0) {
+        m_placeholder = CRef<CFileItems>::Adopt(new CFileItems(*this));
+        m_placeholder->CreateItemObject("")->Describe("", "", 0);
+    }
+    return static_cast<DWORD>(StoredFiles().size());
 }
+
+CFileItems::Files& CFileGroup::StoredFiles() { return (m_placeholder ? *m_placeholder : *m_files).GetFiles(); }
 
 void CFileGroup::Refresh() {
     CCABFile& cabinet = GetCABFileOrFail();
@@ -374,7 +389,7 @@ void CFileGroup::WriteFileDescriptors(CMediaDir& builder, bool extraCopy) {
         builder.BeginFileGroup(GetName());
         m_diskSize = 0;
     }
-    for (auto& [key, entry] : m_files->GetFiles()) {
+    for (auto& [key, entry] : StoredFiles()) {
         entry.sourceIndex = entry.index;
         const StoredFile file = DescriptorOf(entry, entry.index);
         if (firstVisit) {
@@ -395,7 +410,7 @@ void CFileGroup::TransferFiles(CMediaLibraryWrite& writer, LPCSTR folder) {
         return;
     writer.SelectFileGroup(GetName());
     GetCABFileOrFail().FireEvent(eventStartTransferFileGroup, {_variant_t(static_cast<LPCSTR>(GetName()))});
-    for (auto& [key, entry] : m_files->GetFiles())
+    for (auto& [key, entry] : StoredFiles())
         TransferFile(writer, folder, entry, plainCopy);
     m_marked = false;
 }
@@ -449,7 +464,7 @@ void CFileGroup::TransferNewFile(CMediaLibraryWrite& writer, CFileItem* item, CS
 }
 
 void CFileGroup::RestoreIndexes() {
-    for (auto& [key, entry] : m_files->GetFiles()) {
+    for (auto& [key, entry] : StoredFiles()) {
         entry.index = entry.sourceIndex;
         if (entry.item)
             entry.item->SetDescriptorIndex(entry.sourceIndex);

@@ -47,9 +47,12 @@ public:
     // nullptr: the files go into the volumes.
     void SetDataAsFilesFolder(LPCSTR folder);
 
-    // Gives an empty group its data-less placeholder first, so that every
-    // stored group owns a descriptor.
+    // The number of descriptors the group stores in this save: an empty group
+    // stores a data-less placeholder, so that every stored group owns a
+    // descriptor; a load reads it as no file.
     DWORD GetStoredFileCount();
+    // The entries the save stores: the files, or the placeholder alone.
+    CFileItems::Files& StoredFiles();
     // Style, sizes and the items' descriptors from the reopened header.
     void Refresh();
 
@@ -100,6 +103,7 @@ private:
     // A file added since the last save, from its source file.
     void TransferNewFile(CMediaLibraryWrite& writer, CFileItem* item, CString& target);
     void LoadFiles(const CRecordView& record);
+    bool IsPlaceholder(const CRecordView& descriptor);
     CString KeyOf(const CRecordView& descriptor);
     void WriteStyle(CMediaDir& builder, DWORD record);
     void ReadStyle(const CRecordView& record);
@@ -116,6 +120,8 @@ private:
 
     bool m_marked = false;
     CRef<CFileItems> m_files;
+    // An empty group's entry for the save running; none otherwise.
+    CRef<CFileItems> m_placeholder;
     ULONGLONG m_size = 0;
     ULONGLONG m_sizeInLib = 0;
     ULONGLONG m_diskSize = 0;

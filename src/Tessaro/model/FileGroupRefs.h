@@ -18,6 +18,7 @@ protected:
     ~CFileGroupRefs() override = default;
     CFileGroup* ResolveInCABFile(LPCSTR name) override;
     void CheckAccess(CFileGroup& group) override { group.CheckAccess(); }
+    CMediaDir::Referred Referred() const override { return CMediaDir::Referred::FileGroup; }
     void OnReferenced(CFileGroup& group) override { group.AddReferrer(*this); }
     void OnUnreferenced(CFileGroup& group) override { group.RemoveReferrer(*this); }
 };

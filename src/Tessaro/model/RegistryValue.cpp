@@ -63,19 +63,13 @@ const CRecordLayout<CRegistryValue>& CRegistryValue::Layout() {
     return layout;
 }
 
-void CRegistryValue::CheckStored(const CRecordView& record) {
-    const WORD type = record.Get(RegistryValueRecord::Type) & kTypeMask;
-    LPCSTR data = record.String(RegistryValueRecord::Data);
-    if (type == regNumber && !IsNumberText(data ? data : ""))
-        CRecordView::Corrupted();
-}
-
 // The value is kept without references, so that a later change of what the
 // caller passed by reference does not reach it.
 void CRegistryValue::SetData(const VARIANT& data) {
     _variant_t copy;
     vn::check(VariantCopyInd(&copy, &data));
     m_data = std::move(copy);
+    m_storedText.reset();
 }
 
 CString CRegistryValue::DataText() const {
@@ -83,7 +77,7 @@ CString CRegistryValue::DataText() const {
     if (FAILED(VariantChangeType(&text, &m_data, 0, VT_BSTR)))
         throw _Error(IDS_NO_SYSTEM_ERROR, "CRegistryValue::WriteRecord", errInvalidArgument);
     const CString narrowed = Narrowed(text.bstrVal);
-    if ((m_type & kTypeMask) == regNumber && !IsNumberText(narrowed))
+    if ((m_type & kTypeMask) == regNumber && !IsNumberText(narrowed) && narrowed != m_storedText)
         throw _Error(IDS_NO_SYSTEM_ERROR, "CRegistryValue::WriteRecord", errInvalidArgument);
     return narrowed;
 }
@@ -106,5 +100,6 @@ void CRegistryValue::WriteData(CMediaDir& builder, DWORD record) {
 // Whatever the type, the data comes back as its text.
 void CRegistryValue::ReadData(const CRecordView& record) {
     LPCSTR text = record.String(RegistryValueRecord::Data);
-    m_data = _variant_t(text ? text : "");
+    m_storedText = text ? text : "";
+    m_data = _variant_t(static_cast<LPCSTR>(*m_storedText));
 }

@@ -4,6 +4,8 @@
 
 #include "CABFileItem.h"
 
+#include <optional>
+
 // Type library enumeration RegistryValueTypes.
 enum RegistryValueTypes : int32_t {
     regString = 1,
@@ -22,9 +24,9 @@ public:
 
     static const CRecordLayout<CRegistryValue>& Layout();
 
-    // errCABCorrupted unless the stored data text has the form of the stored
-    // type: a number's text is a 32-bit number.
-    static void CheckStored(const CRecordView& record);
+    // errCABCorrupted when the stored data text runs outside its block. The
+    // text itself is kept whatever the type: a number's text may be no number.
+    static void CheckStored(const CRecordView& record) { record.String(RegistryValueRecord::Data); }
 
 protected:
     ~CRegistryValue() override = default;
@@ -34,7 +36,8 @@ private:
     void SetData(const VARIANT& data);
     // The data as 8-bit text: empty when it holds a character the code page
     // lacks; an error for data without a text form, or a number type whose
-    // text is no 32-bit number.
+    // text is no 32-bit number, unless that is the text the value was loaded
+    // with: a stored text is written back as it was.
     CString DataText() const;
 
     void WriteType(CMediaDir& builder, DWORD record);
@@ -45,5 +48,7 @@ private:
     // A new value is a text.
     int32_t m_type = regString;
     _variant_t m_data;
+    // The data text of the record the value was loaded from, until the data changes.
+    std::optional<CString> m_storedText;
     bool m_uninstallable = true;
 };

@@ -29,4 +29,10 @@ const CRecordLayout<CSetupType>& CSetupType::Layout() {
     return layout;
 }
 
+void CSetupType::LeaveCABFile() {
+    m_components->RemoveAll();
+    m_components->ForgetCABFile();
+    ForgetCABFile();
+}
+
 IDispatch* CSetupType::GetComponentsDispatch() { return m_components->GetIDispatch(TRUE); }

@@ -11,6 +11,9 @@ public:
     explicit CSetupType(CCABFileObject& creator);
 
     CComponentRefs& GetComponents() { return *m_components; }
+    // Lets go of the components it installs; a client that still holds it
+    // can make it install none of the cabinet's.
+    void LeaveCABFile();
 
     static const CRecordLayout<CSetupType>& Layout();
 

@@ -10,6 +10,12 @@ class CSetupTypes : public CCABFileCollectionImpl<CSetupType, CollectionPolicy{T
 public:
     using CCABFileCollectionImpl::CCABFileCollectionImpl;
 
+    // The setup type leaves the cabinet with the references it holds.
+    bool CanRemove(CSetupType& setupType) override {
+        setupType.LeaveCABFile();
+        return true;
+    }
+
 protected:
     ~CSetupTypes() override = default;
 };

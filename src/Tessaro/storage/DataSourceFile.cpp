@@ -131,8 +131,11 @@ DWORD CDataSourceFile::GetBlockSize() {
     return static_cast<DWORD>(std::min<ULONGLONG>(m_windowOffset + m_windowSize - m_regionStart, m_bytesLeft));
 }
 
+// A region with no byte left has no window to point into.
 BYTE* CDataSourceFile::GetBlock() {
     MapWindow();
+    if (m_windowSize == 0)
+        return nullptr;
     return m_window.data() + (m_regionStart - m_windowOffset);
 }
 

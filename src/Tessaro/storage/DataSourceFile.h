@@ -31,6 +31,7 @@ public:
     void ReadAt(ULONGLONG offset, BYTE* buffer, DWORD count) const;
 
     DWORD GetBlockSize();
+    // The region's next byte in the window; nullptr when the region has none left.
     BYTE* GetBlock();
     void NextBlock();
 

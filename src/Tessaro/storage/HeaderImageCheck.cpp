@@ -87,14 +87,12 @@ void CHeaderImageCheck::StringTable(const CRecordView& record, RefField table, D
         entries.String(TableEntry(i));
 }
 
-void CHeaderImageCheck::NameTable(const CRecordView& record, RefField table, DWORD count, Part part,
-                                  const Names& names) {
+void CHeaderImageCheck::NameTable(const CRecordView& record, RefField table, DWORD count, Part part) {
     const CRecordView entries = record.Table(table, count, kTableEntrySize);
     if (!FirstWalk(part, entries, count))
         return;
     for (DWORD i = 0; i < count; ++i) {
-        LPCSTR name = entries.String(TableEntry(i));
-        if (name == nullptr || names.find(name) == names.end())
+        if (entries.String(TableEntry(i)) == nullptr)
             CRecordView::Corrupted();
     }
 }
@@ -131,13 +129,12 @@ void CHeaderImageCheck::FileGroups() {
                         FileGroupRecord::Languages, FileGroupRecord::CompressionEngine, FileGroupRecord::HTTP,
                         FileGroupRecord::FTP, FileGroupRecord::Misc, FileGroupRecord::DestFolder});
         m_fileGroups.push_back(group);
-        m_fileGroupNames[group.String(FileGroupRecord::Name) ? group.String(FileGroupRecord::Name) : ""];
     }
 }
 
-// The names of the chain, which every reference to a component must name;
-// then the records of the chain, and any record that only the name table
-// reaches, so that every component record a loader can be given is checked.
+// The records of the chain, each with a name, and any record that only the
+// name table reaches, so that every component record a loader can be given
+// is checked.
 void CHeaderImageCheck::Components() {
     std::vector<CRecordView> chain;
     DWORD at = m_descriptor.Get(CABDescriptor::FirstComponent);
@@ -147,7 +144,6 @@ void CHeaderImageCheck::Components() {
         LPCSTR name = record.String(ComponentRecord::FullName);
         if (name == nullptr)
             CRecordView::Corrupted();
-        m_componentNames[name];
         chain.push_back(record);
         at = record.Get(ComponentRecord::Next);
         guard.Step(at);
@@ -172,10 +168,8 @@ void CHeaderImageCheck::Component(const CRecordView& record) {
         record.Record(ComponentRecord::Password, CABHeader::DigestSize);
     else
         record.String(ComponentRecord::Password);
-    NameTable(record, ComponentRecord::FileGroups, record.Get(ComponentRecord::FileGroupCount), Part::FileGroupNames,
-              m_fileGroupNames);
-    NameTable(record, ComponentRecord::Required, record.Get(ComponentRecord::RequiredCount), Part::ComponentNames,
-              m_componentNames);
+    NameTable(record, ComponentRecord::FileGroups, record.Get(ComponentRecord::FileGroupCount), Part::FileGroupNames);
+    NameTable(record, ComponentRecord::Required, record.Get(ComponentRecord::RequiredCount), Part::ComponentNames);
     StringTable(record, ComponentRecord::SubComponents, record.Get(ComponentRecord::SubComponentCount));
     RecordTable(record, ComponentRecord::Properties, record.Get(ComponentRecord::PropertyCount), PropertyRecord::Size,
                 Part::Property, [](const CRecordView& property) {
@@ -185,9 +179,9 @@ void CHeaderImageCheck::Component(const CRecordView& record) {
 }
 
 // The tree the loader builds from the top-level records of the chain: every
-// sub-component entry names a record of the name table, no record is reached
-// twice (a loop, or a sub-tree shared), and no branch is deeper than
-// kMaxComponentDepth.
+// sub-component entry is a name (one that no record answers is a
+// sub-component without a record of its own), no record is reached twice (a
+// loop, or a sub-tree shared), and no branch is deeper than kMaxComponentDepth.
 void CHeaderImageCheck::ComponentTree() {
     const CRecordView names = m_descriptor.RecordAt(CABDescriptor::ComponentHash.at, kHashTableSize);
     std::vector<std::pair<CRecordView, DWORD>> pending;
@@ -208,11 +202,12 @@ void CHeaderImageCheck::ComponentTree() {
         const CRecordView entries = record.Table(ComponentRecord::SubComponents, count, kTableEntrySize);
         Spend(count);
         for (DWORD i = 0; i < count; ++i) {
-            const CRecordView child =
-                m_descriptor.RecordAt(HashFindNoCase(names, entries.String(TableEntry(i))), ComponentRecord::Size);
-            if (child.IsNone())
+            LPCSTR entry = entries.String(TableEntry(i));
+            if (entry == nullptr)
                 CRecordView::Corrupted();
-            pending.emplace_back(child, depth + 1);
+            const CRecordView child = m_descriptor.RecordAt(HashFindNoCase(names, entry), ComponentRecord::Size);
+            if (!child.IsNone())
+                pending.emplace_back(child, depth + 1);
         }
     }
 }
@@ -225,8 +220,7 @@ void CHeaderImageCheck::SetupTypes() {
                         CRecordView::Corrupted();
                     Strings(setupType, {SetupTypeRecord::Description, SetupTypeRecord::DisplayName});
                     NameTable(setupType, SetupTypeRecord::Components,
-                              setupType.Get(SetupTypeRecord::ComponentCount), Part::ComponentNames,
-                              m_componentNames);
+                              setupType.Get(SetupTypeRecord::ComponentCount), Part::ComponentNames);
                 });
 }
 

@@ -13,7 +13,6 @@
 #pragma once
 
 #include "storage/RecordView.h"
-#include "IndexedMap.h"
 
 #include <initializer_list>
 #include <set>
@@ -33,7 +32,6 @@ private:
         StringTable, Component, Property, SetupType, ShellFolder, Shortcut, RegistrySet, RegistryKey, RegistryValue,
         ComponentNames, FileGroupNames
     };
-    using Names = CIndexedMap<BYTE>;
 
     CHeaderImageCheck(const CRecordView& descriptor, const CRecordView& fileTable, DWORD formatVersion,
                       DWORD engineVersionNumber);
@@ -64,8 +62,9 @@ private:
     static void Strings(const CRecordView& record, std::initializer_list<RefField> fields);
     // A table of count string offsets, each 0 or a string.
     void StringTable(const CRecordView& record, RefField table, DWORD count);
-    // A table of count references by name, each a name of names.
-    void NameTable(const CRecordView& record, RefField table, DWORD count, Part part, const Names& names);
+    // A table of count references by name, each a string. A name that no
+    // record holds, as other writers leave them, is the loader's to pass over.
+    void NameTable(const CRecordView& record, RefField table, DWORD count, Part part);
     // A table of count record offsets, each a record of size bytes given to check.
     template <class Check>
     void RecordTable(const CRecordView& owner, RefField table, DWORD count, DWORD size, Part part, Check check);
@@ -84,8 +83,6 @@ private:
     CRecordView m_fileDescriptors;
     DWORD m_fileCount = 0;
     std::vector<CRecordView> m_fileGroups;
-    Names m_fileGroupNames;
-    Names m_componentNames;
     // Ordered, so that chosen offsets cannot crowd a hash bucket.
     std::set<std::tuple<Part, DWORD, DWORD>> m_visited;
     ULONGLONG m_workLeft;

@@ -38,6 +38,8 @@ void CMediaDir::BeginLayoutPass(BYTE* image, DWORD size) {
     m_imageSize = size;
     m_arena = HEAD_SIZE;
     m_fileGroups.clear();
+    m_components.clear();
+    m_references.clear();
     m_strings.ClearStrings();
     FreeHashTables();
     m_counting = false;
@@ -99,7 +101,19 @@ void CMediaDir::AddComponent(LPCSTR name, DWORD record) {
     else
         Set(0, CABDescriptor::FirstComponent, record);
     m_lastComponent = record;
+    m_components.insert(name ? name : "");
     AddToHashTable(COMPONENT_TABLE, name, record);
+}
+
+void CMediaDir::AddReference(Referred kind, LPCSTR name) { m_references.emplace_back(kind, name ? name : ""); }
+
+void CMediaDir::CheckReferences() const {
+    for (const auto& [kind, name] : m_references) {
+        const bool held = kind == Referred::Component ? m_components.count(name) != 0
+                                                      : FindFileGroup(name.c_str()) != 0;
+        if (!held)
+            throw _Error(IDS_NO_SYSTEM_ERROR, name.c_str(), errInvalidArgument);
+    }
 }
 
 void CMediaDir::AddFileGroup(LPCSTR name, DWORD record) {
@@ -185,6 +199,7 @@ LPCSTR CMediaDir::CurrentFileGroupName() {
 }
 
 void CMediaDir::Finish(LPCSTR productName) {
+    CheckReferences();
     Set(0, CABDescriptor::ProductName, AddString(productName));
     StoreHashTable(FILE_GROUP_TABLE);
     StoreHashTable(COMPONENT_TABLE);

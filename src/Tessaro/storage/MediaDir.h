@@ -17,6 +17,8 @@
 #include <algorithm>
 #include <array>
 #include <map>
+#include <set>
+#include <string>
 #include <type_traits>
 #include <vector>
 
@@ -83,14 +85,21 @@ public:
     void AddToHashTable(DWORD table, LPCSTR name, DWORD record);
     void StoreHashTable(DWORD table);
 
+    // A name a written table refers to: by the end of the pass a record of
+    // that kind must carry it, else Finish refuses the pass (errInvalidArgument,
+    // the name as its source) rather than let a header name what it lacks.
+    enum class Referred { Component, FileGroup };
+    void AddReference(Referred kind, LPCSTR name);
+
     DWORD GetLastComponent() const { return m_lastComponent; }
     DWORD FindFileGroup(LPCSTR name) const;
     void BeginFileGroup(LPCSTR name);
     LPCSTR GetFirstFileGroup();
     LPCSTR GetNextFileGroup();
 
-    // Stores the product name and the two name tables of the head, places
-    // pool 1 and stores the descriptor size. Ends either pass.
+    // Checks the references, stores the product name and the two name tables
+    // of the head, places pool 1 and stores the descriptor size. Ends either
+    // pass.
     void Finish(LPCSTR productName);
 
     // The file-table block: layout pass only, after Finish.
@@ -122,6 +131,7 @@ private:
     void AppendEntry(DWORD table, DWORD& added, DWORD capacity, LPCSTR text);
     DWORD AddFileName(LPCSTR text);
     void FreeHashTables();
+    void CheckReferences() const;
 
     DWORD m_lastComponent = 0;
     DWORD m_currentFileGroup = 0;
@@ -145,6 +155,8 @@ private:
     DWORD m_sourcePathTable = 0;
     DWORD m_arena = CABDescriptor::Size;
     CIndexedMap<DWORD> m_fileGroups;
+    std::set<std::string, CaseBlindLess> m_components;
+    std::vector<std::pair<Referred, std::string>> m_references;
     size_t m_fileGroupWalk = 0;
     std::map<DWORD, HashTable> m_hashTables;
     RecordContext m_context;

@@ -20,7 +20,7 @@ public:
     // The bytes at GetBlock, available without further work.
     virtual DWORD GetBlockSize() = 0;
     // The next unread byte, in a buffer of the source's own that the caller
-    // may change in place.
+    // may change in place; nullptr when no byte is available.
     virtual BYTE* GetBlock() = 0;
     virtual void NextBlock() = 0;
     virtual void NextVolume() = 0;

@@ -142,9 +142,15 @@ TEST_F(CABFileCollectionImplTest, ReferencesStoreNamesAndResolveOnLoad) {
     auto refs = CRef<CTestItemRefs>::Adopt(new CTestItemRefs(Item("Alpha"), *items));
     for (const char* name : {"Gamma", "Alpha", "Beta"})
         ComMethod(refs.Get(), 1, _variant_t(items->Find(name)->GetIDispatch(FALSE)));
-    const CRecordView descriptor = Build([&](CMediaDir& builder) {
-        builder.Set(0, CABDescriptor::RegistrySets, refs->WriteTable(builder));
-    });
+    // The header holds records of the names given.
+    const auto buildHolding = [&](std::initializer_list<LPCSTR> held) {
+        return Build([&](CMediaDir& builder) {
+            for (LPCSTR name : held)
+                builder.AddFileGroup(name, builder.AllocFileGroups(1));
+            builder.Set(0, CABDescriptor::RegistrySets, refs->WriteTable(builder));
+        });
+    };
+    const CRecordView descriptor = buildHolding({"Alpha", "Beta", "Gamma"});
     const CRecordView names = descriptor.Table(CABDescriptor::RegistrySets, 3, kTableEntrySize);
     EXPECT_STREQ(names.String(TableEntry(0)), "Gamma");
 
@@ -153,11 +159,21 @@ TEST_F(CABFileCollectionImplTest, ReferencesStoreNamesAndResolveOnLoad) {
     EXPECT_EQ(Names(*loaded), (std::vector<CString>{"Gamma", "Alpha", "Beta"}));
     EXPECT_EQ(loaded->Find("Gamma"), items->Find("Gamma"));
 
-    // A stored reference to nothing the cabinet holds is a damaged cabinet.
+    // A header is never written naming what it holds no record of.
+    try {
+        buildHolding({"Beta", "Gamma"});
+        ADD_FAILURE() << "written";
+    } catch (const _Error& refused) {
+        EXPECT_EQ(refused.Number, errInvalidArgument);
+        EXPECT_EQ(refused.Source, "Alpha");
+    }
+
+    // A stored reference to nothing the cabinet holds, as other writers leave
+    // them, is passed over.
     Call(items.Get(), u"Remove", "Alpha");
     auto dangling = CRef<CTestItemRefs>::Adopt(new CTestItemRefs(Item("Beta"), *items));
-    EXPECT_EQ(ErrorNumberOf([&] { dangling->LoadTable(descriptor, CABDescriptor::RegistrySets, 3); }),
-              errCABCorrupted);
+    dangling->LoadTable(descriptor, CABDescriptor::RegistrySets, 3);
+    EXPECT_EQ(Names(*dangling), (std::vector<CString>{"Gamma", "Beta"}));
 }
 
 TEST_F(CABFileCollectionImplTest, ARecordWhoseNameIsPresentIsSkipped) {

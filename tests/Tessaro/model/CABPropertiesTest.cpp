@@ -4,6 +4,7 @@
 #include "PersistentTestObject.h"
 #include "SafeArray.h"
 #include "StreamBytes.h"
+#include "VariantVector.h"
 #include "model/CABProperties.h"
 #include "model/ComVariantEx.h"
 
@@ -234,34 +235,51 @@ TEST_F(CABPropertiesTest, AValueStreamThatDoesNotReadBackIsACorruptCabinet) {
 }
 
 // The record's 16-bit length holds streams of up to 65535 bytes; a value
-// that does not fit, or cannot be written at all, fails the save and keeps
-// its value.
+// that does not fit, or cannot be written at all, fails the save with
+// errInvalidArgument naming the property, and keeps its value.
 TEST_F(CABPropertiesTest, ValuesThatCannotBeStoredFailTheSave) {
     // Type, length, the text and its zero: 8 bytes plus two per character.
     const std::string fits((65534 - 8) / 2, 'x');
     AddWithValue("Fits", fits.c_str());
     EXPECT_EQ(65534, RecordAt(ComponentOf(ViewOf(Save(*properties))), 0).Get(PropertyRecord::ValueLength));
 
-    const std::string tooLong(fits.size() + 1, 'x');
-    ComPut(Object(Get(properties.Get(), u"Item", "Fits")), DISPID_VALUE, tooLong.c_str());
-    try {
-        Save(*properties);
-        FAIL() << "a value longer than its length field was stored";
-    } catch (const _Error& error) {
-        EXPECT_EQ(errInvalidArgument, error.Number);
-        EXPECT_EQ(error.Source, "");
+    UnpersistableTestObject unpersistable;
+    VARIANT object{};
+    object.vt = VT_UNKNOWN;
+    object.punkVal = &unpersistable;
+    VARIANT null{};
+    null.vt = VT_NULL;
+    const _variant_t refused[] = {
+        _variant_t(std::string(fits.size() + 1, 'x').c_str()),
+        Vector(VT_UI1, 0, {BYTE(1)}),
+        _variant_t(object),
+        Vector(VT_VARIANT, 0, {_variant_t(null)}),
+    };
+    for (const _variant_t& value : refused) {
+        ComPut(Object(Get(properties.Get(), u"Item", "Fits")), DISPID_VALUE, value);
+        try {
+            Save(*properties);
+            ADD_FAILURE() << "stored a value of type " << value.vt;
+        } catch (const _Error& error) {
+            EXPECT_EQ(errInvalidArgument, error.Number) << value.vt;
+            EXPECT_EQ(error.Source, "Fits");
+        }
+        EXPECT_EQ(value.vt, properties->Find("Fits")->GetValue().vt);
     }
-    EXPECT_EQ(_variant_t(tooLong.c_str()), properties->Find("Fits")->GetValue());
+}
 
-    Call(properties.Get(), u"Remove", LONG(1));
+// Null is stored as its type alone, the record other writers leave for it,
+// and reads back as null; an empty value as its empty text.
+TEST_F(CABPropertiesTest, NullAndEmptyAreStored) {
     VARIANT null{};
     null.vt = VT_NULL;
     AddWithValue("Null", null);
-    try {
-        Save(*properties);
-        FAIL() << "a value without a stored form was stored";
-    } catch (const vn::com_exception& error) {
-        EXPECT_EQ(DISP_E_TYPEMISMATCH, error.Error());
-    }
-    EXPECT_EQ(VT_NULL, properties->Find("Null")->GetValue().vt);
+    Add("Empty");
+    const std::vector<BYTE> image = Save(*properties);
+    const CRecordView component = ComponentOf(ViewOf(image));
+    EXPECT_EQ(2, RecordAt(component, 0).Get(PropertyRecord::ValueLength));
+    EXPECT_EQ(8, RecordAt(component, 1).Get(PropertyRecord::ValueLength));
+    CRef<CCABProperties> loaded = Load(image);
+    EXPECT_EQ(VT_NULL, ValueOf(*loaded, "Null").vt);
+    EXPECT_EQ(VT_EMPTY, ValueOf(*loaded, "Empty").vt);
 }

@@ -220,14 +220,7 @@ TEST(VariantStreamArrays, TwoDimensionsAreRefusedWithInvalidArgument) {
 
 // What cannot be written fails after its two type bytes.
 TEST(VariantStreamWrite, FailsAfterTheTypeForWhatHasNoStoredForm) {
-    struct NoPersistence final : IUnknown {
-        HRESULT QueryInterface(REFIID iid, void** object) override {
-            *object = iid == IID_IUnknown ? this : nullptr;
-            return *object ? S_OK : E_NOINTERFACE;
-        }
-        ULONG AddRef() override { return 1; }
-        ULONG Release() override { return 1; }
-    } unpersistable;
+    UnpersistableTestObject unpersistable;
 
     struct Case {
         _variant_t value;
@@ -236,13 +229,29 @@ TEST(VariantStreamWrite, FailsAfterTheTypeForWhatHasNoStoredForm) {
     } cases[] = {
         {Vector(VT_UI1, 0, {BYTE(1)}), E_FAIL, "11 20"},
         {Object(VT_UNKNOWN, &unpersistable), E_NOINTERFACE, "0D 00"},
-        {Object(VT_NULL, nullptr), DISP_E_TYPEMISMATCH, "01 00"},
+        {Vector(VT_VARIANT, 0, {_variant_t(LONG(1)), Object(VT_NULL, nullptr)}), DISP_E_TYPEMISMATCH,
+         "0C 20 00 00 00 00 01 00 00 00 03 00 01 00 00 00 01 00"},
     };
     for (const Case& each : cases) {
         Written written = Write(each.value);
         EXPECT_EQ(each.result, written.result);
         EXPECT_EQ(Hex(each.hex), written.bytes);
     }
+}
+
+// A null value has no text: its record is its type alone, and a type of
+// VT_NULL that ends the stream reads as null. Followed by more, it is a
+// record of text like any other.
+TEST(VariantStreamNull, IsItsTypeAlone) {
+    const Written written = Write(Object(VT_NULL, nullptr));
+    EXPECT_EQ(S_OK, written.result);
+    EXPECT_EQ(Hex("01 00"), written.bytes);
+    const Read null = ReadBytes(written.bytes);
+    EXPECT_EQ(S_OK, null.result);
+    EXPECT_EQ(VT_NULL, null.value.vt);
+    const Read text = ReadBytes(Hex("01 00 04 00 00 00 61 00 00 00"));
+    EXPECT_EQ(S_OK, text.result);
+    EXPECT_EQ(_variant_t("a"), text.value);
 }
 
 class VariantStreamObjects : public testing::Test {

@@ -247,8 +247,9 @@ TEST_F(ComponentTest, AddOfAnExistingNameAnswersThatComponent) {
     EXPECT_EQ(Text(ComGet(help, idDescription)), "kept");
 }
 
-// Removing a component takes it out of every reference collection and out of
-// the names, but only its own entry; a new one of the name starts empty.
+// Removing a component takes it and its sub-components out of every
+// reference collection and out of the names, though this test still holds
+// them, and only their own entries; a new one of the name starts empty.
 TEST_F(ComponentTest, RemovedComponentsLeaveTheirReferences) {
     IDispatch* help = Add(Top(), "Help");
     Add(Subs(help), "Index");
@@ -259,7 +260,8 @@ TEST_F(ComponentTest, RemovedComponentsLeaveTheirReferences) {
     EXPECT_EQ(Count(Required(main)), 0);
     EXPECT_EQ(Keys(Top()), std::vector<CString>{"Main"});
     EXPECT_FALSE(cabinet->GetComponentNames().Contains("Help"));
-    EXPECT_TRUE(cabinet->GetComponentNames().Contains("Help\\Index")) << "still held by this test";
+    EXPECT_FALSE(cabinet->GetComponentNames().Contains("Help\\Index"));
+    EXPECT_TRUE(cabinet->GetComponentNames().Contains("Main"));
     IDispatch* again = Add(Top(), "Help");
     EXPECT_NE(again, help);
     EXPECT_EQ(Text(ComGet(again, idDescription)), "");

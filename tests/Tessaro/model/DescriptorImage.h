@@ -20,6 +20,14 @@ inline std::vector<BYTE> BuildDescriptorImage(const std::function<void(CMediaDir
     return image;
 }
 
+// A record for each of the cabinet's file groups, behind the records written
+// before: a table that refers to the groups then refers to records the image holds.
+template <class FileGroups>
+void HoldFileGroups(CMediaDir& builder, const FileGroups& groups) {
+    for (const auto& entry : groups.GetItems())
+        builder.AddFileGroup(entry.first.c_str(), builder.AllocFileGroups(1));
+}
+
 inline CRecordView ViewOf(std::vector<BYTE> image) {
     return CRecordView(std::make_shared<const std::vector<BYTE>>(std::move(image)));
 }

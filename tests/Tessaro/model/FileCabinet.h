@@ -114,8 +114,9 @@ protected:
             dir.BeginFileGroup(group->GetName());
             // The entries of a loaded group get their items here.
             CFileItems& items = group->GetFiles();
-            for (size_t position = 0; position < items.GetFiles().size(); ++position) {
-                auto& [fileKey, entry] = items.GetFiles().at(position);
+            CFileItems::Files& stored = group->StoredFiles();
+            for (size_t position = 0; position < stored.size(); ++position) {
+                auto& [fileKey, entry] = stored.at(position);
                 CFileItem* item = entry.item ? entry.item.Get() : items.CreateItemObject(fileKey.c_str());
                 CMediaDir::FileDescriptorBytes descriptor = item->GetDescriptor();
                 if (edit)

@@ -78,14 +78,20 @@ TEST_F(FileGroupTest, TheRecordKeepsEveryField) {
     EXPECT_EQ(ComGet(stored, idSize), I4(3));
 }
 
-TEST_F(FileGroupTest, AnEmptyGroupIsStoredWithOneEntryWithoutData) {
-    AddGroup("Empty");
-    const CRef<CCABFile> loaded = SaveAndLoad();
-    IDispatch* files = Files(Group(*loaded, "Empty"));
-    ASSERT_EQ(ComGet(files, 1), I4(1));
-    IDispatch* placeholder = Keep(ComGet(files, 5, I4(1)));
-    EXPECT_EQ(Text(ComGet(placeholder, 0)), "\\");
-    EXPECT_EQ(Text(ComGet(Keep(ComGet(placeholder, 1006)), 0)), "");
+// The group owns one descriptor, without data, in the root folder; it is
+// no file, and the group reads back empty, as it was before the save.
+TEST_F(FileGroupTest, AnEmptyGroupIsStoredWithOneEntryWithoutDataAndReadsEmpty) {
+    IDispatch* empty = AddGroup("Empty");
+    const std::string path = SaveHeader(*cabinet, "media");
+    EXPECT_EQ(ComGet(Files(empty), 1), I4(0));
+    CMediaLibraryRead reader;
+    reader.Open(path.c_str(), "");
+    const CRecordView record = reader.FindFileGroup("Empty");
+    ASSERT_EQ(record.Get(FileGroupRecord::FirstFile), record.Get(FileGroupRecord::LastFile));
+    const CRecordView descriptor = reader.GetFileDescriptor(static_cast<LONG>(record.Get(FileGroupRecord::FirstFile)));
+    EXPECT_TRUE(descriptor.Get(FileDescriptor::Flags) & FileDescriptor::NoData);
+    const CRef<CCABFile> loaded = Load(path);
+    EXPECT_EQ(ComGet(Files(Group(*loaded, "Empty")), 1), I4(0));
 }
 
 TEST_F(FileGroupTest, AKeyMetTwiceKeepsTheLaterDescriptor) {

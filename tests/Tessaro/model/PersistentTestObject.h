@@ -87,3 +87,13 @@ public:
     }
     HRESULT LockServer(BOOL) override { return S_OK; }
 };
+
+// An object that cannot save itself: it answers no persistence interface.
+struct UnpersistableTestObject final : IUnknown {
+    HRESULT QueryInterface(REFIID iid, void** object) override {
+        *object = iid == IID_IUnknown ? this : nullptr;
+        return *object ? S_OK : E_NOINTERFACE;
+    }
+    ULONG AddRef() override { return 1; }
+    ULONG Release() override { return 1; }
+};

@@ -50,8 +50,10 @@ protected:
     }
 
     static std::vector<BYTE> Save(CRegistrySets& collection) {
-        return BuildDescriptorImage(
-            [&](CMediaDir& builder) { builder.Set(0, CABDescriptor::RegistrySets, collection.WriteTable(builder)); });
+        return BuildDescriptorImage([&](CMediaDir& builder) {
+            builder.Set(0, CABDescriptor::RegistrySets, collection.WriteTable(builder));
+            HoldFileGroups(builder, collection.GetCABFileOrFail().GetFileGroups());
+        });
     }
     CRef<CRegistrySets> Load(const std::vector<BYTE>& image, DWORD formatVersion = ver95) {
         CRef<CRegistrySets> loaded = NewSets();
@@ -259,9 +261,31 @@ TEST_F(RegistrySetsTest, RecordsOfNamesAlreadyLoadedAreSkipped) {
     ASSERT_EQ(I4(1), ComGet(loadedKeys, idCount));
     EXPECT_EQ(_variant_t("one"), ComGet(ItemOf(loadedKeys, "First"), idDefault));
     EXPECT_EQ(I4(1), ComGet(Child(ItemOf(loaded.Get(), "Settings"), idSetFileGroups), idCount));
-    // A reference to a group the cabinet no longer has is a damaged cabinet.
+    // A reference to a group the cabinet does not have is passed over.
     cabinet->GetFileGroups().Remove(_variant_t("Help"));
-    EXPECT_EQ(errCABCorrupted, ErrorOf([&] { Load(image); }));
+    loaded = Load(image);
+    EXPECT_EQ(I4(0), ComGet(Child(ItemOf(loaded.Get(), "Settings"), idSetFileGroups), idCount));
+}
+
+// A number keeps whatever text its record holds, other writers' texts that
+// are no 32-bit number included, and is written back with it; only data a
+// client gives must be a number.
+TEST_F(RegistrySetsTest, NumbersKeepWhateverTextIsStored) {
+    IDispatch* key = AddTo(Child(AddTo(sets.Get(), "Settings"), idHKCRKeys), "Key");
+    AddValue(key, "Words", "12 apples", regString);
+    AddValue(key, "Wide", "4294967296", regString);
+    std::vector<BYTE> image = Save(*sets);
+    const CRecordView values = FirstKey(image, 0).Table(RegistryKeyRecord::Values, 2, kTableEntrySize);
+    for (DWORD v = 0; v < 2; ++v)
+        StoreLE<WORD>(&image.at(values.Get(TableEntry(v)) + RegistryValueRecord::Type.at), regNumber);
+
+    CRef<CRegistrySets> loaded = Load(image);
+    IDispatch* loadedValues = Child(ItemOf(Child(ItemOf(loaded.Get(), "Settings"), idHKCRKeys), "Key"), idValues);
+    EXPECT_EQ(_variant_t("12 apples"), ComGet(ItemOf(loadedValues, "Words"), idData));
+    EXPECT_EQ(_variant_t("4294967296"), ComGet(ItemOf(loadedValues, "Wide"), idData));
+    EXPECT_EQ(image, Save(*loaded));
+    ComPut(ItemOf(loadedValues, "Words"), idData, "13 apples");
+    EXPECT_EQ(errInvalidArgument, ErrorOf([&] { Save(*loaded); }));
 }
 
 struct SaveRefusal {
@@ -417,11 +441,6 @@ INSTANTIATE_TEST_SUITE_P(
                         image.back() = 'x';
                         Put32(image, LoadLE<DWORD>(&image[ToolValues(image)]) + RegistryValueRecord::Data.at,
                               static_cast<DWORD>(image.size() - 1));
-                    }},
-        HostileSets{"a number whose data is no number",
-                    [](std::vector<BYTE>& image) {
-                        const DWORD path = LoadLE<DWORD>(&image[ToolValues(image)]);
-                        Put16(image, path + RegistryValueRecord::Type.at, regNumber);
                     }},
         HostileSets{"a file group table shared by two sets",
                     [](std::vector<BYTE>& image) {

@@ -141,6 +141,20 @@ TEST_F(SetupTreeLoadTest, AFolderChainAsDeepAsARealTreeLoads) {
     }
 }
 
+// A number's text is kept as other writers stored it, whether or not it is a
+// 32-bit number.
+TEST_F(SetupTreeLoadTest, ANumberKeepsTheTextStored) {
+    for (LPCSTR text : {"12 apples", "4294967296"}) {
+        CRef<CCABFile> cabinet = Load([&](CMediaDir& dir, const cabinet_image::Layout& at) {
+            const DWORD value = NamedValue(dir, "Count", text, regNumber);
+            OneKey(dir, at, KeyWithValues(dir, "K", 1, cabinet_image::SharedEntries(dir, 1, value)));
+        });
+        CRegistryValue* value = cabinet->GetRegistrySets().Find("Settings")->GetKeys(2).Find("K")->GetValues().Find("Count");
+        ASSERT_NE(nullptr, value);
+        EXPECT_EQ(_variant_t(text), Get(value->GetIDispatch(FALSE), u"Data"));
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Headers, SetupTreeHostileTest,
     ::testing::Values(
@@ -161,16 +175,6 @@ INSTANTIATE_TEST_SUITE_P(
                         dir.Set(keys, TableEntry(1), KeyWithValues(dir, "B", 1, values));
                         dir.Set(at.registrySet, RegistrySetRecord::KeyCount[1], 2);
                         dir.Set(at.registrySet, RegistrySetRecord::Keys[1], keys);
-                    }},
-        HostileTree{"a number whose data is no number",
-                    [](CMediaDir& dir, const cabinet_image::Layout& at) {
-                        const DWORD value = NamedValue(dir, "Count", "12 apples", regNumber);
-                        OneKey(dir, at, KeyWithValues(dir, "K", 1, cabinet_image::SharedEntries(dir, 1, value)));
-                    }},
-        HostileTree{"a number past 32 bits",
-                    [](CMediaDir& dir, const cabinet_image::Layout& at) {
-                        const DWORD value = NamedValue(dir, "Count", "4294967296", regNumber);
-                        OneKey(dir, at, KeyWithValues(dir, "K", 1, cabinet_image::SharedEntries(dir, 1, value)));
                     }},
         HostileTree{"a set's file group reference that names nothing",
                     [](CMediaDir& dir, const cabinet_image::Layout& at) {

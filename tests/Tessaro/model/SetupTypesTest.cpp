@@ -91,9 +91,10 @@ TEST_F(SetupTypesTest, SetupTypesComeBackInOrderWithTheirComponents) {
               Object(ComGet(loaded->GetComponents().GetIDispatch(FALSE), DISPID_VALUE, "Main\\Docs")));
     EXPECT_EQ(Count(Components(Keep(ComGet(Types(*loaded), DISPID_VALUE, "Custom")))), 0);
 
-    // A component removed from the tree leaves the setup types.
+    // A component removed from the tree leaves the setup types, and so do
+    // its sub-components.
     ComMethod(loaded->GetComponents().GetIDispatch(FALSE), idRemove, "Main");
-    EXPECT_EQ(Names(Components(stored), 15), std::vector<CString>{"Main\\Docs"});
+    EXPECT_EQ(Count(Components(stored)), 0);
     EXPECT_EQ(Count(Components(Keep(ComGet(Types(*loaded), DISPID_VALUE, "Compact")))), 0);
 }
 

@@ -79,6 +79,7 @@ protected:
     static std::vector<BYTE> Save(CCABFile& of) {
         return BuildDescriptorImage([&](CMediaDir& builder) {
             builder.Set(0, CABDescriptor::ShellFolders, of.GetShellFolders().WritePredefined(builder));
+            HoldFileGroups(builder, of.GetFileGroups());
         });
     }
     CRef<CCABFile> Load(const std::vector<BYTE>& image) {

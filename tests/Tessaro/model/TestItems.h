@@ -96,6 +96,8 @@ protected:
         CTestItems* source = m_source.Get();
         return source != nullptr ? source->Find(name) : nullptr;
     }
+    // Stored as file group names: a header that holds them has groups of those names.
+    CMediaDir::Referred Referred() const override { return CMediaDir::Referred::FileGroup; }
 
 private:
     CWeakRef<CTestItems> m_source;

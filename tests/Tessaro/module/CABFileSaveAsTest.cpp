@@ -4,6 +4,8 @@
 // both from the saved object and from a fresh open, and compared.
 #include "SaveClient.h"
 
+#include "storage/CabinetFormat.h"
+
 #include <algorithm>
 #include <set>
 
@@ -297,8 +299,24 @@ TEST_F(CABFileSaveAs, DataLessEntriesAndEmptyGroupsKeepTheirPlaceWithoutData) {
     IDispatchPtr reopened = Open("disks\\media1.hdr");
     for (IDispatch* saved : {cabinet.GetInterfacePtr(), reopened.GetInterfacePtr()}) {
         ExpectContents(saved, expected);
-        // An empty group owns a data-less placeholder entry.
-        EXPECT_EQ(ComGet(Files(saved, "Empty"), filesCount).lVal, 1);
+        // An empty group's data-less placeholder descriptor is no file.
+        EXPECT_EQ(ComGet(Files(saved, "Empty"), filesCount).lVal, 0);
+    }
+}
+
+// A group whose last file is removed is empty in the cabinet saved and in
+// every fresh open of it, however often it is saved again.
+TEST_F(CABFileSaveAs, AGroupWhoseLastFileWasRemovedReopensEmpty) {
+    IDispatchPtr cabinet = NewCabinet();
+    AddComponent(cabinet, "Main", {"Program", "Other"});
+    AddFiles(cabinet, {{"Program", {{"a.txt", "alpha"}}}, {"Other", {{"b.txt", "beta"}}}});
+    SaveAs(cabinet, "work\\media", NewLayout("disks"));
+    ComMethod(Files(cabinet, "Program"), filesRemove, "a.txt");
+    for (int save = 1; save <= 2; ++save) {
+        ComMethod(cabinet, cabSave, NewLayout("disks"));
+        const Contents expected = {{"Program", {}}, {"Other", {{"b.txt", "beta"}}}};
+        ExpectContents(cabinet, expected);
+        ExpectContents(Open("disks\\media1.hdr"), expected);
     }
 }
 
@@ -322,6 +340,30 @@ INSTANTIATE_TEST_SUITE_P(Cases, EngineURLs,
                                            EngineURLCase{"http://host/engine/", "http://host/engine/"},
                                            EngineURLCase{"\\\\server\\engine\\", "\\\\server\\engine\\"},
                                            EngineURLCase{"", "/"}));
+
+// The engine's address that a save stores last among the paths is no path of
+// the cabinet: opened and saved in place again and again, the table keeps its
+// size.
+TEST_F(CABFileSaveAs, OpenAndSaveCyclesKeepThePathCount) {
+    IDispatchPtr cabinet = NewCabinet();
+    AddComponent(cabinet, "Main", {"Program"});
+    const Contents files = {{"Program", {{"a.txt", "alpha"}, {"sub\\b.txt", "beta"}}}};
+    AddFiles(cabinet, files);
+    SaveAs(cabinet, "work\\media", NewLayout("disks"));
+    cabinet = nullptr;
+    const auto pathCount = [&] {
+        const std::string header = ReadNative(m_root / "disks" / "media1.hdr");
+        return LoadLE<WORD>(reinterpret_cast<const BYTE*>(header.data()) + CABDescriptor::FileOffset +
+                            CABDescriptor::PathCount.at);
+    };
+    const WORD saved = pathCount();
+    for (int cycle = 1; cycle <= 3; ++cycle) {
+        IDispatchPtr reopened = Open("disks\\media1.hdr");
+        ComMethod(reopened, cabSave, NewLayout("disks"));
+        EXPECT_EQ(pathCount(), saved) << "cycle " << cycle;
+    }
+    ExpectContents(Open("disks\\media1.hdr"), files);
+}
 
 // A web group's new files with Misc "BuildHttpFiles" become plain files at
 // their own place in the disk folder; with any other Misc they are web files

@@ -241,7 +241,8 @@ TEST_F(MediaLibraryReadTest, AFailedOpenKeepsThePreviousImage) {
     EXPECT_EQ(NameOf(m_reader.GetFileDescriptor(2)), "readme.txt");
 }
 
-// Every hostile header is refused with errCABCorrupted before anything uses it.
+// Every hostile header is refused with errCABCorrupted before anything uses
+// it; a foreign one opens.
 TEST_F(MediaLibraryReadTest, RefusesHostileHeaders) {
     const Image good = cabinet_image::Build();
     const cabinet_image::Layout& at = good.layout;
@@ -374,25 +375,35 @@ TEST_F(MediaLibraryReadTest, RefusesHostileHeaders) {
         {"component without a name", [&](Image& i) { i.Put32(i.Descriptor(at.docsComponent), 0); }},
         {"sub-component that is its own record", docsListing(mainSubs)},
         {"sub-component that is its ancestor", docsListing(typicalComponents)},
-        {"sub-component that names no record", docsListing(mainGroups)},
         {"sub-component entry without a name", [&](Image& i) { i.Put32(i.Descriptor(mainSubs), 0); }},
         {"sub-tree shared by two components", [](Image&) {}, {},
          [](CMediaDir& dir, const cabinet_image::Layout&) {
              cabinet_image::Component(dir, "Other", {}, {"Main\\Docs"}, false);
          }},
         {"component tree deeper than any real one", [](Image&) {}, {}, DeepTree(kMaxComponentDepth)},
-        {"required component that names nothing",
-         listUnder(at.mainComponent, ComponentRecord::Required, ComponentRecord::RequiredCount, mainGroups)},
-        {"file group reference that names nothing",
-         listUnder(at.mainComponent, ComponentRecord::FileGroups, ComponentRecord::FileGroupCount, mainSubs)},
-        {"setup-type component that names nothing",
-         [&](Image& i) { i.Put32(i.Descriptor(typical + SetupTypeRecord::Components.at), mainGroups); }},
         {"setup-type component without a name", [&](Image& i) { i.Put32(i.Descriptor(typicalComponents), 0); }},
     };
     for (const Case& c : cases) {
         Image image = cabinet_image::Build(c.options, c.more);
         c.spoil(image);
         EXPECT_EQ(OpenError(image.bytes), errCABCorrupted) << c.what;
+    }
+
+    // Names that no record answers, as other writers leave them, are no
+    // damage: they open, and the loader makes of them what the format says.
+    const Case foreign[] = {
+        {"sub-component that names no record", docsListing(mainGroups)},
+        {"required component that names nothing",
+         listUnder(at.mainComponent, ComponentRecord::Required, ComponentRecord::RequiredCount, mainGroups)},
+        {"file group reference that names nothing",
+         listUnder(at.mainComponent, ComponentRecord::FileGroups, ComponentRecord::FileGroupCount, mainSubs)},
+        {"setup-type component that names nothing",
+         [&](Image& i) { i.Put32(i.Descriptor(typical + SetupTypeRecord::Components.at), mainGroups); }},
+    };
+    for (const Case& c : foreign) {
+        Image image = cabinet_image::Build(c.options, c.more);
+        c.spoil(image);
+        EXPECT_EQ(OpenError(image.bytes), 0) << c.what;
     }
 }
 

@@ -269,6 +269,28 @@ TEST_F(StoredFileReadTest, RefusesSplitPiecesOutsideTheirVolumes) {
     }
 }
 
+// A split file whose piece in its volume holds no byte, at the volume's end:
+// no window is read, so there is no block to point into (none is handed out),
+// and reading it ends in an error, not in a read beyond the volume.
+TEST_F(StoredFileReadTest, AnEmptyPieceAtTheVolumesEndHasNoBlock) {
+    Spec spec;
+    spec.volumeData = 1500;
+    spec.groups = {{"Plain", kPlain, ""}};
+    spec.files = {{"Plain", "small.txt", Text(100, 1)}, {"Plain", "big.bin", Noise(3500, 2)}};
+    Cabinet cabinet = Make(spec);
+    StoreLE<ULONGLONG>(&cabinet.header.bytes[cabinet.header.File(1, FileDescriptor::ExpandedSize.at)], 0);
+    cabinet.volumes.resize(1);
+    Bytes& volume = cabinet.volumes[0];
+    volume.resize(616);
+    Store(volume.data(), CABHeader::LastPieceOffset, ULONGLONG{volume.size()});
+    Store(volume.data(), CABHeader::LastPieceStoredSize, ULONGLONG{0});
+    Open(cabinet, "");
+    EXPECT_EQ(m_reader.OpenFile(1), 3500u);
+    EXPECT_EQ(m_reader.GetBlockSize(), 0u);
+    EXPECT_EQ(m_reader.GetBlock(), nullptr);
+    EXPECT_NE(ExtractError(1), 0);
+}
+
 // Into a target that keeps the data compressed and scrambled with the same key
 // the stored bytes pass unchanged; into a compressed one they are unscrambled, not recompressed.
 TEST_F(StoredFileReadTest, CopiesStoredBytesIntoTargetsOfTheSameKind) {
