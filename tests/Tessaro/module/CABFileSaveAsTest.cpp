@@ -206,17 +206,13 @@ TEST_F(SavedCabinet, AnAbortLeavesTheDisksAsTheyWereAndDropsUnlistedGroupsOnly) 
     EXPECT_EQ(ReadNative(orphanNative), "orphan");
 }
 
-// A header the engine would not open again is never moved in: here a
-// required component whose parent was removed while the client still held it.
+// A header the engine would not open again is never moved in: here a branch
+// of components deeper than a load takes, which a client can build.
 TEST_F(SavedCabinet, AHeaderThatWouldNotOpenFailsTheSaveBeforeAnythingMoves) {
-    constexpr DISPID kRequiredComponents = 14;
-    const IDispatchPtr components = Dispatch(ComGet(m_cabinet, save_client::cabComponents));
-    const IDispatchPtr parent = Dispatch(ComMethod(components, save_client::collAdd, "A"));
-    const IDispatchPtr child =
-        Dispatch(ComMethod(Dispatch(ComGet(parent, save_client::compSubComponents)), save_client::collAdd, "B"));
-    const IDispatchPtr main = Dispatch(ComGet(components, save_client::collItem, "Main"));
-    ComMethod(Dispatch(ComGet(main, kRequiredComponents)), save_client::collAdd, "A\\B");
-    ComMethod(components, save_client::collRemove, "A");
+    IDispatchPtr components = Dispatch(ComGet(m_cabinet, save_client::cabComponents));
+    for (int level = 0; level <= 64; ++level)
+        components = Dispatch(ComGet(Dispatch(ComMethod(components, save_client::collAdd, "A")),
+                                     save_client::compSubComponents));
     EXPECT_NE(ErrorNumber([&] { ComMethod(m_cabinet, save_client::cabSave, NewLayout("old")); }), 0);
     ExpectOldCabinetIntact();
 }
