@@ -208,8 +208,9 @@ inline UINT GetSystemDirectory(LPSTR buffer, UINT size) { return GetSystemDirect
 // --- Replacing a file ---
 
 // Replaces the file replaced by the file replacement in one rename; the new file
-// takes the replaced file's permissions. A read-only replaced file is refused
-// with ERROR_ACCESS_DENIED; a replaced symbolic link is itself replaced, its
+// takes the replaced file's permissions, owner and group. A read-only replaced
+// file, or one whose owner or group this process cannot give the new file, is
+// refused with ERROR_ACCESS_DENIED; a replaced symbolic link is itself replaced, its
 // target left alone. Backups are not supported (ERROR_INVALID_PARAMETER); the
 // flags are not read.
 BOOL ReplaceFileA(LPCSTR replaced, LPCSTR replacement, LPCSTR backup, DWORD flags, LPVOID exclude, LPVOID reserved);
