@@ -5,6 +5,7 @@
 
 #include "platform/Errors.h"
 #include "platform/Files.h"
+#include "platform/ShellDialogs.h"
 #include "platform/ShellFileOperation.h"
 #include "platform/Text.h"
 #include "tools/FileEx.h"
@@ -43,12 +44,12 @@ std::string ZeroSeparated(const CString& path)
 }
 
 // One shell copy; without a window the shell works silently with the given
-// flags. No window class exists here to name an owner: the shell of this
-// platform shows nothing anyway.
+// flags, with one it shows what it shows owned by that window.
 bool ShellCopy(const std::string& sources, const CString& target, CWnd* window, FILEOP_FLAGS quietFlags)
 {
     const std::string targets = ZeroSeparated(target);
     SHFILEOPSTRUCTA operation{};
+    operation.hwnd = window != nullptr ? VNOwnerWindow(window) : nullptr;
     operation.wFunc = FO_COPY;
     operation.pFrom = sources.c_str();
     operation.pTo = targets.c_str();
