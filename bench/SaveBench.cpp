@@ -15,11 +15,12 @@
 // 16,383 to 65,533 names, 965 us a name. With a case-blind set per disk it is
 // 1.2x (1.5 to 1.8 us a name, the set's log n): in the build, AddFile 78%
 // (the name split into folder and file, the set 23%, the pool's copy 27%),
-// the image 22%. The whole save is still not linear: GetTempFileNameA reads
-// the target folder for every file it names (42%) and the case-blind lookup
-// of each new file's size reads it again (40%), both the platform's path
-// lookup, not the layout's.
-// Usage: bench_save [MB] [small files] [unchanged files] [data-as-files names]
+// the image 22%. The whole save is still not linear, and slow: 3.4 ms a name
+// at 1,000 names, 10 ms at 4,000 (3.0x); GetTempFileNameA reads the target
+// folder for every file it names (42%) and the case-blind lookup of each new
+// file's size reads it again (40%), both the platform's path lookup, not the
+// layout's.
+// Usage: bench_save [MB] [small files] [unchanged files] [names in the layout file] [names saved whole]
 #include "BenchClock.h"
 #include "BenchMemory.h"
 #include "BlockDeflate.h"
@@ -238,8 +239,8 @@ Timing SaveDataAsFiles(Engine& engine, const fs::path& folder, const std::vector
 
 // The layout file of one disk holding count names, built: the part of such a
 // save that compares each name with the disk's others.
-double BuildLayoutFile(size_t count) {
-    return Seconds([&] {
+Timing BuildLayoutFile(size_t count) {
+    return Measure([&] {
         CLayoutFileWriter writer("C:\\disk1", 0, 0, 0, 0.0, 512);
         writer.AddDisk(1, 0, 0, 0);
         for (size_t i = 0; i < count; ++i)
@@ -247,6 +248,20 @@ double BuildLayoutFile(size_t count) {
         if (writer.GetImage().empty())
             Fail("no layout file");
     });
+}
+
+// The time per name at a quarter and at all of count names, each measured
+// by run; linear work takes about as long per name at both.
+void PrintPerNameAtTwoSizes(const char* what, size_t count, const std::function<Timing(size_t)>& run) {
+    const size_t quarter = count / 4;
+    const Timing few = run(quarter);
+    const Timing all = run(count);
+    const double perFew = few.thread / static_cast<double>(quarter) * 1e6;
+    const double perAll = all.thread / static_cast<double>(count) * 1e6;
+    std::printf("%s: %zu names %.2f us per name (%.3f s wall), %zu names %.2f us per name (%.3f s wall): %.2fx per "
+                "name (goal: linear, about 1x)\n",
+                what, quarter, perFew, few.wall, count, perAll, all.wall, perAll / perFew);
+    std::fflush(stdout);
 }
 
 }  // namespace
@@ -257,6 +272,9 @@ int Run(int argc, char** argv) {
     const size_t unchangedCount = argc > 3 ? std::strtoul(argv[3], nullptr, 10) : 100000;
     // A disk's names, the volumes' two among them, count in 16 bits.
     const size_t dataAsFilesCount = argc > 4 ? std::strtoul(argv[4], nullptr, 10) : 65533;
+    // Fewer by default: each file the whole save writes still costs reads of
+    // its whole folder (see the profile above).
+    const size_t savedNamesCount = argc > 5 ? std::strtoul(argv[5], nullptr, 10) : 4000;
     std::string pattern = (fs::temp_directory_path() / "bench-save-XXXXXX").string();
     if (!mkdtemp(pattern.data()))
         Fail("no temporary folder");
@@ -273,7 +291,7 @@ int Run(int argc, char** argv) {
             .write(reinterpret_cast<const char*>(data.data()), static_cast<std::streamsize>(data.size() / 4));
     }
     const std::vector<fs::path> small =
-        MakeSmallFiles(folder / "small", std::max({smallCount, unchangedCount, dataAsFilesCount}));
+        MakeSmallFiles(folder / "small", std::max({smallCount, unchangedCount, savedNamesCount}));
     const std::vector<fs::path> someSmall(small.begin(), small.begin() + static_cast<std::ptrdiff_t>(smallCount));
 
     std::printf("Times are this thread's processor time (wall clock in brackets, with the flushes to disk).\n");
@@ -308,23 +326,13 @@ int Run(int argc, char** argv) {
                     half, perHalf, halfSave.wall, unchangedCount, perFull, fullSave.wall, perFull / perHalf,
                     halfSave.peak, fullSave.peak);
     }
-    if (dataAsFilesCount >= 4) {
-        const size_t quarterCount = dataAsFilesCount / 4;
-        const double quarterLayout = BuildLayoutFile(quarterCount) / static_cast<double>(quarterCount) * 1e6;
-        const double allLayout = BuildLayoutFile(dataAsFilesCount) / static_cast<double>(dataAsFilesCount) * 1e6;
-        std::printf("layout file of one disk's names: %zu names %.2f us per name, %zu names %.2f us per name: %.2fx "
-                    "per name (goal: linear, about 1x)\n",
-                    quarterCount, quarterLayout, dataAsFilesCount, allLayout, allLayout / quarterLayout);
-        std::fflush(stdout);
-        const Timing quarterNames = SaveDataAsFiles(engine, folder / "names", small, quarterCount);
-        const Timing allNames = SaveDataAsFiles(engine, folder / "names", small, dataAsFilesCount);
-        const double perQuarter = quarterNames.thread / static_cast<double>(quarterCount) * 1e6;
-        const double perAll = allNames.thread / static_cast<double>(dataAsFilesCount) * 1e6;
-        std::printf("data-as-files names on one disk, saved whole: %zu names %.2f us per name (%.3f s wall), %zu "
-                    "names %.2f us per name (%.3f s wall): %.2fx per name\n",
-                    quarterCount, perQuarter, quarterNames.wall, dataAsFilesCount, perAll, allNames.wall,
-                    perAll / perQuarter);
-    }
+    if (dataAsFilesCount >= 4)
+        PrintPerNameAtTwoSizes("layout file of one disk's names", dataAsFilesCount,
+                               [](size_t count) { return BuildLayoutFile(count); });
+    if (savedNamesCount >= 4)
+        PrintPerNameAtTwoSizes("data-as-files names on one disk, saved whole", savedNamesCount, [&](size_t count) {
+            return SaveDataAsFiles(engine, folder / "names", small, count);
+        });
     fs::remove_all(folder);
     return 0;
 }
