@@ -15,7 +15,7 @@ constexpr int kRegVarToken = 1;
 
 // Tokens that expand into themselves or into each other grow the text with
 // every pass; a text that would outgrow this cannot be resolved.
-constexpr int64_t kLongestText = 1 << 22;
+constexpr int64_t kLongestText = 1 << 20;
 
 const unsigned char* Bytes(const CString& text) { return reinterpret_cast<const unsigned char*>(static_cast<LPCSTR>(text)); }
 
