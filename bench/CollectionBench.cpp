@@ -1,6 +1,17 @@
 // A named collection of 100,000 items filled, searched by name, emptied from
 // the front and filled again and finally released, beside a std::map with the
-// same case-blind keys doing the same. Usage: bench_collection [items] [runs]
+// same case-blind keys doing the same, and the indexed map under the
+// collection doing it alone. Usage: bench_collection [items] [runs]
+//
+// Profile (perf). The indexed map was 1.4x the std::map and the collection
+// 3.5x: a new item took three searches of the index (is the name taken, is it
+// there, enter it), an erase a fourth to find its index entry, and every
+// search by a text made a std::string of it first. Now the index is searched
+// by the text itself, each slot keeps its entry of the index, and a new item
+// is entered with one search: the indexed map is 0.95x the std::map, the
+// collection 2.35x. What the collection adds is its own: making and releasing
+// the items (about a fifth), the names' conversions from the variants'
+// BSTRs (a tenth) and the searches that the std::map makes as well (a third).
 #include "BenchClock.h"
 #include "src/Tessaro/model/CABFile.h"
 #include "src/Tessaro/model/CABFileCollectionImpl.h"
@@ -65,6 +76,27 @@ bool RunCollection(CCABFile& cabinet, const std::vector<CString>& names) {
     return emptied;
 }
 
+// The same work on the indexed map alone, entries as plain strings.
+bool RunIndexedMap(const std::vector<CString>& names) {
+    CIndexedMap<std::string> items;
+    auto fill = [&] {
+        for (const CString& name : names)
+            items[name] = static_cast<LPCSTR>(name);
+    };
+    fill();
+    size_t found = 0;
+    for (const CString& name : names) {
+        CString upper = name;
+        upper.MakeUpper();
+        found += items.find(upper) != items.end() ? 1 : 0;
+    }
+    for (const CString& name : names)
+        items.erase(items.find(name));
+    const bool emptied = items.empty() && found == names.size();
+    fill();
+    return emptied;
+}
+
 bool RunStdMap(const std::vector<CString>& names) {
     std::map<std::string, std::string, CaseBlindLess> items;
     auto fill = [&] {
@@ -96,10 +128,11 @@ int main(int argc, char** argv) {
     CRef<CCABFile> cabinet = CRef<CCABFile>::Adopt(new CCABFile(*engine, *error));
 
     // The runs alternate so that both meet the same load; the best time counts.
-    double collection = 1e30, baseline = 1e30;
+    double collection = 1e30, indexed = 1e30, baseline = 1e30;
     bool sound = true;
     for (int i = 0; i < runs; ++i) {
         collection = std::min(collection, Seconds([&] { sound = RunCollection(*cabinet, names) && sound; }));
+        indexed = std::min(indexed, Seconds([&] { sound = RunIndexedMap(names) && sound; }));
         baseline = std::min(baseline, Seconds([&] { sound = RunStdMap(names) && sound; }));
     }
     if (!sound) {
@@ -108,7 +141,8 @@ int main(int argc, char** argv) {
     }
     std::printf("%zu items filled, searched, emptied, filled and released; best thread time of %d runs\n", count,
                 runs);
-    std::printf("collection %.3f s | std::map of the same keys %.3f s | collection/std::map %.2fx\n", collection,
-                baseline, collection / baseline);
+    std::printf("std::map of the same keys %.3f s\n", baseline);
+    std::printf("indexed map %.3f s | indexed map/std::map %.2fx\n", indexed, indexed / baseline);
+    std::printf("collection %.3f s | collection/std::map %.2fx\n", collection, collection / baseline);
     return 0;
 }

@@ -5,8 +5,22 @@
 // run. Then a Save of a cabinet where nothing changed, every file carried
 // over from the old volumes, at two sizes: the time per file must not grow
 // with the number of files. And the save's peak memory at two sizes of the
-// large file: it must not grow with the data.
-// Usage: bench_save [MB] [small files] [unchanged files]
+// large file: it must not grow with the data. Last, a cabinet that keeps its
+// files as plain files beside the volumes, at a quarter and at all of the
+// names one disk holds: the time per name must not grow either, in the layout
+// file and in the whole save.
+//
+// Profile of the data-as-files save (perf, 65,533 names). The layout file
+// compared each name with every earlier one of its disk: 3.88x per name from
+// 16,383 to 65,533 names, 965 us a name. With a case-blind set per disk it is
+// 1.2x (1.5 to 1.8 us a name, the set's log n): in the build, AddFile 78%
+// (the name split into folder and file, the set 23%, the pool's copy 27%),
+// the image 22%. The whole save is still not linear, and slow: 3.4 ms a name
+// at 1,000 names, 10 ms at 4,000 (3.0x); GetTempFileNameA reads the target
+// folder for every file it names (42%) and the case-blind lookup of each new
+// file's size reads it again (40%), both the platform's path lookup, not the
+// layout's.
+// Usage: bench_save [MB] [small files] [unchanged files] [names in the layout file] [names saved whole]
 #include "BenchClock.h"
 #include "BenchMemory.h"
 #include "BlockDeflate.h"
@@ -14,12 +28,14 @@
 
 #include "support/LoadedModule.h"
 
+#include "layout/LayoutFileWriter.h"
 #include "platform/ComCall.h"
 #include "platform/Files.h"
 
 #include <md5.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -43,7 +59,9 @@ constexpr DISPID kCabinetSaveAs = 13;
 constexpr DISPID kCabinetSave = 14;
 constexpr DISPID kCollectionItem = DISPID_VALUE;
 constexpr DISPID kCollectionAdd = 1005;
+constexpr DISPID kComponentFolderOnCDROM = 7;
 constexpr DISPID kComponentFileGroups = 12;
+constexpr DISPID kComponentDataAsFiles = 17;
 constexpr DISPID kGroupFiles = 0;
 constexpr DISPID kGroupCompressed = 13;
 constexpr DISPID kFilesAdd = 2;
@@ -204,12 +222,59 @@ Timing SaveUnchanged(Engine& engine, const fs::path& folder, const std::vector<f
     return Measure([&] { ComMethod(cabinet, kCabinetSave, engine.Layout(disk1)); });
 }
 
+// A cabinet whose component keeps count files as plain files beside the
+// volumes, every name on the one disk, saved once.
+Timing SaveDataAsFiles(Engine& engine, const fs::path& folder, const std::vector<fs::path>& sources, size_t count) {
+    fs::remove_all(folder);
+    const fs::path disk1 = folder / "disk1";
+    const IDispatchPtr cabinet = engine.NewCabinet();
+    const IDispatchPtr component =
+        Dispatch(ComGet(Dispatch(ComGet(cabinet, kCabinetComponents)), kCollectionItem, "Main"));
+    ComPut(component, kComponentDataAsFiles, true);
+    ComPut(component, kComponentFolderOnCDROM, "files");
+    for (size_t i = 0; i < count; ++i)
+        Engine::Add(cabinet, "n" + std::to_string(i) + ".txt", sources[i]);
+    return Measure([&] { ComMethod(cabinet, kCabinetSaveAs, Home(disk1 / "media").c_str(), engine.Layout(disk1)); });
+}
+
+// The layout file of one disk holding count names, built: the part of such a
+// save that compares each name with the disk's others.
+Timing BuildLayoutFile(size_t count) {
+    return Measure([&] {
+        CLayoutFileWriter writer("C:\\disk1", 0, 0, 0, 0.0, 512);
+        writer.AddDisk(1, 0, 0, 0);
+        for (size_t i = 0; i < count; ++i)
+            writer.AddFile(("files\\n" + std::to_string(i) + ".txt").c_str(), 1);
+        if (writer.GetImage().empty())
+            Fail("no layout file");
+    });
+}
+
+// The time per name at a quarter and at all of count names, each measured
+// by run; linear work takes about as long per name at both.
+void PrintPerNameAtTwoSizes(const char* what, size_t count, const std::function<Timing(size_t)>& run) {
+    const size_t quarter = count / 4;
+    const Timing few = run(quarter);
+    const Timing all = run(count);
+    const double perFew = few.thread / static_cast<double>(quarter) * 1e6;
+    const double perAll = all.thread / static_cast<double>(count) * 1e6;
+    std::printf("%s: %zu names %.2f us per name (%.3f s wall), %zu names %.2f us per name (%.3f s wall): %.2fx per "
+                "name (goal: linear, about 1x)\n",
+                what, quarter, perFew, few.wall, count, perAll, all.wall, perAll / perFew);
+    std::fflush(stdout);
+}
+
 }  // namespace
 
 int Run(int argc, char** argv) {
     const size_t megabytes = argc > 1 ? std::strtoul(argv[1], nullptr, 10) : 200;
     const size_t smallCount = argc > 2 ? std::strtoul(argv[2], nullptr, 10) : 10000;
     const size_t unchangedCount = argc > 3 ? std::strtoul(argv[3], nullptr, 10) : 100000;
+    // A disk's names, the volumes' two among them, count in 16 bits.
+    const size_t dataAsFilesCount = argc > 4 ? std::strtoul(argv[4], nullptr, 10) : 65533;
+    // Fewer by default: each file the whole save writes still costs reads of
+    // its whole folder (see the profile above).
+    const size_t savedNamesCount = argc > 5 ? std::strtoul(argv[5], nullptr, 10) : 4000;
     std::string pattern = (fs::temp_directory_path() / "bench-save-XXXXXX").string();
     if (!mkdtemp(pattern.data()))
         Fail("no temporary folder");
@@ -225,7 +290,8 @@ int Run(int argc, char** argv) {
         std::ofstream(quarter, std::ios::binary)
             .write(reinterpret_cast<const char*>(data.data()), static_cast<std::streamsize>(data.size() / 4));
     }
-    const std::vector<fs::path> small = MakeSmallFiles(folder / "small", std::max(smallCount, unchangedCount));
+    const std::vector<fs::path> small =
+        MakeSmallFiles(folder / "small", std::max({smallCount, unchangedCount, savedNamesCount}));
     const std::vector<fs::path> someSmall(small.begin(), small.begin() + static_cast<std::ptrdiff_t>(smallCount));
 
     std::printf("Times are this thread's processor time (wall clock in brackets, with the flushes to disk).\n");
@@ -260,6 +326,13 @@ int Run(int argc, char** argv) {
                     half, perHalf, halfSave.wall, unchangedCount, perFull, fullSave.wall, perFull / perHalf,
                     halfSave.peak, fullSave.peak);
     }
+    if (dataAsFilesCount >= 4)
+        PrintPerNameAtTwoSizes("layout file of one disk's names", dataAsFilesCount,
+                               [](size_t count) { return BuildLayoutFile(count); });
+    if (savedNamesCount >= 4)
+        PrintPerNameAtTwoSizes("data-as-files names on one disk, saved whole", savedNamesCount, [&](size_t count) {
+            return SaveDataAsFiles(engine, folder / "names", small, count);
+        });
     fs::remove_all(folder);
     return 0;
 }

@@ -2,6 +2,7 @@
 
 #include "platform/Module.h"
 #include "platform/Registry.h"
+#include "platform/ShellDialogs.h"
 #include "platform/Text.h"
 #include "tools/System.h"
 #include "tools/VNStringList.h"
@@ -104,8 +105,8 @@ bool CScc::NoCaseLess::operator()(const CString& first, const CString& second) c
                     reinterpret_cast<const unsigned char*>(static_cast<LPCSTR>(second))) < 0;
 }
 
-CScc::CScc(CString callerName, CString user, CWnd*)
-    : m_strCallerName(callerName), m_hWnd(nullptr), m_strUser(user), m_bProjectOpen(false), m_lGlobalStatus(0),
+CScc::CScc(CString callerName, CString user, CWnd* parent)
+    : m_strCallerName(callerName), m_hWnd(parent != nullptr ? VNOwnerWindow(parent) : nullptr), m_strUser(user), m_bProjectOpen(false), m_lGlobalStatus(0),
       m_pCmdOptions(nullptr), m_bAppend(false), m_bEnabled(false), m_hProvider(nullptr), m_pContext(nullptr),
       m_lCaps(0), m_lCheckoutCommentLen(0), m_lCommentLen(0) {
     InitScc();
@@ -153,7 +154,9 @@ void CScc::UnInitScc() {
     m_bEnabled = false;
 }
 
-HWND CScc::Window() const { return m_hWnd; }
+// The provider's dialogs belong to the given window, or else to the calling
+// thread's main window at the time of the call.
+HWND CScc::Window() const { return m_hWnd != nullptr ? m_hWnd : VNOwnerWindow(nullptr); }
 
 template <class Entry>
 Entry CScc::Find(const char* name) const {

@@ -5,6 +5,7 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <string_view>
 
 #include "platform/Text.h"
@@ -74,13 +75,6 @@ bool ReadDecimal(const CString& text, int& value)
     return true;
 }
 
-// A signed decimal number as atol reads it, saturating at the 32-bit range.
-DWORD DecimalTextToValue(const char* text)
-{
-    const long long value = std::strtoll(text, nullptr, 10);
-    return static_cast<DWORD>(static_cast<LONG>(std::clamp<long long>(value, INT32_MIN, INT32_MAX)));
-}
-
 enum NumberForm { FORM_DECIMAL = 1, FORM_HEX = 2 };
 
 DWORD UnitToValue(const CString& unit, int form)
@@ -95,6 +89,12 @@ template <class Collection> void ClearIf(bool clear, Collection& collection)
 }
 
 } // namespace
+
+DWORD DecimalTextToValue(const char* text)
+{
+    const long long value = std::strtoll(text, nullptr, 10);
+    return static_cast<DWORD>(static_cast<LONG>(std::clamp<long long>(value, INT32_MIN, INT32_MAX)));
+}
 
 DWORD HexTextToValue(const char* text)
 {
@@ -297,14 +297,14 @@ CStringEx CStringEx::RemoveBracketedText() const
 
 void CStringEx::GetBracketedTextList(CStringList& list) const
 {
-    CStringEx rest(*this);
-    for (int open = rest.FindOneOfEx("<", 0); open >= 0; open = rest.FindOneOfEx("<", 0)) {
-        const int close = rest.FindOneOfEx(">", 0);
-        if (close < 0)
+    const std::string_view text = View(*this);
+    for (size_t rest = 0, open = text.find('<'); open != std::string_view::npos; open = text.find('<', rest)) {
+        const size_t close = text.find('>', rest);
+        if (close == std::string_view::npos)
             break;
         // A '>' before the '<' gives an empty entry and is consumed.
-        list.AddTail(close < open ? CString() : Slice(rest, open, close - open + 1));
-        rest = Slice(rest, close + 1, -1);
+        list.AddTail(close < open ? CString() : Slice(*this, static_cast<int>(open), static_cast<int>(close - open + 1)));
+        rest = close + 1;
     }
 }
 
@@ -483,11 +483,25 @@ int CStringEx::ReplaceNoCase(CStringEx find, CStringEx with, int start)
 {
     if (find.IsEmpty())
         return 0;
-    const int length = find.GetLength();
-    // Writing each occurrence in upper case lets one exact Replace catch them all.
-    for (int index = FindNoCase(find, start); index >= 0; index = FindNoCase(find, index + length))
-        ReplaceAt(index, length, Upper(Slice(*this, index, length)));
-    return Replace(Upper(find), with);
+    // Writing each occurrence in upper case lets one exact Replace catch them
+    // all. Upper case keeps every byte in its place, so the occurrences are
+    // those of an upper-case copy, rewritten in one pass.
+    const CStringEx upper(Upper(*this));
+    const CString upperFind = Upper(find);
+    const size_t length = static_cast<size_t>(upperFind.GetLength());
+    const std::string_view text = View(*this);
+    std::string rewritten;
+    rewritten.reserve(text.size());
+    size_t from = 0;
+    for (int index = upper.FindExact(upperFind, start); index >= 0;
+         index = upper.FindExact(upperFind, index + static_cast<int>(length))) {
+        const auto at = static_cast<size_t>(index);
+        rewritten.append(text.substr(from, at - from)).append(View(upper).substr(at, length));
+        from = at + length;
+    }
+    rewritten.append(text.substr(from));
+    *this = CString(rewritten.data(), static_cast<int>(rewritten.size()));
+    return Replace(upperFind, with);
 }
 
 int CStringEx::ReplaceNonAlphaNumeric(char ch)

@@ -93,6 +93,9 @@ private:
     void ReplaceAt(int index, int count, const CString& with);
 };
 
+// A signed decimal number as atol reads it, saturating at the 32-bit range
+// instead of wrapping.
+VNTOOLS_API DWORD DecimalTextToValue(const char* text);
 // Reads a number the way the tools read hexadecimal settings: the text after the
 // first 'x' (or the whole text), digit by digit, without validation, wrapping.
 VNTOOLS_API DWORD HexTextToValue(const char* text);

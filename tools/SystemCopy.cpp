@@ -5,6 +5,7 @@
 
 #include "platform/Errors.h"
 #include "platform/Files.h"
+#include "platform/ShellDialogs.h"
 #include "platform/ShellFileOperation.h"
 #include "platform/Text.h"
 #include "tools/FileEx.h"
@@ -43,12 +44,12 @@ std::string ZeroSeparated(const CString& path)
 }
 
 // One shell copy; without a window the shell works silently with the given
-// flags. No window class exists here to name an owner: the shell of this
-// platform shows nothing anyway.
+// flags, with one it shows what it shows owned by that window.
 bool ShellCopy(const std::string& sources, const CString& target, CWnd* window, FILEOP_FLAGS quietFlags)
 {
     const std::string targets = ZeroSeparated(target);
     SHFILEOPSTRUCTA operation{};
+    operation.hwnd = window != nullptr ? VNOwnerWindow(window) : nullptr;
     operation.wFunc = FO_COPY;
     operation.pFrom = sources.c_str();
     operation.pTo = targets.c_str();
@@ -123,25 +124,74 @@ bool DeleteFilesOfFolder(const CPathEx& folder, const CString& pattern)
     return true;
 }
 
+// Writes the whole text into an existing file from its start and cuts it
+// there; false when any step fails.
+bool WriteOver(LPCSTR path, const CString& text)
+{
+    const HANDLE file = CreateFileA(path, GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return false;
+    const auto size = static_cast<DWORD>(text.GetLength());
+    DWORD written = 0;
+    const bool whole = WriteFile(file, static_cast<LPCSTR>(text), size, &written, nullptr) && written == size &&
+                       SetEndOfFile(file);
+    return CloseHandle(file) && whole;
+}
+
+// A file that another name reaches too (a hard link) stays one file only when
+// it is written in place.
+bool HasOtherNames(const CVNPath& path)
+{
+    const HANDLE file = CreateFileA(path, 0, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return false;
+    BY_HANDLE_FILE_INFORMATION facts{};
+    const bool shared = GetFileInformationByHandle(file, &facts) && facts.nNumberOfLinks > 1;
+    CloseHandle(file);
+    return shared;
+}
+
+enum class Rewrite { done, failed, notPossible };
+
 // The new text goes to a file beside the old one, which it replaces only once
-// it is written whole: a failure leaves the old file as it was.
-bool RewriteFile(const CVNPath& file, const CString& text)
+// it is written whole: a failure leaves the old file as it was. Not possible
+// when the folder cannot hold the temporary file or the replacement cannot
+// keep the file's owner and group.
+Rewrite ReplaceThroughTemporary(const CVNPath& file, const CString& text)
 {
     const CVNPath folder = file.GetPath();
     char temporary[MAX_PATH];
     if (GetTempFileNameA(folder.IsEmpty() ? "." : static_cast<LPCSTR>(folder), "vnr", 0, temporary) == 0)
-        return false;
-    bool replaced = false;
-    try {
-        replaced = CFileEx::WriteFileFromString(temporary, text) &&
-                   ReplaceFileA(file, temporary, nullptr, 0, nullptr, nullptr) != FALSE;
-    } catch (...) {
+        return Rewrite::notPossible;
+    if (!WriteOver(temporary, text)) {
+        const DWORD error = GetLastError();
         DeleteFileA(temporary);
-        throw;
+        SetLastError(error);
+        return Rewrite::failed;
     }
-    if (!replaced)
-        DeleteFileA(temporary);
-    return replaced;
+    if (ReplaceFileA(file, temporary, nullptr, 0, nullptr, nullptr))
+        return Rewrite::done;
+    DeleteFileA(temporary);
+    return Rewrite::notPossible;
+}
+
+// Through a temporary file where that loses nothing; in place otherwise, which
+// keeps the file itself: its owner, group and every name it has. A symbolic
+// link is replaced by the new file and never written through, so a tree's
+// links never lead the rewriting outside it.
+bool RewriteFile(const CVNPath& file, const CString& text)
+{
+    const DWORD attributes = GetFileAttributesA(file);
+    if (attributes == INVALID_FILE_ATTRIBUTES)
+        return false;
+    const bool link = (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+    if (link || !HasOtherNames(file)) {
+        const Rewrite rewrite = ReplaceThroughTemporary(file, text);
+        if (rewrite != Rewrite::notPossible || link)
+            return rewrite == Rewrite::done;
+    }
+    return WriteOver(file, text);
 }
 
 // Sums of replacement counts that stop at the largest 16-bit value instead of
@@ -287,7 +337,10 @@ WORD CSystem::ReplaceInFile(CStringList& finds, CStringList& replacements, CVNPa
         tally.Add(static_cast<ULONGLONG>(matchCase ? text.Replace(find, replacement)
                                                    : text.ReplaceNoCase(find, replacement, 0)));
     }
-    RewriteFile(file, text);
+    if (!RewriteFile(file, text)) {
+        RecordFailure(GetLastError(), file);
+        return 0;
+    }
     return tally.Total();
 }
 

@@ -1,8 +1,7 @@
 #include "tools/VNAppSettings.h"
 
+#include "tools/StringEx.h"
 #include "tools/System.h"
-
-#include <cstdlib>
 
 namespace {
 
@@ -52,7 +51,7 @@ CString CVNAppSettings::Query(CString key, CString name, CString defaultValue, b
 DWORD CVNAppSettings::QueryNumberStoredAsString(CString key, CString name, DWORD defaultValue, bool useProduct,
                                                 HKEY root) {
     const CString text = Query(key, name, DecimalText(static_cast<int>(defaultValue)), useProduct, root);
-    return static_cast<DWORD>(std::atol(text));
+    return DecimalTextToValue(text);
 }
 
 DWORD CVNAppSettings::QueryNumberStoredAsDWord(CString key, CString name, DWORD defaultValue, bool useProduct,

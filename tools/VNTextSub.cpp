@@ -1,7 +1,11 @@
 #include "tools/VNTextSub.h"
 
+#include "platform/Errors.h"
 #include "platform/Text.h"
 #include "tools/System.h"
+
+#include <string>
+#include <unordered_map>
 
 namespace {
 
@@ -9,10 +13,9 @@ const char* const g_lpszTextSubTokens[] = {"<ENVVAR:", "<REGVAR:"};
 constexpr int kEnvVarToken = 0;
 constexpr int kRegVarToken = 1;
 
-// A text whose tokens expand into themselves or into each other grows with
-// every pass; resolving stops at these bounds and keeps the text it has.
-constexpr int kMostExpansions = 1024;
-constexpr int kLongestText = 1 << 24;
+// Tokens that expand into themselves or into each other grow the text with
+// every pass; a text that would outgrow this cannot be resolved.
+constexpr int64_t kLongestText = 1 << 20;
 
 const unsigned char* Bytes(const CString& text) { return reinterpret_cast<const unsigned char*>(static_cast<LPCSTR>(text)); }
 
@@ -71,20 +74,40 @@ CVNPath CVNTextSub::EnvironmentValue(CVNPath replacement) {
     return CSystem::GetEnvVarValue(replacement, "");
 }
 
+// A token's repeats in the list pass over the text again. A pass that left the
+// text as it was finds the same nothing again while the text stays unchanged,
+// so such repeats are skipped: a long text of a few tokens stays linear.
 CVNPath CVNTextSub::Resolve(CVNPath text) {
+    CSystem::ResetLastSystemError();
     CStringList tokens;
     text.GetBracketedTextList(tokens);
-    int expansions = 0;
+    std::unordered_map<std::string, int> settledAt;
+    int changes = 0;
     for (POSITION position = tokens.GetHeadPosition(); position != nullptr;) {
         const CVNPath token = tokens.GetNext(position);
+        const std::string key(static_cast<LPCSTR>(token), static_cast<size_t>(token.GetLength()));
+        const auto settled = settledAt.find(key);
+        if (token.IsEmpty() || (settled != settledAt.end() && settled->second == changes)) continue;
         CVNPath replacement = GetTextSubValue(token);
         if (IsTextSubEnvVar(token)) replacement = EnvironmentValue(replacement);
         const int occurrences = CountNoCase(text, token);
         const int64_t grownLength = static_cast<int64_t>(text.GetLength()) +
                                     static_cast<int64_t>(occurrences) * (replacement.GetLength() - token.GetLength());
-        expansions += occurrences;
-        if (expansions > kMostExpansions || grownLength > kLongestText) break;
-        text.ReplaceNoCase(token, replacement, 0);
+        if (grownLength > kLongestText) return Unresolvable(token);
+        const CVNPath before = text;
+        if (occurrences != 0) text.ReplaceNoCase(token, replacement, 0);
+        if (text == before)
+            settledAt[key] = changes;
+        else
+            ++changes;
     }
     return text;
+}
+
+// Said through the library's last-error state: the code of a name that
+// cannot be resolved, and the token that would not end.
+CVNPath CVNTextSub::Unresolvable(const CVNPath& token) {
+    CSystem::SetLastSystemError(ERROR_CANT_RESOLVE_FILENAME);
+    CSystem::SetLastSystemErrorPath(CPathEx(token));
+    return CVNPath();
 }

@@ -24,7 +24,10 @@ public:
     // A system folder token gives its folder; otherwise the alias renames the
     // name once and the substitution table gives the value (empty when absent).
     virtual CVNPath GetTextSubValue(CVNPath name);
-    // Replaces every bracketed token of the text, found without case.
+    // Replaces every bracketed token of the text, found without case. A text
+    // whose tokens expand without end gives the empty text, with the code
+    // ERROR_CANT_RESOLVE_FILENAME and the token in CSystem's last-error state
+    // (reset when Resolve starts).
     virtual CVNPath Resolve(CVNPath text);
     virtual bool AddAlias(CVNPath name, CVNPath value, DWORD flags);
     virtual bool RemoveAlias(CVNPath name);
@@ -45,6 +48,7 @@ private:
     static bool Remove(Table& table, const CVNPath& name);
     static void RemoveMatching(Table& table, DWORD mask);
     static CVNPath EnvironmentValue(CVNPath replacement);
+    static CVNPath Unresolvable(const CVNPath& token);
 
     Table m_textSubs;
     Table m_aliases;

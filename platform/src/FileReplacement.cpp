@@ -1,8 +1,24 @@
 // ReplaceFileA: a file replaced by another in one rename, keeping the replaced
-// file's permissions; with a backup, the replaced file is first renamed to it.
+// file's permissions, owner and group; with a backup, the replaced file is
+// first renamed to it.
 #include "platform/Files.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+// Gives the replacement the replaced file's owner and group; false when this
+// process may not (the replaced file then is not replaced).
+bool KeepOwner(const std::string& replacement, const struct stat& replaced) {
+    struct stat facts;
+    if (stat(replacement.c_str(), &facts) != 0)
+        return false;
+    const bool same = facts.st_uid == replaced.st_uid && facts.st_gid == replaced.st_gid;
+    return same || chown(replacement.c_str(), replaced.st_uid, replaced.st_gid) == 0;
+}
+
+}  // namespace
 
 BOOL ReplaceFileA(LPCSTR replaced, LPCSTR replacement, LPCSTR backup, DWORD /*flags*/, LPVOID /*exclude*/,
                   LPVOID /*reserved*/) {
@@ -27,6 +43,10 @@ BOOL ReplaceFileA(LPCSTR replaced, LPCSTR replacement, LPCSTR backup, DWORD /*fl
     // A link's own permissions mean nothing; the new file keeps its own then.
     if (!link && chmod(replacementNative.c_str(), facts.st_mode & 07777) != 0) {
         SetLastErrorForPath(replacementNative);
+        return FALSE;
+    }
+    if (!link && !KeepOwner(replacementNative, facts)) {
+        SetLastError(ERROR_ACCESS_DENIED);
         return FALSE;
     }
     if (!backup)

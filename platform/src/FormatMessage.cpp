@@ -14,7 +14,8 @@ struct MessageText {
     const char* text;
 };
 
-// The platform's English texts for the codes this layer sets and the HRESULTs the system meets.
+// The platform's English texts for the codes the platform and window layers set and the HRESULTs the
+// system meets.
 constexpr MessageText systemMessages[] = {
     {ERROR_SUCCESS, "The operation completed successfully.\r\n"},
     {ERROR_INVALID_FUNCTION, "Incorrect function.\r\n"},
@@ -101,6 +102,22 @@ constexpr MessageText systemMessages[] = {
      "An I/O operation initiated by the registry failed unrecoverably. The registry could not read in, or "
      "write out, or flush, one of the files that contain the system's image of the registry.\r\n"},
     {ERROR_KEY_DELETED, "Illegal operation attempted on a registry key that has been marked for deletion.\r\n"},
+    {ERROR_INVALID_FLAGS, "Invalid flags.\r\n"},
+    {ERROR_NO_ASSOCIATION, "No application is associated with the specified file for this operation.\r\n"},
+    {ERROR_INVALID_WINDOW_HANDLE, "Invalid window handle.\r\n"},
+    {ERROR_INVALID_MENU_HANDLE, "Invalid menu handle.\r\n"},
+    {ERROR_TLW_WITH_WSCHILD, "Cannot create a top-level child window.\r\n"},
+    {ERROR_CANNOT_FIND_WND_CLASS, "Cannot find window class.\r\n"},
+    {ERROR_WINDOW_OF_OTHER_THREAD, "Invalid window; it belongs to other thread.\r\n"},
+    {ERROR_CLASS_ALREADY_EXISTS, "Class already exists.\r\n"},
+    {ERROR_CLASS_DOES_NOT_EXIST, "Class does not exist.\r\n"},
+    {ERROR_CLASS_HAS_WINDOWS, "Class still has open windows.\r\n"},
+    {ERROR_INVALID_INDEX, "Invalid index.\r\n"},
+    {ERROR_CLIPBOARD_NOT_OPEN, "Thread does not have a clipboard open.\r\n"},
+    {ERROR_CONTROL_ID_NOT_FOUND, "Control ID not found.\r\n"},
+    {ERROR_INVALID_THREAD_ID, "Invalid thread identifier.\r\n"},
+    {ERROR_MENU_ITEM_NOT_FOUND, "A menu item was not found.\r\n"},
+    {ERROR_TIMEOUT, "This operation returned because the timeout period expired.\r\n"},
     {ERROR_NO_UNICODE_TRANSLATION,
      "No mapping for the Unicode character exists in the target multi-byte code page.\r\n"},
     {static_cast<DWORD>(RPC_S_INVALID_STRING_UUID), "The string universal unique identifier (UUID) is invalid.\r\n"},
@@ -108,6 +125,7 @@ constexpr MessageText systemMessages[] = {
     {ERROR_RESOURCE_DATA_NOT_FOUND, "The specified image file did not contain a resource section.\r\n"},
     {ERROR_RESOURCE_TYPE_NOT_FOUND, "The specified resource type cannot be found in the image file.\r\n"},
     {ERROR_RESOURCE_NAME_NOT_FOUND, "The specified resource name cannot be found in the image file.\r\n"},
+    {ERROR_RESOURCE_LANG_NOT_FOUND, "The specified resource language ID cannot be found in the image file.\r\n"},
     {ERROR_CANT_RESOLVE_FILENAME, "The name of the file cannot be resolved by the system.\r\n"},
     {ERROR_INTERNET_TIMEOUT, "The operation timed out\r\n"},
     {ERROR_INTERNET_EXTENDED_ERROR, "An extended error was returned from the server.\r\n"},

@@ -8,6 +8,7 @@
 
 #include <unistd.h>
 
+#include <chrono>
 #include <future>
 #include <memory>
 #include <thread>
@@ -28,13 +29,20 @@ void RunThread(std::shared_ptr<SignalObject> signal, LPTHREAD_START_ROUTINE star
                std::promise<DWORD> started) {
     thread_local EndNotice notice;
     notice.signal = signal;
-    started.set_value(static_cast<DWORD>(gettid()));
+    started.set_value(GetCurrentThreadId());
     const DWORD code = start(parameter);
     std::lock_guard guard(signal->lock);
     signal->exitCode = code;
 }
 
 }  // namespace
+
+DWORD GetCurrentThreadId() { return static_cast<DWORD>(gettid()); }
+
+DWORD GetTickCount() {
+    const auto now = std::chrono::steady_clock::now().time_since_epoch();
+    return static_cast<DWORD>(std::chrono::duration_cast<std::chrono::milliseconds>(now).count());
+}
 
 HANDLE CreateEventA(LPSECURITY_ATTRIBUTES, BOOL manualReset, BOOL initialState, LPCSTR name) {
     if (name != nullptr) {

@@ -3,7 +3,8 @@
 // Entries live in slots that never move while the map is in use; an erased
 // entry leaves an empty slot behind, and a count tree over the slots turns a
 // slot into a position and back in O(log n). The index maps a key to its slot,
-// so nothing is renumbered on erase. Once empty slots outnumber the entries
+// so nothing is renumbered on erase, and each slot keeps its entry of the
+// index, so an erase searches nothing. Once empty slots outnumber the entries
 // they are squeezed out in one pass, which keeps every operation amortised
 // O(log n). Iterators stay valid until the next insertion or erase.
 #pragma once
@@ -24,10 +25,20 @@
 // _mbsicmp's order. Keys are mostly ASCII, so the common prefix of ASCII
 // characters is folded here; from the first other byte on the rest is left to
 // _mbsicmp, which folds character by character and so agrees on the prefix.
+// Texts are found by their characters, without a string made for them.
 struct CaseBlindLess {
+    using is_transparent = void;
+
     bool operator()(const std::string& first, const std::string& second) const {
-        const auto* a = reinterpret_cast<const unsigned char*>(first.c_str());
-        const auto* b = reinterpret_cast<const unsigned char*>(second.c_str());
+        return Less(first.c_str(), second.c_str());
+    }
+    bool operator()(const std::string& first, const char* second) const { return Less(first.c_str(), second); }
+    bool operator()(const char* first, const std::string& second) const { return Less(first, second.c_str()); }
+
+private:
+    static bool Less(const char* first, const char* second) {
+        const auto* a = reinterpret_cast<const unsigned char*>(first);
+        const auto* b = reinterpret_cast<const unsigned char*>(second);
         for (; *a < 0x80 && *b < 0x80; ++a, ++b) {
             const int foldedA = Fold(*a), foldedB = Fold(*b);
             if (foldedA != foldedB)
@@ -37,8 +48,6 @@ struct CaseBlindLess {
         }
         return _mbsicmp(a, b) < 0;
     }
-
-private:
     static int Fold(unsigned char byte) { return byte >= 'A' && byte <= 'Z' ? byte + 0x20 : byte; }
 };
 
@@ -106,17 +115,27 @@ public:
     // the latest entry of a key.
     void SetAppendAlways(bool appendAlways) { m_appendAlways = appendAlways; }
 
-    T& operator[](LPCSTR key) {
-        if (!m_appendAlways) {
-            if (auto found = m_index.find(key); found != m_index.end())
-                return m_slots[found->second]->second;
-        }
+    T& operator[](LPCSTR key) { return try_emplace(key).first->second; }
+
+    // The entry of the key, or a new one at the end with a value-initialised
+    // T; whether it is new. One search of the index either way.
+    std::pair<iterator, bool> try_emplace(LPCSTR key) {
+        auto found = m_index.lower_bound(key);
+        const bool present = found != m_index.end() && !m_index.key_comp()(key, found->first);
+        if (present && !m_appendAlways)
+            return {{this, found->second}, false};
         const size_t slot = m_slots.size();
         m_slots.emplace_back(std::in_place, key, T{});
         m_counts.push_back(CountOfNewSlot(slot + 1));
         ++m_size;
-        m_index.insert_or_assign(key, slot);
-        return m_slots.back()->second;
+        if (present) {
+            m_indexed[found->second] = m_index.end();
+            found->second = slot;
+        } else {
+            found = m_index.emplace_hint(found, key, slot);
+        }
+        m_indexed.push_back(found);
+        return {{this, slot}, true};
     }
 
     iterator find(LPCSTR key) { return {this, SlotOf(key)}; }
@@ -127,8 +146,9 @@ public:
     // entry that now holds the erased one's position.
     iterator erase(iterator position) {
         const size_t slot = position.m_slot;
-        if (auto found = m_index.find(m_slots[slot]->first); found != m_index.end() && found->second == slot)
-            m_index.erase(found);
+        if (m_indexed[slot] != m_index.end())
+            m_index.erase(m_indexed[slot]);
+        m_indexed[slot] = m_index.end();
         const size_t next = PositionOf(slot);
         m_slots[slot].reset();
         AddCount(slot, -1);
@@ -140,6 +160,7 @@ public:
 
     void clear() {
         m_slots.clear();
+        m_indexed.clear();
         m_counts.clear();
         m_index.clear();
         m_size = 0;
@@ -228,11 +249,14 @@ private:
             if (!m_slots[slot])
                 continue;
             moved[slot] = kept;
-            if (kept != slot)
+            if (kept != slot) {
                 m_slots[kept] = std::move(m_slots[slot]);
+                m_indexed[kept] = m_indexed[slot];
+            }
             ++kept;
         }
         m_slots.resize(kept);
+        m_indexed.resize(kept);
         for (auto& [key, slot] : m_index)
             slot = moved[slot];
         m_counts.resize(kept);
@@ -240,10 +264,15 @@ private:
             m_counts[index - 1] = LowBit(index);
     }
 
+    using Index = std::map<std::string, size_t, CaseBlindLess>;
+
     std::vector<std::optional<Entry>> m_slots;
+    // Per slot, its entry in the index; the index's end for an empty slot and
+    // for a duplicate that a later entry of its key displaced.
+    std::vector<typename Index::iterator> m_indexed;
     // The count tree (1-based, stored from 0): live slots per node.
     std::vector<size_t> m_counts;
-    std::map<std::string, size_t, CaseBlindLess> m_index;
+    Index m_index;
     size_t m_size = 0;
     bool m_appendAlways = false;
 };

@@ -33,6 +33,11 @@ void Record(const char* call, long count = 0, char** names = nullptr) {
     State().files.assign(names, names + count);
 }
 
+void Record(HWND window, const char* call, long count = 0, char** names = nullptr) {
+    State().windows.push_back(window);
+    Record(call, count, names);
+}
+
 void Write(char* buffer, const std::string& text) { std::strcpy(buffer, text.c_str()); }
 
 long SetStatuses(long count, char** names, long status) {
@@ -54,10 +59,10 @@ long TakeOptions(void* options) {
 
 SCC_ENTRY TestSccState* TestSccGetState() { return &State(); }
 
-SCC_ENTRY long SccInitialize(void** context, HWND, char* callerName, char* sccName, long* capabilities,
+SCC_ENTRY long SccInitialize(void** context, HWND window, char* callerName, char* sccName, long* capabilities,
                              char* auxPathLabel, long* checkoutCommentLength, long* commentLength) {
     TestSccState& state = State();
-    Record("SccInitialize");
+    Record(window, "SccInitialize");
     state.callerName = callerName;
     *context = &state;
     Write(sccName, state.providerName);
@@ -75,10 +80,10 @@ SCC_ENTRY long SccUninitialize(void*) {
     return 0;
 }
 
-SCC_ENTRY long SccOpenProject(void*, HWND, char* user, char* project, char* localPath, char* auxPath, const char*,
+SCC_ENTRY long SccOpenProject(void*, HWND window, char* user, char* project, char* localPath, char* auxPath, const char*,
                               TEXTOUTPROC, long) {
     TestSccState& state = State();
-    Record("SccOpenProject");
+    Record(window, "SccOpenProject");
     state.user = user;
     state.project = project;
     state.localPath = localPath;
@@ -93,10 +98,10 @@ SCC_ENTRY long SccCloseProject(void*) {
     return 0;
 }
 
-SCC_ENTRY long SccGetProjPath(void*, HWND, char* user, char* project, char* localPath, char* auxPath,
+SCC_ENTRY long SccGetProjPath(void*, HWND window, char* user, char* project, char* localPath, char* auxPath,
                               BOOL allowChangePath, BOOL* isNew) {
     TestSccState& state = State();
-    Record("SccGetProjPath");
+    Record(window, "SccGetProjPath");
     state.project = project;
     state.allowChangePath = allowChangePath != 0;
     state.flags = *isNew;
@@ -107,37 +112,37 @@ SCC_ENTRY long SccGetProjPath(void*, HWND, char* user, char* project, char* loca
     return 0;
 }
 
-SCC_ENTRY long SccGet(void*, HWND, long count, char** names, long flags, void* options) {
-    Record("SccGet", count, names);
+SCC_ENTRY long SccGet(void*, HWND window, long count, char** names, long flags, void* options) {
+    Record(window, "SccGet", count, names);
     State().flags = flags;
     for (long index = 0; index < count; ++index)
         if (std::strcmp(names[index], "throws.txt") == 0) throw std::runtime_error("provider failure");
     return TakeOptions(options);
 }
 
-SCC_ENTRY long SccCheckout(void*, HWND, long count, char** names, const char* comment, long, void* options) {
-    Record("SccCheckout", count, names);
+SCC_ENTRY long SccCheckout(void*, HWND window, long count, char** names, const char* comment, long, void* options) {
+    Record(window, "SccCheckout", count, names);
     State().comment = comment;
     TakeOptions(options);
     return SetStatuses(count, names, 0x1003);
 }
 
-SCC_ENTRY long SccCheckin(void*, HWND, long count, char** names, const char* comment, long flags, void* options) {
-    Record("SccCheckin", count, names);
+SCC_ENTRY long SccCheckin(void*, HWND window, long count, char** names, const char* comment, long flags, void* options) {
+    Record(window, "SccCheckin", count, names);
     State().comment = comment;
     State().flags = flags;
     TakeOptions(options);
     return SetStatuses(count, names, (flags & 0x1000) != 0 ? 0x1003 : 0x1);
 }
 
-SCC_ENTRY long SccUncheckout(void*, HWND, long count, char** names, long, void* options) {
-    Record("SccUncheckout", count, names);
+SCC_ENTRY long SccUncheckout(void*, HWND window, long count, char** names, long, void* options) {
+    Record(window, "SccUncheckout", count, names);
     TakeOptions(options);
     return SetStatuses(count, names, 0x1);
 }
 
-SCC_ENTRY long SccAdd(void*, HWND, long count, char** names, const char* comment, long* flags, void* options) {
-    Record("SccAdd", count, names);
+SCC_ENTRY long SccAdd(void*, HWND window, long count, char** names, const char* comment, long* flags, void* options) {
+    Record(window, "SccAdd", count, names);
     State().comment = comment;
     State().fileFlags.assign(flags, flags + count);
     TakeOptions(options);
@@ -146,38 +151,38 @@ SCC_ENTRY long SccAdd(void*, HWND, long count, char** names, const char* comment
     return State().addResult;
 }
 
-SCC_ENTRY long SccRemove(void*, HWND, long count, char** names, const char*, long, void* options) {
-    Record("SccRemove", count, names);
+SCC_ENTRY long SccRemove(void*, HWND window, long count, char** names, const char*, long, void* options) {
+    Record(window, "SccRemove", count, names);
     TakeOptions(options);
     return SetStatuses(count, names, 0x41);
 }
 
-SCC_ENTRY long SccHistory(void*, HWND, long count, char** names, long, void* options) {
-    Record("SccHistory", count, names);
+SCC_ENTRY long SccHistory(void*, HWND window, long count, char** names, long, void* options) {
+    Record(window, "SccHistory", count, names);
     return TakeOptions(options);
 }
 
-SCC_ENTRY long SccDiff(void*, HWND, const char* name, long, void* options) {
-    Record("SccDiff");
+SCC_ENTRY long SccDiff(void*, HWND window, const char* name, long, void* options) {
+    Record(window, "SccDiff");
     State().files = {name};
     return TakeOptions(options);
 }
 
-SCC_ENTRY long SccProperties(void*, HWND, const char* name) {
-    Record("SccProperties");
+SCC_ENTRY long SccProperties(void*, HWND window, const char* name) {
+    Record(window, "SccProperties");
     State().files = {name};
     return 0;
 }
 
-SCC_ENTRY long SccRunScc(void*, HWND, long count, char** names) {
-    Record("SccRunScc", count, names);
+SCC_ENTRY long SccRunScc(void*, HWND window, long count, char** names) {
+    Record(window, "SccRunScc", count, names);
     return 0;
 }
 
 // Without an options pointer: whether options exist (1). With one: the
 // options block for the next command.
-SCC_ENTRY long SccGetCommandOptions(void*, HWND, int, void** options) {
-    Record("SccGetCommandOptions");
+SCC_ENTRY long SccGetCommandOptions(void*, HWND window, int, void** options) {
+    Record(window, "SccGetCommandOptions");
     if (options == nullptr) return 1;
     *options = const_cast<char*>(optionsBlock);
     return 0;

@@ -18,6 +18,8 @@ struct TestSccState {
     std::map<std::string, long> statuses;
     // What the client passed.
     std::vector<std::string> calls;
+    // The parent window of every call that takes one.
+    std::vector<const void*> windows;
     std::string callerName;
     std::string user;
     std::string project;

@@ -71,6 +71,20 @@ TEST(Errors, SystemTextsOfCodesAndHResults) {
         EXPECT_EQ(SystemText(c.code), c.text) << std::hex << c.code;
 }
 
+TEST(Errors, CodesOfTheWindowLayerAndTheShellHaveTexts) {
+    const DWORD codes[] = {
+        ERROR_INVALID_FLAGS,         ERROR_NO_ASSOCIATION,         ERROR_INVALID_WINDOW_HANDLE,
+        ERROR_INVALID_MENU_HANDLE,   ERROR_TLW_WITH_WSCHILD,       ERROR_CANNOT_FIND_WND_CLASS,
+        ERROR_WINDOW_OF_OTHER_THREAD, ERROR_CLASS_ALREADY_EXISTS,  ERROR_CLASS_DOES_NOT_EXIST,
+        ERROR_CLASS_HAS_WINDOWS,     ERROR_INVALID_INDEX,          ERROR_CLIPBOARD_NOT_OPEN,
+        ERROR_CONTROL_ID_NOT_FOUND,  ERROR_INVALID_THREAD_ID,      ERROR_MENU_ITEM_NOT_FOUND,
+        ERROR_TIMEOUT,               ERROR_RESOURCE_LANG_NOT_FOUND,
+    };
+    for (DWORD code : codes)
+        EXPECT_NE(SystemText(code), "<none>") << code;
+    EXPECT_EQ(SystemText(ERROR_INVALID_MENU_HANDLE), "Invalid menu handle.\r\n");
+}
+
 TEST(Errors, UnknownCodeHasNoText) {
     SetLastError(0);
     EXPECT_EQ(SystemText(0xDEADBEEF), "<none>");

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 
 namespace {
 
@@ -77,6 +78,31 @@ TEST(Threads, TheHandleIsSignalledWithTheExitCodeOnceTheThreadIsGone) {
     EXPECT_FALSE(GetExitCodeThread(eventForThread, &code));
     CloseHandle(thread);
     CloseHandle(eventForThread);
+}
+
+DWORD ReportOwnId(LPVOID seen) {
+    *static_cast<DWORD*>(seen) = GetCurrentThreadId();
+    return 0;
+}
+
+DWORD SteadyMilliseconds() {
+    const auto now = std::chrono::steady_clock::now().time_since_epoch();
+    return static_cast<DWORD>(std::chrono::duration_cast<std::chrono::milliseconds>(now).count());
+}
+
+// Both are the platform library's, also in a process without the window layer.
+TEST(Threads, KnowTheirIdentityAndTheTicksOfTheSteadyClock) {
+    DWORD seen = 0;
+    DWORD id = 0;
+    const DWORD before = SteadyMilliseconds();
+    HANDLE thread = CreateThread(nullptr, 0, &ReportOwnId, &seen, 0, &id);
+    ASSERT_NE(thread, nullptr);
+    EXPECT_EQ(WaitForSingleObject(thread, INFINITE), WAIT_OBJECT_0);
+    const DWORD ticks = GetTickCount();
+    EXPECT_EQ(seen, id);
+    EXPECT_NE(id, GetCurrentThreadId());
+    EXPECT_LE(ticks - before, SteadyMilliseconds() - before);
+    CloseHandle(thread);
 }
 
 TEST(Threads, CreationFlagsAreRefused) {

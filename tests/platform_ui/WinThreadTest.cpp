@@ -2,11 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <chrono>
 #include <filesystem>
 #include <future>
 #include <string>
 #include <thread>
+#include <vector>
+
+extern char** environ;
 
 namespace {
 
@@ -74,5 +80,29 @@ INSTANTIATE_TEST_SUITE_P(Ends, FrameworkThreads,
                          ::testing::Values(ThreadCase{"AfterInitInstance", false, -1},
                                            ThreadCase{"ByQuitToItsLoop", true, 7}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The layer's process-wide tables outlive every thread: a program whose
+// thread still lets go of its objects while the program exits ends cleanly.
+// Freed memory is filled (the allocator's per-thread caches, which it would
+// not fill, are off), so that a table used after its end fails for sure.
+TEST(ThreadEndingAtExit, StillFindsTheTablesOfTheLayer)
+{
+    std::vector<std::string> settings{"MALLOC_PERTURB_=165", "GLIBC_TUNABLES=glibc.malloc.tcache_count=0"};
+    for (char** variable = environ; *variable != nullptr; ++variable)
+        settings.emplace_back(*variable);
+    std::vector<char*> environment;
+    for (std::string& setting : settings)
+        environment.push_back(setting.data());
+    environment.push_back(nullptr);
+    const pid_t child = fork();
+    if (child == 0) {
+        execle(TEST_THREAD_ENDING_AT_EXIT, TEST_THREAD_ENDING_AT_EXIT, nullptr, environment.data());
+        _exit(127);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+}
 
 }  // namespace

@@ -5,6 +5,8 @@
 #include "tools/Registry.h"
 
 #include "platform/Module.h"
+#include "platform/ui/WinThread.h"
+#include "platform/ui/Wnd.h"
 
 #include <gtest/gtest.h>
 
@@ -314,6 +316,38 @@ TEST(SccFilterTest, DropsTheProvidersOwnFiles) {
         Fill(files, {"mssccprj.SCC", "file.scx", "dir\\vssver.scc", "plain"});
     CScc::FilterInvalidFiles(files);
     EXPECT_EQ(TextsOf(files), (std::vector<std::string>{"file.scx", "plain"}));
+}
+
+// The provider's dialogs belong to the window the client was given, or else
+// to the main window of the calling thread.
+TEST_F(SccTest, ProviderDialogsBelongToTheGivenWindowOrTheMainWindow) {
+    CWinApp application("SccTest");
+    CWnd main;
+    CWnd parent;
+    ASSERT_TRUE(main.CreateEx(0, nullptr, "Main", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr));
+    ASSERT_TRUE(parent.CreateEx(0, nullptr, "Parent", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr));
+    application.m_pMainWnd = &main;
+    const struct {
+        CWnd* given;
+        HWND owner;
+    } cases[] = {{&parent, parent.m_hWnd}, {nullptr, main.m_hWnd}};
+    for (const auto& client : cases) {
+        m_state->windows.clear();
+        {
+            CScc scc("Builder", "ann", client.given);
+            CStringList files;
+            Fill(files, {"C:\\work\\a.c"});
+            EXPECT_EQ(scc.OpenProject("$/Proj", "C:\\work", "", files), 0);
+            EXPECT_EQ(scc.CheckOut(files, "why"), 0);
+            EXPECT_EQ(scc.ShowHistory(files), 0);
+        }
+        EXPECT_EQ(m_state->windows.size(), 4u) << "initialise, open, check out, history";
+        for (const void* window : m_state->windows)
+            EXPECT_EQ(window, client.owner);
+    }
+    application.m_pMainWnd = nullptr;
+    parent.DestroyWindow();
+    main.DestroyWindow();
 }
 
 }  // namespace

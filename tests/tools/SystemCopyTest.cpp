@@ -2,6 +2,7 @@
 
 #include "platform/Errors.h"
 #include "platform/Files.h"
+#include "../support/ChildProcess.h"
 #include "../support/FileFixture.h"
 #include "tools/FileEx.h"
 
@@ -10,6 +11,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -232,10 +234,76 @@ TEST_F(SystemCopyTest, ReplaceInFileKeepsPermissionsAndReadOnlyFiles)
     ASSERT_EQ(stat(Native("script.sh").c_str(), &facts), 0);
     EXPECT_EQ(facts.st_mode & 0777, 0750u);
 
-    Write("ro.txt", "old");
-    chmod(Native("ro.txt").c_str(), 0444);
-    CSystem::ReplaceInFile("old", "new", Home("ro.txt").c_str(), true);
-    EXPECT_EQ(Read("ro.txt"), "old");
+    Write("ro/ro.txt", "old");
+    chmod(Native("ro/ro.txt").c_str(), 0444);
+    EXPECT_EQ(CSystem::ReplaceInFile("old", "new", Home("ro/ro.txt").c_str(), true), 0) << "nothing written";
+    EXPECT_EQ(CSystem::GetLastSystemError(), ERROR_ACCESS_DENIED);
+    EXPECT_EQ(CSystem::ReplaceInFiles("old", "new", Home("ro").c_str(), "*.txt", true, false), 0u);
+    EXPECT_EQ(Read("ro/ro.txt"), "old");
+}
+
+// The file is rewritten as itself: every name it has shows the new text, and
+// its owner and group stay.
+TEST_F(SystemCopyTest, ReplaceInFileKeepsTheFileItsNamesAndItsOwner)
+{
+    // Only the superuser can give a file to another user; others keep their own.
+    const bool superuser = geteuid() == 0;
+    const uid_t owner = superuser ? 4321 : geteuid();
+    const gid_t group = superuser ? 4322 : getegid();
+    Write("linked.txt", "old");
+    ASSERT_EQ(link(Native("linked.txt").c_str(), Native("other name.txt").c_str()), 0);
+    Write("owned.txt", "old");
+    ASSERT_EQ(chown(Native("owned.txt").c_str(), owner, group), 0);
+    const struct {
+        const char* file;
+        std::vector<const char*> names;
+    } cases[] = {
+        {"linked.txt", {"linked.txt", "other name.txt"}},
+        {"owned.txt", {"owned.txt"}},
+    };
+    for (const auto& rewritten : cases) {
+        SCOPED_TRACE(rewritten.file);
+        struct stat before {};
+        ASSERT_EQ(stat(Native(rewritten.file).c_str(), &before), 0);
+        EXPECT_EQ(CSystem::ReplaceInFile("old", "new", Home(rewritten.file).c_str(), true), 1);
+        struct stat after {};
+        ASSERT_EQ(stat(Native(rewritten.file).c_str(), &after), 0);
+        EXPECT_EQ(after.st_nlink, before.st_nlink);
+        EXPECT_EQ(after.st_uid, before.st_uid);
+        EXPECT_EQ(after.st_gid, before.st_gid);
+        for (const char* name : rewritten.names)
+            EXPECT_EQ(Read(name), "new") << name;
+    }
+}
+
+// A folder that cannot hold a temporary file beside the one rewritten: the
+// file is written in place, and counted only then.
+TEST_F(SystemCopyTest, ReplaceInFilesWritesInPlaceWhereNoTemporaryFits)
+{
+    // A folder whose path leaves no room for a temporary file's name: 250
+    // characters in all, in units of at most 100.
+    std::string deep;
+    for (size_t length = Home().size(); length < 250; length = Home(deep).size())
+        deep += (deep.empty() ? "" : "/") + std::string(std::min<size_t>(100, 250 - length - 1), 'd');
+    Write(deep + "/a.txt", "old");
+    ASSERT_LT(Home(deep + "/a.txt").size(), static_cast<size_t>(MAX_PATH));
+    ASSERT_GT(Home(deep).size(), static_cast<size_t>(MAX_PATH - 14));
+    EXPECT_EQ(CSystem::ReplaceInFiles("old", "new", Home(deep).c_str(), "*.txt", true, false), (1u << 16) | 1u);
+    EXPECT_EQ(Read(deep + "/a.txt"), "new");
+
+    // A folder this user may not write, holding a file that everybody may.
+    Write("locked/a.txt", "old");
+    chmod(m_root.c_str(), 0755);
+    chmod(Native("locked/a.txt").c_str(), 0666);
+    chmod(Native("locked").c_str(), 0555);
+    const std::string locked = Home("locked");
+    const int failed = InChild([&] {
+        if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0))
+            return 2;
+        return CSystem::ReplaceInFiles("old", "new", locked.c_str(), "*.txt", true, false) == ((1u << 16) | 1u) ? 0 : 1;
+    });
+    EXPECT_EQ(failed, 0) << "one replacement in one file";
+    EXPECT_EQ(Read("locked/a.txt"), "new");
 }
 
 TEST_F(SystemCopyTest, ReplacementCountsStopAtTheLimitInsteadOfWrapping)

@@ -38,6 +38,15 @@ TEST_F(VNAppSettingsTest, TextsAndNumbersRoundTripUnderTheirRoot) {
     EXPECT_EQ(settings.QueryNumberStoredAsString("Options", "Missing", 4294967295u, true, HKEY_CURRENT_USER),
               4294967295u);
     EXPECT_EQ(settings.QueryNumberStoredAsString("Options", "Title", 5, true, HKEY_CURRENT_USER), 0u);
+    const struct {
+        const char* text;
+        DWORD number;
+    } outOfRange[] = {{"99999999999", 0x7FFFFFFFu}, {"-99999999999", 0x80000000u}};
+    for (const auto& stored : outOfRange) {
+        EXPECT_TRUE(settings.Set("Options", "Large", CString(stored.text), true, HKEY_CURRENT_USER));
+        EXPECT_EQ(settings.QueryNumberStoredAsString("Options", "Large", 5, true, HKEY_CURRENT_USER), stored.number)
+            << stored.text;
+    }
 
     EXPECT_TRUE(settings.SetDWord("Options", "Flags", 0x80000001, false, HKEY_CURRENT_USER));
     EXPECT_EQ(settings.QueryNumberStoredAsDWord("Options", "Flags", 0, false, HKEY_CURRENT_USER), 0x80000001u);

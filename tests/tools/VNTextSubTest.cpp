@@ -2,6 +2,8 @@
 
 #include "tools/System.h"
 
+#include "platform/Errors.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -78,17 +80,41 @@ TEST(VNTextSub, ReplacementsResolveOnlyLaterTokens) {
     EXPECT_EQ(Text(subs.Resolve("<B><A>")), "b<B>");
 }
 
-TEST(VNTextSub, SelfExpandingTokensStopAtTheBound) {
+std::string Repeated(const std::string& unit, int times) {
+    std::string text;
+    for (int repeat = 0; repeat < times; ++repeat) text += unit;
+    return text;
+}
+
+TEST(VNTextSub, TextsOfManyTokensResolveWhole) {
+    CVNTextSub subs;
+    subs.AddTextSub("<A>", "a", 0);
+    subs.AddTextSub("<B>", "bb", 0);
+    const struct {
+        std::string text;
+        std::string resolved;
+    } cases[] = {
+        {Repeated("<A><B>", 600), Repeated("abb", 600)},
+        {Repeated("<A>", 1100), Repeated("a", 1100)},
+        {Repeated("<a>.<UNKNOWN>;", 2000), Repeated(".;", 2000)},
+    };
+    for (const auto& tokens : cases) {
+        CSystem::SetLastSystemError(5);
+        EXPECT_EQ(Text(subs.Resolve(tokens.text.c_str())), tokens.resolved) << tokens.text.substr(0, 12);
+        EXPECT_EQ(CSystem::GetLastSystemError(), 0u);
+    }
+}
+
+TEST(VNTextSub, SelfExpandingTokensCannotBeResolved) {
     CVNTextSub subs;
     subs.AddTextSub("<A>", "<A><A>", 0);
     subs.AddTextSub("<B>", "<C>x", 0);
     subs.AddTextSub("<C>", "<B>y", 0);
-    std::string text;
-    for (int repeat = 0; repeat < 64; ++repeat) text += "<A>";
-    const CVNPath resolved = subs.Resolve(text.c_str());
-    EXPECT_LE(resolved.GetLength(), 1 << 24);
-    EXPECT_GE(resolved.GetLength(), static_cast<int>(text.size()));
+    EXPECT_EQ(Text(subs.Resolve(Repeated("<A>", 64).c_str())), "");
+    EXPECT_EQ(CSystem::GetLastSystemError(), static_cast<DWORD>(ERROR_CANT_RESOLVE_FILENAME));
+    EXPECT_EQ(Text(CSystem::GetLastSystemErrorPath()), "<A>");
     EXPECT_EQ(Text(subs.Resolve("<B><C><B><C>")), "<B>yxyx<B>yxy<B>yxyx<B>yxy") << "mutual tokens end with the list";
+    EXPECT_EQ(CSystem::GetLastSystemError(), 0u);
 }
 
 }  // namespace

@@ -1,9 +1,9 @@
 #include "tools/ui/FileLinkMerge.h"
 
-#include "tools/System.h"
 #include "tools/ui/DialogConfirmReplaceLink.h"
 #include "tools/ui/FileLinkColumns.h"
 
+#include "platform/Files.h"
 #include "platform/ui/Dialogs.h"
 
 #include <string>
@@ -13,13 +13,20 @@ namespace {
 constexpr const char* pathFormats[] = {"VNFileData", "HDROP"};
 constexpr UINT IDS_LINK_NAME_TAKEN = 28016;
 
+// The path's own attributes: one look at the file, where its find data
+// would list its folder.
+bool IsFolder(const CPathEx& path) {
+    const DWORD attributes = GetFileAttributesA(path);
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
 }  // namespace
 
 int CFileLinkMerge::AddFiles(const CStringList& paths, bool& answered, bool& replace) {
     int replaced = 0;
     for (POSITION position = paths.GetHeadPosition(); position != nullptr;) {
         const CPathEx path(paths.GetNext(position));
-        if (CSystem::IsFolder(path)) continue;
+        if (IsFolder(path)) continue;
         const CString name = CFileLinkColumns::FilePart(path);
         const int found = FindLinkByName(name);
         if (found == -1) {

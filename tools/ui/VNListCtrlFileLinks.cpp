@@ -146,7 +146,20 @@ void CVNListCtrlFileLinks::SortItemsByColumn(int column)
         else
             m_nSortedColumn = column;
     }
+    m_sorting = true;
     SortByRecord(m_nSortedColumn, m_nReverse, 0);
+    m_sorting = false;
+    m_existsWhileSorting.clear();
+}
+
+bool CVNListCtrlFileLinks::LinkedFileExists(long data, const CPathEx& path)
+{
+    if (!m_sorting)
+        return CSystem::DoesFileExist(path);
+    const auto [entry, added] = m_existsWhileSorting.try_emplace(data, false);
+    if (added)
+        entry->second = CSystem::DoesFileExist(path);
+    return entry->second;
 }
 
 // Before any column is chosen only existence orders the links: missing files
@@ -156,8 +169,9 @@ int CVNListCtrlFileLinks::CompareItems(long data1, long data2, long sortRecord)
     const auto* record = reinterpret_cast<const SortRecord*>(sortRecord);
     const CPathEx first = PathOf(data1);
     const CPathEx second = PathOf(data2);
-    const int existence = CFileLinkColumns::CompareExistence(first, second);
-    if (existence != 0 || !CSystem::DoesFileExist(first))
+    const bool firstExists = LinkedFileExists(data1, first);
+    const int existence = int{firstExists} - int{LinkedFileExists(data2, second)};
+    if (existence != 0 || !firstExists)
         return existence;
     switch (const CFileLinkColumns::Kind kind = m_columns.KindAt(record->column)) {
     case CFileLinkColumns::Size:
@@ -374,7 +388,50 @@ void CVNListCtrlFileLinks::OnUpdateEditPaste(CCmdUI* state)
 
 int CVNListCtrlFileLinks::Merge::FindLinkByName(const CString& name)
 {
-    return m_list.FindItemIndexByString(name, m_list.m_columns.IndexOf(CFileLinkColumns::Name), true);
+    if (!m_indexed) {
+        for (int item = 0; item < m_list.GetItemCount(); ++item)
+            IndexName(item);
+        m_indexed = true;
+    }
+    const auto first = m_names.lower_bound(name);
+    if (first == m_names.end() || first->first.CompareNoCase(name) != 0)
+        return -1;
+    LVFINDINFO find{};
+    find.flags = LVFI_PARAM;
+    find.lParam = static_cast<LPARAM>(first->second);
+    return m_list.FindItem(&find, -1);
+}
+
+void CVNListCtrlFileLinks::Merge::IndexName(int item)
+{
+    m_names.emplace(m_list.GetItemText(item, m_list.m_columns.IndexOf(CFileLinkColumns::Name)),
+                    m_list.GetItemData(item));
+}
+
+CVNListCtrlFileLinks::Merge::Names::iterator CVNListCtrlFileLinks::Merge::EntryOf(int item)
+{
+    const DWORD_PTR data = m_list.GetItemData(item);
+    auto [first, last] = m_names.equal_range(m_list.GetItemText(item, m_list.m_columns.IndexOf(CFileLinkColumns::Name)));
+    for (; first != last; ++first)
+        if (first->second == data)
+            return first;
+    return m_names.end();
+}
+
+void CVNListCtrlFileLinks::Merge::RemoveLink(int index)
+{
+    if (m_indexed) {
+        if (auto entry = EntryOf(index); entry != m_names.end())
+            m_names.erase(entry);
+    }
+    m_list.DeleteItem(index);
+}
+
+void CVNListCtrlFileLinks::Merge::AppendLink(const CPathEx& path)
+{
+    const int item = m_list.InsertVNListCtrlFileLinksItem(path, true);
+    if (m_indexed && item >= 0)
+        IndexName(item);
 }
 
 // Only a list that shows folders can tell that a link is to the same file.

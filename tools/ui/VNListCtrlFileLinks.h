@@ -13,6 +13,9 @@
 
 #include "tools/StringEx.h"
 
+#include <map>
+#include <unordered_map>
+
 class CCmdUI;
 
 // The shell's Properties command of the context menu.
@@ -91,18 +94,35 @@ private:
     protected:
         int FindLinkByName(const CString& name) override;
         bool IsLinkedFrom(int index, const CString& folder) override;
-        void RemoveLink(int index) override { m_list.DeleteItem(index); }
-        void AppendLink(const CPathEx& path) override { m_list.InsertVNListCtrlFileLinksItem(path, true); }
+        void RemoveLink(int index) override;
+        void AppendLink(const CPathEx& path) override;
         Answer AskReplace(const CString& name) override { return AskReplaceLink(m_list.GetParent(), name); }
         void Finished() override { m_list.ResizeAndSortColumns(); }
 
     private:
+        struct NameOrder {
+            bool operator()(const CString& first, const CString& second) const {
+                return first.CompareNoCase(second) < 0;
+            }
+        };
+        // The items' names as their column shows them, found without case,
+        // each with its item's data, in the items' order: read once at the
+        // first search, so that a search looks up one name instead of reading
+        // every item's text again.
+        using Names = std::multimap<CString, DWORD_PTR, NameOrder>;
+
+        void IndexName(int item);
+        Names::iterator EntryOf(int item);
+
         CVNListCtrlFileLinks& m_list;
+        Names m_names;
+        bool m_indexed = false;
     };
 
     // Report view showing the selection, shared image lists, full-row selection.
     void ApplyListStyles();
     static CPathEx PathOf(long data);
+    bool LinkedFileExists(long data, const CPathEx& path);
     // The open dialog of the Insert key, in the last folder; its paths.
     bool ChooseFiles(CStringList& paths);
 
@@ -114,4 +134,8 @@ private:
     int m_nNextColumn = 0;
     CPathEx m_lastFolder;
     CVNDataTransferMgr* m_pTransfer;
+    // While a sort runs, whether each link's file exists, asked once per link
+    // instead of at every comparison.
+    std::unordered_map<long, bool> m_existsWhileSorting;
+    bool m_sorting = false;
 };

@@ -13,11 +13,11 @@
 #pragma once
 
 #include "platform/Base.h"
+#include "platform/Errors.h"
 
 constexpr UINT CF_TEXT = 1;
 constexpr UINT CF_UNICODETEXT = 13;
 constexpr UINT CF_HDROP = 15;
-constexpr DWORD ERROR_CLIPBOARD_NOT_OPEN = 1418;
 
 // FALSE with ERROR_ACCESS_DENIED while another process has it open. Opening it
 // again in the same process succeeds.

@@ -210,10 +210,11 @@ inline UINT GetSystemDirectory(LPSTR buffer, UINT size) { return GetSystemDirect
 // --- Replacing a file ---
 
 // Replaces the file replaced by the file replacement in one rename; the new file
-// takes the replaced file's permissions. A read-only replaced file is refused
-// with ERROR_ACCESS_DENIED; a replaced symbolic link is itself replaced, its
-// target left alone. With a backup name the replaced file is first renamed to
-// it (an existing backup is replaced): when that fails, both files keep their
+// takes the replaced file's permissions, owner and group. A read-only replaced
+// file, or one whose owner or group this process cannot give the new file, is
+// refused with ERROR_ACCESS_DENIED; a replaced symbolic link is itself replaced,
+// its target left alone. With a backup name the replaced file is first renamed
+// to it (an existing backup is replaced): when that fails, both files keep their
 // names (ERROR_UNABLE_TO_REMOVE_REPLACED); when the second rename fails, the
 // replaced file is left under the backup name and the replacement under its
 // own (ERROR_UNABLE_TO_MOVE_REPLACEMENT_2). The flags are not read.

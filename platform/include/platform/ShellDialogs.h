@@ -7,6 +7,7 @@
 #pragma once
 
 #include "platform/Base.h"
+#include "platform/Errors.h"
 
 // An item identifier list: items of a 16-bit byte count (the count included)
 // and their bytes, ended by a count of 0. Ours hold one item, a path in the
@@ -101,8 +102,6 @@ using LPSHELLEXECUTEINFOA = SHELLEXECUTEINFOA*;
 // ERROR_FILE_NOT_FOUND.
 BOOL ShellExecuteExA(LPSHELLEXECUTEINFOA info);
 inline BOOL ShellExecuteEx(LPSHELLEXECUTEINFOA info) { return ShellExecuteExA(info); }
-
-constexpr DWORD ERROR_NO_ASSOCIATION = 1155;
 
 class CWnd;
 

@@ -18,6 +18,13 @@ inline HANDLE CreateEvent(LPSECURITY_ATTRIBUTES attributes, BOOL manualReset, BO
     return CreateEventA(attributes, manualReset, initialState, name);
 }
 BOOL SetEvent(HANDLE event);
+
+// The calling thread's identity, as CreateThread, PostThreadMessage and the
+// window layer's queues know it.
+DWORD GetCurrentThreadId();
+// Milliseconds of a steady clock (wrapping after 49.7 days); the time stamp of
+// the window layer's messages.
+DWORD GetTickCount();
 BOOL ResetEvent(HANDLE event);
 
 // Runs start(parameter) on a new thread; the handle is signalled once the

@@ -10,6 +10,7 @@
 #pragma once
 
 #include "platform/Base.h"
+#include "platform/Errors.h"
 #include "platform/String.h"
 #include "platform/Text.h"
 
@@ -49,7 +50,6 @@ constexpr DWORD TIME_NOMINUTESORSECONDS = 0x00000001;
 constexpr DWORD TIME_NOSECONDS = 0x00000002;
 constexpr DWORD TIME_NOTIMEMARKER = 0x00000004;
 constexpr DWORD TIME_FORCE24HOURFORMAT = 0x00000008;
-constexpr DWORD ERROR_INVALID_FLAGS = 1004;
 int GetDateFormatA(LCID locale, DWORD flags, const SYSTEMTIME* date, LPCSTR picture, LPSTR buffer, int size);
 // The time flags leave out the elements they name together with the text
 // that leads up to each (the ':' before the minutes, the blank before "tt").

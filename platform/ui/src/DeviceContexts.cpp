@@ -12,9 +12,11 @@ namespace {
 
 class DeviceContextTable {
 public:
+    // Never destroyed: a thread still ending while the process exits lets go
+    // of its contexts here.
     static DeviceContextTable& Instance() {
-        static DeviceContextTable table;
-        return table;
+        static DeviceContextTable* const table = new DeviceContextTable;
+        return *table;
     }
     void Add(DeviceContext* context) {
         std::lock_guard<std::mutex> guard(lock_);

@@ -21,9 +21,11 @@ struct HIMAGELIST__ {
 namespace {
 
 struct LiveLists {
+    // Never destroyed: a thread still ending while the process exits lets go
+    // of its lists here.
     static LiveLists& Instance() {
-        static LiveLists lists;
-        return lists;
+        static LiveLists* const lists = new LiveLists;
+        return *lists;
     }
     std::mutex lock;
     std::set<HIMAGELIST> live;

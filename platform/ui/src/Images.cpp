@@ -319,9 +319,11 @@ HICON SystemIcon() {
 // case) and kind.
 class SharedPictures {
 public:
+    // Never destroyed: a thread still ending while the process exits may ask
+    // for a picture.
     static SharedPictures& Instance() {
-        static SharedPictures pictures;
-        return pictures;
+        static SharedPictures* const pictures = new SharedPictures;
+        return *pictures;
     }
     template <class Load>
     HANDLE Find(HINSTANCE instance, LPCSTR name, UINT type, Load load) {

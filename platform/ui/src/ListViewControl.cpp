@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -205,22 +206,24 @@ std::string ItemText(HWND list, ListViewState& state, int item, int column)
         auto index = static_cast<size_t>(column);
         return index < entry.texts.size() ? entry.texts[index] : std::string();
     }
-    // Room for the longest path of the file system.
-    std::string buffer(4096, '\0');
+    // Room for the longest path of the file system, ended for a parent that
+    // writes nothing: only the first byte is set, the text is asked for often.
+    char buffer[4096];
+    buffer[0] = '\0';
     NMLVDISPINFOA info{};
     info.item.mask = LVIF_TEXT;
     info.item.iItem = item;
     info.item.iSubItem = column;
-    info.item.pszText = buffer.data();
-    info.item.cchTextMax = static_cast<int>(buffer.size());
+    info.item.pszText = buffer;
+    info.item.cchTextMax = static_cast<int>(sizeof buffer);
     info.item.lParam = entry.data;
     Notify(list, info.hdr, LVN_GETDISPINFOA);
     if (info.item.pszText == nullptr)
         return {};
     // The answer may point at a buffer of the parent's instead of ours.
-    if (info.item.pszText != buffer.data())
+    if (info.item.pszText != buffer)
         return std::string(info.item.pszText);
-    return std::string(buffer.c_str());
+    return std::string(buffer, strnlen(buffer, sizeof buffer));
 }
 
 int ItemImage(HWND list, ListViewState& state, int item)
@@ -457,13 +460,17 @@ std::string HeaderText(const ListViewState& state, int column)
 }
 
 // The width that shows every text of the column (and its title for USEHEADER).
+// A text that several items show is measured once.
 int FittingWidth(HWND list, ListViewState& state, int column, bool withHeader)
 {
     int width = withHeader ? StringWidth(list, state, HeaderText(state, column)) + 12 : 0;
     int lead = column == 0 ? IconRight(state) : 0;
-    for (size_t i = 0; i < state.items.size(); ++i)
-        width = std::max(width, lead + StringWidth(list, state, ItemText(list, state, static_cast<int>(i), column)) +
-                                    4 * textMargin + 4);
+    std::unordered_set<std::string> measured;
+    for (size_t i = 0; i < state.items.size(); ++i) {
+        std::string text = ItemText(list, state, static_cast<int>(i), column);
+        if (measured.insert(text).second)
+            width = std::max(width, lead + StringWidth(list, state, text) + 4 * textMargin + 4);
+    }
     return width;
 }
 

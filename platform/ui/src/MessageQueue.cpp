@@ -231,11 +231,6 @@ void QueueInput(ThreadQueue& queue, const MSG& message) {
     Wake(queue);
 }
 
-DWORD GetTickCount() {
-    return static_cast<DWORD>(
-        std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now().time_since_epoch()).count());
-}
-
 LRESULT SendMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     LRESULT result = 0;
     Send(window, message, wParam, lParam, std::nullopt, result);

@@ -38,7 +38,7 @@ void PaintText(Canvas& canvas, const TextLayout& layout, int x, int y) {
 
 BOOL GetTextExtentPoint32A(HDC dc, LPCSTR text, int count, LPSIZE size) {
     if (FindDeviceContext(dc) == nullptr || size == nullptr || count < 0) return FALSE;
-    *size = TextLayout(SelectedFont(dc), TextOf(text, count)).Extent();
+    *size = TextLayout::Measure(SelectedFont(dc), TextOf(text, count));
     if (count == 0) size->cx = 0;
     return TRUE;
 }

@@ -94,8 +94,20 @@ int TextLayout::EmHeight(const LOGFONTA& font) {
     return std::max(1, (font.lfHeight * probe + cell / 2) / cell);
 }
 
-TextLayout::TextLayout(const LOGFONTA& font, const std::string& text)
-    : context_(NewContext()), layout_(pango_layout_new(context_)) {
+TextLayout::TextLayout(const LOGFONTA& font, const std::string& text) : TextLayout(NewContext(), font, text) {}
+
+// The measuring context is never shown on a surface, so nothing changes it.
+SIZE TextLayout::Measure(const LOGFONTA& font, const std::string& text) {
+    struct MeasuringContext {
+        PangoContext* context = NewContext();
+        ~MeasuringContext() { g_object_unref(context); }
+    };
+    thread_local MeasuringContext measuring;
+    return TextLayout(PANGO_CONTEXT(g_object_ref(measuring.context)), font, text).Extent();
+}
+
+TextLayout::TextLayout(PangoContext* context, const LOGFONTA& font, const std::string& text)
+    : context_(context), layout_(pango_layout_new(context_)) {
     PangoFontDescription* description = DescriptionOf(font, EmHeight(font));
     pango_layout_set_font_description(layout_, description);
     pango_font_description_free(description);

@@ -33,8 +33,14 @@ public:
     void Show(cairo_t* cairo, int x, int y, COLORREF color) const;
 
     static int EmHeight(const LOGFONTA& font);
+    // Extent() of the text's layout, on a context the thread keeps for
+    // measuring: measuring lays out no context of its own each time.
+    static SIZE Measure(const LOGFONTA& font, const std::string& text);
 
 private:
+    // Takes over the reference to context.
+    TextLayout(PangoContext* context, const LOGFONTA& font, const std::string& text);
+
     PangoContext* context_;
     PangoLayout* layout_;
 };

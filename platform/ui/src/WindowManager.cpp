@@ -7,8 +7,6 @@
 #include <algorithm>
 #include <cstring>
 
-#include <unistd.h>
-
 namespace {
 
 // Ends the windows of a thread that ends, and answers the messages still
@@ -55,8 +53,6 @@ void CollectThreadWindows(const std::vector<HWND>& list, DWORD thread, std::vect
 }
 
 }  // namespace
-
-DWORD GetCurrentThreadId() { return static_cast<DWORD>(gettid()); }
 
 WindowManager& Manager() {
     static WindowManager* manager = new WindowManager;  // outlives every thread's last message

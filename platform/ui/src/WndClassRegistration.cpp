@@ -8,13 +8,15 @@
 
 LPCTSTR AfxRegisterWndClass(UINT classStyle, HCURSOR cursor, HBRUSH background, HICON icon)
 {
-    static std::mutex lock;
-    static std::set<std::string> names;
+    // Never destroyed: the names are the classes' own, and a thread still
+    // ending while the process exits may ask for one.
+    static std::mutex* const lock = new std::mutex;
+    static std::set<std::string>* const names = new std::set<std::string>;
     char name[96];
     std::snprintf(name, sizeof name, "Afx:%x:%p:%p:%p", classStyle, static_cast<void*>(cursor),
                   static_cast<void*>(background), static_cast<void*>(icon));
-    std::lock_guard guard(lock);
-    auto [found, added] = names.insert(name);
+    std::lock_guard guard(*lock);
+    auto [found, added] = names->insert(name);
     if (added) {
         WNDCLASSA windowClass{};
         windowClass.style = classStyle;

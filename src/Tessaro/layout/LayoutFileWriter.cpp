@@ -5,7 +5,6 @@
 #include "ErrorRecord.h"
 
 #include "platform/Handles.h"
-#include "platform/Text.h"
 #include "tools/VNPath.h"
 
 #include <bit>
@@ -18,8 +17,6 @@ constexpr DWORD kPoolGrowth = 5000;
 constexpr DWORD kPoolReserve = 5120000;
 // A disk record counts its files in 16 bits.
 constexpr size_t kMostFilesPerDisk = 0xFFFF;
-
-const unsigned char* Bytes(LPCSTR text) { return reinterpret_cast<const unsigned char*>(text); }
 
 void StoreArray(BYTE* at, const std::vector<DWORD>& positions, DWORD poolOffset) {
     for (DWORD position : positions) {
@@ -58,25 +55,14 @@ void CLayoutFileWriter::AddFile(LPCSTR name, WORD number) {
     const CString folder = path.GetPath();
     const CString file = path.GetFile();
     DiskRecord& record = RecordOf(number);
-    if (HoldsName(record, folder, file))
+    std::string key = std::string(file) + '\\' + static_cast<LPCSTR>(folder);
+    if (record.names.contains(key))
         return;
     if (record.fileParts.size() >= kMostFilesPerDisk)
         throw _Error("", errInvalidArgument);
+    record.names.insert(std::move(key));
     record.fileParts.push_back(m_pool.AddString(file));
     record.folderParts.push_back(m_pool.AddString(folder));
-}
-
-LPCSTR CLayoutFileWriter::Pooled(DWORD position) const {
-    return reinterpret_cast<LPCSTR>(m_pool.GetBase() + position);
-}
-
-bool CLayoutFileWriter::HoldsName(const DiskRecord& record, LPCSTR folder, LPCSTR file) const {
-    for (size_t i = 0; i < record.fileParts.size(); ++i) {
-        if (_mbsicmp(Bytes(Pooled(record.fileParts[i])), Bytes(file)) == 0 &&
-            _mbsicmp(Bytes(Pooled(record.folderParts[i])), Bytes(folder)) == 0)
-            return true;
-    }
-    return false;
 }
 
 void CLayoutFileWriter::StoreHeader(BYTE* header, DWORD dataSize) const {

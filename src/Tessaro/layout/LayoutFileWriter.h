@@ -3,9 +3,12 @@
 // complete.
 #pragma once
 
+#include "IndexedMap.h"
 #include "LayoutFile.h"
 #include "storage/MediaMemory.h"
 
+#include <set>
+#include <string>
 #include <vector>
 
 class CLayoutFileWriter {
@@ -30,14 +33,15 @@ private:
     struct DiskRecord {
         std::vector<DWORD> fileParts;    // pool positions
         std::vector<DWORD> folderParts;  // pool positions
+        // Each name as its file part, a backslash and its folder part, found
+        // without case: file parts hold no backslash, so the key is the pair.
+        std::set<std::string, CaseBlindLess> names;
         DWORD usedLow = 0;
         DWORD usedHigh = 0;
         DWORD reservedBytes = 0;
     };
 
     DiskRecord& RecordOf(WORD number);
-    bool HoldsName(const DiskRecord& record, LPCSTR folder, LPCSTR file) const;
-    LPCSTR Pooled(DWORD position) const;
     void StoreHeader(BYTE* header, DWORD dataSize) const;
     // Lays out the data block in front of the pool; answers its size.
     DWORD StoreData(std::vector<BYTE>& image) const;

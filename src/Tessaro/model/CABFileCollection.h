@@ -31,6 +31,9 @@ public:
     // name without regard to case; end() when there is none.
     template <class Map>
     static typename Map::iterator FindEntryIn(Map& entries, const VARIANT& index) {
+        // A name, the common index, is read as it is, without a copy first.
+        if (index.vt == VT_BSTR)
+            return entries.find(CString(index.bstrVal));
         const _variant_t key = LookupKey(index);
         if (key.vt == VT_I4) {
             const bool inRange = key.lVal >= 1 && static_cast<size_t>(key.lVal) <= entries.size();

@@ -66,11 +66,18 @@ public:
     UINT GetReportTitleID() override { return Policy.reportTitle; }
 
     // A new item entered at the end under name, or nullptr when the name is
-    // taken; the item's name is left to the caller.
+    // taken; the item's name is left to the caller. The name is looked up once.
     virtual T* CreateItem(LPCSTR name) {
-        if (Contains(name))
+        auto [entry, added] = m_items.try_emplace(name);
+        if (!added)
             return nullptr;
-        return Enter(name, CRef<T>::Adopt(new T(*this)));
+        try {
+            entry->second = CRef<T>::Adopt(new T(*this));
+        } catch (...) {
+            m_items.erase(entry);
+            throw;
+        }
+        return entry->second.Get();
     }
 
     // Writes the items' records and the table of the collection's form;

@@ -2,13 +2,11 @@
 // lists of items, shared by every thread of the process.
 #pragma once
 
+#include "platform/Errors.h"
 #include "platform/Module.h"
 #include "platform/ui/Types.h"
 
 #include <functional>
-
-constexpr DWORD ERROR_INVALID_MENU_HANDLE = 1401;
-constexpr DWORD ERROR_MENU_ITEM_NOT_FOUND = 1456;
 
 // Item flags of AppendMenu, InsertMenu, ModifyMenu and the menu-state answers.
 constexpr UINT MF_INSERT = 0x0000;

@@ -9,23 +9,13 @@
 
 #include "platform/ui/Types.h"
 
+#include "platform/Errors.h"
 #include "platform/Process.h"
+#include "platform/Threads.h"
 
 using WNDPROC = LRESULT (*)(HWND, UINT, WPARAM, LPARAM);
 using TIMERPROC = void (*)(HWND, UINT, UINT_PTR, DWORD);
 using ATOM = WORD;
-
-constexpr DWORD ERROR_INVALID_WINDOW_HANDLE = 1400;
-constexpr DWORD ERROR_TLW_WITH_WSCHILD = 1406;
-constexpr DWORD ERROR_CANNOT_FIND_WND_CLASS = 1407;
-constexpr DWORD ERROR_WINDOW_OF_OTHER_THREAD = 1408;
-constexpr DWORD ERROR_CLASS_ALREADY_EXISTS = 1410;
-constexpr DWORD ERROR_CLASS_DOES_NOT_EXIST = 1411;
-constexpr DWORD ERROR_CLASS_HAS_WINDOWS = 1412;
-constexpr DWORD ERROR_INVALID_INDEX = 1413;
-constexpr DWORD ERROR_CONTROL_ID_NOT_FOUND = 1421;
-constexpr DWORD ERROR_INVALID_THREAD_ID = 1444;
-constexpr DWORD ERROR_TIMEOUT = 1460;
 
 struct MSG {
     HWND hwnd;
@@ -175,12 +165,6 @@ constexpr LPARAM MAKELPARAM(WORD low, WORD high) { return static_cast<LPARAM>(MA
 constexpr WPARAM MAKEWPARAM(WORD low, WORD high) { return static_cast<WPARAM>(MAKELONG(low, high)); }
 constexpr int GET_X_LPARAM(LPARAM value) { return static_cast<SHORT>(LOWORD(static_cast<DWORD>(value))); }
 constexpr int GET_Y_LPARAM(LPARAM value) { return static_cast<SHORT>(HIWORD(static_cast<DWORD>(value))); }
-
-// Milliseconds of a steady clock, the time stamp of messages.
-DWORD GetTickCount();
-
-// The thread's identity as PostThreadMessage and the queues know it.
-DWORD GetCurrentThreadId();
 
 // A message to a window of another thread waits until that thread answers it
 // or ends (then 0). An invalid window answers 0 with ERROR_INVALID_WINDOW_HANDLE.
