@@ -6,12 +6,13 @@
 #include "tools/Path.h"
 
 // A complete temporary file, flushed to disk, waiting to take its target's
-// place. Commit moves it over the target in one rename.
+// place. Commit moves it over the target in one rename and answers the size
+// of the file it replaced.
 struct PendingTarget {
     CPath temporary;
     CPath target;
 
-    void Commit() const;
+    ULONGLONG Commit() const;
 };
 
 class CDataTargetFile {
@@ -39,7 +40,7 @@ public:
     ULONGLONG Complete(WORD dosDate, WORD dosTime, PendingTarget& pending);
 
 private:
-    ULONGLONG Finish(WORD dosDate, WORD dosTime, bool flush, PendingTarget& pending);
+    void Finish(WORD dosDate, WORD dosTime, bool flush, PendingTarget& pending);
     void Discard();
     void Reset();
 
