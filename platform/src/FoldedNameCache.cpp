@@ -1,6 +1,6 @@
 #include "FoldedNameCache.h"
 
-#include "TextFolding.h"
+#include "platform/TextFolding.h"
 
 #include <dirent.h>
 #include <fcntl.h>
