@@ -46,8 +46,9 @@ protected:
         const std::string list = Native(folder + ".ini");
         std::ofstream(list, std::ios::binary) << ini.str();
         const std::string log = Native(folder + ".calls");
-        const VNCabRun run = RunVNCab({"-f", "-e", "trace=getdents64,mkdir", "-o", log, VNCAB_PROGRAM,
-                                       Native(folder + "/media1.hdr"), "-x", "-i" + list},
+        // The leak checker of a sanitizer build cannot run under a tracer.
+        const VNCabRun run = RunVNCab({"-f", "-E", "ASAN_OPTIONS=detect_leaks=0", "-e", "trace=getdents64,mkdir", "-o",
+                                       log, VNCAB_PROGRAM, Native(folder + "/media1.hdr"), "-x", "-i" + list},
                                       m_root, m_root, kStrace);
         EXPECT_EQ(run.exitCode, 0) << run.errors;
         EXPECT_EQ(ReadNative(m_root / ("out" + std::to_string(count)) / "sub" / "f1.txt"), "file 1");
@@ -64,6 +65,7 @@ protected:
 TEST_F(VNCabExtractCalls, ManyFilesListAndMakeTheFolderNoMoreThanFew) {
     if (access(kStrace, X_OK) != 0)
         GTEST_SKIP() << "strace is not installed";
+    CallsToExtract(5);  // the first run makes what every later run finds
     const std::map<std::string, int> few = CallsToExtract(10);
     const std::map<std::string, int> many = CallsToExtract(150);
     EXPECT_EQ(many, few);
