@@ -52,9 +52,15 @@ HANDLE CreateTemporary(const CString& folder, CPath& path) {
 
 void CDataTargetFile::Open(LPCSTR target, bool discard) {
     m_target = target;
-    m_discard = discard;
     if (!CSystem::VNMakeSureDirectoryPathExists(m_target))
         throw _Error("", errInternal, "DataTargetFile", 35);
+    OpenInMadeFolder(target);
+    m_discard = discard;
+}
+
+void CDataTargetFile::OpenInMadeFolder(LPCSTR target) {
+    m_target = target;
+    m_discard = false;
     if (m_target.GetFile(0).IsEmpty())
         return;
     m_file = CreateTemporary(m_target.GetPath(0), m_temporary);

@@ -26,6 +26,9 @@ public:
     // Makes the target's folder; with a file name, opens a fresh temporary
     // file beside it. With discard set, Close throws the data away.
     void Open(LPCSTR target, bool discard);
+    // As Open without discarding, for a caller that has made the folder
+    // already.
+    void OpenInMadeFolder(LPCSTR target);
     // INVALID_HANDLE_VALUE while nothing is open.
     HANDLE GetHandle() const { return m_file; }
     ULONGLONG GetPosition() const;
