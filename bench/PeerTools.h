@@ -59,10 +59,18 @@ inline std::string ReadText(const fs::path& file) {
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
+// GNU time, when installed, reports the command's own peak: a process
+// started from this one begins in this one's memory and counts its size.
+constexpr const char* PEAK_REPORTER = "/usr/bin/time";
+
 // Runs the command, its output to `output` and its messages to `output`.err;
 // ends the benchmark when it does not succeed.
 inline ProcessTimes RunProcess(const Command& command, const fs::path& output) {
     std::vector<std::string> arguments = command.arguments;
+    const std::string peakFile = fs::absolute(output).string() + ".peak";
+    const bool reportsPeak = access(PEAK_REPORTER, X_OK) == 0;
+    if (reportsPeak)
+        arguments.insert(arguments.begin(), {PEAK_REPORTER, "-f", "%M", "-o", peakFile});
     std::vector<char*> argv;
     for (std::string& argument : arguments)
         argv.push_back(argument.data());
@@ -95,7 +103,8 @@ inline ProcessTimes RunProcess(const Command& command, const fs::path& output) {
         std::exit(1);
     }
     const auto seconds = [](const timeval& time) { return static_cast<double>(time.tv_sec) + time.tv_usec * 1e-6; };
-    return {wall.count(), seconds(usage.ru_utime) + seconds(usage.ru_stime), usage.ru_maxrss};
+    const long peak = reportsPeak ? std::strtol(ReadText(peakFile).c_str(), nullptr, 10) : usage.ru_maxrss;
+    return {wall.count(), seconds(usage.ru_utime) + seconds(usage.ru_stime), peak};
 }
 
 // One of the commands compared: `prepare` runs untimed before each run (to
