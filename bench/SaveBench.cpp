@@ -24,13 +24,10 @@
 #include "BenchClock.h"
 #include "BenchMemory.h"
 #include "BlockDeflate.h"
+#include "EngineClient.h"
 #include "MixedData.h"
 
-#include "support/LoadedModule.h"
-
 #include "layout/LayoutFileWriter.h"
-#include "platform/ComCall.h"
-#include "platform/Files.h"
 
 #include <md5.h>
 #include <zlib.h>
@@ -47,94 +44,16 @@
 namespace {
 
 namespace fs = std::filesystem;
+using namespace bench;
+using namespace bench::engine_client;
 
-constexpr CLSID kXCABEngine = {0x471340C5, 0x6A34, 0x4191, {0x9A, 0x18, 0xEE, 0x68, 0xA1, 0xA9, 0x16, 0x9B}};
-constexpr CLSID kLayoutManager = {0x5305656A, 0x54ED, 0x4B18, {0x87, 0x53, 0xC8, 0x9A, 0x8E, 0xE6, 0x4B, 0x3D}};
-// The DISPIDs a client uses here.
-constexpr DISPID kNewCAB = 2000;
-constexpr DISPID kOpenCAB = 2001;
-constexpr DISPID kCabinetComponents = 0;
-constexpr DISPID kCabinetFileGroups = 2;
-constexpr DISPID kCabinetSaveAs = 13;
-constexpr DISPID kCabinetSave = 14;
-constexpr DISPID kCollectionItem = DISPID_VALUE;
-constexpr DISPID kCollectionAdd = 1005;
-constexpr DISPID kComponentFolderOnCDROM = 7;
-constexpr DISPID kComponentFileGroups = 12;
-constexpr DISPID kComponentDataAsFiles = 17;
-constexpr DISPID kGroupFiles = 0;
-constexpr DISPID kGroupCompressed = 13;
-constexpr DISPID kFilesAdd = 2;
-constexpr DISPID kNewLayout = 2;
-constexpr int32_t kLayoutSingle = 0;
 constexpr DWORD BLOCK_SIZE = 0x8000;
-
-[[noreturn]] void Fail(const char* what) {
-    std::fprintf(stderr, "%s\n", what);
-    std::exit(1);
-}
 
 double WallSeconds(const std::function<void()>& run) {
     const auto start = std::chrono::steady_clock::now();
     run();
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
-
-std::string Home(const fs::path& native) {
-    std::string home;
-    if (!ToHomePath(native.c_str(), home))
-        Fail("no home path");
-    return home;
-}
-
-IDispatchPtr Dispatch(const _variant_t& value) {
-    if (value.vt != VT_DISPATCH || !value.pdispVal)
-        Fail("no object");
-    return IDispatchPtr(value.pdispVal);
-}
-
-class Engine {
-public:
-    Engine() {
-        if (!m_module.Load(TESSARO40_MODULE))
-            Fail("Tessaro40.so not loaded");
-        m_engine = Create(kXCABEngine);
-        m_manager = Create(kLayoutManager);
-    }
-
-    IDispatchPtr NewCabinet() {
-        const IDispatchPtr cabinet = Dispatch(ComMethod(m_engine, kNewCAB));
-        const IDispatchPtr component = Dispatch(ComMethod(Dispatch(ComGet(cabinet, kCabinetComponents)), kCollectionAdd, "Main"));
-        const IDispatchPtr group = Dispatch(ComMethod(Dispatch(ComGet(cabinet, kCabinetFileGroups)), kCollectionAdd, "Data"));
-        ComPut(group, kGroupCompressed, true);
-        ComMethod(Dispatch(ComGet(component, kComponentFileGroups)), kCollectionAdd, "Data");
-        return cabinet;
-    }
-    IDispatchPtr Open(const fs::path& header) { return Dispatch(ComMethod(m_engine, kOpenCAB, Home(header).c_str())); }
-    IDispatchPtr Layout(const fs::path& disk1) {
-        return Dispatch(ComMethod(m_manager, kNewLayout, Home(disk1).c_str(), kLayoutSingle));
-    }
-    static void Add(IDispatch* cabinet, const std::string& name, const fs::path& source) {
-        const IDispatchPtr group = Dispatch(ComGet(Dispatch(ComGet(cabinet, kCabinetFileGroups)), kCollectionItem, "Data"));
-        ComMethod(Dispatch(ComGet(group, kGroupFiles)), kFilesAdd, name.c_str(), Home(source).c_str());
-    }
-
-private:
-    IDispatchPtr Create(REFCLSID clsid) {
-        IClassFactoryPtr factory;
-        IDispatch* object = nullptr;
-        if (m_module.getClassObject(clsid, IID_IClassFactory, reinterpret_cast<void**>(&factory)) != S_OK ||
-            factory->CreateInstance(nullptr, IID_IDispatch, reinterpret_cast<void**>(&object)) != S_OK)
-            Fail("no object from the module");
-        IDispatchPtr created;
-        created.Attach(object);
-        return created;
-    }
-
-    LoadedModule m_module;
-    IDispatchPtr m_engine;
-    IDispatchPtr m_manager;
-};
 
 // Each source read in blocks, each block deflated on its own at level 6
 // behind its u16 length, the plain bytes digested, all written to target.

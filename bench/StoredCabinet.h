@@ -3,6 +3,7 @@
 // inflate + MD5 over the same stored blocks.
 #pragma once
 
+#include "BenchFail.h"
 #include "MixedData.h"
 
 #include "storage/MediaLibraryRead.h"
@@ -54,11 +55,6 @@ inline StoredCabinet MakeCabinet(const fs::path& folder, const Bytes& data, WORD
     const CRecordView file = reader.GetFileDescriptor(0);
     return {folder / "disk1" / "media1.hdr", folder / "disk1" / "media1.cab", file.Get(FileDescriptor::DataOffset),
             file.Get(FileDescriptor::StoredSize)};
-}
-
-[[noreturn]] inline void Fail(const char* what) {
-    std::fprintf(stderr, "%s\n", what);
-    std::exit(1);
 }
 
 // The stored blocks read from the volume with positioned reads, each inflated

@@ -1,80 +1,45 @@
-// vncab as its users run it, a process of its own: -l of a cabinet of
-// 100,000 files (goal: under 0.5 s), and -x of one large file beside zlib's
-// raw inflate + MD5 over the same stored blocks in the same run (goal: at
-// least 0.9x its speed). Usage: bench_vncab [files] [MB] [runs]
+// vncab as its users run it, a process of its own, beside the peer tools over
+// the same files in the same run (medians of runs taken in turn):
+// - -lx and -l of a cabinet of 100,000 tiny files (goal: under 0.3 s), beside
+//   tar -tzf and unzip -l of the same files;
+// - -r of one of those files (goal: at most zip -d's time on the same zip);
+// - -x of one large file beside zlib's raw inflate + MD5 over the same stored
+//   blocks (goal: at least 0.9x its speed).
+// Usage: bench_vncab [files] [MB] [runs]
+//
+// Release build, 8 cores shared with other work (load average 6 to 9),
+// medians of 5 runs taken in turn, 100,000 tiny files:
+//   -lx: 0.79 s (103 MiB), tar -tzf 0.48 s, unzip -l 0.65 s: 1.65x tar, 2.6x the goal
+//   -l:  1.07 s, 2.3x tar -tzf
+//   -r:  0.66 s (68 MiB), zip -d 0.32 s: 2.05x
+//   -x of 200 MB: 0.98x raw inflate + MD5
+// Before: -lx 1.75 s beside tar -tzf 0.74 s, -r 1.59 s beside zip -d 0.54 s.
+// Profile tops after the changes:
+//   -lx: the automation calls per file (Item, FileName, Directory: about 40%),
+//        loading the 100,000 descriptors into the group's indexed map (15 to
+//        20%), making one item object per file (12%), the ini table and its
+//        written text (15%), releasing the objects at exit (7%).
+//   -r:  the save copies every other file from the old volume (45%: reads,
+//        one write per file, the digest check), loading (20%), finding files
+//        that share data (12%), the descriptors written again (8%).
 #include "BenchClock.h"
+#include "FileTree.h"
 #include "MixedData.h"
+#include "PeerTools.h"
 #include "StoredCabinet.h"
+#include "TreeCabinet.h"
 
 #include <algorithm>
-#include <chrono>
-#include <iterator>
 #include <string>
 #include <vector>
-
-#include <spawn.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-
-extern char** environ;
 
 namespace {
 
 using namespace bench;
 
-std::string ReadText(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-struct ProcessTimes {
-    double wall;
-    double processor;  // user and system time of the process
-};
-
-// Runs vncab with the arguments, its messages to a file; fails the benchmark
-// when it does not succeed.
-ProcessTimes RunVNCab(std::vector<std::string> arguments, const fs::path& folder) {
+Command VNCab(std::vector<std::string> arguments, const fs::path& folder) {
     arguments.insert(arguments.begin(), VNCAB_PROGRAM);
-    std::vector<char*> argv;
-    for (std::string& argument : arguments)
-        argv.push_back(argument.data());
-    argv.push_back(nullptr);
-    const std::string errors = (folder / "vncab.err").string();
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 2, errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    const auto start = std::chrono::steady_clock::now();
-    pid_t child = 0;
-    if (posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ) != 0)
-        Fail("vncab does not start");
-    posix_spawn_file_actions_destroy(&actions);
-    int status = 0;
-    rusage usage{};
-    wait4(child, &status, 0, &usage);
-    const std::chrono::duration<double> wall = std::chrono::steady_clock::now() - start;
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-        std::fprintf(stderr, "vncab failed:\n%s", ReadText(errors).c_str());
-        std::exit(1);
-    }
-    const auto seconds = [](const timeval& time) { return static_cast<double>(time.tv_sec) + time.tv_usec * 1e-6; };
-    return {wall.count(), seconds(usage.ru_utime) + seconds(usage.ru_stime)};
-}
-
-// A cabinet of many small files in one group "Data", a few names per folder.
-fs::path MakeManyFiles(const fs::path& folder, size_t count) {
-    cabinet_writing::Spec spec;
-    spec.groups = {{"Data", FileGroupRecord::Compressed, ""}};
-    spec.paths = {"", "docs", "docs\\more", "bin"};
-    for (size_t i = 0; i < count; ++i) {
-        const std::string name = "file" + std::to_string(i) + ".txt";
-        spec.files.push_back({"Data", name, Bytes(name.begin(), name.end()), static_cast<WORD>(i % spec.paths.size())});
-    }
-    cabinet_writing::Save save(spec, folder);
-    save.Run();
-    ComMethod(save.Layout(), 4);
-    fs::remove_all(folder / "sources");
-    return folder / "disk1" / "media1.hdr";
+    return {arguments, folder};
 }
 
 size_t LinesOf(const fs::path& file) {
@@ -82,27 +47,55 @@ size_t LinesOf(const fs::path& file) {
     return static_cast<size_t>(std::count(text.begin(), text.end(), '\n'));
 }
 
-}  // namespace
+// The goal is an absolute time: say how far the median is from it.
+void PrintAgainstGoal(const Timing& timing, double goal) {
+    const ProcessTimes median = timing.Median();
+    std::printf("  %s: %.3f s wall, %.3f s processor: %.2fx the goal of %.1f s\n", timing.name.c_str(), median.wall,
+                median.processor, median.wall / goal, goal);
+}
 
-int main(int argc, char** argv) {
-    const size_t files = argc > 1 ? std::strtoul(argv[1], nullptr, 10) : 100000;
-    const size_t megabytes = argc > 2 ? std::strtoul(argv[2], nullptr, 10) : 200;
-    const int runs = argc > 3 ? std::atoi(argv[3]) : 3;
-    std::string pattern = (fs::temp_directory_path() / "bench-vncab-XXXXXX").string();
-    if (!mkdtemp(pattern.data()))
-        Fail("no temporary folder");
-    const fs::path folder = pattern;
-    setenv("VN_REGISTRY", (folder / "registry.db").c_str(), 1);
-
-    const fs::path many = MakeManyFiles(folder / "many", files);
+void CompareListings(const fs::path& folder, const fs::path& cabinet, size_t files, int runs) {
     const fs::path list = folder / "list.ini";
-    ProcessTimes listing{1e30, 1e30};
-    for (int run = 0; run < runs; ++run) {
-        const ProcessTimes times = RunVNCab({many.string(), "-lx", "-i" + list.string()}, folder);
-        listing = {std::min(listing.wall, times.wall), std::min(listing.processor, times.processor)};
-    }
-    const size_t listed = LinesOf(list);
+    const std::vector<Timing> timings = RunInTurn(
+        {
+            {"vncab -lx", VNCab({cabinet.string(), "-lx", "-i" + list.string()}, folder)},
+            {"vncab -l", VNCab({cabinet.string(), "-l", "-i" + list.string()}, folder)},
+            {"tar -tzf", {{"tar", "-tzf", "tree.tgz"}, folder}},
+            {"unzip -l", {{"unzip", "-l", "tree.zip"}, folder}},
+        },
+        runs, folder);
+    if (LinesOf(list) < files)
+        Fail("vncab -l did not list every file");
+    const std::string label = "list " + std::to_string(files) + " tiny files";
+    PrintComparison((label + " (-lx)").c_str(), {timings[0], timings[2], timings[3]});
+    PrintComparison((label + " (-l)").c_str(), {timings[1], timings[2], timings[3]});
+    PrintAgainstGoal(timings[0], 0.3);
+    PrintAgainstGoal(timings[1], 0.3);
+}
 
+// Each run removes the file from a fresh copy of the cabinet or the zip.
+void CompareRemoval(const fs::path& folder, const fs::path& cabinetFolder, const FileTree& tree, int runs) {
+    const fs::path& removed = tree.files[tree.files.size() / 2];
+    const fs::path list = folder / "remove.ini";
+    std::ofstream(list, std::ios::binary) << "[VNCAB Info]\r\nProduct=VNCAB\r\nVersion=2.0\r\n\r\n[Data]\r\nFile1=\""
+                                          << removed.filename().string() << "\"\r\n";
+    const fs::path copy = folder / "removing";
+    const auto fresh = [=] {
+        fs::remove_all(copy);
+        fs::copy(cabinetFolder, copy, fs::copy_options::recursive);
+        fs::copy_file(folder / "tree.zip", copy / "tree.zip");
+    };
+    const std::vector<Timing> timings = RunInTurn(
+        {
+            {"vncab -r", VNCab({(copy / "disk1" / "media1.hdr").string(), "-r", "-i" + list.string()}, folder), fresh},
+            {"zip -d", {{"zip", "-q", "-d", (copy / "tree.zip").string(), removed.string()}, folder}, fresh},
+        },
+        runs, folder);
+    PrintComparison(("remove one of " + std::to_string(tree.files.size()) + " tiny files").c_str(), timings);
+}
+
+// The large file's extraction beside zlib's raw inflate over its blocks.
+void CompareLargeExtraction(const fs::path& folder, size_t megabytes, int runs) {
     Digest expected;
     StoredCabinet large;
     {
@@ -125,18 +118,43 @@ int main(int argc, char** argv) {
         if (!(digest == expected))
             Fail("raw inflate differs");
         fs::remove(target);
-        const ProcessTimes times = RunVNCab({large.header.string(), "-x", "-i" + extract.string()}, folder);
+        const ProcessTimes times =
+            RunProcess(VNCab({large.header.string(), "-x", "-i" + extract.string()}, folder), folder / "vncab.out");
         extraction = {std::min(extraction.wall, times.wall), std::min(extraction.processor, times.processor)};
         if (!(FileDigest(target) == expected))
             Fail("vncab's extraction differs");
     }
-    fs::remove_all(folder);
-
-    std::printf("best of %d runs; vncab as a process, its user + system time and the wall clock\n", runs);
-    std::printf("vncab -lx, %zu files (%zu ini lines): %.3f s processor, %.3f s wall (goal: under 0.5 s)\n", files,
-                listed, listing.processor, listing.wall);
-    std::printf("raw inflate + MD5 over the same blocks, read and written, %zu MB: %.3f s\n", megabytes, raw);
+    std::printf("raw inflate + MD5 over the same blocks, read and written, %zu MB: %.3f s (best of %d)\n", megabytes,
+                raw, runs);
     std::printf("vncab -x of the same file: %.3f s processor, %.3f s wall; speed %.3fx raw (goal: at least 0.9x)\n",
                 extraction.processor, extraction.wall, raw / extraction.processor);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const size_t files = argc > 1 ? std::strtoul(argv[1], nullptr, 10) : 100000;
+    const size_t megabytes = argc > 2 ? std::strtoul(argv[2], nullptr, 10) : 200;
+    const int runs = argc > 3 ? std::atoi(argv[3]) : 5;
+    std::string pattern = (fs::temp_directory_path() / "bench-vncab-XXXXXX").string();
+    if (!mkdtemp(pattern.data()))
+        Fail("no temporary folder");
+    const fs::path folder = pattern;
+    setenv("VN_REGISTRY", (folder / "registry.db").c_str(), 1);
+    std::printf("medians of %d runs in turn; vncab/peer is the median of each round's ratio of wall times\n", runs);
+
+    {
+        Engine engine;
+        const FileTree tree = WriteTinyFiles(folder / "files", files, TinyLayout::Spread);
+        const fs::path cabinet = WriteTreeCabinet(engine, folder / "cabinet", tree);
+        RunProcess(Shell("tar -czf tree.tgz -C files .", folder), folder / "pack.out");
+        RunProcess(Shell("zip -6 -r -q ../tree.zip .", tree.root), folder / "pack.out");
+        // The first run registers the engine: not a run to time.
+        RunProcess(VNCab({cabinet.string(), "-l", "-i" + (folder / "warm.ini").string()}, folder), folder / "warm.out");
+        CompareListings(folder, cabinet, files, runs);
+        CompareRemoval(folder, folder / "cabinet", tree, runs);
+    }
+    CompareLargeExtraction(folder, megabytes, std::max(1, runs / 2));
+    fs::remove_all(folder);
     return 0;
 }

@@ -1,16 +1,19 @@
 // The ordered table behind an ini file's sections and a section's entries:
 // pairs of a name and a value in the order of first insertion, found by name
-// without case (_mbsicmp); a name occurs at most once.
+// without case (_mbsicmp) through a hash of the folded names; a name occurs at
+// most once.
 #pragma once
 
 #include "platform/Archive.h"
 #include "platform/Collections.h"
 #include "platform/String.h"
 #include "platform/Text.h"
+#include "platform/TextFolding.h"
 
 #include <algorithm>
 #include <cstddef>
-#include <map>
+#include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -27,16 +30,16 @@ public:
     }
 
     Value* Find(LPCSTR name) {
-        const auto found = m_index.find(name);
+        const auto found = m_index.find(FoldedText(name));
         return found == m_index.end() ? nullptr : &m_entries[found->second].second;
     }
     const Value* Find(LPCSTR name) const { return const_cast<CIniTable*>(this)->Find(name); }
 
     // The value of that name, appended at the end when missing.
     Value& GetOrAppend(LPCSTR name) {
-        if (Value* value = Find(name))
-            return *value;
-        m_index.emplace(name, m_entries.size());
+        const auto [found, added] = m_index.try_emplace(FoldedText(name), m_entries.size());
+        if (!added)
+            return m_entries[found->second].second;
         m_entries.emplace_back(name, Value());
         return m_entries.back().second;
     }
@@ -44,22 +47,23 @@ public:
     // True without change for names equal without case; false when newName
     // exists or oldName is missing; else the entry keeps its position.
     bool Rename(LPCSTR oldName, LPCSTR newName) {
-        const auto found = m_index.find(oldName);
+        const auto found = m_index.find(FoldedText(oldName));
         if (found == m_index.end())
             return false;
-        if (_mbsicmp(Bytes(oldName), Bytes(newName)) == 0)
+        std::string folded = FoldedText(newName);
+        if (folded == found->first)
             return true;
-        if (m_index.count(newName) != 0)
+        if (m_index.count(folded) != 0)
             return false;
         const size_t position = found->second;
         m_index.erase(found);
-        m_index.emplace(newName, position);
+        m_index.emplace(std::move(folded), position);
         m_entries[position].first = newName;
         return true;
     }
 
     bool Remove(LPCSTR name) {
-        const auto found = m_index.find(name);
+        const auto found = m_index.find(FoldedText(name));
         if (found == m_index.end())
             return false;
         m_entries.erase(m_entries.begin() + static_cast<std::ptrdiff_t>(found->second));
@@ -69,8 +73,8 @@ public:
 
     // Moves the entry of name right behind the entry of after.
     bool MoveBehind(LPCSTR name, LPCSTR after) {
-        const auto moved = m_index.find(name);
-        const auto anchor = m_index.find(after);
+        const auto moved = m_index.find(FoldedText(name));
+        const auto anchor = m_index.find(FoldedText(after));
         if (moved == m_index.end() || anchor == m_index.end())
             return false;
         const size_t from = moved->second;
@@ -94,20 +98,14 @@ public:
 private:
     static const unsigned char* Bytes(LPCSTR text) { return reinterpret_cast<const unsigned char*>(text); }
 
-    struct NoCaseLess {
-        bool operator()(const CString& first, const CString& second) const {
-            return _mbsicmp(Bytes(first), Bytes(second)) < 0;
-        }
-    };
-
     void Reindex() {
         m_index.clear();
         for (size_t i = 0; i < m_entries.size(); ++i)
-            m_index.emplace(m_entries[i].first, i);
+            m_index.emplace(FoldedText(m_entries[i].first), i);
     }
 
     std::vector<Entry> m_entries;
-    std::map<CString, size_t, NoCaseLess> m_index;
+    std::unordered_map<std::string, size_t> m_index;
 };
 
 // The names of a table, appended in order to an array or a list.

@@ -160,6 +160,9 @@ bool CSystem::VNMakeSureDirectoryPathExists(CPathEx path) {
     CPathEx folder = GetAbsolutePath(path.GetPath(false));
     folder.AddLastSlash();
     ResetLastSystemError();
+    // A folder already there costs one look, not a creation of each unit.
+    const DWORD attributes = GetFileAttributesA(folder);
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) return true;
     CStringArray units;
     const int count = folder.GetUnits(units);
     const bool unc = folder.IsUNC();

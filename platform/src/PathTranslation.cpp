@@ -2,8 +2,8 @@
 #include "platform/Files.h"
 #include "platform/Text.h"
 
+#include "FoldedNameCache.h"
 #include "PathTranslation.h"
-#include "TextFolding.h"
 
 #include <cerrno>
 #include <cctype>
@@ -12,11 +12,7 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <ctime>
-#include <list>
 #include <memory>
-#include <mutex>
-#include <unordered_map>
 #include <vector>
 
 namespace {
@@ -138,88 +134,6 @@ bool EntryExists(const std::string& native) {
     return EntryFacts(native, facts);
 }
 
-bool SameTime(const timespec& first, const timespec& second) {
-    return first.tv_sec == second.tv_sec && first.tv_nsec == second.tv_nsec;
-}
-
-// How long after a folder's last change a listing of it is trusted: the file
-// system stamps changes with a coarse clock, so a change made in the same tick
-// as the listing would leave the change time as it was.
-constexpr int64_t kTrustAfterNanoseconds = 50'000'000;
-
-int64_t Nanoseconds(const timespec& time) { return int64_t{time.tv_sec} * 1'000'000'000 + time.tv_nsec; }
-
-// The folded names of the folders searched last, each checked against the
-// folder's identity and change time before it is used, so that repeated
-// case-blind lookups in a large folder cost one stat instead of a read of the
-// whole folder.
-class FoldedNameCache {
-public:
-    // The one entry of folder that equals unit without case, or empty. facts
-    // are the folder's own (followed through a link).
-    std::string Find(const std::string& folder, const struct stat& facts, const std::string& unit) {
-        std::lock_guard lock(m_mutex);
-        const Folder* names = Current(folder, facts);
-        if (names == nullptr)
-            return {};
-        const auto found = names->names.find(FoldedText(unit.c_str()));
-        return found == names->names.end() ? std::string() : found->second;
-    }
-
-private:
-    struct Folder {
-        std::string path;
-        dev_t device;
-        ino_t inode;
-        timespec changed;
-        timespec read;
-        // Folded name to name; empty when names differing by case alone fold alike.
-        std::unordered_map<std::string, std::string> names;
-    };
-    static constexpr size_t kFolders = 16;
-
-    bool Trusted(const Folder& folder, const struct stat& facts) const {
-        return folder.device == facts.st_dev && folder.inode == facts.st_ino &&
-               SameTime(folder.changed, facts.st_ctim) &&
-               Nanoseconds(folder.read) - Nanoseconds(folder.changed) > kTrustAfterNanoseconds;
-    }
-
-    // The folder's names, read again unless the kept ones are still current;
-    // null when the folder cannot be read.
-    const Folder* Current(const std::string& path, const struct stat& facts) {
-        auto kept = std::find_if(m_folders.begin(), m_folders.end(),
-                                 [&](const Folder& folder) { return folder.path == path; });
-        if (kept != m_folders.end() && Trusted(*kept, facts)) {
-            m_folders.splice(m_folders.begin(), m_folders, kept);
-            return &m_folders.front();
-        }
-        if (kept != m_folders.end())
-            m_folders.erase(kept);
-        Folder folder{path, facts.st_dev, facts.st_ino, facts.st_ctim, {}, {}};
-        clock_gettime(CLOCK_REALTIME, &folder.read);
-        std::vector<std::string> entries;
-        if (!ReadFolderNames(path, entries))
-            return nullptr;
-        for (std::string& name : entries) {
-            auto [slot, added] = folder.names.try_emplace(FoldedText(name.c_str()), name);
-            if (!added)
-                slot->second.clear();
-        }
-        m_folders.push_front(std::move(folder));
-        if (m_folders.size() > kFolders)
-            m_folders.pop_back();
-        return &m_folders.front();
-    }
-
-    std::mutex m_mutex;
-    std::list<Folder> m_folders;
-};
-
-FoldedNameCache& FoldedNames() {
-    static FoldedNameCache cache;
-    return cache;
-}
-
 // The one entry of folder that equals unit without case, or empty. facts, when
 // given, are the folder's lstat facts.
 std::string FindEntryIgnoringCase(const std::string& folder, const std::string& unit, const struct stat* facts) {
@@ -229,7 +143,7 @@ std::string FindEntryIgnoringCase(const std::string& folder, const std::string& 
             return {};
         facts = &own;
     }
-    return FoldedNames().Find(folder, *facts, unit);
+    return FoldedNameCache::Shared().Find(folder, *facts, unit);
 }
 
 std::string PrefixOf(const std::vector<std::string>& units, size_t count) {

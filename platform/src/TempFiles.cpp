@@ -2,6 +2,7 @@
 #include "platform/Files.h"
 #include "platform/Text.h"
 
+#include "FoldedNameCache.h"
 #include "PathTranslation.h"
 
 #include <cerrno>
@@ -14,8 +15,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <set>
-#include <vector>
 
 namespace {
 
@@ -71,20 +70,6 @@ std::string TempName(const std::string& start, UINT number) {
     return start + digits;
 }
 
-struct CaseBlindLess {
-    bool operator()(const std::string& a, const std::string& b) const {
-        return _mbsicmp(reinterpret_cast<const unsigned char*>(a.c_str()),
-                        reinterpret_cast<const unsigned char*>(b.c_str())) < 0;
-    }
-};
-
-// The folder's names, so that a name taken with another case counts as taken.
-std::set<std::string, CaseBlindLess> TakenNames(const std::string& folder) {
-    std::vector<std::string> names;
-    ReadFolderNames(folder, names);
-    return {names.begin(), names.end()};
-}
-
 UINT ClockStart() {
     timespec now{};
     clock_gettime(CLOCK_MONOTONIC, &now);
@@ -103,12 +88,12 @@ UINT CreateTempFile(const std::string& folderText, const std::string& start, con
         SetLastError(ERROR_DIRECTORY);
         return 0;
     }
-    std::set<std::string, CaseBlindLess> taken = TakenNames(folder);
     UINT first = ClockStart();
     for (UINT tried = 0; tried < lastTempNumber; ++tried) {
         UINT number = (first - 1 + tried) % lastTempNumber + 1;
         std::string name = TempName(prefix, number);
-        if (taken.count(name) != 0)
+        // A name taken with another case counts as taken.
+        if (FoldedNameCache::Shared().Holds(folder, facts, name))
             continue;
         int fd = open((folder + "/" + name).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd >= 0) {

@@ -4,12 +4,15 @@
 #include "platform/Text.h"
 
 #include "CaseMapping.h"
-#include "TextFolding.h"
+#include "platform/TextFolding.h"
 #include "Unicode.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
+
+int AsciiFolded(unsigned char byte, bool fold) { return fold && byte >= 'A' && byte <= 'Z' ? byte + 0x20 : byte; }
 
 // The bytes of a text, each valid character replaced by its folded form
 // when folding is asked for; other bytes pass as they are.
@@ -24,7 +27,7 @@ public:
         unsigned char byte = text_[position_];
         if (!fold_ || byte < 0x80) {
             ++position_;
-            return fold_ && byte >= 'A' && byte <= 'Z' ? byte + 0x20 : byte;
+            return AsciiFolded(byte, fold_);
         }
         DecodedCharacter character = DecodeUtf8(text_ + position_, size_ - position_);
         if (!character.valid) {
@@ -49,10 +52,20 @@ private:
     size_t pendingNext_ = 0;
 };
 
-// -1, 0 or 1.
+// -1, 0 or 1. An ASCII character folds to one byte of its own, so the common
+// ASCII start of two texts is compared without decoding.
 int CompareTexts(const void* first, size_t firstSize, const void* second, size_t secondSize, bool ignoreCase) {
-    TextBytes firstBytes(static_cast<const unsigned char*>(first), firstSize, ignoreCase);
-    TextBytes secondBytes(static_cast<const unsigned char*>(second), secondSize, ignoreCase);
+    const auto* firstText = static_cast<const unsigned char*>(first);
+    const auto* secondText = static_cast<const unsigned char*>(second);
+    size_t same = 0;
+    for (const size_t common = std::min(firstSize, secondSize);
+         same < common && firstText[same] < 0x80 && secondText[same] < 0x80; ++same) {
+        const int firstByte = AsciiFolded(firstText[same], ignoreCase);
+        const int secondByte = AsciiFolded(secondText[same], ignoreCase);
+        if (firstByte != secondByte) return firstByte < secondByte ? -1 : 1;
+    }
+    TextBytes firstBytes(firstText + same, firstSize - same, ignoreCase);
+    TextBytes secondBytes(secondText + same, secondSize - same, ignoreCase);
     for (;;) {
         int firstByte = firstBytes.Next();
         int secondByte = secondBytes.Next();

@@ -61,6 +61,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         ReadCase{"Empty", "", true, ""},
         ReadCase{"KeysWithoutCase", "[Files]\r\na=1\r\nA=2\r\n", true, "[Files]a=2;"},
+        ReadCase{"KeysFoldedBeyondAscii",
+                 "[Files]\r\n\xC3\x89t\xC3\xA9=1\r\n\xC3\xA9T\xC3\x89=2\r\nk=3\r\n\xE2\x84\xAA=4\r\n", true,
+                 "[Files]\xC3\x89t\xC3\xA9=2;k=4;"},
         ReadCase{"BlanksKept", "[S]\r\nkey = value\r\n", true, "[S]key = value;"},
         ReadCase{"NoSeparator", "[S]\r\nalone\r\n", true, "[S]alone=;"},
         ReadCase{"ValueHoldsSeparator", "[S]\r\na=b=c\r\n", true, "[S]a=b=c;"},

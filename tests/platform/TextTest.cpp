@@ -170,6 +170,7 @@ TEST(Text, CaseBlindComparisonFoldsUnicodeLetters) {
         {"\xCE\xA3\xCE\x91\xCE\xA3", "\xCF\x83\xCE\xB1\xCF\x82", 0},      // ΣΑΣ / σας: final sigma
         {"\xD0\x96", "\xD0\xB6", 0},                                      // Ж / ж
         {"\xE2\x84\xAA", "k", 0},                                         // Kelvin sign / k
+        {"file\xE2\x84\xAA", "FILEk", 0},                                // the same after an ASCII start
         {"stra\xC3\x9F" "e", "STRASSE", 1},                               // simple mapping: ß stays one letter
         {"\xC3\xA9", "f", 1},                                             // é after every ASCII letter
         // Bytes outside UTF-8 stand for themselves, the letters around them still fold.

@@ -484,7 +484,7 @@ IDispatch* CFileGroup::FindFiles(const CString& mask, int32_t includeSubdirs) {
     CFileItems::Files& files = m_files->GetFiles();
     for (size_t position = 0; position < files.size(); ++position) {
         auto& [key, entry] = files.at(position);
-        CFileItem* item = entry.item ? entry.item.Get() : m_files->CreateItemObject(key.c_str());
+        CFileItem* item = entry.item ? entry.item.Get() : m_files->CreateItemObject(entry);
         const CString name = item->GetRelativeName();
         const int slash = name.ReverseFind('\\');
         if (slash >= 0 && includeSubdirs == 0)

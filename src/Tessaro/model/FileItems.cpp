@@ -33,7 +33,7 @@ struct FileItemsEnumItems {
             return S_OK;
         try {
             CFileItem* made =
-                found->second.item ? found->second.item.Get() : item.owner->CreateItemObject(item.key.c_str());
+                found->second.item ? found->second.item.Get() : item.owner->CreateItemObject(found->second);
             out.vt = VT_DISPATCH;
             out.pdispVal = made->GetIDispatch(TRUE);
             return S_OK;
@@ -83,9 +83,8 @@ const disp::DispTable& CFileItems::Dispatch() {
 
 CFileGroup* CFileItems::GetFileGroup() const { return dynamic_cast<CFileGroup*>(GetParent()); }
 
-CFileItem* CFileItems::CreateItemObject(LPCSTR key) {
+CFileItem* CFileItems::CreateItemObject(Entry& entry) {
     auto item = CRef<CFileItem>::Adopt(new CFileItem(*this));
-    Entry& entry = m_files[key];
     item->LoadAt(entry.index);
     entry.item = item;
     return item.Get();
@@ -97,7 +96,7 @@ IDispatch* CFileItems::GetItem(const VARIANT& index) {
     auto found = CCABFileCollection::FindEntryIn(m_files, index);
     if (found == m_files.end())
         CCABFileCollection::ThrowNotInCollection(index);
-    CFileItem* item = found->second.item ? found->second.item.Get() : CreateItemObject(found->first.c_str());
+    CFileItem* item = found->second.item ? found->second.item.Get() : CreateItemObject(found->second);
     return item->GetIDispatch(TRUE);
 }
 
@@ -119,7 +118,7 @@ IDispatch* CFileItems::Add2(const CString& file, const CString& sourceFile, int3
     Entry& entry = m_files[file];
     CRef<CFileItem> replaced = std::move(entry.item);
     entry.index = -1;
-    CFileItem* item = CreateItemObject(file);
+    CFileItem* item = CreateItemObject(entry);
     item->SetDescriptorIndex(-1);
     item->Describe(file, sourceFile, data);
     return item->GetIDispatch(TRUE);

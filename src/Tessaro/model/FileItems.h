@@ -24,7 +24,9 @@ public:
 
     // The entry's item, made now: the entry is appended when the key has
     // none, and the item loads the open cabinet's descriptor at its index.
-    CFileItem* CreateItemObject(LPCSTR key);
+    CFileItem* CreateItemObject(LPCSTR key) { return CreateItemObject(m_files[key]); }
+    // The item of an entry already found.
+    CFileItem* CreateItemObject(Entry& entry);
     int32_t GetCount() { return static_cast<int32_t>(m_files.size()); }
     Files& GetFiles() { return m_files; }
     // Lists item under key, without a descriptor index.

@@ -8,6 +8,10 @@
 #include "platform/Handles.h"
 #include "tools/System.h"
 
+#include <atomic>
+
+#include <unistd.h>
+
 CDataTargetFile::~CDataTargetFile() {
     if (m_open) {
         CloseHandle(m_file);
@@ -15,24 +19,67 @@ CDataTargetFile::~CDataTargetFile() {
     }
 }
 
-void CDataTargetFile::Open(LPCSTR target, bool discard, LPCSTR temporary) {
-    m_target = target;
-    m_discard = discard;
-    if (!CSystem::VNMakeSureDirectoryPathExists(m_target))
-        throw _Error("", errInternal, "DataTargetFile", 35);
-    if (m_target.GetFile(0).IsEmpty())
-        return;
-    char made[MAX_PATH];
-    if (!temporary && GetTempFileNameA(m_target.GetPath(0), "DAT", 0, made) == 0)
-        throw _Error("", errInternal, "DataTargetFile", 40);
-    const CString name = temporary ? temporary : made;
-    m_file = CreateFileA(name, GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS, 0, nullptr);
-    if (m_file == INVALID_HANDLE_VALUE) {
-        const _Error failure("", errOpenFileWrite, static_cast<LPCSTR>(name));
+namespace {
+
+constexpr UINT kTempNumbers = 0xFFFF;
+
+// Where this process's next temporary name is tried first: names follow one
+// another, so each try usually finds its name free.
+UINT NextTempNumber() {
+    static std::atomic<UINT> next{static_cast<UINT>(getpid())};
+    return next.fetch_add(1) % kTempNumbers + 1;
+}
+
+// A new temporary file "DAT<hex>.tmp" in folder, created and opened in one
+// step; the name goes to path.
+HANDLE CreateTemporary(const CString& folder, CPath& path) {
+    char name[MAX_PATH];
+    for (UINT tried = 0; tried < kTempNumbers; ++tried) {
+        if (GetTempFileNameA(folder, "DAT", NextTempNumber(), name) == 0)
+            break;
+        const HANDLE file = CreateFileA(name, GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr);
+        if (file != INVALID_HANDLE_VALUE) {
+            path = name;
+            return file;
+        }
+        if (GetLastError() != ERROR_FILE_EXISTS && GetLastError() != ERROR_ALREADY_EXISTS)
+            break;
+    }
+    throw _Error("", errInternal, "DataTargetFile", 40);
+}
+
+// The empty temporary file a caller made (and named in its journal), opened.
+HANDLE OpenMadeTemporary(LPCSTR name) {
+    const HANDLE file = CreateFileA(name, GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS, 0, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        const _Error failure("", errOpenFileWrite, name);
         DeleteFileA(name);
         throw failure;
     }
-    m_temporary = name;
+    return file;
+}
+
+}  // namespace
+
+void CDataTargetFile::Open(LPCSTR target, bool discard, LPCSTR temporary) {
+    m_target = target;
+    if (!CSystem::VNMakeSureDirectoryPathExists(m_target))
+        throw _Error("", errInternal, "DataTargetFile", 35);
+    OpenInMadeFolder(target, temporary);
+    m_discard = discard;
+}
+
+void CDataTargetFile::OpenInMadeFolder(LPCSTR target, LPCSTR temporary) {
+    m_target = target;
+    m_discard = false;
+    if (m_target.GetFile(0).IsEmpty())
+        return;
+    if (temporary) {
+        m_file = OpenMadeTemporary(temporary);
+        m_temporary = temporary;
+    } else {
+        m_file = CreateTemporary(m_target.GetPath(0), m_temporary);
+    }
     m_open = true;
 }
 
@@ -45,45 +92,46 @@ ULONGLONG CDataTargetFile::GetPosition() const {
 
 ULONGLONG CDataTargetFile::Close(WORD dosDate, WORD dosTime) {
     PendingTarget pending;
-    const ULONGLONG replaced = Finish(dosDate, dosTime, false, pending);
+    Finish(dosDate, dosTime, false, pending);
     if (pending.temporary.IsEmpty())
-        return replaced;
+        return 0;
     try {
-        pending.Commit();
+        return pending.Commit();
     } catch (...) {
         DeleteFileA(pending.temporary);
         throw;
     }
-    return replaced;
 }
 
 ULONGLONG CDataTargetFile::Complete(WORD dosDate, WORD dosTime, PendingTarget& pending) {
-    return Finish(dosDate, dosTime, true, pending);
+    Finish(dosDate, dosTime, true, pending);
+    if (pending.temporary.IsEmpty())
+        return 0;
+    const int64_t replaced = CSystem::GetFileSizeEx(CPathEx(pending.target));
+    return replaced > 0 ? static_cast<ULONGLONG>(replaced) : 0;
 }
 
-// The stamp goes on the temporary file: a rename keeps it.
-ULONGLONG CDataTargetFile::Finish(WORD dosDate, WORD dosTime, bool flush, PendingTarget& pending) {
+// The stamp goes on the temporary file, through its handle: a rename keeps it.
+void CDataTargetFile::Finish(WORD dosDate, WORD dosTime, bool flush, PendingTarget& pending) {
     pending = PendingTarget{};
     if (!m_open)
-        return 0;
+        return;
+    if (!m_discard && (dosDate != 0 || dosTime != 0))
+        SetHandleDosDateTime(m_file, dosDate, dosTime);
     const bool flushed = !flush || FlushFileBuffers(m_file);
     CloseHandle(m_file);
     m_file = INVALID_HANDLE_VALUE;
     if (m_discard) {
         Discard();
-        return 0;
+        return;
     }
     if (!flushed) {
         const _Error failure("", errInternal, "DataTargetFile", 86);
         Discard();
         throw failure;
     }
-    if (dosDate != 0 || dosTime != 0)
-        SetFileDosDateTime(m_temporary, dosDate, dosTime);
-    const int64_t replaced = CSystem::GetFileSizeEx(CPathEx(m_target));
     pending = PendingTarget{m_temporary, m_target};
     Reset();
-    return replaced > 0 ? static_cast<ULONGLONG>(replaced) : 0;
 }
 
 void CDataTargetFile::Discard() {
@@ -93,9 +141,10 @@ void CDataTargetFile::Discard() {
 
 // The temporary file takes the target's place in one rename, so a failure
 // leaves the old target as it was.
-void PendingTarget::Commit() const {
+ULONGLONG PendingTarget::Commit() const {
     const DWORD attributes = GetFileAttributesA(target);
     const bool exists = attributes != INVALID_FILE_ATTRIBUTES;
+    const int64_t replaced = exists ? CSystem::GetFileSizeEx(CPathEx(target)) : 0;
     if (exists)
         SetFileAttributesA(target, attributes & ~FILE_ATTRIBUTE_READONLY);
     if (!MoveOverTarget(temporary, target)) {
@@ -104,6 +153,7 @@ void PendingTarget::Commit() const {
             SetFileAttributesA(target, attributes);
         throw failure;
     }
+    return replaced > 0 ? static_cast<ULONGLONG>(replaced) : 0;
 }
 
 void CDataTargetFile::Reset() {

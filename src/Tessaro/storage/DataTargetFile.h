@@ -6,12 +6,13 @@
 #include "tools/Path.h"
 
 // A complete temporary file, flushed to disk, waiting to take its target's
-// place. Commit moves it over the target in one rename.
+// place. Commit moves it over the target in one rename and answers the size
+// of the file it replaced.
 struct PendingTarget {
     CPath temporary;
     CPath target;
 
-    void Commit() const;
+    ULONGLONG Commit() const;
 };
 
 class CDataTargetFile {
@@ -26,6 +27,9 @@ public:
     // file beside it, or the empty file temporary the caller made there.
     // With discard set, Close throws the data away.
     void Open(LPCSTR target, bool discard, LPCSTR temporary = nullptr);
+    // As Open without discarding, for a caller that has made the folder
+    // already.
+    void OpenInMadeFolder(LPCSTR target, LPCSTR temporary = nullptr);
     // INVALID_HANDLE_VALUE while nothing is open.
     HANDLE GetHandle() const { return m_file; }
     ULONGLONG GetPosition() const;
@@ -40,7 +44,7 @@ public:
     ULONGLONG Complete(WORD dosDate, WORD dosTime, PendingTarget& pending);
 
 private:
-    ULONGLONG Finish(WORD dosDate, WORD dosTime, bool flush, PendingTarget& pending);
+    void Finish(WORD dosDate, WORD dosTime, bool flush, PendingTarget& pending);
     void Discard();
     void Reset();
 

@@ -43,6 +43,13 @@ void SetFileDosDateTime(LPCSTR path, WORD dosDate, WORD dosTime) {
         SetFileDateTime(path, time);
 }
 
+void SetHandleDosDateTime(HANDLE file, WORD dosDate, WORD dosTime) {
+    DATE time = 0;
+    FILETIME universal;
+    if (DosDateTimeToVariantTime(dosDate, dosTime, &time) && time != 0 && UniversalTimeOf(time, universal))
+        SetFileTime(file, nullptr, nullptr, &universal);
+}
+
 void SetFileDateTimeFromFileTime(LPCSTR path, const FILETIME& time) {
     FILETIME local;
     SYSTEMTIME parts;

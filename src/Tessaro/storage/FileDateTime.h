@@ -10,3 +10,5 @@
 void SetFileDateTime(LPCSTR path, DATE time);
 void SetFileDosDateTime(LPCSTR path, WORD dosDate, WORD dosTime);
 void SetFileDateTimeFromFileTime(LPCSTR path, const FILETIME& time);
+// The same stamp on a file open for writing.
+void SetHandleDosDateTime(HANDLE file, WORD dosDate, WORD dosTime);

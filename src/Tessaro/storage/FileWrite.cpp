@@ -12,7 +12,7 @@ void CFileWrite::Create(LPCSTR path, DWORD attributes) {
     const DWORD existing = GetFileAttributesA(path);
     if (existing != INVALID_FILE_ATTRIBUTES && (existing & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY)))
         throw _Error("", errOpenFileWrite, path);
-    m_target.Open(path, false);
+    m_target.OpenInMadeFolder(path);
     if (m_target.GetHandle() == INVALID_HANDLE_VALUE)
         throw _Error("", errOpenFileWrite, path);
     m_path = path;

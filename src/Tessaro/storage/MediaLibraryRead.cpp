@@ -212,6 +212,7 @@ void CMediaLibraryRead::ReadHeader(LPCSTR headerPath, LPCSTR password) {
     m_header = header;
     m_scrambleKey = KeyedScrambling(header, password) ? password : "";
     m_descriptor = descriptor;
+    m_groups.reset();
     m_fileTable = fileTable;
     m_descriptorSize = descriptorSize;
 }
@@ -283,10 +284,17 @@ LONG CMediaLibraryRead::FollowDuplicates(LONG index) const {
     CRecordView::Corrupted();
 }
 
+// The group records are read from their table once per cabinet, when the
+// first file is opened.
 CRecordView CMediaLibraryRead::FileGroupOf(LONG index) const {
+    if (!m_groups) {
+        std::vector<CRecordView> groups;
+        for (const auto& entry : CStoredHashTable(m_descriptor, CABDescriptor::FileGroupHash.at).Entries())
+            groups.push_back(m_descriptor.RecordAt(entry.value, FileGroupRecord::Size));
+        m_groups = std::move(groups);
+    }
     const DWORD at = static_cast<DWORD>(index);
-    for (const auto& entry : CStoredHashTable(m_descriptor, CABDescriptor::FileGroupHash.at).Entries()) {
-        const CRecordView group = m_descriptor.RecordAt(entry.value, FileGroupRecord::Size);
+    for (const CRecordView& group : *m_groups) {
         if (group.Get(FileGroupRecord::FirstFile) <= at && at <= group.Get(FileGroupRecord::LastFile))
             return group;
     }

@@ -21,6 +21,9 @@
 
 #include "tools/VNPath.h"
 
+#include <optional>
+#include <vector>
+
 class CMediaLibraryRead : public CRead {
 public:
     CMediaLibraryRead() = default;
@@ -105,6 +108,7 @@ private:
     CRecordView m_header;
     CRecordView m_descriptor;
     CRecordView m_fileTable;
+    mutable std::optional<std::vector<CRecordView>> m_groups;
     DWORD m_descriptorSize = 0;
     CVNPath m_cabPath;
 

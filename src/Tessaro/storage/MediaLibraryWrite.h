@@ -31,8 +31,10 @@
 #include "tools/Path.h"
 
 #include <array>
+#include <cstring>
 #include <map>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 class CMediaLibraryWrite : public CWrite {
@@ -114,6 +116,14 @@ private:
         LONG elsewhere = -1;
     };
     using DigestKey = std::pair<std::array<BYTE, CABHeader::DigestSize>, ULONGLONG>;
+    // A digest's bytes are spread evenly already: its first eight make the hash.
+    struct DigestHash {
+        size_t operator()(const DigestKey& key) const {
+            size_t hash = 0;
+            std::memcpy(&hash, key.first.data(), sizeof hash);
+            return hash ^ static_cast<size_t>(key.second);
+        }
+    };
     // A plain file for a disk's account.
     struct DataAsFile {
         WORD diskNumber;
@@ -199,7 +209,7 @@ private:
     bool m_closed = false;
     DWORD m_fileGroup = 0;
 
-    std::map<DigestKey, Candidates> m_candidates;
+    std::unordered_map<DigestKey, Candidates, DigestHash> m_candidates;
     DWORD m_candidatesUpTo = 0;
     std::vector<BYTE> m_scrambled;
 };

@@ -1,0 +1,114 @@
+// Extraction as a client does it, into folders that already hold entries
+// whose names differ from the destination's by case: a destination names the
+// entry that is there, also while the extraction keeps adding its own new
+// files to the same folder and while other processes change it.
+#include "SaveClient.h"
+
+#include "support/ChildProcess.h"
+
+#include <algorithm>
+#include <set>
+
+namespace {
+
+using namespace save_client;
+namespace fs = std::filesystem;
+
+const Contents kFiles = {{"Data",
+                          {{"a.txt", "new a"},
+                           {"b.txt", "new b"},
+                           {"c.txt", "new c"},
+                           {"d.txt", "new d"},
+                           {"many.txt", "one of many"}}}};
+
+class FileItemExtract : public SaveTest {
+protected:
+    void SetUp() override {
+        SaveTest::SetUp();
+        IDispatchPtr cabinet = NewCabinet();
+        AddComponent(cabinet, "Main", {"Data"});
+        AddFiles(cabinet, kFiles);
+        SaveAs(cabinet, "work\\media", NewLayout("disk"));
+        m_cabinet = Open("disk\\media1.hdr");
+        m_files = Files(m_cabinet, "Data");
+    }
+
+    void Extract(const char* file, const std::string& destination) {
+        ComMethod(Dispatch(ComGet(m_files, filesItem, file)), fileExtractTo, Home(destination).c_str());
+    }
+
+    // The names in a folder, sorted.
+    std::set<std::string> Names(const std::string& relative) const {
+        std::set<std::string> names;
+        for (const auto& entry : fs::directory_iterator(m_root / relative))
+            names.insert(entry.path().filename().string());
+        return names;
+    }
+
+    std::string Read(const std::string& relative) const { return ReadNative(m_root / relative); }
+
+    IDispatchPtr m_cabinet;
+    IDispatchPtr m_files;
+};
+
+// What another process does to the folder Out/SUB between two extractions,
+// and the destination the next extraction then writes.
+struct Change {
+    const char* what;
+    std::function<void(const fs::path& folder)> change;
+    const char* file;
+    const char* destination;  // below the root, in any case
+    const char* written;      // the name in Out/SUB that then holds the file
+};
+
+TEST_F(FileItemExtract, DestinationsFindTheEntriesThatDifferByCaseAlone) {
+    WriteNative(m_root / "Out" / "SUB" / "A.TXT", "old a");
+    Extract("a.txt", "out\\sub\\a.txt");
+    EXPECT_EQ(Read("Out/SUB/A.TXT"), "new a");
+    EXPECT_EQ(Names(""), (std::set<std::string>{"Out", "disk", "sources", "work"}));
+
+    const auto write = [](const char* name) {
+        return [name](const fs::path& folder) { WriteNative(folder / name, "old"); };
+    };
+    const Change changes[] = {
+        {"a new entry", write("B.TXT"), "b.txt", "OUT\\Sub\\b.txt", "B.TXT"},
+        {"an entry renamed to another case",
+         [](const fs::path& folder) { fs::rename(folder / "B.TXT", folder / "b.Txt"); }, "b.txt", "out\\sub\\B.txt",
+         "b.Txt"},
+        {"a folder of another case", [](const fs::path& folder) { fs::create_directory(folder / "INNER"); }, "d.txt",
+         "out\\sub\\inner\\d.txt", "INNER/d.txt"},
+        // Two names that differ by case alone: neither is chosen, the name is taken as given.
+        {"a second entry of the same name", [](const fs::path& folder) {
+             WriteNative(folder / "C.TXT", "old");
+             WriteNative(folder / "c.Txt", "old");
+         },
+         "c.txt", "out\\sub\\c.txt", "c.txt"},
+        {"entries removed", [](const fs::path& folder) {
+             fs::remove(folder / "b.Txt");
+             fs::remove_all(folder / "INNER");
+         },
+         "b.txt", "out\\sub\\b.TXT", "b.TXT"},
+    };
+    int made = 0;
+    for (const Change& c : changes) {
+        SCOPED_TRACE(c.what);
+        // The extraction's own new files keep the folder's names at hand.
+        for (int i = 0; i < 5; ++i)
+            Extract("many.txt", "out\\sub\\many" + std::to_string(made++) + ".txt");
+        const fs::path folder = m_root / "Out" / "SUB";
+        ASSERT_EQ(InChild([&] {
+                      c.change(folder);
+                      return 0;
+                  }),
+                  0);
+        Extract(c.file, c.destination);
+        EXPECT_EQ(Read("Out/SUB/" + std::string(c.written)), kFiles.at("Data").at(c.file));
+    }
+    std::set<std::string> expected = {"A.TXT", "C.TXT", "c.Txt", "c.txt", "b.TXT"};
+    for (int i = 0; i < made; ++i)
+        expected.insert("many" + std::to_string(i) + ".txt");
+    EXPECT_EQ(Names("Out/SUB"), expected);
+    EXPECT_EQ(Names("Out"), (std::set<std::string>{"SUB"}));
+}
+
+}  // namespace
