@@ -13,6 +13,7 @@
 #include "platform/Guid.h"
 
 #include <cstring>
+#include <memory>
 
 namespace {
 
@@ -65,16 +66,18 @@ IDispatchPtr LayoutDispatch(const VARIANT& layout) {
     return dispatch;
 }
 
-// The events of a save reach the transfers while it runs.
-class SaveEvents {
+// What a save owns (its events, its compression pool) reaches the transfers
+// while it runs.
+template <typename T>
+class DuringSave {
 public:
-    SaveEvents(CCabinetEvents*& slot, CCabinetEvents& events) : m_slot(slot) { m_slot = &events; }
-    SaveEvents(const SaveEvents&) = delete;
-    SaveEvents& operator=(const SaveEvents&) = delete;
-    ~SaveEvents() { m_slot = nullptr; }
+    DuringSave(T*& slot, T* value) : m_slot(slot) { m_slot = value; }
+    DuringSave(const DuringSave&) = delete;
+    DuringSave& operator=(const DuringSave&) = delete;
+    ~DuringSave() { m_slot = nullptr; }
 
 private:
-    CCabinetEvents*& m_slot;
+    T*& m_slot;
 };
 
 [[noreturn]] void ThrowInvalidArgument(LPCSTR source) {
@@ -239,7 +242,7 @@ void CCABFile::ExtractStoredFile(LONG index, CWrite& target) {
 // The totals are written back also when the transfer fails, so that the next
 // file's progress goes on from where this one stopped.
 void CCABFile::TransferData(CRead& source, ULONGLONG bytes, CWrite& target) {
-    CDataTransfer transfer(m_saveEvents);
+    CDataTransfer transfer(m_saveEvents, m_compressionPool);
     transfer.m_quickBuild = m_quickBuild;
     transfer.m_bytesToTransfer = m_bytesToTransfer;
     transfer.m_bytesTransferred = m_bytesTransferred;
@@ -271,7 +274,9 @@ void CCABFile::SaveAs(const CString& baseName, const VARIANT& layout) {
     m_bytesToTransfer = 0;
     m_bytesTransferred = 0;
     CCABFileSave save(*this);
-    const SaveEvents events(m_saveEvents, save);
+    const DuringSave<CCabinetEvents> events(m_saveEvents, &save);
+    const std::unique_ptr<CCompressionPool> pool = CCompressionPool::ForMachine(CDataTransfer::GetCompressionLevel());
+    const DuringSave<CCompressionPool> compression(m_compressionPool, pool.get());
     CMediaLibraryWrite writer(save.GetSavedCabinet());
     writer.GetMediaDir().SetContext({m_version, GetEngineVersionNumber()});
     PrepareHeader(writer);

@@ -58,6 +58,8 @@ class CMediaLibraryWrite;
 class CSetupTypes;
 class CWrite;
 
+class CCompressionPool;
+
 class CCABFile : public CCABEngineObject {
 public:
     static constexpr DWORD kGUIDCount = CABHeader::GUIDCount;
@@ -212,6 +214,8 @@ private:
     bool m_noSplit = false;
     // The events of the save that is running; none outside a save.
     CCabinetEvents* m_saveEvents = nullptr;
+    // The threads that compress for the save that is running, when it has any.
+    CCompressionPool* m_compressionPool = nullptr;
     int32_t m_engineVersionMS = 0;
     int32_t m_engineVersionLS = 0;
     int32_t m_engineOption = 0;

@@ -1,11 +1,9 @@
 // CRead: the source of every file transfer, a plain source file or a file
 // stored in a cabinet. A file is read either by Read or by blocks (GetBlock,
-// GetBlockSize, NextBlock), not both. Every source starts with a fresh
-// compression stream.
+// GetBlockSize, NextBlock), not both.
 #pragma once
 
 #include "platform/Base.h"
-#include "CompressionLayer.h"
 
 #include <string>
 
@@ -44,9 +42,4 @@ public:
     // m_hasDigest is set, to the digest GetMD5 answers.
     bool m_isStored = false;
     bool m_hasDigest = false;
-
-protected:
-    // The layer answers "not ready" while it is not installed; a source that
-    // holds no compressed data does not care.
-    CRead() { CompBegin(0); }
 };
