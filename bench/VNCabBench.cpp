@@ -4,61 +4,21 @@
 // least 0.9x its speed). Usage: bench_vncab [files] [MB] [runs]
 #include "BenchClock.h"
 #include "MixedData.h"
+#include "PeerTools.h"
 #include "StoredCabinet.h"
 
 #include <algorithm>
-#include <chrono>
-#include <iterator>
 #include <string>
 #include <vector>
-
-#include <spawn.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-
-extern char** environ;
 
 namespace {
 
 using namespace bench;
 
-std::string ReadText(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-struct ProcessTimes {
-    double wall;
-    double processor;  // user and system time of the process
-};
-
-// Runs vncab with the arguments, its messages to a file; fails the benchmark
-// when it does not succeed.
+// Runs vncab with the arguments; fails the benchmark when it does not succeed.
 ProcessTimes RunVNCab(std::vector<std::string> arguments, const fs::path& folder) {
     arguments.insert(arguments.begin(), VNCAB_PROGRAM);
-    std::vector<char*> argv;
-    for (std::string& argument : arguments)
-        argv.push_back(argument.data());
-    argv.push_back(nullptr);
-    const std::string errors = (folder / "vncab.err").string();
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 2, errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    const auto start = std::chrono::steady_clock::now();
-    pid_t child = 0;
-    if (posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ) != 0)
-        Fail("vncab does not start");
-    posix_spawn_file_actions_destroy(&actions);
-    int status = 0;
-    rusage usage{};
-    wait4(child, &status, 0, &usage);
-    const std::chrono::duration<double> wall = std::chrono::steady_clock::now() - start;
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-        std::fprintf(stderr, "vncab failed:\n%s", ReadText(errors).c_str());
-        std::exit(1);
-    }
-    const auto seconds = [](const timeval& time) { return static_cast<double>(time.tv_sec) + time.tv_usec * 1e-6; };
-    return {wall.count(), seconds(usage.ru_utime) + seconds(usage.ru_stime)};
+    return RunProcess({arguments, folder}, folder / "vncab.out");
 }
 
 // A cabinet of many small files in one group "Data", a few names per folder.
