@@ -8,6 +8,7 @@
 #include "SetupTypes.h"
 #include "storage/DataTransfer.h"
 #include "storage/MediaLibraryWrite.h"
+#include "storage/ReadAhead.h"
 
 #include "platform/ComCall.h"
 #include "platform/Guid.h"
@@ -253,6 +254,11 @@ void CCABFile::TransferData(CRead& source, ULONGLONG bytes, CWrite& target) {
         throw;
     }
     m_bytesTransferred = transfer.m_bytesTransferred;
+}
+
+void CCABFile::ReadAhead(const std::vector<CString>& paths) {
+    if (m_compressionPool)
+        m_compressionPool->ReadAhead().Announce(paths);
 }
 
 // A cabinet never opened has no base path to save under.

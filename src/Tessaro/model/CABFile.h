@@ -105,6 +105,9 @@ public:
     // Moves bytes of source into target, the cabinet's transfer totals kept
     // in step; during a save the transfer raises the save's events.
     void TransferData(CRead& source, ULONGLONG bytes, CWrite& target);
+    // The plain files the save compresses next, in order: a save with a pool
+    // of threads reads them ahead.
+    void ReadAhead(const std::vector<CString>& paths);
 
     // Writes the whole cabinet onto the disks of layout under baseName (a
     // folder and a base name); the cabinet then stands for what it wrote.

@@ -99,6 +99,7 @@ private:
     void TransferFile(CMediaLibraryWrite& writer, LPCSTR folder, CFileItems::Entry& entry, bool plainCopy);
     // A file added since the last save, from its source file.
     void TransferNewFile(CMediaLibraryWrite& writer, CFileItem* item, CString& target);
+    std::vector<CString> FilesToReadAhead();
     void LoadFiles(const CRecordView& record);
     CString KeyOf(const CRecordView& descriptor);
     void WriteStyle(CMediaDir& builder, DWORD record);

@@ -1,5 +1,7 @@
 #include "storage/CompressionPool.h"
 
+#include "storage/ReadAhead.h"
+
 #include <algorithm>
 #include <cstdlib>
 #include <system_error>
@@ -37,9 +39,11 @@ std::unique_ptr<CCompressionPool> CCompressionPool::ForMachine(int level) {
 }
 
 CCompressionPool::CCompressionPool(int level, unsigned threads)
-    : m_level(level), m_threadCount(threads), m_callerDeflater(level) {}
+    : m_level(level), m_threadCount(threads), m_callerDeflater(level),
+      m_readAhead(std::make_unique<CReadAhead>(*this)) {}
 
 CCompressionPool::~CCompressionPool() {
+    m_readAhead.reset();
     {
         const std::lock_guard lock(m_mutex);
         m_stopping = true;
@@ -101,6 +105,14 @@ void CCompressionPool::Withdraw(Block& block) {
         return;
     }
     m_finished.wait(lock, [&] { return block.state == Block::State::idle; });
+}
+
+void CCompressionPool::WithdrawAll(Blocks& blocks) {
+    for (std::unique_ptr<Block>& block : blocks) {
+        Withdraw(*block);
+        GiveBack(std::move(block));
+    }
+    blocks.clear();
 }
 
 void CCompressionPool::CompressHere(Block& block) { Compress(m_callerDeflater, block); }

@@ -2,7 +2,8 @@
 // Stored blocks are independent, so each is compressed on its own by any
 // thread, with that thread's deflater; the caller hands blocks in and takes
 // them back in the order it needs them. A save owns one pool: its threads
-// start with the first block handed in and end with the pool.
+// start with the first block handed in and end with the pool. The pool also
+// holds what the save reads ahead (CReadAhead).
 //
 // The pool's size is the number of processors the process may run on, or
 // VN_COMPRESS_THREADS when that is set; a size of 1 means no pool: the
@@ -17,6 +18,8 @@
 #include <mutex>
 #include <thread>
 #include <vector>
+
+class CReadAhead;
 
 class CCompressionPool {
 public:
@@ -36,14 +39,18 @@ public:
         enum class State { idle, queued, working } state = State::idle;
     };
 
+    using Blocks = std::deque<std::unique_ptr<Block>>;
+
     // Null when one thread is all the machine or the setting gives.
     static std::unique_ptr<CCompressionPool> ForMachine(int level);
 
     CCompressionPool(int level, unsigned threads);
     CCompressionPool(const CCompressionPool&) = delete;
     CCompressionPool& operator=(const CCompressionPool&) = delete;
-    // Every block handed in has been taken back.
+    // Every block handed in, but for those read ahead, has been taken back.
     ~CCompressionPool();
+
+    CReadAhead& ReadAhead() { return *m_readAhead; }
 
     // Blocks one file may have in the pool at once.
     size_t Window() const { return 4 * m_threadCount; }
@@ -59,6 +66,8 @@ public:
     // Takes a block back that is no longer wanted: one no thread has started
     // is not compressed at all.
     void Withdraw(Block& block);
+    // Withdraws the blocks and keeps them for reuse; blocks is left empty.
+    void WithdrawAll(Blocks& blocks);
     // Compresses the block on the caller's thread, where handing it over
     // would cost more than the work.
     void CompressHere(Block& block);
@@ -73,6 +82,7 @@ private:
     const unsigned m_threadCount;
     CBlockDeflater m_callerDeflater;
     std::vector<std::unique_ptr<Block>> m_spare;
+    std::unique_ptr<CReadAhead> m_readAhead;
 
     std::mutex m_mutex;
     std::condition_variable m_queued;

@@ -237,7 +237,7 @@ int CDataTransfer::RunLayer(Context& context) {
 int CDataTransfer::RunPipeline(Context& context) {
     CCompressionPipeline pipeline(*m_pool);
     return pipeline.Run(
-        context.total, [&](BYTE* buffer, DWORD count) { return context.ReadSource(buffer, count); },
+        context.source->GetPlainFilePath(), context.total, [&](BYTE* buffer, DWORD count) { return context.ReadSource(buffer, count); },
         [&](const BYTE* stored, DWORD length) { context.WriteTarget(stored, length); });
 }
 

@@ -26,6 +26,8 @@ public:
     virtual ULONGLONG GetSize() = 0;
     virtual void GetMD5(BYTE* digest) = 0;
     virtual void Close() = 0;
+    // The plain file this source reads; null for a file stored in a cabinet.
+    virtual LPCSTR GetPlainFilePath() const { return nullptr; }
 
     // The file's expanded size.
     ULONGLONG m_size = 0;

@@ -171,6 +171,56 @@ INSTANTIATE_TEST_SUITE_P(
                       PoolCase{"NotScrambled", 0, "", false, 0}, PoolCase{"OverDisks", 0, "", true, 100000}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A pool of 4 threads.
+class ReadAhead : public SaveTest {
+protected:
+    void SetUp() override {
+        SaveTest::SetUp();
+        setenv("VN_COMPRESS_THREADS", "4", 1);
+    }
+    void TearDown() override {
+        unsetenv("VN_COMPRESS_THREADS");
+        SaveTest::TearDown();
+    }
+};
+
+// What is read ahead is only a guess: a file changed after the pool read it
+// ahead is stored as it is read at its turn, or fails there as a file that
+// is gone.
+TEST_F(ReadAhead, AFileChangedAfterItWasReadAheadIsStoredAsItIsAtItsTurn) {
+    const struct {
+        const char* name;
+        std::string changed;  // empty: the file is removed
+    } cases[] = {{"same size", Words(70000, 8)}, {"grown", Words(90000, 8)}, {"shrunk", Words(5000, 8)}, {"removed", ""}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        IDispatchPtr cabinet = NewCabinet();
+        AddComponent(cabinet, "Main", {"Program"});
+        Contents files = {{"Program", {{"a.txt", Words(100000, 1)}, {"b.txt", Words(70000, 2)}}}};
+        AddFiles(cabinet, files);
+        const std::filesystem::path b = m_root / "sources" / std::to_string(m_sources);
+        CRef<CEventSink> sink = Sink(cabinet);
+        bool changed = false;
+        sink->m_onProgress = [&](const std::string& file) {
+            if (file != "a.txt" || changed)
+                return;
+            changed = true;
+            if (c.changed.empty())
+                std::filesystem::remove(b);
+            else
+                WriteNative(b, c.changed);
+        };
+        const std::string folder = std::string("out") + std::to_string(&c - cases);
+        if (c.changed.empty()) {
+            EXPECT_EQ(ErrorNumber([&] { SaveAs(cabinet, folder + "\\work\\media", NewLayout(folder)); }), 133);
+            continue;
+        }
+        SaveAs(cabinet, folder + "\\work\\media", NewLayout(folder));
+        files["Program"]["b.txt"] = c.changed;
+        ExpectContents(Open(folder + "\\media1.hdr"), files);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Threads, CompressionRuns, ::testing::Values("1", "4"),
                          [](const auto& info) { return std::string("Threads") + info.param; });
 
