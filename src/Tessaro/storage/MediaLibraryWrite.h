@@ -26,7 +26,8 @@
 #include "tools/Path.h"
 
 #include <array>
-#include <map>
+#include <cstring>
+#include <unordered_map>
 #include <vector>
 
 class CMediaLibraryWrite : public CWrite {
@@ -102,6 +103,14 @@ private:
         LONG elsewhere = -1;
     };
     using DigestKey = std::pair<std::array<BYTE, CABHeader::DigestSize>, ULONGLONG>;
+    // A digest's bytes are spread evenly already: its first eight serve as the hash.
+    struct DigestHash {
+        size_t operator()(const DigestKey& key) const {
+            size_t hash = 0;
+            std::memcpy(&hash, key.first.data(), sizeof hash);
+            return hash ^ static_cast<size_t>(key.second);
+        }
+    };
     // A plain file for a disk's account.
     struct DataAsFile {
         WORD diskNumber;
@@ -180,7 +189,7 @@ private:
     std::vector<CString> m_madeFolders;
     DWORD m_fileGroup = 0;
 
-    std::map<DigestKey, Candidates> m_candidates;
+    std::unordered_map<DigestKey, Candidates, DigestHash> m_candidates;
     DWORD m_candidatesUpTo = 0;
     std::vector<BYTE> m_scrambled;
 };
