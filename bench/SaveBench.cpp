@@ -10,12 +10,8 @@
 #include "BenchClock.h"
 #include "BenchMemory.h"
 #include "BlockDeflate.h"
+#include "EngineClient.h"
 #include "MixedData.h"
-
-#include "support/LoadedModule.h"
-
-#include "platform/ComCall.h"
-#include "platform/Files.h"
 
 #include <md5.h>
 #include <zlib.h>
@@ -32,91 +28,19 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr CLSID kXCABEngine = {0x471340C5, 0x6A34, 0x4191, {0x9A, 0x18, 0xEE, 0x68, 0xA1, 0xA9, 0x16, 0x9B}};
-constexpr CLSID kLayoutManager = {0x5305656A, 0x54ED, 0x4B18, {0x87, 0x53, 0xC8, 0x9A, 0x8E, 0xE6, 0x4B, 0x3D}};
-// The DISPIDs a client uses here.
-constexpr DISPID kNewCAB = 2000;
-constexpr DISPID kOpenCAB = 2001;
-constexpr DISPID kCabinetComponents = 0;
-constexpr DISPID kCabinetFileGroups = 2;
-constexpr DISPID kCabinetSaveAs = 13;
-constexpr DISPID kCabinetSave = 14;
-constexpr DISPID kCollectionItem = DISPID_VALUE;
-constexpr DISPID kCollectionAdd = 1005;
-constexpr DISPID kComponentFileGroups = 12;
-constexpr DISPID kGroupFiles = 0;
-constexpr DISPID kGroupCompressed = 13;
-constexpr DISPID kFilesAdd = 2;
-constexpr DISPID kNewLayout = 2;
-constexpr int32_t kLayoutSingle = 0;
+using namespace bench::engine_client;
+using bench::Dispatch;
+using bench::Engine;
+using bench::Home;
 constexpr DWORD BLOCK_SIZE = 0x8000;
 
-[[noreturn]] void Fail(const char* what) {
-    std::fprintf(stderr, "%s\n", what);
-    std::exit(1);
-}
+[[noreturn]] void Fail(const char* what) { bench::EngineFail(what); }
 
 double WallSeconds(const std::function<void()>& run) {
     const auto start = std::chrono::steady_clock::now();
     run();
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
-
-std::string Home(const fs::path& native) {
-    std::string home;
-    if (!ToHomePath(native.c_str(), home))
-        Fail("no home path");
-    return home;
-}
-
-IDispatchPtr Dispatch(const _variant_t& value) {
-    if (value.vt != VT_DISPATCH || !value.pdispVal)
-        Fail("no object");
-    return IDispatchPtr(value.pdispVal);
-}
-
-class Engine {
-public:
-    Engine() {
-        if (!m_module.Load(TESSARO40_MODULE))
-            Fail("Tessaro40.so not loaded");
-        m_engine = Create(kXCABEngine);
-        m_manager = Create(kLayoutManager);
-    }
-
-    IDispatchPtr NewCabinet() {
-        const IDispatchPtr cabinet = Dispatch(ComMethod(m_engine, kNewCAB));
-        const IDispatchPtr component = Dispatch(ComMethod(Dispatch(ComGet(cabinet, kCabinetComponents)), kCollectionAdd, "Main"));
-        const IDispatchPtr group = Dispatch(ComMethod(Dispatch(ComGet(cabinet, kCabinetFileGroups)), kCollectionAdd, "Data"));
-        ComPut(group, kGroupCompressed, true);
-        ComMethod(Dispatch(ComGet(component, kComponentFileGroups)), kCollectionAdd, "Data");
-        return cabinet;
-    }
-    IDispatchPtr Open(const fs::path& header) { return Dispatch(ComMethod(m_engine, kOpenCAB, Home(header).c_str())); }
-    IDispatchPtr Layout(const fs::path& disk1) {
-        return Dispatch(ComMethod(m_manager, kNewLayout, Home(disk1).c_str(), kLayoutSingle));
-    }
-    static void Add(IDispatch* cabinet, const std::string& name, const fs::path& source) {
-        const IDispatchPtr group = Dispatch(ComGet(Dispatch(ComGet(cabinet, kCabinetFileGroups)), kCollectionItem, "Data"));
-        ComMethod(Dispatch(ComGet(group, kGroupFiles)), kFilesAdd, name.c_str(), Home(source).c_str());
-    }
-
-private:
-    IDispatchPtr Create(REFCLSID clsid) {
-        IClassFactoryPtr factory;
-        IDispatch* object = nullptr;
-        if (m_module.getClassObject(clsid, IID_IClassFactory, reinterpret_cast<void**>(&factory)) != S_OK ||
-            factory->CreateInstance(nullptr, IID_IDispatch, reinterpret_cast<void**>(&object)) != S_OK)
-            Fail("no object from the module");
-        IDispatchPtr created;
-        created.Attach(object);
-        return created;
-    }
-
-    LoadedModule m_module;
-    IDispatchPtr m_engine;
-    IDispatchPtr m_manager;
-};
 
 // Each source read in blocks, each block deflated on its own at level 6
 // behind its u16 length, the plain bytes digested, all written to target.
@@ -158,14 +82,14 @@ std::vector<fs::path> MakeSmallFiles(const fs::path& folder, size_t count) {
 }
 
 struct Timing {
-    double thread = 0;
+    double processor = 0;  // the process's, all its threads
     double wall = 0;
     long peak = 0;
 };
 
 Timing Measure(const std::function<void()>& run) {
     Timing timing;
-    timing.peak = PeakKilobytesAbove([&] { timing.wall = WallSeconds([&] { timing.thread = Seconds(run); }); });
+    timing.peak = PeakKilobytesAbove([&] { timing.wall = WallSeconds([&] { timing.processor = ProcessSeconds(run); }); });
     return timing;
 }
 
@@ -228,12 +152,13 @@ int Run(int argc, char** argv) {
     const std::vector<fs::path> small = MakeSmallFiles(folder / "small", std::max(smallCount, unchangedCount));
     const std::vector<fs::path> someSmall(small.begin(), small.begin() + static_cast<std::ptrdiff_t>(smallCount));
 
-    std::printf("Times are this thread's processor time (wall clock in brackets, with the flushes to disk).\n");
+    std::printf("Times are the process's processor time, all its threads (wall clock in brackets, with the flushes "
+                "to disk).\n");
     const double rawLarge = Seconds([&] { RawDeflate({large}, folder / "raw.bin"); });
     const Timing largeSave = AddAndSave(engine, folder / "large", {{"mixed.bin", large}});
     std::printf("%zu MB mixed file, added, saved in place, reopened: %.3f s (%.3f s); raw deflate level 6 + MD5 "
                 "%.3f s: %.2fx the raw speed (goal 0.85x)\n",
-                megabytes, largeSave.thread, largeSave.wall, rawLarge, rawLarge / largeSave.thread);
+                megabytes, largeSave.processor, largeSave.wall, rawLarge, rawLarge / largeSave.processor);
 
     std::vector<fs::path> everything = {large};
     everything.insert(everything.end(), someSmall.begin(), someSmall.end());
@@ -243,7 +168,7 @@ int Run(int argc, char** argv) {
         files.emplace_back("s" + std::to_string(i) + ".txt", someSmall[i]);
     const Timing allSave = AddAndSave(engine, folder / "all", files);
     std::printf("the same and %zu small files: %.3f s (%.3f s); raw %.3f s: %.2fx the raw speed\n", smallCount,
-                allSave.thread, allSave.wall, rawAll, rawAll / allSave.thread);
+                allSave.processor, allSave.wall, rawAll, rawAll / allSave.processor);
 
     const Timing quarterSave = AddAndSave(engine, folder / "quarter", {{"quarter.bin", quarter}});
     std::printf("peak memory of the save: +%ld KB for %zu MB, +%ld KB for %zu MB\n", quarterSave.peak, megabytes / 4,
@@ -253,8 +178,8 @@ int Run(int argc, char** argv) {
         const size_t half = unchangedCount / 2;
         const Timing halfSave = SaveUnchanged(engine, folder / "unchanged", small, half);
         const Timing fullSave = SaveUnchanged(engine, folder / "unchanged", small, unchangedCount);
-        const double perHalf = halfSave.thread / static_cast<double>(half) * 1e6;
-        const double perFull = fullSave.thread / static_cast<double>(unchangedCount) * 1e6;
+        const double perHalf = halfSave.processor / static_cast<double>(half) * 1e6;
+        const double perFull = fullSave.processor / static_cast<double>(unchangedCount) * 1e6;
         std::printf("unchanged cabinet saved in place: %zu files %.2f us per file (%.3f s wall), %zu files %.2f us per "
                     "file (%.3f s wall): %.2fx per file; peak memory +%ld KB, +%ld KB\n",
                     half, perHalf, halfSave.wall, unchangedCount, perFull, fullSave.wall, perFull / perHalf,
@@ -264,12 +189,4 @@ int Run(int argc, char** argv) {
     return 0;
 }
 
-int main(int argc, char** argv) {
-    try {
-        return Run(argc, argv);
-    } catch (const _com_error& error) {
-        std::fprintf(stderr, "failed: 0x%08X %s\n", static_cast<unsigned>(error.Error()),
-                     static_cast<const char*>(error.Description()));
-        return 1;
-    }
-}
+int main(int argc, char** argv) { return bench::RunReportingErrors(Run, argc, argv); }

@@ -451,10 +451,10 @@ void CFileGroup::TransferNewFile(CMediaLibraryWrite& writer, CFileItem* item, CS
 }
 
 // The new files whose data the transfer compresses, in their order; the small
-// ones are compressed where they are read.
+// ones are compressed where they are read. A quick-build cabinet moves no data.
 std::vector<CString> CFileGroup::FilesToReadAhead() {
     std::vector<CString> paths;
-    if (!(m_style & fgCompressed))
+    if (!(m_style & fgCompressed) || GetCABFileOrFail().IsQuickBuild())
         return paths;
     for (auto& [key, entry] : m_files->GetFiles())
         if (entry.sourceIndex == -1 && entry.item && entry.item->HasData() &&

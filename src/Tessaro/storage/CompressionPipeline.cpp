@@ -11,7 +11,7 @@ CCompressionPipeline::~CCompressionPipeline() {
 
 int CCompressionPipeline::Run(LPCSTR path, ULONGLONG bytes, const Read& read, const Write& write) {
     CReadAhead& readAhead = m_pool.ReadAhead();
-    if (path)
+    if (path && bytes >= CReadAhead::SmallestFile)
         m_ahead = readAhead.Take(path);
     const bool here = bytes <= CCompressionPool::BlockSize && m_ahead.empty();
     readAhead.TopUp();

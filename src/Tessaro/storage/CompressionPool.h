@@ -12,6 +12,7 @@
 
 #include "storage/BlockDeflater.h"
 
+#include <algorithm>
 #include <condition_variable>
 #include <deque>
 #include <memory>
@@ -52,8 +53,10 @@ public:
 
     CReadAhead& ReadAhead() { return *m_readAhead; }
 
-    // Blocks one file may have in the pool at once.
-    size_t Window() const { return 4 * m_threadCount; }
+    // Blocks one file may have in the pool at once, and as many read ahead:
+    // queued work for the threads while the saving thread waits for a
+    // processor on a busy machine, 20 MiB at most.
+    size_t Window() const { return std::min<size_t>(16 * m_threadCount, 256); }
     // A block to fill: one given back before, or a new one.
     std::unique_ptr<Block> TakeBlock();
     void GiveBack(std::unique_ptr<Block> block);
