@@ -3,10 +3,11 @@
 // median of each round's ratio):
 // - 100,000 tiny files in one folder added to a cabinet, beside `tar -czf`
 //   of that folder (goal: at most 2x);
-// - the 200 MB tree of 2,720 files added on 4 cores (all of them held to
+// - the 200 MB tree of 2,720 files added on 4 cores (every command held to
 //   processors 0-3 with taskset), beside `tar -cf - | pigz -p 4` (goal: at
 //   most 1x), `tar -czf` and `zip -6 -r`;
-// - the peak memory of the add at two sizes of the tree (goal: flat).
+// - vncab's peak memory adding a quarter of the tree's bytes and all of them
+//   (goal: flat), as /usr/bin/time reports it.
 // The peers are installed by bench/install-peers.
 // Usage: bench_add [tiny files] [MB] [runs]
 #include "EngineClient.h"
@@ -22,16 +23,14 @@ namespace {
 
 using namespace bench;
 
-const std::vector<std::string> kFourCores = {"taskset", "-c", "0-3"};
-
 std::vector<std::string> OnFourCores(std::vector<std::string> arguments) {
-    arguments.insert(arguments.begin(), kFourCores.begin(), kFourCores.end());
+    arguments.insert(arguments.begin(), {"taskset", "-c", "0-3"});
     return arguments;
 }
 
 // A cabinet of one small file in the group "Data" at folder/disk1/media1.hdr,
 // with its layout.bin beside it.
-fs::path MakeCabinet(Engine& engine, const fs::path& folder) {
+void MakeCabinet(Engine& engine, const fs::path& folder) {
     const fs::path disk1 = folder / "disk1";
     fs::create_directories(disk1);
     std::ofstream(folder / "first.txt") << "first";
@@ -40,51 +39,72 @@ fs::path MakeCabinet(Engine& engine, const fs::path& folder) {
     const IDispatchPtr layout = engine.Layout(disk1);
     ComMethod(cabinet, engine_client::kCabinetSaveAs, Home(disk1 / "media").c_str(), layout);
     ComMethod(layout, engine_client::kLayoutSave);
-    return disk1 / "media1.hdr";
 }
 
-// vncab -a of the tree's files into a fresh copy of the cabinet, each run.
-Contender AddWithVNCab(const fs::path& pristine, const fs::path& work, const fs::path& ini) {
-    const fs::path header = work / "disk1" / "media1.hdr";
-    return {"vncab",
-            {OnFourCores({VNCAB_PROGRAM, header.string(), "-a", "-i" + ini.string()}), work.parent_path()},
-            [pristine, work] {
-                fs::remove_all(work);
-                fs::copy(pristine, work, fs::copy_options::recursive);
-            }};
-}
+// vncab -a of a tree's files into a fresh copy of a cabinet of one file.
+class VNCabAdd {
+public:
+    VNCabAdd(Engine& engine, const FileTree& tree, const fs::path& folder)
+        : m_engine(engine), m_folder(folder), m_files(tree.files.size()) {
+        MakeCabinet(engine, folder / "pristine");
+        WriteVNCabList(folder / "add.ini", tree, "Data", tree.root);
+    }
+
+    Contender AsContender() const {
+        const fs::path header = m_folder / "work" / "disk1" / "media1.hdr";
+        return {"vncab",
+                {OnFourCores({VNCAB_PROGRAM, header.string(), "-a", "-i" + (m_folder / "add.ini").string()}), m_folder},
+                [this] {
+                    fs::remove_all(m_folder / "work");
+                    fs::copy(m_folder / "pristine", m_folder / "work", fs::copy_options::recursive);
+                }};
+    }
+
+    // The group "Data" of the cabinet written last holds the files added and the first.
+    void Check() const {
+        const IDispatchPtr cabinet = m_engine.Open(m_folder / "work" / "disk1" / "media1.hdr");
+        const IDispatchPtr group = Dispatch(ComGet(Dispatch(ComGet(cabinet, engine_client::kCabinetFileGroups)),
+                                                   engine_client::kCollectionItem, "Data"));
+        constexpr DISPID kFilesCount = 1;
+        const auto count = ComGet(Dispatch(ComGet(group, engine_client::kGroupFiles)), kFilesCount).lVal;
+        if (static_cast<size_t>(count) != m_files + 1)
+            EngineFail("vncab -a did not add every file");
+    }
+
+    // vncab's own peak, in KiB: /usr/bin/time's child holds none of this
+    // process's memory.
+    long PeakKilobytes() const {
+        const Contender add = AsContender();
+        add.prepare();
+        Command command = add.command;
+        const fs::path report = m_folder / "peak.txt";
+        command.arguments.insert(command.arguments.begin(), {"/usr/bin/time", "-f", "%M", "-o", report.string()});
+        RunProcess(command, m_folder / "peak.out");
+        return std::strtol(ReadText(report).c_str(), nullptr, 10);
+    }
+
+private:
+    Engine& m_engine;
+    fs::path m_folder;
+    size_t m_files;
+};
 
 Contender Peer(const std::string& name, const std::string& command, const fs::path& root, const fs::path& archive) {
     return {name, Shell("taskset -c 0-3 sh -c '" + command + "'", root), [archive] { fs::remove(archive); }};
 }
 
-// The group "Data" of the cabinet vncab wrote holds the files added and the first.
-void CheckAdded(Engine& engine, const fs::path& header, size_t added) {
-    const IDispatchPtr cabinet = engine.Open(header);
-    const IDispatchPtr group = Dispatch(
-        ComGet(Dispatch(ComGet(cabinet, engine_client::kCabinetFileGroups)), engine_client::kCollectionItem, "Data"));
-    constexpr DISPID kFilesCount = 1;
-    if (static_cast<size_t>(ComGet(Dispatch(ComGet(group, engine_client::kGroupFiles)), kFilesCount).lVal) != added + 1)
-        EngineFail("vncab -a did not add every file");
-}
-
-std::vector<Timing> CompareAdd(Engine& engine, const FileTree& tree, const fs::path& folder, bool withAllPeers,
+std::vector<Timing> CompareAdd(const VNCabAdd& add, const FileTree& tree, const fs::path& folder, bool allPeers,
                                int runs) {
-    const fs::path pristine = folder / "pristine";
-    fs::remove_all(pristine);
-    MakeCabinet(engine, pristine);
-    const fs::path ini = folder / "add.ini";
-    WriteVNCabList(ini, tree, "Data", tree.root);
     const fs::path archive = folder / "peer.out";
-    std::vector<Contender> contenders = {AddWithVNCab(pristine, folder / "work", ini),
+    std::vector<Contender> contenders = {add.AsContender(),
                                          Peer("tar -czf", "tar -czf " + archive.string() + " .", tree.root, archive)};
-    if (withAllPeers) {
-        contenders.push_back(
-            Peer("pigz -p 4", "tar -cf - . | pigz -6 -p 4 > " + archive.string(), tree.root, archive));
-        contenders.push_back(Peer("zip -6", "zip -q -6 -r " + archive.string() + ".zip .", tree.root, archive.string() + ".zip"));
+    if (allPeers) {
+        contenders.push_back(Peer("pigz -p 4", "tar -cf - . | pigz -6 -p 4 > " + archive.string(), tree.root, archive));
+        const std::string zip = archive.string() + ".zip";
+        contenders.push_back(Peer("zip -6", "zip -q -6 -r " + zip + " .", tree.root, zip));
     }
-    const std::vector<Timing> timings = RunInTurn(contenders, runs, folder);
-    CheckAdded(engine, folder / "work" / "disk1" / "media1.hdr", tree.files.size());
+    std::vector<Timing> timings = RunInTurn(contenders, runs, folder);
+    add.Check();
     return timings;
 }
 
@@ -97,33 +117,40 @@ int Run(int argc, char** argv) {
     for (const char* program : {"taskset", "tar", "pigz", "zip"})
         if (!HasProgram(program))
             EngineFail("a peer tool is missing: run bench/install-peers");
+    if (!fs::exists("/usr/bin/time"))
+        EngineFail("/usr/bin/time is missing: run bench/install-peers");
     std::string pattern = (fs::temp_directory_path() / "bench-add-XXXXXX").string();
     if (!mkdtemp(pattern.data()))
         EngineFail("no temporary folder");
     const fs::path folder = pattern;
     setenv("VN_REGISTRY", (folder / "registry.db").c_str(), 1);
     Engine engine;
-
-    const FileTree tiny = WriteTinyFiles(folder / "tiny", tinyCount, TinyLayout::OneFolder);
-    const std::vector<Timing> tinyAdd = CompareAdd(engine, tiny, folder / "tinyadd", false, runs);
-    fs::remove_all(folder / "tinyadd");
-    fs::remove_all(tiny.root);
     char label[128];
-    std::snprintf(label, sizeof label, "-a of %zu tiny files in one folder (goal: vncab/tar at most 2)", tinyCount);
-    PrintComparison(label, tinyAdd);
 
-    const FileTree quarter = WriteFileTree(folder / "quarter", TREE_FILES, megabytes * 1024 * 1024 / 4);
-    const std::vector<Timing> quarterAdd = CompareAdd(engine, quarter, folder / "quarteradd", false, 1);
-    fs::remove_all(folder / "quarteradd");
-    fs::remove_all(quarter.root);
+    {
+        const FileTree tiny = WriteTinyFiles(folder / "tiny", tinyCount, TinyLayout::OneFolder);
+        const VNCabAdd add(engine, tiny, folder / "tinyadd");
+        std::snprintf(label, sizeof label, "-a of %zu tiny files in one folder (goal: vncab/tar at most 2)",
+                      tinyCount);
+        PrintComparison(label, CompareAdd(add, tiny, folder / "tinyadd", false, runs));
+        fs::remove_all(folder / "tinyadd");
+        fs::remove_all(tiny.root);
+    }
+
+    long quarterPeak = 0;
+    {
+        const FileTree quarter = WriteFileTree(folder / "quarter", TREE_FILES, megabytes * 1024 * 1024 / 4);
+        quarterPeak = VNCabAdd(engine, quarter, folder / "quarteradd").PeakKilobytes();
+        fs::remove_all(folder / "quarteradd");
+        fs::remove_all(quarter.root);
+    }
     const FileTree tree = WriteFileTree(folder / "tree", TREE_FILES, megabytes * 1024 * 1024);
-    const std::vector<Timing> treeAdd = CompareAdd(engine, tree, folder / "treeadd", true, runs);
+    const VNCabAdd add(engine, tree, folder / "treeadd");
     std::snprintf(label, sizeof label, "-a of the %zu MB tree of %zu files on 4 cores (goal: vncab/pigz at most 1)",
                   megabytes, TREE_FILES);
-    PrintComparison(label, treeAdd);
-    std::printf("peak memory of vncab -a: %ld MiB for %zu MB, %ld MiB for %zu MB (goal: flat)\n",
-                quarterAdd[0].Median().peakKilobytes / 1024, megabytes / 4, treeAdd[0].Median().peakKilobytes / 1024,
-                megabytes);
+    PrintComparison(label, CompareAdd(add, tree, folder / "treeadd", true, runs));
+    std::printf("peak memory of vncab -a on 4 cores: %ld KiB for %zu MB, %ld KiB for %zu MB (goal: flat)\n",
+                quarterPeak, megabytes / 4, add.PeakKilobytes(), megabytes);
     fs::remove_all(folder);
     return 0;
 }
