@@ -89,7 +89,7 @@ TEST_P(CompressionRuns, AnAbortInsideAFileEndsTheSaveAndItsThreads) {
 }
 
 // The same cabinet saved by one thread and by a pool: what one thread stores,
-// block for block, volume for volume.
+// block for block, volume for volume, and the same events in the same order.
 struct PoolCase {
     const char* name;
     int32_t engineVersionMS;
@@ -107,7 +107,8 @@ protected:
         SaveTest::TearDown();
     }
 
-    void SaveWith(const char* threads, const std::string& folder) {
+    // The save's sink, with the events it saw.
+    CRef<CEventSink> SaveWith(const char* threads, const std::string& folder) {
         setenv("VN_COMPRESS_THREADS", threads, 1);
         IDispatchPtr cabinet = NewCabinet();
         ComPut(cabinet, cabEngineVersionMS, GetParam().engineVersionMS);
@@ -116,7 +117,9 @@ protected:
         const IDispatchPtr main = AddComponent(cabinet, "Main", {"Program"});
         ComPut(main, compEncrypted, GetParam().scrambled);
         AddFiles(cabinet, m_files);
+        CRef<CEventSink> sink = Sink(cabinet);
         SaveAs(cabinet, folder + "\\work\\media", NewLayout(folder + "\\disk1", GetParam().diskSize));
+        return sink;
     }
 
     // Every file the save wrote, its bytes after the 512 bytes of its header
@@ -150,17 +153,20 @@ private:
     }
 };
 
-TEST_P(PoolStores, TheBytesOneThreadStores) {
-    SaveWith("1", "one");
-    SaveWith("4", "pool");
+TEST_P(PoolStores, TheBytesOneThreadStoresWithItsEvents) {
+    const CRef<CEventSink> oneThread = SaveWith("1", "one");
+    const CRef<CEventSink> pool = SaveWith("4", "pool");
+    EXPECT_EQ(pool->m_events, oneThread->m_events);
+    EXPECT_EQ(pool->m_progress, oneThread->m_progress);
+    EXPECT_EQ(pool->m_asked, oneThread->m_asked);
     const auto one = Written("one");
-    const auto pool = Written("pool");
-    ASSERT_EQ(one.size(), pool.size());
+    const auto pooled = Written("pool");
+    ASSERT_EQ(one.size(), pooled.size());
     EXPECT_GE(one.size(), GetParam().diskSize ? 4u : 2u);
     for (const auto& [name, bytes] : one) {
         SCOPED_TRACE(name);
-        ASSERT_EQ(pool.count(name), 1u);
-        EXPECT_TRUE(pool.at(name) == bytes);
+        ASSERT_EQ(pooled.count(name), 1u);
+        EXPECT_TRUE(pooled.at(name) == bytes);
     }
     ExpectContents(Open("pool\\disk1\\media1.hdr", *GetParam().password ? GetParam().password : nullptr), m_files);
 }
