@@ -102,6 +102,13 @@ struct PoolCase {
 
 class PoolStores : public SaveTest, public ::testing::WithParamInterface<PoolCase> {
 protected:
+    // Both saves read the same source files, so the descriptors (times
+    // among them) are the same.
+    void SetUp() override {
+        SaveTest::SetUp();
+        for (const auto& [name, content] : m_files.at("Program"))
+            m_sourcePaths[name] = Source(content);
+    }
     void TearDown() override {
         unsetenv("VN_COMPRESS_THREADS");
         SaveTest::TearDown();
@@ -116,7 +123,8 @@ protected:
             ComMethod(cabinet, cabNewPassword, "", GetParam().password);
         const IDispatchPtr main = AddComponent(cabinet, "Main", {"Program"});
         ComPut(main, compEncrypted, GetParam().scrambled);
-        AddFiles(cabinet, m_files);
+        for (const auto& [name, path] : m_sourcePaths)
+            ComMethod(Files(cabinet, "Program"), filesAdd, name.c_str(), path.c_str());
         CRef<CEventSink> sink = Sink(cabinet);
         SaveAs(cabinet, folder + "\\work\\media", NewLayout(folder + "\\disk1", GetParam().diskSize));
         return sink;
@@ -142,6 +150,8 @@ protected:
                           {"text.txt", Words(300000, 6)},
                           {"again.txt", Words(300000, 6)},
                           {"random.bin", Random(200000)}}}};
+
+    std::map<std::string, std::string> m_sourcePaths;
 
 private:
     static std::string Random(size_t size) {
