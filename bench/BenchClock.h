@@ -13,6 +13,20 @@ inline double ThreadSeconds() {
     return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
 }
 
+// Processor time of the whole process, every thread of it: the work of a
+// pool of threads counts too.
+inline double ProcessSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+inline double ProcessSeconds(const std::function<void()>& run) {
+    const double start = ProcessSeconds();
+    run();
+    return ProcessSeconds() - start;
+}
+
 inline double Seconds(const std::function<void()>& run) {
     const double start = ThreadSeconds();
     run();

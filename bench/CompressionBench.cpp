@@ -51,19 +51,19 @@ BYTE g_compressedBuffer[COMPRESSED_BUFFER_SIZE];
 // Sets the layer up as the data transfer does and runs it once over source.
 size_t RunLayer(int mode, const Bytes& source, Bytes& target) {
     Transfer transfer{&source, 0, &target, 0};
-    const bool ready = CompInit(mode, COMP_INTERFACE_GUARD) == 0 &&
-                       CompSetParam(compParamReadCallback, reinterpret_cast<DWORD_PTR>(&ReadCallback)) == 0 &&
-                       CompSetParam(compParamWriteCallback, reinterpret_cast<DWORD_PTR>(&WriteCallback)) == 0 &&
-                       CompSetParam(compParamPlainBuffer, reinterpret_cast<DWORD_PTR>(g_plainBuffer)) == 0 &&
-                       CompSetParam(compParamBlockSize, BLOCK_SIZE) == 0 &&
-                       CompSetParam(compParamCompressedBuffer, reinterpret_cast<DWORD_PTR>(g_compressedBuffer)) == 0 &&
-                       CompSetParam(compParamSecondBufferSize, COMPRESSED_BUFFER_SIZE) == 0 &&
-                       CompSetParam(compParamContext, reinterpret_cast<DWORD_PTR>(&transfer)) == 0 && CompBegin(0) == 0;
-    const int status = !ready                         ? CompGetStatus()
-                       : mode == compModeCompress ? CompCompress(LEVEL, nullptr)
-                                                  : CompDecompress(0);
-    CompEnd();
-    CompShutdown();
+    CCompressionLayer layer;
+    const bool ready = layer.Init(mode, COMP_INTERFACE_GUARD) == 0 &&
+                       layer.SetParam(compParamReadCallback, reinterpret_cast<DWORD_PTR>(&ReadCallback)) == 0 &&
+                       layer.SetParam(compParamWriteCallback, reinterpret_cast<DWORD_PTR>(&WriteCallback)) == 0 &&
+                       layer.SetParam(compParamPlainBuffer, reinterpret_cast<DWORD_PTR>(g_plainBuffer)) == 0 &&
+                       layer.SetParam(compParamBlockSize, BLOCK_SIZE) == 0 &&
+                       layer.SetParam(compParamCompressedBuffer, reinterpret_cast<DWORD_PTR>(g_compressedBuffer)) == 0 &&
+                       layer.SetParam(compParamSecondBufferSize, COMPRESSED_BUFFER_SIZE) == 0 &&
+                       layer.SetParam(compParamContext, reinterpret_cast<DWORD_PTR>(&transfer)) == 0 && layer.Begin(0) == 0;
+    const int status = !ready                         ? layer.GetStatus()
+                       : mode == compModeCompress ? layer.Compress(LEVEL, nullptr)
+                                                  : layer.Decompress(0);
+    layer.End();
     if (status != 0) {
         std::fprintf(stderr, "compression layer failed: %d\n", status);
         std::exit(1);

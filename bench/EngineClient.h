@@ -10,6 +10,7 @@
 #include "platform/ComCall.h"
 #include "platform/Files.h"
 
+#include <cstdio>
 #include <filesystem>
 #include <string>
 
@@ -54,6 +55,17 @@ inline IDispatchPtr Dispatch(const _variant_t& value) {
     if (value.vt != VT_DISPATCH || !value.pdispVal)
         Fail("no object");
     return IDispatchPtr(value.pdispVal);
+}
+
+// The benchmark's result, or 1 with the automation error it ended with.
+inline int RunReportingErrors(int (*run)(int, char**), int argc, char** argv) {
+    try {
+        return run(argc, argv);
+    } catch (const _com_error& error) {
+        std::fprintf(stderr, "failed: 0x%08X %s\n", static_cast<unsigned>(error.Error()),
+                     static_cast<const char*>(error.Description()));
+        return 1;
+    }
 }
 
 class Engine {

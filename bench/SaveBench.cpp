@@ -95,14 +95,14 @@ std::vector<fs::path> MakeSmallFiles(const fs::path& folder, size_t count) {
 }
 
 struct Timing {
-    double thread = 0;
+    double processor = 0;  // the process's, all its threads
     double wall = 0;
     long peak = 0;
 };
 
 Timing Measure(const std::function<void()>& run) {
     Timing timing;
-    timing.peak = PeakKilobytesAbove([&] { timing.wall = WallSeconds([&] { timing.thread = Seconds(run); }); });
+    timing.peak = PeakKilobytesAbove([&] { timing.wall = WallSeconds([&] { timing.processor = ProcessSeconds(run); }); });
     return timing;
 }
 
@@ -213,12 +213,13 @@ int Run(int argc, char** argv) {
         MakeSmallFiles(folder / "small", std::max({smallCount, unchangedCount, savedNamesCount}));
     const std::vector<fs::path> someSmall(small.begin(), small.begin() + static_cast<std::ptrdiff_t>(smallCount));
 
-    std::printf("Times are this thread's processor time (wall clock in brackets, with the flushes to disk).\n");
+    std::printf("Times are the process's processor time, all its threads (wall clock in brackets, with the flushes "
+                "to disk).\n");
     const double rawLarge = Seconds([&] { RawDeflate({large}, folder / "raw.bin"); });
     const Timing largeSave = AddAndSave(engine, folder / "large", {{"mixed.bin", large}});
     std::printf("%zu MB mixed file, added, saved in place, reopened: %.3f s (%.3f s); raw deflate level 6 + MD5 "
                 "%.3f s: %.2fx the raw speed (goal 0.85x)\n",
-                megabytes, largeSave.thread, largeSave.wall, rawLarge, rawLarge / largeSave.thread);
+                megabytes, largeSave.processor, largeSave.wall, rawLarge, rawLarge / largeSave.processor);
 
     std::vector<fs::path> everything = {large};
     everything.insert(everything.end(), someSmall.begin(), someSmall.end());
@@ -228,7 +229,7 @@ int Run(int argc, char** argv) {
         files.emplace_back("s" + std::to_string(i) + ".txt", someSmall[i]);
     const Timing allSave = AddAndSave(engine, folder / "all", files);
     std::printf("the same and %zu small files: %.3f s (%.3f s); raw %.3f s: %.2fx the raw speed\n", smallCount,
-                allSave.thread, allSave.wall, rawAll, rawAll / allSave.thread);
+                allSave.processor, allSave.wall, rawAll, rawAll / allSave.processor);
 
     const Timing quarterSave = AddAndSave(engine, folder / "quarter", {{"quarter.bin", quarter}});
     std::printf("peak memory of the save: +%ld KB for %zu MB, +%ld KB for %zu MB\n", quarterSave.peak, megabytes / 4,
@@ -238,8 +239,8 @@ int Run(int argc, char** argv) {
         const size_t half = unchangedCount / 2;
         const Timing halfSave = SaveUnchanged(engine, folder / "unchanged", small, half);
         const Timing fullSave = SaveUnchanged(engine, folder / "unchanged", small, unchangedCount);
-        const double perHalf = halfSave.thread / static_cast<double>(half) * 1e6;
-        const double perFull = fullSave.thread / static_cast<double>(unchangedCount) * 1e6;
+        const double perHalf = halfSave.processor / static_cast<double>(half) * 1e6;
+        const double perFull = fullSave.processor / static_cast<double>(unchangedCount) * 1e6;
         std::printf("unchanged cabinet saved in place: %zu files %.2f us per file (%.3f s wall), %zu files %.2f us per "
                     "file (%.3f s wall): %.2fx per file; peak memory +%ld KB, +%ld KB\n",
                     half, perHalf, halfSave.wall, unchangedCount, perFull, fullSave.wall, perFull / perHalf,
@@ -256,12 +257,4 @@ int Run(int argc, char** argv) {
     return 0;
 }
 
-int main(int argc, char** argv) {
-    try {
-        return Run(argc, argv);
-    } catch (const _com_error& error) {
-        std::fprintf(stderr, "failed: 0x%08X %s\n", static_cast<unsigned>(error.Error()),
-                     static_cast<const char*>(error.Description()));
-        return 1;
-    }
-}
+int main(int argc, char** argv) { return bench::RunReportingErrors(Run, argc, argv); }

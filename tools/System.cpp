@@ -279,7 +279,12 @@ bool CSystem::GetFileVersion(CPathEx path, DWORD* ms, DWORD* ls) {
     *ms = 0;
     *ls = 0;
     path = GetAbsolutePath(path);
-    if (!DoesFileExist(path)) return false;
+    return DoesFileExist(path) && ReadFileVersion(path, ms, ls);
+}
+
+bool CSystem::ReadFileVersion(const CPathEx& path, DWORD* ms, DWORD* ls) {
+    *ms = 0;
+    *ls = 0;
     const std::vector<BYTE> data = ReadVersionResource(path, IsWinNT() && Is9xDriverFile(path));
     UINT length = 0;
     const BYTE* fixed = QueryBlock(data, "\\", sizeof(VS_FIXEDFILEINFO), length);

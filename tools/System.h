@@ -66,6 +66,9 @@ public:
     // The version words of the fixed part of the version resource: ms holds
     // major and minor, ls build and revision. Folder tokens may stand in path.
     static bool GetFileVersion(CPathEx path, DWORD* ms, DWORD* ls);
+    // The same of a file at path as it stands, with no search and no check
+    // that it exists first: the open that reads the version is the check.
+    static bool ReadFileVersion(const CPathEx& path, DWORD* ms, DWORD* ls);
     static CString GetFileVersion(CPathEx path, CString separator);
     // "5.0.2195.1" with separator "."; empty without a version resource.
     static CString GetFileVersionAsString(CPathEx path, CString separator);

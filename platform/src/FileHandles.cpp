@@ -278,10 +278,12 @@ DWORD SetFilePointer(HANDLE handle, LONG distance, LONG* distanceHigh, DWORD met
     return low;
 }
 
+// Asking where the pointer is moves nothing.
 BOOL SetFilePointerEx(HANDLE handle, LARGE_INTEGER distance, PLARGE_INTEGER newPosition, DWORD method) {
     std::shared_ptr<FileObject> file = FindFileHandle(handle);
     int64_t target = 0;
-    if (!file || !TargetPosition(*file, distance.QuadPart, method, target) || !MovePointer(*file, target))
+    const bool stays = method == FILE_CURRENT && distance.QuadPart == 0;
+    if (!file || !TargetPosition(*file, distance.QuadPart, method, target) || (!stays && !MovePointer(*file, target)))
         return FALSE;
     if (newPosition)
         newPosition->QuadPart = target;

@@ -69,6 +69,17 @@ bool ReadFileFactsAt(int folder, const std::string& native, FileFacts& facts) {
 
 bool ReadFileFacts(const std::string& native, FileFacts& facts) { return ReadFileFactsAt(AT_FDCWD, native, facts); }
 
+// The facts of a home-form or native path; false with the last error set.
+bool FactsOfPath(LPCSTR path, FileFacts& facts) {
+    std::string native;
+    if (!ToNativePath(path, native))
+        return false;
+    if (ReadFileFacts(native, facts))
+        return true;
+    SetLastErrorForPath(native);
+    return false;
+}
+
 void FillFindData(const FileFacts& facts, const std::string& name, WIN32_FIND_DATAA& data) {
     std::memset(&data, 0, sizeof data);
     data.dwFileAttributes = facts.attributes;
@@ -238,15 +249,25 @@ bool ReadDescriptorTimes(int fd, FILETIME& created, FILETIME& accessed, FILETIME
 }
 
 DWORD GetFileAttributesA(LPCSTR path) {
-    std::string native;
-    if (!ToNativePath(path, native))
-        return INVALID_FILE_ATTRIBUTES;
     FileFacts facts;
-    if (!ReadFileFacts(native, facts)) {
-        SetLastErrorForPath(native);
-        return INVALID_FILE_ATTRIBUTES;
+    return FactsOfPath(path, facts) ? facts.attributes : INVALID_FILE_ATTRIBUTES;
+}
+
+BOOL GetFileAttributesExA(LPCSTR path, GET_FILEEX_INFO_LEVELS level, LPVOID information) {
+    if (level != GetFileExInfoStandard || !information) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
     }
-    return facts.attributes;
+    FileFacts facts;
+    if (!FactsOfPath(path, facts))
+        return FALSE;
+    *static_cast<LPWIN32_FILE_ATTRIBUTE_DATA>(information) = {facts.attributes,
+                                                               facts.created,
+                                                               facts.accessed,
+                                                               facts.written,
+                                                               static_cast<DWORD>(facts.size >> 32),
+                                                               static_cast<DWORD>(facts.size)};
+    return TRUE;
 }
 
 HANDLE FindFirstFileA(LPCSTR pattern, LPWIN32_FIND_DATAA data) {

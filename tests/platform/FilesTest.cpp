@@ -244,7 +244,15 @@ TEST_F(FilesTest, AttributesOfFilesFoldersAndLinks) {
         SetLastError(0);
         EXPECT_EQ(GetFileAttributesA(c.path.c_str()), c.attributes) << c.path;
         EXPECT_EQ(GetLastError(), c.error) << c.path;
+        SetLastError(0);
+        WIN32_FILE_ATTRIBUTE_DATA data{};
+        EXPECT_EQ(GetFileAttributesExA(c.path.c_str(), GetFileExInfoStandard, &data), c.error == 0) << c.path;
+        EXPECT_EQ(GetLastError(), c.error) << c.path;
+        EXPECT_EQ(data.dwFileAttributes, c.error == 0 ? c.attributes : 0) << c.path;
     }
+    WIN32_FILE_ATTRIBUTE_DATA data{};
+    EXPECT_FALSE(GetFileAttributesExA("file.txt", GetFileExMaxInfoLevel, &data));
+    EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER);
 }
 
 TEST_F(FilesTest, FindsEntriesByWildcard) {
@@ -311,6 +319,10 @@ TEST_F(FilesTest, FindDataDescribeTheEntry) {
     FILETIME accessed = FileTimeFromUnixTime(1000000000, 0);
     EXPECT_EQ(data.ftLastAccessTime.dwLowDateTime, accessed.dwLowDateTime);
     EXPECT_NE(data.ftCreationTime.dwHighDateTime, 0u);
+    WIN32_FILE_ATTRIBUTE_DATA facts;
+    std::memset(&facts, 0x55, sizeof facts);
+    ASSERT_TRUE(GetFileAttributesExA("BIG.BIN", GetFileExInfoStandard, &facts));
+    EXPECT_EQ(std::memcmp(&facts, &data, sizeof facts), 0) << "the facts of the find data, in its order";
     EXPECT_FALSE(FindNextFileA(search, &data));
     EXPECT_EQ(GetLastError(), ERROR_NO_MORE_FILES);
     EXPECT_TRUE(FindClose(search));

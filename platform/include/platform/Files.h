@@ -108,6 +108,22 @@ using LPWIN32_FIND_DATA = WIN32_FIND_DATAA*;
 // one, otherwise the last-write time.
 DWORD GetFileAttributesA(LPCSTR path);
 
+enum GET_FILEEX_INFO_LEVELS { GetFileExInfoStandard, GetFileExMaxInfoLevel };
+struct WIN32_FILE_ATTRIBUTE_DATA {
+    DWORD dwFileAttributes;
+    FILETIME ftCreationTime;
+    FILETIME ftLastAccessTime;
+    FILETIME ftLastWriteTime;
+    DWORD nFileSizeHigh;
+    DWORD nFileSizeLow;
+};
+using LPWIN32_FILE_ATTRIBUTE_DATA = WIN32_FILE_ATTRIBUTE_DATA*;
+// The attributes, times and size of one file or folder in one look, as
+// GetFileAttributesA and FindFirstFileA report them; only
+// GetFileExInfoStandard is known (else ERROR_INVALID_PARAMETER). Failure: as
+// GetFileAttributesA.
+BOOL GetFileAttributesExA(LPCSTR path, GET_FILEEX_INFO_LEVELS level, LPVOID information);
+
 // The pattern's last unit may hold '*' and '?' with the home platform's rules:
 // '*' before a '.' stops at the name's last '.', '?' also matches nothing at a
 // '.' or at the end, a '.' before '*' or '?' or at the end also matches the end

@@ -8,11 +8,13 @@
 #include "SetupTypes.h"
 #include "storage/DataTransfer.h"
 #include "storage/MediaLibraryWrite.h"
+#include "storage/ReadAhead.h"
 
 #include "platform/ComCall.h"
 #include "platform/Guid.h"
 
 #include <cstring>
+#include <memory>
 
 namespace {
 
@@ -65,16 +67,18 @@ IDispatchPtr LayoutDispatch(const VARIANT& layout) {
     return dispatch;
 }
 
-// The events of a save reach the transfers while it runs.
-class SaveEvents {
+// What a save owns (its events, its compression pool) reaches the transfers
+// while it runs.
+template <typename T>
+class DuringSave {
 public:
-    SaveEvents(CCabinetEvents*& slot, CCabinetEvents& events) : m_slot(slot) { m_slot = &events; }
-    SaveEvents(const SaveEvents&) = delete;
-    SaveEvents& operator=(const SaveEvents&) = delete;
-    ~SaveEvents() { m_slot = nullptr; }
+    DuringSave(T*& slot, T* value) : m_slot(slot) { m_slot = value; }
+    DuringSave(const DuringSave&) = delete;
+    DuringSave& operator=(const DuringSave&) = delete;
+    ~DuringSave() { m_slot = nullptr; }
 
 private:
-    CCabinetEvents*& m_slot;
+    T*& m_slot;
 };
 
 [[noreturn]] void ThrowInvalidArgument(LPCSTR source) {
@@ -259,7 +263,7 @@ void CCABFile::ExtractStoredFile(LONG index, CWrite& target) {
 // The totals are written back also when the transfer fails, so that the next
 // file's progress goes on from where this one stopped.
 void CCABFile::TransferData(CRead& source, ULONGLONG bytes, CWrite& target) {
-    CDataTransfer transfer(m_saveEvents);
+    CDataTransfer transfer(m_saveEvents, m_compressionPool);
     transfer.m_quickBuild = m_quickBuild;
     transfer.m_bytesToTransfer = m_bytesToTransfer;
     transfer.m_bytesTransferred = m_bytesTransferred;
@@ -270,6 +274,11 @@ void CCABFile::TransferData(CRead& source, ULONGLONG bytes, CWrite& target) {
         throw;
     }
     m_bytesTransferred = transfer.m_bytesTransferred;
+}
+
+void CCABFile::ReadAhead(const std::vector<CString>& paths) {
+    if (m_compressionPool)
+        m_compressionPool->ReadAhead().Announce(paths);
 }
 
 // A cabinet never opened has no base path to save under.
@@ -292,7 +301,9 @@ void CCABFile::SaveAs(const CString& baseName, const VARIANT& layout, disp::Opti
     m_bytesToTransfer = 0;
     m_bytesTransferred = 0;
     CCABFileSave save(*this);
-    const SaveEvents events(m_saveEvents, save);
+    const DuringSave<CCabinetEvents> events(m_saveEvents, &save);
+    const std::unique_ptr<CCompressionPool> pool = CCompressionPool::ForMachine(CDataTransfer::GetCompressionLevel());
+    const DuringSave<CCompressionPool> compression(m_compressionPool, pool.get());
     CMediaLibraryWrite writer(save.GetSavedCabinet());
     writer.GetMediaDir().SetContext({m_version, GetEngineVersionNumber()});
     PrepareHeader(writer);

@@ -58,6 +58,8 @@ class CMediaLibraryWrite;
 class CSetupTypes;
 class CWrite;
 
+class CCompressionPool;
+
 class CCABFile : public CCABEngineObject {
 public:
     static constexpr DWORD kGUIDCount = CABHeader::GUIDCount;
@@ -104,6 +106,9 @@ public:
     // Moves bytes of source into target, the cabinet's transfer totals kept
     // in step; during a save the transfer raises the save's events.
     void TransferData(CRead& source, ULONGLONG bytes, CWrite& target);
+    // The plain files the save compresses next, in order: a save with a pool
+    // of threads reads them ahead.
+    void ReadAhead(const std::vector<CString>& paths);
 
     // Writes the whole cabinet onto the disks of layout under baseName (a
     // folder and a base name); the cabinet then stands for what it wrote.
@@ -216,6 +221,8 @@ private:
     bool m_noSplit = false;
     // The events of the save that is running; none outside a save.
     CCabinetEvents* m_saveEvents = nullptr;
+    // The threads that compress for the save that is running, when it has any.
+    CCompressionPool* m_compressionPool = nullptr;
     int32_t m_engineVersionMS = 0;
     int32_t m_engineVersionLS = 0;
     int32_t m_engineOption = 0;

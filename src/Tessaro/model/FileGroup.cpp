@@ -9,6 +9,7 @@
 #include "storage/DescriptorRead.h"
 #include "storage/FileRead.h"
 #include "storage/MediaLibraryWrite.h"
+#include "storage/ReadAhead.h"
 
 #include "platform/ComCall.h"
 #include "tools/Path.h"
@@ -410,6 +411,7 @@ void CFileGroup::TransferFiles(CMediaLibraryWrite& writer, LPCSTR folder) {
         return;
     writer.SelectFileGroup(GetName());
     GetCABFileOrFail().FireEvent(eventStartTransferFileGroup, {_variant_t(static_cast<LPCSTR>(GetName()))});
+    GetCABFileOrFail().ReadAhead(FilesToReadAhead());
     for (auto& [key, entry] : StoredFiles())
         TransferFile(writer, folder, entry, plainCopy);
     m_marked = false;
@@ -461,6 +463,19 @@ void CFileGroup::TransferNewFile(CMediaLibraryWrite& writer, CFileItem* item, CS
     }
     writer.SetRelativeTargetPath(target);
     GetCABFileOrFail().TransferData(source, bytes, writer);
+}
+
+// The new files whose data the transfer compresses, in their order; the small
+// ones are compressed where they are read. A quick-build cabinet moves no data.
+std::vector<CString> CFileGroup::FilesToReadAhead() {
+    std::vector<CString> paths;
+    if (!(m_style & fgCompressed) || GetCABFileOrFail().IsQuickBuild())
+        return paths;
+    for (auto& [key, entry] : StoredFiles())
+        if (entry.sourceIndex == -1 && entry.item && entry.item->HasData() &&
+            entry.item->GetExpandedSize() >= CReadAhead::SmallestFile)
+            paths.push_back(entry.item->GetSourcePath());
+    return paths;
 }
 
 void CFileGroup::RestoreIndexes() {

@@ -102,6 +102,7 @@ private:
     void TransferFile(CMediaLibraryWrite& writer, LPCSTR folder, CFileItems::Entry& entry, bool plainCopy);
     // A file added since the last save, from its source file.
     void TransferNewFile(CMediaLibraryWrite& writer, CFileItem* item, CString& target);
+    std::vector<CString> FilesToReadAhead();
     void LoadFiles(const CRecordView& record);
     bool IsPlaceholder(const CRecordView& descriptor);
     CString KeyOf(const CRecordView& descriptor);

@@ -123,7 +123,8 @@ void CFileItem::LoadAt(LONG index) {
     Load(descriptor);
 }
 
-void CFileItem::Describe(const CString& file, const CString& sourceFile, LONG data) {
+void CFileItem::Describe(const CString& file, const CString& sourceFile, LONG data,
+                         const WIN32_FILE_ATTRIBUTE_DATA& facts) {
     CCABFile& cabinet = GetCABFileOrFail();
     const auto [folder, fileName] = SplitAtLastBackslash(file);
     m_fileName = fileName;
@@ -135,21 +136,15 @@ void CFileItem::Describe(const CString& file, const CString& sourceFile, LONG da
     if (cabinet.IsQuickBuild())
         Set(FileDescriptor::DiskNumber, cabinet.GetSrcPathIndex(CVNPath(sourceFile).GetPath()));
     m_sourcePath = sourceFile;
-    CPath source(sourceFile);
-    WIN32_FIND_DATA facts;
-    const bool known = source.GetInfo(&facts) == 0;
-    if (known)
-        Set(FileDescriptor::ExpandedSize, (ULONGLONG{facts.nFileSizeHigh} << 32) | facts.nFileSizeLow);
-    Set(FileDescriptor::Attributes, GetFileAttributesA(sourceFile));
+    Set(FileDescriptor::ExpandedSize, (ULONGLONG{facts.nFileSizeHigh} << 32) | facts.nFileSizeLow);
+    Set(FileDescriptor::Attributes, facts.dwFileAttributes);
     DWORD ms = 0, ls = 0;
-    if (!CSystem::GetFileVersion(CPathEx(sourceFile), &ms, &ls))
-        ms = ls = 0;
+    CSystem::ReadFileVersion(sourceFile, &ms, &ls);
     Set(FileDescriptor::VersionMS, ms);
     Set(FileDescriptor::VersionLS, ls);
     FILETIME local;
     WORD dosDate = 0, dosTime = 0;
-    if (known && FileTimeToLocalFileTime(&facts.ftLastWriteTime, &local) &&
-        FileTimeToDosDateTime(&local, &dosDate, &dosTime)) {
+    if (FileTimeToLocalFileTime(&facts.ftLastWriteTime, &local) && FileTimeToDosDateTime(&local, &dosDate, &dosTime)) {
         Set(FileDescriptor::DosDate, dosDate);
         Set(FileDescriptor::DosTime, dosTime);
     }

@@ -7,6 +7,8 @@
 
 #include "storage/MediaDir.h"
 
+#include "platform/Files.h"
+
 inline constexpr IID IID_IFileItem = {0x89C9B3C4, 0xEC14, 0x4A5F, {0xA1, 0xD2, 0xE4, 0xA3, 0x44, 0x49, 0xF4, 0x2D}};
 
 class CFileGroup;
@@ -36,8 +38,9 @@ public:
     // Loads the cabinet's descriptor at index when the cabinet has one there.
     void LoadAt(LONG index);
     // Describes a file added under its relative name: with a source its
-    // facts, without one an entry without data.
-    void Describe(const CString& file, const CString& sourceFile, LONG data);
+    // facts and version, without one an entry without data.
+    void Describe(const CString& file, const CString& sourceFile, LONG data,
+                  const WIN32_FILE_ATTRIBUTE_DATA& facts = {});
 
     LONG GetDescriptorIndex() const { return m_index; }
     void SetDescriptorIndex(LONG index) { m_index = index; }

@@ -8,7 +8,6 @@
 
 #include "platform/ComCall.h"
 #include "platform/EnumSnapshot.h"
-#include "tools/Path.h"
 
 #include <string>
 
@@ -111,16 +110,19 @@ IUnknown* CFileItems::GetNewEnum() {
     return enumerator;
 }
 
-// Adding a name that is listed already replaces that file.
+// Adding a name that is listed already replaces that file. The source is
+// the file the save reads, at its path as it stands; one look at it gives
+// all its facts.
 IDispatch* CFileItems::Add2(const CString& file, const CString& sourceFile, int32_t data) {
-    if (!sourceFile.IsEmpty() && !CPath(sourceFile).Exists())
+    WIN32_FILE_ATTRIBUTE_DATA facts{};
+    if (!sourceFile.IsEmpty() && !GetFileAttributesExA(sourceFile, GetFileExInfoStandard, &facts))
         throw _Error("", errFileDoesNotExist, sourceFile);
     Entry& entry = m_files[file];
     CRef<CFileItem> replaced = std::move(entry.item);
     entry.index = -1;
     CFileItem* item = CreateItemObject(entry);
     item->SetDescriptorIndex(-1);
-    item->Describe(file, sourceFile, data);
+    item->Describe(file, sourceFile, data, facts);
     return item->GetIDispatch(TRUE);
 }
 

@@ -1,7 +1,10 @@
-// Block compression over zlib's raw deflate. The layer keeps one set of buffers
-// and one stream for the whole process and talks to its caller only through a
-// read and a write callback. Every entry point returns its status (0 success)
-// and leaves it in the layer's status word.
+// Block compression over zlib's raw deflate. A layer talks to its caller only
+// through a read and a write callback. Every entry point returns its status (0
+// success) and leaves it in the layer's status word.
+//
+// Each compression run owns a layer of its own, with its own stream and
+// buffers: a run started inside another one (an extraction from an event
+// handler of a save) or on another thread never resets a running stream.
 //
 // Stored form: a sequence of blocks, each a u16 little-endian length followed
 // by that many bytes of a raw deflate stream that decodes, on its own, to one
@@ -10,6 +13,10 @@
 #pragma once
 
 #include "platform/Base.h"
+
+#include <zlib.h>
+
+#include <vector>
 
 // Init refuses any other value; the code that installs the layer passes it.
 constexpr DWORD COMP_INTERFACE_GUARD = 0x5A1C0DE6;
@@ -47,29 +54,49 @@ enum CompParamType {
 // bytes it delivered, 0 at the end of the source) and returns 0 for success.
 using CompCallback = int (*)(BYTE* buffer, DWORD* count, void* context);
 
-// The layer's entry points, in the order of the table below.
-int CompInit(int mode, DWORD guard);
-int CompShutdown();
-int CompGetStatus();
-int CompBegin(int ignored);
-int CompEnd();
-// Compresses the whole source; *storedBytes (optional) receives the bytes
-// handed to the write callback.
-int CompCompress(int level, ULONGLONG* storedBytes);
-// Decompresses until a length of 0 or the end of the source.
-int CompDecompress(int ignored);
-// Pointers (context, callbacks, buffers) are passed as their address value.
-int CompSetParam(int number, DWORD_PTR value);
+class CCompressionLayer {
+public:
+    CCompressionLayer() = default;
+    CCompressionLayer(const CCompressionLayer&) = delete;
+    CCompressionLayer& operator=(const CCompressionLayer&) = delete;
+    ~CCompressionLayer() { End(); }
 
-struct CompressionEngine {
-    int (*Init)(int mode, DWORD guard);
-    int (*Shutdown)();
-    int (*GetStatus)();
-    int (*Begin)(int ignored);
-    int (*End)();
-    int (*Compress)(int level, ULONGLONG* storedBytes);
-    int (*Decompress)(int ignored);
-    int (*SetParam)(int number, DWORD_PTR value);
-    int level;
-    int mode;
+    int Init(int mode, DWORD guard);
+    int Shutdown();
+    int GetStatus() const { return m_status; }
+    int Begin(int ignored);
+    int End();
+    // Compresses the whole source; *storedBytes (optional) receives the bytes
+    // handed to the write callback.
+    int Compress(int level, ULONGLONG* storedBytes);
+    // Decompresses until a length of 0 or the end of the source.
+    int Decompress(int ignored);
+    // Pointers (context, callbacks, buffers) are passed as their address value.
+    int SetParam(int number, DWORD_PTR value);
+
+private:
+    int Leave(int status);
+    bool ReadyToRun() const;
+    int ReadFromSource(BYTE* buffer, DWORD& count);
+    int WriteToTarget(BYTE* buffer, DWORD count);
+    int CompressAll(int level, ULONGLONG& storedBytes);
+    int DecompressAll();
+    int DecompressBlock(bool& ended);
+    int InflateBlock(DWORD length);
+    int AllocateDecompressBuffer();
+    void FreeDecompressBuffer();
+
+    bool m_initialised = false;
+    int m_mode = compModeNone;
+    DWORD m_blockSize = COMP_DEFAULT_BLOCK_SIZE;
+    DWORD m_secondBufferSize = 0;
+    void* m_context = nullptr;
+    CompCallback m_readCallback = nullptr;
+    CompCallback m_writeCallback = nullptr;
+    BYTE* m_plainBuffer = nullptr;
+    BYTE* m_compressedBuffer = nullptr;
+    [[maybe_unused]] DWORD_PTR m_storedValue = 0;  // parameter 7, kept and never read
+    int m_status = compOK;
+    z_stream m_stream{};  // the inflate stream of a decompressing run
+    std::vector<BYTE> m_ownBuffer;  // the compressed-data buffer Begin allocates for decompressing
 };

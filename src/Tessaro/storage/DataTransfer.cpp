@@ -1,26 +1,24 @@
 #include "storage/DataTransfer.h"
 
 #include "ErrorRecord.h"
+#include "storage/CompressionPipeline.h"
 #include "storage/RecordView.h"
 #include "storage/Scrambler.h"
 
 #include <md5.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <exception>
 #include <utility>
 
 namespace {
 
-constexpr DWORD kPlainBufferSize = 0x8000;
-constexpr DWORD kCompressedBufferSize = 0xC000;
+constexpr DWORD kPlainBufferSize = CCompressionPool::BlockSize;
+constexpr DWORD kCompressedBufferSize = CCompressionPool::StoredCapacity;
 
-CompressionEngine g_engine = {CompInit,     CompShutdown,   CompGetStatus, CompBegin, CompEnd,
-                              CompCompress, CompDecompress, CompSetParam,  CDataTransfer::DefaultLevel,
-                              compModeNone};
-BYTE g_plainBuffer[kPlainBufferSize];
-BYTE g_compressedBuffer[kCompressedBufferSize];
+std::atomic<int> g_level{CDataTransfer::DefaultLevel};
 
 bool IsCompressed(DWORD dataMode) { return dataMode == dataCompressed || dataMode == dataCompressedEncrypted; }
 bool IsEncrypted(DWORD dataMode) { return dataMode == dataEncrypted || dataMode == dataCompressedEncrypted; }
@@ -96,41 +94,72 @@ struct CDataTransfer::Context {
     ULONGLONG read = 0;
     ULONGLONG written = 0;
     ULONGLONG readAtLastWrite = 0;
-    std::exception_ptr error;
+    std::exception_ptr error{};
+    // The layer's buffers, when the run has a layer; filled before they are read.
+    std::unique_ptr<BYTE[]> plain{};
+    std::unique_ptr<BYTE[]> compressed{};
+
+    // Up to count bytes of the source, unscrambled and counted; 0 at its end.
+    DWORD ReadSource(BYTE* buffer, DWORD count);
+    void WriteTarget(const BYTE* buffer, DWORD count);
 };
 
-bool CDataTransfer::InitCompressionEngine(int mode) {
+DWORD CDataTransfer::Context::ReadSource(BYTE* buffer, DWORD count) {
+    const DWORD wanted = static_cast<DWORD>(std::min<ULONGLONG>(count, total - read));
+    DWORD delivered = 0;
+    if (wanted)
+        source->Read(buffer, wanted, delivered);
+    if (delivered < wanted)
+        SourceEnded(*source);
+    if (IsEncrypted(source->m_dataMode))
+        Unscramble(*source, buffer, delivered, read);
+    if (kind == compModeCompress && !expanded->Add(buffer, delivered))
+        CRecordView::Corrupted();
+    read += delivered;
+    transfer->Transferred(*source, delivered);
+    transfer->CheckAbort();
+    return delivered;
+}
+
+void CDataTransfer::Context::WriteTarget(const BYTE* buffer, DWORD count) {
+    if (kind == compModeDecompress && !expanded->Add(buffer, count))
+        CRecordView::Corrupted();
+    DWORD done = 0;
+    target->Write(buffer, count, source->m_size, done, false);
+    readAtLastWrite = read;
+    written += count;
+}
+
+bool CDataTransfer::InitCompressionEngine(CCompressionLayer& layer, int mode, Context& context) {
+    context.plain = std::make_unique_for_overwrite<BYTE[]>(kPlainBufferSize);
+    context.compressed = std::make_unique_for_overwrite<BYTE[]>(kCompressedBufferSize);
     const std::pair<int, DWORD_PTR> params[] = {
         {compParamReadCallback, reinterpret_cast<DWORD_PTR>(CompressReadCallback)},
         {compParamWriteCallback, reinterpret_cast<DWORD_PTR>(CompressWriteCallback)},
-        {compParamPlainBuffer, reinterpret_cast<DWORD_PTR>(g_plainBuffer)},
+        {compParamPlainBuffer, reinterpret_cast<DWORD_PTR>(context.plain.get())},
         {compParamBlockSize, kPlainBufferSize},
-        {compParamCompressedBuffer, reinterpret_cast<DWORD_PTR>(g_compressedBuffer)},
+        {compParamCompressedBuffer, reinterpret_cast<DWORD_PTR>(context.compressed.get())},
         {compParamSecondBufferSize, kCompressedBufferSize},
+        {compParamContext, reinterpret_cast<DWORD_PTR>(&context)},
     };
-    if (g_engine.Init(mode, COMP_INTERFACE_GUARD) != compOK)
+    if (layer.Init(mode, COMP_INTERFACE_GUARD) != compOK)
         return false;
     for (const auto& [number, value] : params)
-        if (g_engine.SetParam(number, value) != compOK)
+        if (layer.SetParam(number, value) != compOK)
             return false;
-    g_engine.mode = mode;
     return true;
 }
 
 bool CDataTransfer::LoadCompressionEngine(int level) {
-    g_engine.level = level;
-    g_engine.mode = compModeNone;
-    return InitCompressionEngine(compModeCompress);
+    CCompressionLayer layer;
+    Context probe{};
+    if (!InitCompressionEngine(layer, compModeCompress, probe))
+        return false;
+    g_level = level;
+    return true;
 }
 
-bool CDataTransfer::ResetCompressionEngine(int mode) {
-    if (g_engine.mode == mode)
-        return true;
-    g_engine.End();
-    g_engine.Shutdown();
-    g_engine.mode = compModeNone;
-    return InitCompressionEngine(mode) && g_engine.Begin(0) == compOK;
-}
+int CDataTransfer::GetCompressionLevel() { return g_level; }
 
 void CDataTransfer::TransferData(CRead& source, ULONGLONG bytes, CWrite& target) {
     target.BeginFile();
@@ -188,20 +217,8 @@ void CDataTransfer::Copy(CRead& source, ULONGLONG bytes, CWrite& target, Expande
 }
 
 void CDataTransfer::CompressData(CRead& source, ULONGLONG bytes, CWrite& target, int kind, ExpandedData& expanded) {
-    Context context{this, &source, &target, kind, &expanded, bytes, 0, 0, 0, {}};
-    if (!ResetCompressionEngine(kind))
-        throw _Error("", errCompression, g_engine.GetStatus());
-    // The run brings its own callbacks: whatever another user of the layer
-    // left there is not called.
-    const std::pair<int, DWORD_PTR> run[] = {
-        {compParamContext, reinterpret_cast<DWORD_PTR>(&context)},
-        {compParamReadCallback, reinterpret_cast<DWORD_PTR>(CompressReadCallback)},
-        {compParamWriteCallback, reinterpret_cast<DWORD_PTR>(CompressWriteCallback)},
-    };
-    for (const auto& [number, value] : run)
-        if (const int status = g_engine.SetParam(number, value); status != compOK)
-            throw _Error("", errCompression, status);
-    const int status = kind == compModeCompress ? g_engine.Compress(g_engine.level, nullptr) : g_engine.Decompress(0);
+    Context context{this, &source, &target, kind, &expanded, bytes};
+    const int status = m_pool && kind == compModeCompress ? RunPipeline(context) : RunLayer(context);
     if (context.error)
         std::rethrow_exception(context.error);
     if (status == compDamagedBlock && source.m_isStored)
@@ -210,24 +227,24 @@ void CDataTransfer::CompressData(CRead& source, ULONGLONG bytes, CWrite& target,
         throw _Error("", errCompression, status);
 }
 
+int CDataTransfer::RunLayer(Context& context) {
+    CCompressionLayer layer;
+    if (!InitCompressionEngine(layer, context.kind, context) || layer.Begin(0) != compOK)
+        return layer.GetStatus();
+    return context.kind == compModeCompress ? layer.Compress(g_level, nullptr) : layer.Decompress(0);
+}
+
+int CDataTransfer::RunPipeline(Context& context) {
+    CCompressionPipeline pipeline(*m_pool);
+    return pipeline.Run(
+        context.source->GetPlainFilePath(), context.total, [&](BYTE* buffer, DWORD count) { return context.ReadSource(buffer, count); },
+        [&](const BYTE* stored, DWORD length) { context.WriteTarget(stored, length); });
+}
+
 int CDataTransfer::CompressReadCallback(BYTE* buffer, DWORD* count, void* opaque) {
     Context& context = *static_cast<Context*>(opaque);
     try {
-        CRead& source = *context.source;
-        const DWORD wanted = static_cast<DWORD>(std::min<ULONGLONG>(*count, context.total - context.read));
-        DWORD read = 0;
-        if (wanted)
-            source.Read(buffer, wanted, read);
-        if (read < wanted)
-            SourceEnded(source);
-        if (IsEncrypted(source.m_dataMode))
-            Unscramble(source, buffer, read, context.read);
-        if (context.kind == compModeCompress && !context.expanded->Add(buffer, read))
-            CRecordView::Corrupted();
-        context.read += read;
-        *count = read;
-        context.transfer->Transferred(source, read);
-        context.transfer->CheckAbort();
+        *count = context.ReadSource(buffer, *count);
         return 0;
     } catch (...) {
         context.error = std::current_exception();
@@ -238,12 +255,7 @@ int CDataTransfer::CompressReadCallback(BYTE* buffer, DWORD* count, void* opaque
 int CDataTransfer::CompressWriteCallback(BYTE* buffer, DWORD* count, void* opaque) {
     Context& context = *static_cast<Context*>(opaque);
     try {
-        if (context.kind == compModeDecompress && !context.expanded->Add(buffer, *count))
-            CRecordView::Corrupted();
-        DWORD written = 0;
-        context.target->Write(buffer, *count, context.source->m_size, written, false);
-        context.readAtLastWrite = context.read;
-        context.written += *count;
+        context.WriteTarget(buffer, *count);
         return 0;
     } catch (...) {
         context.error = std::current_exception();

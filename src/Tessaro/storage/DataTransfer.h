@@ -1,7 +1,8 @@
 // CDataTransfer: moves one file from a CRead to a CWrite, copying,
 // compressing or decompressing through the block compression layer and
-// unscrambling on the way, as the data modes of the two ask. It also installs
-// the layer: one set of buffers and one stream for the whole process.
+// unscrambling on the way, as the data modes of the two ask. Each compression
+// run has a layer of its own; a transfer given a pool compresses the blocks
+// of a file on the pool's threads (a save's transfers do).
 //
 // Where the expanded data of a stored file passes through, it is checked: it
 // must come to the file's expanded size and, where the cabinet keeps one, to
@@ -10,6 +11,8 @@
 #pragma once
 
 #include "storage/CabinetEvents.h"
+#include "storage/CompressionLayer.h"
+#include "storage/CompressionPool.h"
 #include "storage/Read.h"
 #include "storage/Write.h"
 
@@ -19,19 +22,18 @@ public:
 
     static constexpr int DefaultLevel = 6;
 
-    explicit CDataTransfer(Events* events = nullptr) : m_events(events) {}
+    explicit CDataTransfer(Events* events = nullptr, CCompressionPool* pool = nullptr)
+        : m_events(events), m_pool(pool) {}
 
     // Moves bytes (a stored file's stored size, a plain file's size) of the
     // source's current file into the target, then closes the source and ends
     // the target's file with the source's expanded size and digest.
     void TransferData(CRead& source, ULONGLONG bytes, CWrite& target);
 
-    // Installs the layer for compressing at level; false when it cannot be.
+    // Sets the level every compression uses from now on, once a layer has
+    // been set up for compressing; false when that cannot be.
     static bool LoadCompressionEngine(int level);
-    static bool InitCompressionEngine(int mode);
-    // Switches the layer to mode (compModeCompress, compModeDecompress) when
-    // it has another.
-    static bool ResetCompressionEngine(int mode);
+    static int GetCompressionLevel();
 
     // A quick-build cabinet moves no data.
     bool m_quickBuild = false;
@@ -43,8 +45,14 @@ private:
     struct Context;
     class ExpandedData;
 
+    // Sets up a run's layer for mode with the context's buffers and the
+    // transfer's callbacks.
+    static bool InitCompressionEngine(CCompressionLayer& layer, int mode, Context& context);
+
     void Copy(CRead& source, ULONGLONG bytes, CWrite& target, ExpandedData& expanded);
     void CompressData(CRead& source, ULONGLONG bytes, CWrite& target, int kind, ExpandedData& expanded);
+    int RunLayer(Context& context);
+    int RunPipeline(Context& context);
     static int CompressReadCallback(BYTE* buffer, DWORD* count, void* context);
     static int CompressWriteCallback(BYTE* buffer, DWORD* count, void* context);
     void Transferred(const CRead& source, DWORD count);
@@ -52,4 +60,5 @@ private:
     void CheckAbort();
 
     Events* m_events;
+    CCompressionPool* m_pool;
 };

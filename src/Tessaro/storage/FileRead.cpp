@@ -4,6 +4,7 @@ CFileRead::CFileRead() { MD5Init(&m_digest); }
 
 void CFileRead::Open(LPCSTR path, DWORD extraFlags) {
     m_source.Open(path, extraFlags & ~NotCounted);
+    m_path = path;
     m_size = m_source.GetFileSize();
     m_notCounted = (extraFlags & NotCounted) != 0;
     MD5Init(&m_digest);

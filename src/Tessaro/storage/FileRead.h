@@ -6,6 +6,8 @@
 #include "DataSourceFile.h"
 #include "Read.h"
 
+#include "platform/String.h"
+
 #include <md5.h>
 
 class CFileRead : public CRead {
@@ -30,8 +32,10 @@ public:
     // A source file whose size changed while it was read gives errOpenFileRead
     // here, before the target takes the file.
     void Close() override;
+    LPCSTR GetPlainFilePath() const override { return m_path; }
 
 private:
     CDataSourceFile m_source;
+    CString m_path;
     MD5_CTX m_digest;
 };

@@ -389,8 +389,6 @@ ULONGLONG CMediaLibraryRead::OpenFile(LONG index) {
         OpenPiece(file.Get(FileDescriptor::DataOffset), storedSize);
     }
     m_scramblePosition = 0;
-    CompEnd();
-    CompBegin(0);
     return storedSize;
 }
 

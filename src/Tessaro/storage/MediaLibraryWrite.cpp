@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <map>
 
 namespace {
 
@@ -293,10 +294,7 @@ void CMediaLibraryWrite::SelectFileGroup(LPCSTR name) {
     m_plainIndex = m_dir.Get(m_fileGroup, FileGroupRecord::FirstFile);
 }
 
-// The stream of the compression layer starts afresh with each file.
 void CMediaLibraryWrite::BeginFile() {
-    CompEnd();
-    CompBegin(0);
     m_scramblePosition = 0;
     m_keyedPosition = 0;
     StartFile();
@@ -406,7 +404,7 @@ void CMediaLibraryWrite::NextVolume(ULONGLONG expandedSize) {
 }
 
 // Nothing of the file is in this volume: it starts whole on the next disk.
-// Inside a compression run the layer's stream goes on untouched.
+// Inside a compression run its stream goes on untouched.
 void CMediaLibraryWrite::RestartOnNextDisk() {
     m_target.Close(0, 0);
     --m_fileIndex;

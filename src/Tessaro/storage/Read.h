@@ -1,11 +1,9 @@
 // CRead: the source of every file transfer, a plain source file or a file
 // stored in a cabinet. A file is read either by Read or by blocks (GetBlock,
-// GetBlockSize, NextBlock), not both. Every source starts with a fresh
-// compression stream.
+// GetBlockSize, NextBlock), not both.
 #pragma once
 
 #include "platform/Base.h"
-#include "CompressionLayer.h"
 
 #include <string>
 
@@ -28,6 +26,8 @@ public:
     virtual ULONGLONG GetSize() = 0;
     virtual void GetMD5(BYTE* digest) = 0;
     virtual void Close() = 0;
+    // The plain file this source reads; null for a file stored in a cabinet.
+    virtual LPCSTR GetPlainFilePath() const { return nullptr; }
 
     // The file's expanded size.
     ULONGLONG m_size = 0;
@@ -44,9 +44,4 @@ public:
     // m_hasDigest is set, to the digest GetMD5 answers.
     bool m_isStored = false;
     bool m_hasDigest = false;
-
-protected:
-    // The layer answers "not ready" while it is not installed; a source that
-    // holds no compressed data does not care.
-    CRead() { CompBegin(0); }
 };

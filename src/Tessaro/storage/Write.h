@@ -1,9 +1,8 @@
 // CWrite: the target of every file transfer, the cabinet writer or a plain
-// file. Every target starts with a fresh compression stream.
+// file.
 #pragma once
 
 #include "platform/Base.h"
-#include "CompressionLayer.h"
 
 #include <string>
 
@@ -28,9 +27,4 @@ public:
     // Key text of the keyed scrambler for the data this target scrambles;
     // empty: the legacy scheme.
     std::string m_scrambleKey;
-
-protected:
-    // The layer answers "not ready" while it is not installed; a target that
-    // stores no compressed data does not care.
-    CWrite() { CompBegin(0); }
 };

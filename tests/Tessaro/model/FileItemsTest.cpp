@@ -1,11 +1,16 @@
 #include "FileCabinet.h"
 
 #include "Tessaro/storage/StorageTestSupport.h"
+#include "support/VersionImages.h"
+
+#include <filesystem>
 
 namespace {
 
 // DISPIDs of IFileItems.
 enum : DISPID { idCount = 1, idAdd = 2, idRemove = 3, idItem = 5, idAdd2 = 6 };
+// DISPIDs of IFileItem.
+enum : DISPID { idFileVersion = 3, idAttributes = 4 };
 
 class FileItemsTest : public FileModelTest {
 protected:
@@ -85,6 +90,27 @@ TEST_F(FileItemsTest, AnAddedFileTakesItsSourceFacts) {
     EXPECT_EQ(Text(ComGet(Object(item), 1)), "data");
     EXPECT_EQ(Text(ComGet(Object(item), 2)), "data.bin");
     EXPECT_FALSE(Text(ComGet(Object(item), 14)).IsEmpty());
+}
+
+// The version comes from a program's version resource, the attributes from
+// the source as it is.
+TEST_F(FileItemsTest, AnAddedFileTakesItsVersionAndAttributes) {
+    const Bytes program = PeImage(false, VersionBlockBytes(0x00010002, 0x00030004, true));
+    Write("src/tool.exe", std::string(program.begin(), program.end()));
+    Write("src/locked.txt", "locked");
+    std::filesystem::permissions(Native("src/locked.txt"), std::filesystem::perms::owner_read);
+    const struct {
+        const char* source;
+        const char* version;
+        DWORD attributes;
+    } cases[] = {{"src/tool.exe", "1.2.3.4", FILE_ATTRIBUTE_ARCHIVE},
+                 {"src/locked.txt", "", FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_READONLY}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.source);
+        const _variant_t item = ComMethod(files, idAdd, c.source, Home(c.source).c_str());
+        EXPECT_EQ(Text(ComGet(Object(item), idFileVersion)), c.version);
+        EXPECT_EQ(ComGet(Object(item), idAttributes), I4(static_cast<int32_t>(c.attributes)));
+    }
 }
 
 TEST_F(FileItemsTest, RemoveFindsTheNameWithoutCase) {

@@ -114,7 +114,11 @@ public:
 
     std::vector<std::string> m_events;
     int32_t m_kBytesTransferred = 0;
+    // Each progress report's kilobytes transferred, in order.
+    std::vector<int32_t> m_progress;
     int m_abortAfter = 1 << 30;
+    // AbortProc questions asked so far.
+    int m_asked = 0;
     // Called at each progress report with the file started last.
     std::function<void(const std::string&)> m_onProgress;
 
@@ -125,6 +129,7 @@ private:
     void Note(int event, const CString& name) { m_events.push_back(std::to_string(event) + ":" + std::string(static_cast<LPCSTR>(name))); }
     void TransferProgress(int32_t, int32_t transferred) {
         m_kBytesTransferred = transferred;
+        m_progress.push_back(transferred);
         if (m_onProgress)
             m_onProgress(m_file);
     }
@@ -137,7 +142,6 @@ private:
     void StartBuildCABFile(const CString& name) { Note(5, name); }
     bool AbortProc() { return m_asked++ >= m_abortAfter; }
 
-    int m_asked = 0;
     std::string m_file;
 };
 

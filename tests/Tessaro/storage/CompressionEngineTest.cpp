@@ -1,5 +1,5 @@
-// The transfer's binding of the compression layer: installed at a level, put
-// into the mode each run needs, and each run served by its own callbacks.
+// The transfer's binding of the compression layer: the level set at
+// installation, and each run served by a layer of its own.
 #include "storage/DataTransfer.h"
 
 #include "StorageTestSupport.h"
@@ -11,7 +11,9 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <functional>
 #include <random>
+#include <utility>
 
 namespace {
 
@@ -40,14 +42,29 @@ std::string DeflateBlock(const std::string& plain, int level) {
     return std::string{static_cast<char>(out.size() & 0xFF), static_cast<char>(out.size() >> 8)} + out;
 }
 
-int FailingCallback(BYTE*, DWORD*, void*) { return 1; }
+// A source that runs something each time it is read, as an event handler
+// fired from a transfer may.
+class CNestingRead : public CFileRead {
+public:
+    explicit CNestingRead(std::function<void()> atEachRead) : m_atEachRead(std::move(atEachRead)) {}
+
+    void Read(BYTE* buffer, DWORD count, DWORD& read) override {
+        if (m_atEachRead)
+            m_atEachRead();
+        CFileRead::Read(buffer, count, read);
+    }
+
+private:
+    std::function<void()> m_atEachRead;
+};
 
 class CompressionEngineTest : public FileFixtureTest {
 protected:
     // source (a file of this folder) moved into out, read in the source mode
     // and written in the target mode.
-    std::string Transfer(const std::string& source, DWORD sourceMode, WORD targetMode) {
-        CFileRead read;
+    std::string Transfer(const std::string& source, DWORD sourceMode, WORD targetMode,
+                         const std::function<void()>& atEachRead = {}) {
+        CNestingRead read(atEachRead);
         read.Open(Home(source).c_str(), 0);
         read.m_dataMode = sourceMode;
         CFileWrite target;
@@ -73,34 +90,53 @@ TEST_F(CompressionEngineTest, CompressesAtTheInstalledLevelAndSwitchesModes) {
         EXPECT_EQ(Transfer("plain", dataPlain, dataCompressed), stored) << "compressing again after " << level;
     }
     ASSERT_TRUE(CDataTransfer::LoadCompressionEngine(CDataTransfer::DefaultLevel));
-    EXPECT_TRUE(CDataTransfer::ResetCompressionEngine(compModeCompress));
-    EXPECT_EQ(CompBegin(0), compOK) << "left in compress mode with both buffers";
 }
 
-// Callbacks another user of the layer installed are never called by a run,
-// in either mode.
-TEST_F(CompressionEngineTest, EachRunBringsItsOwnCallbacks) {
-    const std::string plain = Text(70000);
+// A run started while another one reads its source, in either mode, leaves
+// the other's stream and buffers alone: each run owns its own.
+TEST_F(CompressionEngineTest, ARunInsideAnotherKeepsBothStreams) {
+    const std::string plain = Text(200000);
     Write("plain", plain);
-    ASSERT_TRUE(CDataTransfer::LoadCompressionEngine(CDataTransfer::DefaultLevel));
-    for (int number : {compParamReadCallback, compParamWriteCallback})
-        ASSERT_EQ(CompSetParam(number, reinterpret_cast<DWORD_PTR>(FailingCallback)), compOK);
     const std::string stored = Transfer("plain", dataPlain, dataCompressed);
     Write("stored", stored);
-    ASSERT_TRUE(CDataTransfer::ResetCompressionEngine(compModeDecompress));
-    for (int number : {compParamReadCallback, compParamWriteCallback})
-        ASSERT_EQ(CompSetParam(number, reinterpret_cast<DWORD_PTR>(FailingCallback)), compOK);
-    EXPECT_EQ(Transfer("stored", dataCompressed, dataPlain), plain);
+    const struct {
+        const char* outer;
+        DWORD outerMode;
+        WORD outerTarget;
+        const std::string& outerResult;
+        const char* inner;
+        DWORD innerMode;
+        WORD innerTarget;
+        const std::string& innerResult;
+    } cases[] = {
+        {"plain", dataPlain, dataCompressed, stored, "stored", dataCompressed, dataPlain, plain},
+        {"stored", dataCompressed, dataPlain, plain, "plain", dataPlain, dataCompressed, stored},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.outer);
+        int nested = 0;
+        const std::string outer = Transfer(c.outer, c.outerMode, c.outerTarget, [&] {
+            ++nested;
+            CFileRead read;
+            read.Open(Home(c.inner).c_str(), 0);
+            read.m_dataMode = c.innerMode;
+            CFileWrite target;
+            target.m_dataMode = c.innerTarget;
+            target.Create(Home("nested").c_str(), 0);
+            CDataTransfer().TransferData(read, read.m_size, target);
+            target.Close();
+            EXPECT_TRUE(Read("nested") == c.innerResult) << nested;
+        });
+        EXPECT_GT(nested, 2);
+        EXPECT_TRUE(outer == c.outerResult);
+    }
 }
 
-// A layer that cannot be made ready fails the run with errCompression.
-TEST_F(CompressionEngineTest, ALayerThatIsNotReadyIsACompressionError) {
-    Write("plain", Text(100));
-    ASSERT_TRUE(CDataTransfer::LoadCompressionEngine(CDataTransfer::DefaultLevel));
-    ASSERT_EQ(CompSetParam(compParamCompressedBuffer, 0), compOK);
-    EXPECT_EQ(ErrorOf([&] { Transfer("plain", dataPlain, dataCompressed); }), errCompression);
-    ASSERT_TRUE(CDataTransfer::LoadCompressionEngine(CDataTransfer::DefaultLevel));
-    EXPECT_EQ(Transfer("plain", dataPlain, dataCompressed), DeflateBlock(Text(100), CDataTransfer::DefaultLevel));
+// A compressed source that is not a sound sequence of blocks, and no stored
+// file, fails the run with errCompression.
+TEST_F(CompressionEngineTest, ADamagedCompressedSourceFileIsACompressionError) {
+    Write("damaged", std::string("\x04\x00\xFF\xFF\xFF\xFF", 6));
+    EXPECT_EQ(ErrorOf([&] { Transfer("damaged", dataCompressed, dataPlain); }), errCompression);
 }
 
 }  // namespace

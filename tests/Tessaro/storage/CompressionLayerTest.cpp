@@ -1,7 +1,5 @@
 #include "storage/CompressionLayer.h"
 
-#include "storage/DataTransfer.h"
-
 #include <gtest/gtest.h>
 #include <zlib.h>
 
@@ -121,34 +119,27 @@ DWORD_PTR AddressOf(const void* pointer) { return reinterpret_cast<DWORD_PTR>(po
 
 class CompressionLayer : public testing::Test {
 protected:
-    // The layer is the process's: it goes back to the data transfer as
-    // installed, for the tests that transfer files after these.
-    void TearDown() override {
-        EndRun();
-        CDataTransfer::LoadCompressionEngine(CDataTransfer::DefaultLevel);
-    }
-
     // Installs the layer as the data transfer does.
     int SetUpLayer(int mode) {
         const int steps[] = {
-            CompInit(mode, COMP_INTERFACE_GUARD),
-            CompSetParam(compParamReadCallback, reinterpret_cast<DWORD_PTR>(&ReadSource)),
-            CompSetParam(compParamWriteCallback, reinterpret_cast<DWORD_PTR>(&WriteTarget)),
-            CompSetParam(compParamPlainBuffer, AddressOf(m_plain.data())),
-            CompSetParam(compParamBlockSize, m_blockSize),
-            CompSetParam(compParamCompressedBuffer, AddressOf(m_compressed.data())),
-            CompSetParam(compParamSecondBufferSize, m_compressed.size()),
-            CompSetParam(compParamContext, AddressOf(&m_transfer)),
+            m_layer.Init(mode, COMP_INTERFACE_GUARD),
+            m_layer.SetParam(compParamReadCallback, reinterpret_cast<DWORD_PTR>(&ReadSource)),
+            m_layer.SetParam(compParamWriteCallback, reinterpret_cast<DWORD_PTR>(&WriteTarget)),
+            m_layer.SetParam(compParamPlainBuffer, AddressOf(m_plain.data())),
+            m_layer.SetParam(compParamBlockSize, m_blockSize),
+            m_layer.SetParam(compParamCompressedBuffer, AddressOf(m_compressed.data())),
+            m_layer.SetParam(compParamSecondBufferSize, m_compressed.size()),
+            m_layer.SetParam(compParamContext, AddressOf(&m_transfer)),
         };
         for (int status : steps)
             if (status != compOK)
                 return status;
-        return CompBegin(0);
+        return m_layer.Begin(0);
     }
 
     void EndRun() {
-        CompEnd();
-        CompShutdown();
+        m_layer.End();
+        m_layer.Shutdown();
     }
 
     int Run(int mode, const Bytes& source) {
@@ -156,7 +147,7 @@ protected:
         m_storedBytes = 0;
         int status = SetUpLayer(mode);
         if (status == compOK)
-            status = mode == compModeCompress ? CompCompress(6, &m_storedBytes) : CompDecompress(0);
+            status = mode == compModeCompress ? m_layer.Compress(6, &m_storedBytes) : m_layer.Decompress(0);
         EndRun();
         return status;
     }
@@ -171,6 +162,7 @@ protected:
     Bytes m_compressed = Bytes(COMPRESSED_BUFFER_SIZE);
     Transfer m_transfer;
     ULONGLONG m_storedBytes = 0;
+    CCompressionLayer m_layer;
 };
 
 TEST_F(CompressionLayer, RoundTripsAtTheBlockBoundaries) {
@@ -241,13 +233,13 @@ TEST_F(CompressionLayer, FailingCallbacksStopTheRun) {
         m_transfer = Transfer(source);
         m_transfer.failRead = true;
         ASSERT_EQ(SetUpLayer(mode), compOK);
-        EXPECT_EQ(mode == compModeCompress ? CompCompress(6, nullptr) : CompDecompress(0), compCallbackFailed);
+        EXPECT_EQ(mode == compModeCompress ? m_layer.Compress(6, nullptr) : m_layer.Decompress(0), compCallbackFailed);
         EndRun();
 
         m_transfer = Transfer(source);
         m_transfer.failWrite = true;
         ASSERT_EQ(SetUpLayer(mode), compOK);
-        EXPECT_EQ(mode == compModeCompress ? CompCompress(6, nullptr) : CompDecompress(0), compCallbackFailed);
+        EXPECT_EQ(mode == compModeCompress ? m_layer.Compress(6, nullptr) : m_layer.Decompress(0), compCallbackFailed);
         EXPECT_LT(m_transfer.read, source.size());
         EndRun();
     }
@@ -264,39 +256,36 @@ TEST_F(CompressionLayer, BlockBeyondTheLengthFieldIsRefused) {
 }
 
 TEST_F(CompressionLayer, EntryPointStatuses) {
-    // The layer is process-wide: start from none installed and no callbacks,
-    // whatever an earlier test left.
-    CompShutdown();
-    EXPECT_EQ(CompInit(compModeCompress, COMP_INTERFACE_GUARD + 1), compWrongGuard);
-    EXPECT_EQ(CompGetStatus(), compWrongGuard);
-    EXPECT_EQ(CompBegin(0), compNotReady);
-    EXPECT_EQ(CompSetParam(compParamBlockSize, BLOCK_SIZE), compNotReady);
-    EXPECT_EQ(CompEnd(), compNotReady);
-    EXPECT_EQ(CompCompress(6, nullptr), compNotReady);
-    EXPECT_EQ(CompDecompress(0), compNotReady);
+    EXPECT_EQ(m_layer.Init(compModeCompress, COMP_INTERFACE_GUARD + 1), compWrongGuard);
+    EXPECT_EQ(m_layer.GetStatus(), compWrongGuard);
+    EXPECT_EQ(m_layer.Begin(0), compNotReady);
+    EXPECT_EQ(m_layer.SetParam(compParamBlockSize, BLOCK_SIZE), compNotReady);
+    EXPECT_EQ(m_layer.End(), compNotReady);
+    EXPECT_EQ(m_layer.Compress(6, nullptr), compNotReady);
+    EXPECT_EQ(m_layer.Decompress(0), compNotReady);
 
-    ASSERT_EQ(CompInit(compModeCompress, COMP_INTERFACE_GUARD), compOK);
-    EXPECT_EQ(CompGetStatus(), compOK);
-    ASSERT_EQ(CompSetParam(compParamReadCallback, 0), compOK);
-    ASSERT_EQ(CompSetParam(compParamWriteCallback, 0), compOK);
-    EXPECT_EQ(CompSetParam(compParamBlockSize, 9), compBadParam);
-    EXPECT_EQ(CompSetParam(compParamSecondBufferSize, 9), compBadParam);
-    EXPECT_EQ(CompSetParam(0, 0), compBadParam);
-    EXPECT_EQ(CompSetParam(9, 0), compBadParam);
-    EXPECT_EQ(CompSetParam(compParamStoredValue, 12345), compOK);
+    ASSERT_EQ(m_layer.Init(compModeCompress, COMP_INTERFACE_GUARD), compOK);
+    EXPECT_EQ(m_layer.GetStatus(), compOK);
+    ASSERT_EQ(m_layer.SetParam(compParamReadCallback, 0), compOK);
+    ASSERT_EQ(m_layer.SetParam(compParamWriteCallback, 0), compOK);
+    EXPECT_EQ(m_layer.SetParam(compParamBlockSize, 9), compBadParam);
+    EXPECT_EQ(m_layer.SetParam(compParamSecondBufferSize, 9), compBadParam);
+    EXPECT_EQ(m_layer.SetParam(0, 0), compBadParam);
+    EXPECT_EQ(m_layer.SetParam(9, 0), compBadParam);
+    EXPECT_EQ(m_layer.SetParam(compParamStoredValue, 12345), compOK);
 
     // Buffers and callbacks are needed before anything runs.
-    EXPECT_EQ(CompBegin(0), compNotReady);
-    ASSERT_EQ(CompSetParam(compParamPlainBuffer, AddressOf(m_plain.data())), compOK);
-    EXPECT_EQ(CompBegin(0), compNotReady);
-    ASSERT_EQ(CompSetParam(compParamCompressedBuffer, AddressOf(m_compressed.data())), compOK);
-    ASSERT_EQ(CompSetParam(compParamSecondBufferSize, COMPRESSED_BUFFER_SIZE), compOK);
-    EXPECT_EQ(CompBegin(0), compOK);
-    EXPECT_EQ(CompCompress(6, nullptr), compNotReady);
+    EXPECT_EQ(m_layer.Begin(0), compNotReady);
+    ASSERT_EQ(m_layer.SetParam(compParamPlainBuffer, AddressOf(m_plain.data())), compOK);
+    EXPECT_EQ(m_layer.Begin(0), compNotReady);
+    ASSERT_EQ(m_layer.SetParam(compParamCompressedBuffer, AddressOf(m_compressed.data())), compOK);
+    ASSERT_EQ(m_layer.SetParam(compParamSecondBufferSize, COMPRESSED_BUFFER_SIZE), compOK);
+    EXPECT_EQ(m_layer.Begin(0), compOK);
+    EXPECT_EQ(m_layer.Compress(6, nullptr), compNotReady);
 
-    ASSERT_EQ(CompInit(5, COMP_INTERFACE_GUARD), compOK);
-    ASSERT_EQ(CompSetParam(compParamPlainBuffer, AddressOf(m_plain.data())), compOK);
-    EXPECT_EQ(CompBegin(0), compUnknownMode);
+    ASSERT_EQ(m_layer.Init(5, COMP_INTERFACE_GUARD), compOK);
+    ASSERT_EQ(m_layer.SetParam(compParamPlainBuffer, AddressOf(m_plain.data())), compOK);
+    EXPECT_EQ(m_layer.Begin(0), compUnknownMode);
 }
 
 // Begin makes the compressed-data buffer for decompressing itself.
@@ -304,15 +293,15 @@ TEST_F(CompressionLayer, DecompressingNeedsNoBufferOfTheCaller) {
     const Bytes plain = RandomBytes(BLOCK_SIZE + 3);
     const Bytes stored = Compressed(plain);
     m_transfer = Transfer(stored);
-    ASSERT_EQ(CompInit(compModeDecompress, COMP_INTERFACE_GUARD), compOK);
-    ASSERT_EQ(CompSetParam(compParamReadCallback, reinterpret_cast<DWORD_PTR>(&ReadSource)), compOK);
-    ASSERT_EQ(CompSetParam(compParamWriteCallback, reinterpret_cast<DWORD_PTR>(&WriteTarget)), compOK);
-    ASSERT_EQ(CompSetParam(compParamPlainBuffer, AddressOf(m_plain.data())), compOK);
-    ASSERT_EQ(CompSetParam(compParamBlockSize, BLOCK_SIZE), compOK);
-    ASSERT_EQ(CompSetParam(compParamContext, AddressOf(&m_transfer)), compOK);
-    ASSERT_EQ(CompBegin(0), compOK);
+    ASSERT_EQ(m_layer.Init(compModeDecompress, COMP_INTERFACE_GUARD), compOK);
+    ASSERT_EQ(m_layer.SetParam(compParamReadCallback, reinterpret_cast<DWORD_PTR>(&ReadSource)), compOK);
+    ASSERT_EQ(m_layer.SetParam(compParamWriteCallback, reinterpret_cast<DWORD_PTR>(&WriteTarget)), compOK);
+    ASSERT_EQ(m_layer.SetParam(compParamPlainBuffer, AddressOf(m_plain.data())), compOK);
+    ASSERT_EQ(m_layer.SetParam(compParamBlockSize, BLOCK_SIZE), compOK);
+    ASSERT_EQ(m_layer.SetParam(compParamContext, AddressOf(&m_transfer)), compOK);
+    ASSERT_EQ(m_layer.Begin(0), compOK);
 
-    ASSERT_EQ(CompDecompress(0), compOK);
+    ASSERT_EQ(m_layer.Decompress(0), compOK);
     EXPECT_EQ(m_transfer.target, plain);
 }
 

@@ -1,0 +1,174 @@
+// vncab -a as its users run it, a process of its own, timed in turn with its
+// peers over the same files in the same run (medians of the runs, and the
+// median of each round's ratio):
+// - 100,000 tiny files in one folder added to a cabinet, beside `tar -czf`
+//   of that folder (goal: at most 2x);
+// - the 200 MB tree of 2,720 files added on 4 cores (every command held to
+//   processors 0-3 with taskset), beside `tar -cf - | pigz -p 4` (goal: at
+//   most 1x), `tar -czf` and `zip -6 -r`;
+// - vncab's peak memory adding a quarter of the tree's bytes and all of them
+//   (goal: flat), as /usr/bin/time reports it.
+// The peers are installed by bench/install-peers.
+// Usage: bench_add [tiny files] [MB] [runs]
+//
+// Release build, `bench_add 100000 200 5` on a shared 8-core machine (load
+// about 8): tiny files vncab 4.65 s, tar -czf 1.82 s: 2.61x. The 200 MB tree
+// on 4 cores: vncab 3.69 s (9.5 s processor), pigz -p 4 4.33 s (12.3 s), tar
+// -czf 12.8 s, zip -6 12.2 s: vncab/pigz 0.84, /tar 0.29, /zip 0.32. Peak
+// 28.1 MiB for 50 MB, 29.1 MiB for 200 MB.
+// Profile of the tree (perf record -g): deflate 88.5% (its match loop 50%),
+// MD5 4.7%, libc 1.2%, the platform 0.6%, the engine 0.4% (scrambling
+// included); the four threads 21-25% each, the saving thread 10%.
+// Profile of the tiny files: no single function above 4% (kernel path
+// lookups 4%, the ini file's case-blind compares 2.7%, text conversions of
+// the automation calls 2.3%, malloc 2.3%, deflate's hash reset 2%, the file
+// list's map 2%); per file 16 system calls (strace -c), 9 of them stat-like:
+// adding takes the facts (a stat for the path translation and a statx), the
+// version's open (a stat and an fstat) and the local time zone (a stat), the
+// save's open a stat and three fstats (open, size, unchanged size at close).
+#include "EngineClient.h"
+#include "FileTree.h"
+#include "PeerTools.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace bench;
+
+std::vector<std::string> OnFourCores(std::vector<std::string> arguments) {
+    arguments.insert(arguments.begin(), {"taskset", "-c", "0-3"});
+    return arguments;
+}
+
+// A cabinet of one small file in the group "Data" at folder/disk1/media1.hdr,
+// with its layout.bin beside it.
+void MakeCabinet(Engine& engine, const fs::path& folder) {
+    const fs::path disk1 = folder / "disk1";
+    fs::create_directories(disk1);
+    std::ofstream(folder / "first.txt") << "first";
+    const IDispatchPtr cabinet = engine.NewCabinet();
+    Engine::Add(cabinet, "first.txt", folder / "first.txt");
+    const IDispatchPtr layout = engine.Layout(disk1);
+    ComMethod(cabinet, engine_client::kCabinetSaveAs, Home(disk1 / "media").c_str(), layout);
+    ComMethod(layout, engine_client::kLayoutSave);
+}
+
+// vncab -a of a tree's files into a fresh copy of a cabinet of one file.
+class VNCabAdd {
+public:
+    VNCabAdd(Engine& engine, const FileTree& tree, const fs::path& folder)
+        : m_engine(engine), m_folder(folder), m_files(tree.files.size()) {
+        MakeCabinet(engine, folder / "pristine");
+        WriteVNCabList(folder / "add.ini", tree, "Data", tree.root);
+    }
+
+    Contender AsContender() const {
+        const fs::path header = m_folder / "work" / "disk1" / "media1.hdr";
+        return {"vncab",
+                {OnFourCores({VNCAB_PROGRAM, header.string(), "-a", "-i" + (m_folder / "add.ini").string()}), m_folder},
+                [this] {
+                    fs::remove_all(m_folder / "work");
+                    fs::copy(m_folder / "pristine", m_folder / "work", fs::copy_options::recursive);
+                }};
+    }
+
+    // The group "Data" of the cabinet written last holds the files added and the first.
+    void Check() const {
+        const IDispatchPtr cabinet = m_engine.Open(m_folder / "work" / "disk1" / "media1.hdr");
+        const IDispatchPtr group = Dispatch(ComGet(Dispatch(ComGet(cabinet, engine_client::kCabinetFileGroups)),
+                                                   engine_client::kCollectionItem, "Data"));
+        constexpr DISPID kFilesCount = 1;
+        const auto count = ComGet(Dispatch(ComGet(group, engine_client::kGroupFiles)), kFilesCount).lVal;
+        if (static_cast<size_t>(count) != m_files + 1)
+            Fail("vncab -a did not add every file");
+    }
+
+    // vncab's own peak, in KiB: /usr/bin/time's child holds none of this
+    // process's memory.
+    long PeakKilobytes() const {
+        const Contender add = AsContender();
+        add.prepare();
+        Command command = add.command;
+        const fs::path report = m_folder / "peak.txt";
+        command.arguments.insert(command.arguments.begin(), {"/usr/bin/time", "-f", "%M", "-o", report.string()});
+        RunProcess(command, m_folder / "peak.out");
+        return std::strtol(ReadText(report).c_str(), nullptr, 10);
+    }
+
+private:
+    Engine& m_engine;
+    fs::path m_folder;
+    size_t m_files;
+};
+
+Contender Peer(const std::string& name, const std::string& command, const fs::path& root, const fs::path& archive) {
+    return {name, Shell("taskset -c 0-3 sh -c '" + command + "'", root), [archive] { fs::remove(archive); }};
+}
+
+std::vector<Timing> CompareAdd(const VNCabAdd& add, const FileTree& tree, const fs::path& folder, bool allPeers,
+                               int runs) {
+    const fs::path archive = folder / "peer.out";
+    std::vector<Contender> contenders = {add.AsContender(),
+                                         Peer("tar -czf", "tar -czf " + archive.string() + " .", tree.root, archive)};
+    if (allPeers) {
+        contenders.push_back(Peer("pigz -p 4", "tar -cf - . | pigz -6 -p 4 > " + archive.string(), tree.root, archive));
+        const std::string zip = archive.string() + ".zip";
+        contenders.push_back(Peer("zip -6", "zip -q -6 -r " + zip + " .", tree.root, zip));
+    }
+    std::vector<Timing> timings = RunInTurn(contenders, runs, folder);
+    add.Check();
+    return timings;
+}
+
+}  // namespace
+
+int Run(int argc, char** argv) {
+    const size_t tinyCount = argc > 1 ? std::strtoul(argv[1], nullptr, 10) : 100000;
+    const size_t megabytes = argc > 2 ? std::strtoul(argv[2], nullptr, 10) : 200;
+    const int runs = argc > 3 ? std::atoi(argv[3]) : 3;
+    for (const char* program : {"taskset", "tar", "pigz", "zip"})
+        if (!HasProgram(program))
+            Fail("a peer tool is missing: run bench/install-peers");
+    if (!fs::exists("/usr/bin/time"))
+        Fail("/usr/bin/time is missing: run bench/install-peers");
+    std::string pattern = (fs::temp_directory_path() / "bench-add-XXXXXX").string();
+    if (!mkdtemp(pattern.data()))
+        Fail("no temporary folder");
+    const fs::path folder = pattern;
+    setenv("VN_REGISTRY", (folder / "registry.db").c_str(), 1);
+    Engine engine;
+    char label[128];
+
+    {
+        const FileTree tiny = WriteTinyFiles(folder / "tiny", tinyCount, TinyLayout::OneFolder);
+        const VNCabAdd add(engine, tiny, folder / "tinyadd");
+        std::snprintf(label, sizeof label, "-a of %zu tiny files in one folder (goal: vncab/tar at most 2)",
+                      tinyCount);
+        PrintComparison(label, CompareAdd(add, tiny, folder / "tinyadd", false, runs));
+        fs::remove_all(folder / "tinyadd");
+        fs::remove_all(tiny.root);
+    }
+
+    long quarterPeak = 0;
+    {
+        const FileTree quarter = WriteFileTree(folder / "quarter", TREE_FILES, megabytes * 1024 * 1024 / 4);
+        quarterPeak = VNCabAdd(engine, quarter, folder / "quarteradd").PeakKilobytes();
+        fs::remove_all(folder / "quarteradd");
+        fs::remove_all(quarter.root);
+    }
+    const FileTree tree = WriteFileTree(folder / "tree", TREE_FILES, megabytes * 1024 * 1024);
+    const VNCabAdd add(engine, tree, folder / "treeadd");
+    std::snprintf(label, sizeof label, "-a of the %zu MB tree of %zu files on 4 cores (goal: vncab/pigz at most 1)",
+                  megabytes, TREE_FILES);
+    PrintComparison(label, CompareAdd(add, tree, folder / "treeadd", true, runs));
+    std::printf("peak memory of vncab -a on 4 cores: %ld KiB for %zu MB, %ld KiB for %zu MB (goal: flat)\n",
+                quarterPeak, megabytes / 4, add.PeakKilobytes(), megabytes);
+    fs::remove_all(folder);
+    return 0;
+}
+
+int main(int argc, char** argv) { return bench::RunReportingErrors(Run, argc, argv); }
