@@ -175,8 +175,8 @@ void PrintPerNameAtTwoSizes(const char* what, size_t count, const std::function<
     const size_t quarter = count / 4;
     const Timing few = run(quarter);
     const Timing all = run(count);
-    const double perFew = few.thread / static_cast<double>(quarter) * 1e6;
-    const double perAll = all.thread / static_cast<double>(count) * 1e6;
+    const double perFew = few.processor / static_cast<double>(quarter) * 1e6;
+    const double perAll = all.processor / static_cast<double>(count) * 1e6;
     std::printf("%s: %zu names %.2f us per name (%.3f s wall), %zu names %.2f us per name (%.3f s wall): %.2fx per "
                 "name (goal: linear, about 1x)\n",
                 what, quarter, perFew, few.wall, count, perAll, all.wall, perAll / perFew);
