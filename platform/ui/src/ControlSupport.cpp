@@ -126,6 +126,7 @@ void RegisterStandardControls()
         RegisterHeader();
         RegisterListView();
         RegisterTreeView();
+        RegisterTabControl();
         return true;
     }();
     (void)registered;

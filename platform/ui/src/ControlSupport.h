@@ -118,5 +118,6 @@ void RegisterToolTip();
 void RegisterHeader();
 void RegisterListView();
 void RegisterTreeView();
+void RegisterTabControl();
 
 }  // namespace controls
