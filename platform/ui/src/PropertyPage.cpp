@@ -2,6 +2,7 @@
 
 #include "platform/ResourceChain.h"
 
+#include "PropertySheetKeys.h"
 #include "ResourceText.h"
 
 CString LoadResourceText(UINT id)
@@ -76,6 +77,20 @@ SIZE CPropertyPage::TemplateSize()
     if (found == nullptr)
         return SIZE{0, 0};
     return SIZE{found->rect.right - found->rect.left, found->rect.bottom - found->rect.top};
+}
+
+BOOL CPropertyPage::PreTranslateMessage(MSG* message)
+{
+    // The sheet changes tabs; the page's own dialog keys would take Ctrl+Tab as Tab.
+    return SheetTabStep(*message) == 0 && CDialog::PreTranslateMessage(message);
+}
+
+CString CPropertyPage::TabText()
+{
+    if ((m_psp.dwFlags & PSP_USETITLE) && m_psp.pszTitle != nullptr)
+        return m_psp.pszTitle;
+    const DialogTemplate* found = FindTemplate();
+    return found != nullptr ? CString(found->title.c_str()) : CString();
 }
 
 BOOL CPropertyPage::OnSetActive()

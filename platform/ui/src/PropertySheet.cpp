@@ -1,7 +1,10 @@
 #include "platform/ui/PropertySheet.h"
 
+#include "platform/ui/Input.h"
+#include "platform/ui/TabCtrl.h"
 #include "platform/ui/WinThread.h"
 
+#include "PropertySheetKeys.h"
 #include "ResourceText.h"
 #include "WindowCreation.h"
 
@@ -84,7 +87,9 @@ const msg::MessageMap& CPropertySheet::Messages()
         msg::message(PSM_UNCHANGED, &S::HandleUnchanged), msg::message(PSM_CANCELTOCLOSE, &S::HandleCancelToClose),
         msg::message(PSM_GETCURRENTPAGEHWND, &S::HandleGetCurrentPage),
         msg::message(PSM_SETHEADERTITLE, &S::HandleSetHeaderTitle),
-        msg::message(PSM_SETHEADERSUBTITLE, &S::HandleSetHeaderSubTitle));
+        msg::message(PSM_SETHEADERSUBTITLE, &S::HandleSetHeaderSubTitle),
+        msg::notify(TCN_SELCHANGING, AFX_IDC_TAB_CONTROL, &S::OnTabChanging),
+        msg::notify(TCN_SELCHANGE, AFX_IDC_TAB_CONTROL, &S::OnTabChange));
     return map;
 }
 
@@ -96,6 +101,7 @@ const msg::MessageMap& CPropertySheet::GetMessageMap() const
 void CPropertySheet::AddPage(CPropertyPage* page)
 {
     m_pages.push_back(page);
+    InsertTab(GetPageCount() - 1);
 }
 
 void CPropertySheet::RemovePage(int index)
@@ -108,6 +114,7 @@ void CPropertySheet::RemovePage(int index)
     if (page->m_hWnd != nullptr)
         page->DestroyWindow();
     m_pages.erase(m_pages.begin() + index);
+    ::SendMessageA(TabControl(), TCM_DELETEITEM, static_cast<WPARAM>(index), 0);
     if (m_active >= index)
         m_active = m_pages.empty() ? -1 : std::max(0, m_active - 1);
 }
@@ -216,6 +223,14 @@ DialogTemplate CPropertySheet::SheetTemplate() const
         sheet.items.push_back(HeaderText(ID_WIZHEADERTITLE, margin, page.cx));
         sheet.items.push_back(HeaderText(ID_WIZHEADERSUBTITLE, margin + 14, page.cx));
     }
+    if (!IsWizard()) {
+        DialogItemTemplate tabs;
+        tabs.id = AFX_IDC_TAB_CONTROL;
+        tabs.windowClass.text = WC_TABCONTROLA;
+        tabs.style = WS_CHILD | WS_VISIBLE | WS_TABSTOP | TCS_MULTILINE;
+        tabs.rect = RECT{margin, pageTop, right, pageTop + page.cy};
+        sheet.items.push_back(tabs);
+    }
     std::vector<std::pair<UINT, const char*>> buttons;
     if (IsWizard())
         buttons = {{ID_WIZBACK, "< &Back"}, {ID_WIZNEXT, "&Next >"}, {IDCANCEL, "Cancel"}};
@@ -241,6 +256,8 @@ DialogTemplate CPropertySheet::SheetTemplate() const
 
 RECT CPropertySheet::PageArea() const
 {
+    if (!::IsRectEmpty(&m_pageArea))
+        return m_pageArea;
     SIZE page = PageAreaSize();
     LONG top = margin + (ShowsHeader() ? headerHeight : 0);
     RECT area{margin, top, margin + page.cx, top + page.cy};
@@ -260,12 +277,14 @@ BOOL CPropertySheet::Create(CWnd* parent, DWORD style, DWORD exStyle)
         m_psh.hwndParent = parent->m_hWnd;
     m_result = 0;
     m_active = -1;
+    m_pageArea = RECT{};
     WindowCreation creation(this);
     HWND window = CreateDialogFromTemplate(nullptr, sheet, m_psh.hwndParent, nullptr, 0);
     if (!creation.Finish(window) || window == nullptr || m_hWnd != window)
         return FALSE;
     if (IsWizard())
         HandleSetWizButtons(0, PSWIZB_BACK | PSWIZB_NEXT);
+    LayOutTabs();
     UINT start = m_psh.nStartPage < m_pages.size() ? m_psh.nStartPage : 0;
     if (!ShowPage(static_cast<int>(start)) && !ShowPage(0)) {
         DestroyWindow();
@@ -315,7 +334,7 @@ BOOL CPropertySheet::PreTranslateMessage(MSG* message)
         return FALSE;
     if (message->hwnd != m_hWnd && !::IsChild(m_hWnd, message->hwnd))
         return FALSE;
-    return ::IsDialogMessageA(m_hWnd, message);
+    return StepTab(*message) || ::IsDialogMessageA(m_hWnd, message);
 }
 
 LRESULT CPropertySheet::NotifyPage(CPropertyPage* page, UINT code) const
@@ -328,13 +347,13 @@ LRESULT CPropertySheet::NotifyPage(CPropertyPage* page, UINT code) const
     return page->SendMessage(WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&notify));
 }
 
-bool CPropertySheet::ShowPage(int index)
+bool CPropertySheet::ShowPage(int index, bool asked)
 {
     CPropertyPage* page = GetPage(index);
     if (page == nullptr)
         return false;
     CPropertyPage* previous = GetPage(m_active);
-    if (previous != nullptr && index != m_active && NotifyPage(previous, PSN_KILLACTIVE) != FALSE)
+    if (previous != nullptr && index != m_active && !asked && NotifyPage(previous, PSN_KILLACTIVE) != FALSE)
         return false;
     if (page->m_hWnd == nullptr) {
         if (!page->CreatePage(this))
@@ -351,9 +370,105 @@ bool CPropertySheet::ShowPage(int index)
     }
     if (previous != nullptr && previous != page)
         previous->ShowWindow(SW_HIDE);
-    page->ShowWindow(SW_SHOWNA);
+    // Over the tab control, which leaves its display area to the page.
+    ::SetWindowPos(page->m_hWnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_SHOWWINDOW);
+    ::SendMessageA(TabControl(), TCM_SETCURSEL, static_cast<WPARAM>(index), 0);
     ShowHeaderTexts(page);
     return true;
+}
+
+HWND CPropertySheet::TabControl() const
+{
+    return m_hWnd != nullptr ? Control(m_hWnd, AFX_IDC_TAB_CONTROL) : nullptr;
+}
+
+void CPropertySheet::InsertTab(int index)
+{
+    HWND tabs = TabControl();
+    if (tabs == nullptr)
+        return;
+    CString text = GetPage(index)->TabText();
+    TCITEMA item{};
+    item.mask = TCIF_TEXT;
+    item.pszText = const_cast<LPSTR>(static_cast<LPCSTR>(text));
+    ::SendMessageA(tabs, TCM_INSERTITEMA, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&item));
+}
+
+void CPropertySheet::LayOutTabs()
+{
+    HWND tabs = TabControl();
+    if (tabs == nullptr)
+        return;
+    ::SendMessageA(tabs, WM_SETFONT, SendMessage(WM_GETFONT), FALSE);
+    for (int index = 0; index < GetPageCount(); ++index)
+        InsertTab(index);
+    const RECT area = PageArea();
+    // The rows depend on the control's width, the width on the area: twice settles it.
+    RECT around = area;
+    for (int pass = 0; pass < 2; ++pass) {
+        ::SetWindowPos(tabs, nullptr, around.left, around.top, around.right - around.left, around.bottom - around.top,
+                       SWP_NOZORDER | SWP_NOACTIVATE);
+        around = area;
+        ::SendMessageA(tabs, TCM_ADJUSTRECT, TRUE, reinterpret_cast<LPARAM>(&around));
+    }
+    // The strip and frame go where the area was, the area moves inside them,
+    // and the buttons and the sheet make room.
+    const POINT shift{area.left - around.left, area.top - around.top};
+    ::OffsetRect(&around, shift.x, shift.y);
+    m_pageArea = area;
+    ::OffsetRect(&m_pageArea, shift.x, shift.y);
+    const SIZE grow{around.right - area.right, around.bottom - area.bottom};
+    for (HWND child = ::GetWindow(m_hWnd, GW_CHILD); child != nullptr; child = ::GetWindow(child, GW_HWNDNEXT)) {
+        if (child == tabs)
+            continue;
+        CRect place;
+        ::GetWindowRect(child, &place);
+        ScreenToClient(&place);
+        ::SetWindowPos(child, nullptr, place.left + grow.cx, place.top + grow.cy, 0, 0,
+                       SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+    ::SetWindowPos(tabs, nullptr, around.left, around.top, around.right - around.left, around.bottom - around.top,
+                   SWP_NOZORDER | SWP_NOACTIVATE);
+    CRect sheet;
+    GetWindowRect(&sheet);
+    SetWindowPos(nullptr, sheet.left - grow.cx / 2, sheet.top - grow.cy / 2, sheet.Width() + grow.cx,
+                 sheet.Height() + grow.cy, SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+int SheetTabStep(const MSG& message)
+{
+    if (message.message != WM_KEYDOWN || (::GetKeyState(VK_CONTROL) & 0x8000) == 0)
+        return 0;
+    if (message.wParam == VK_TAB)
+        return (::GetKeyState(VK_SHIFT) & 0x8000) ? -1 : 1;
+    if (message.wParam == VK_NEXT || message.wParam == VK_PRIOR)
+        return message.wParam == VK_NEXT ? 1 : -1;
+    return 0;
+}
+
+bool CPropertySheet::StepTab(const MSG& message)
+{
+    HWND tabs = TabControl();
+    const int step = SheetTabStep(message);
+    const int count = GetPageCount();
+    if (tabs == nullptr || step == 0 || count == 0)
+        return false;
+    const int current = static_cast<int>(::SendMessageA(tabs, TCM_GETCURSEL, 0, 0));
+    ::SendMessageA(tabs, TCM_SETCURFOCUS, static_cast<WPARAM>((current + step + count) % count), 0);
+    return true;
+}
+
+void CPropertySheet::OnTabChanging(NMHDR*, LRESULT* result)
+{
+    *result = NotifyPage(GetPage(m_active), PSN_KILLACTIVE) != FALSE;
+}
+
+void CPropertySheet::OnTabChange(NMHDR*, LRESULT* result)
+{
+    const int chosen = static_cast<int>(::SendMessageA(TabControl(), TCM_GETCURSEL, 0, 0));
+    if (!ShowPage(chosen, true))
+        ::SendMessageA(TabControl(), TCM_SETCURSEL, static_cast<WPARAM>(m_active), 0);
+    *result = 0;
 }
 
 void CPropertySheet::ShowHeaderTexts(const CPropertyPage* page)
