@@ -88,11 +88,12 @@ UINT ButtonDownMessage(UINT button) {
     }
 }
 
-bool IsDoubleClick(UINT button, HWND window, POINT screen) {
+// Frames take double clicks on their caption and border whatever their class says.
+bool IsDoubleClick(UINT button, HWND window, POINT screen, LRESULT hit) {
     Guard guard = LockManager();
     const WindowObject* object = FindWindowObject(window);
     const DWORD now = GetTickCount();
-    const bool twice = object != nullptr && (object->windowClass->style & CS_DBLCLKS) != 0 &&
+    const bool twice = object != nullptr && ((object->windowClass->style & CS_DBLCLKS) != 0 || hit != HTCLIENT) &&
                        lastPress.button == button && lastPress.window == window &&
                        now - lastPress.time <= GetDoubleClickTime() &&
                        std::abs(screen.x - lastPress.point.x) <= GetSystemMetrics(SM_CXDOUBLECLK) / 2 &&
@@ -200,7 +201,7 @@ void InjectMouseButton(UINT button, bool down, POINT screen) {
         if (!ActivateByClick(target, hit, downMessage))
             return;
     }
-    QueueMouse(target, hit, IsDoubleClick(button, target, screen) ? downMessage + 2 : downMessage, screen);
+    QueueMouse(target, hit, IsDoubleClick(button, target, screen, hit) ? downMessage + 2 : downMessage, screen);
 }
 
 void InjectClick(UINT button, POINT screen) {

@@ -1,5 +1,6 @@
 // The frame of a window in the classic look: borders, edges, the caption and
 // the places of the scroll bars and the menu bar, drawn by WM_NCPAINT's default.
+#include "NonClient.h"
 #include "SurfaceDC.h"
 #include "WindowManager.h"
 
@@ -29,7 +30,7 @@ void DrawBorder(HDC dc, RECT& rect, const FrameFacts& facts) {
     }
 }
 
-void DrawCaption(HDC dc, const RECT& inside, const FrameFacts& facts) {
+void DrawCaption(HDC dc, HWND window, const RECT& inside, const FrameFacts& facts) {
     const int height = GetSystemMetrics((facts.exStyle & WS_EX_TOOLWINDOW) != 0 ? SM_CYSMCAPTION : SM_CYCAPTION);
     RECT caption{inside.left, inside.top, inside.right, inside.top + height - 1};
     FillColor(dc, caption, facts.active ? COLOR_ACTIVECAPTION : COLOR_INACTIVECAPTION);
@@ -37,9 +38,10 @@ void DrawCaption(HDC dc, const RECT& inside, const FrameFacts& facts) {
     HGDIOBJ oldFont = SelectObject(dc, GetStockObject(DEFAULT_GUI_FONT));
     SetTextColor(dc, GetSysColor(facts.active ? COLOR_CAPTIONTEXT : COLOR_INACTIVECAPTIONTEXT));
     SetBkMode(dc, TRANSPARENT);
-    caption.left += 4;
-    DrawTextA(dc, facts.title.c_str(), -1, &caption, DT_LEFT | DT_SINGLELINE | DT_VCENTER | DT_END_ELLIPSIS);
+    RECT title = LayOutCaption(facts).title;
+    DrawTextA(dc, facts.title.c_str(), -1, &title, DT_LEFT | DT_SINGLELINE | DT_VCENTER | DT_END_ELLIPSIS);
     SelectObject(dc, oldFont);
+    DrawCaptionButtons(dc, window, facts);
 }
 
 void DrawClientEdges(HDC dc, const FrameFacts& facts) {
@@ -100,10 +102,12 @@ void PaintFrame(HWND window) {
     RECT inside = facts.window;
     DrawBorder(dc, inside, facts);
     if ((facts.style & WS_CAPTION) == WS_CAPTION)
-        DrawCaption(dc, inside, facts);
-    if (facts.menu)
+        DrawCaption(dc, window, inside, facts);
+    if (facts.menu) {
         FillColor(dc, RECT{inside.left, facts.client.top - GetSystemMetrics(SM_CYMENU), inside.right, facts.client.top},
                   COLOR_MENU);
+        DrawMenuBarItems(dc, window, facts);
+    }
     DrawClientEdges(dc, facts);
     ReleaseDC(window, dc);
 }
