@@ -24,7 +24,7 @@ void WindowShape(HDC dc, int left, int top, int width, int height, COLORREF colo
 
 void Cross(HDC dc, const RECT& rect, COLORREF color)
 {
-    const int size = std::max(2, std::min(rect.right - rect.left, rect.bottom - rect.top) / 2 - 1);
+    const int size = std::max(2, std::min(rect.right - rect.left, rect.bottom - rect.top) - 3);
     const int left = (rect.left + rect.right - size) / 2;
     const int top = (rect.top + rect.bottom - size) / 2;
     for (int step = 0; step < size; ++step) {
@@ -39,7 +39,7 @@ void DrawCaptionGlyph(HDC dc, const RECT& rect, UINT kind, COLORREF color)
 {
     const int width = rect.right - rect.left;
     const int height = rect.bottom - rect.top;
-    const int size = std::max(4, std::min(width, height) - 5);  // 9 on a 16 x 14 button
+    const int size = std::max(4, std::min(width, height) - 1);  // 9 inside the edges of a 16 x 14 button
     const int left = rect.left + (width - size) / 2;
     const int top = rect.top + (height - size) / 2;
     switch (kind) {

@@ -54,6 +54,7 @@ void TrackCaptionButton(HWND window, LRESULT hit)
     SetCapture(window);
     SetPressedCaptionButton(window, hit);
     LRESULT shown = hit;
+    bool released = false;
     MSG message;
     while (NextModalMessage(message, nullptr, 0, 0)) {
         if (!IsMouseMessage(message.message) && message.message != WM_KEYDOWN) {
@@ -63,13 +64,14 @@ void TrackCaptionButton(HWND window, LRESULT hit)
         const LRESULT now = CaptionHitTest(facts, message.pt) == hit ? hit : HTNOWHERE;
         if (now != shown)
             SetPressedCaptionButton(window, shown = now);
-        if (IsButtonUp(message.message) || message.message == WM_KEYDOWN)
+        released = IsButtonUp(message.message);
+        if (released || message.message == WM_KEYDOWN)
             break;
     }
     if (GetCapture() == window)
         ReleaseCapture();
     SetPressedCaptionButton(window, HTNOWHERE);
-    if (shown == hit)
+    if (released && shown == hit)
         SendMessageA(window, WM_SYSCOMMAND, CommandOfButton(window, hit), MAKELPARAM(0, 0));
 }
 
@@ -173,8 +175,9 @@ void MoveOrSize(HWND window, WPARAM command, POINT pointer)
     MSG message;
     while (NextModalMessage(message, nullptr, 0, 0)) {
         if (byMouse && IsMouseMessage(message.message)) {
-            if (IsMove(message.message) || IsButtonUp(message.message))
-                Follow(window, start, edges, delta = POINT{message.pt.x - pointer.x, message.pt.y - pointer.y});
+            const POINT now{message.pt.x - pointer.x, message.pt.y - pointer.y};
+            if ((IsMove(message.message) || IsButtonUp(message.message)) && (now.x != delta.x || now.y != delta.y))
+                Follow(window, start, edges, delta = now);
             if (IsButtonUp(message.message))
                 break;
             continue;
