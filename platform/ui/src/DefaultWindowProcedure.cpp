@@ -169,6 +169,7 @@ LRESULT DefWindowProcA(HWND window, UINT message, WPARAM wParam, LPARAM lParam) 
     case WM_WINDOWPOSCHANGED: SendMoveAndSize(window, *reinterpret_cast<const WINDOWPOS*>(lParam)); return 0;
     case WM_CONTEXTMENU:
     case WM_MOUSEWHEEL:
+    case WM_MOUSEHWHEEL:
     case WM_HELP: return PassToParent(window, message, wParam, lParam);
     case WM_QUERYENDSESSION: return TRUE;
     default: return 0;

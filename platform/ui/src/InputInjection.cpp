@@ -204,6 +204,18 @@ void InjectMouseButton(UINT button, bool down, POINT screen) {
     QueueMouse(target, hit, IsDoubleClick(button, target, screen, hit) ? downMessage + 2 : downMessage, screen);
 }
 
+void InjectMouseWheel(POINT screen, int delta, bool horizontal) {
+    LRESULT hit = HTNOWHERE;
+    HWND target = MouseTarget(screen, hit);
+    Guard guard = LockManager();
+    const WindowObject* object = FindWindowObject(target);
+    if (object == nullptr)
+        return;
+    const WPARAM wParam = MAKEWPARAM(static_cast<WORD>(MouseKeyFlags()), static_cast<WORD>(static_cast<SHORT>(delta)));
+    QueueInput(QueueOf(object->thread), MSG{target, horizontal ? WM_MOUSEHWHEEL : WM_MOUSEWHEEL, wParam,
+                                            PointParameter(screen), GetTickCount(), screen});
+}
+
 void InjectClick(UINT button, POINT screen) {
     InjectMouseButton(button, true, screen);
     InjectMouseButton(button, false, screen);

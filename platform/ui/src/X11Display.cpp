@@ -5,8 +5,10 @@
 #include <cairo.h>
 #include <dlfcn.h>
 
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/cursorfont.h>
 #include <X11/keysym.h>
 
 #include <algorithm>
@@ -43,6 +45,16 @@ struct X11Functions {
     Atom (*internAtom)(::Display*, const char*, int);
     Status (*setWMProtocols)(::Display*, ::Window, Atom*, int);
     KeySym (*lookupKeysym)(XKeyEvent*, int);
+    int (*changeProperty)(::Display*, ::Window, Atom, Atom, int, int, const unsigned char*, int);
+    void (*setWMNormalHints)(::Display*, ::Window, XSizeHints*);
+    int (*setTransientForHint)(::Display*, ::Window, ::Window);
+    Bool (*translateCoordinates)(::Display*, ::Window, ::Window, int, int, int*, int*, ::Window*);
+    unsigned long (*nextRequest)(::Display*);
+    Cursor (*createFontCursor)(::Display*, unsigned);
+    Cursor (*createPixmapCursor)(::Display*, Pixmap, Pixmap, XColor*, XColor*, unsigned, unsigned);
+    Pixmap (*createBitmapFromData)(::Display*, Drawable, const char*, unsigned, unsigned);
+    int (*freePixmap)(::Display*, Pixmap);
+    int (*defineCursor)(::Display*, ::Window, Cursor);
 };
 
 template <typename Function>
@@ -65,7 +77,14 @@ bool LoadAll(void* library, X11Functions& x) {
            Load(library, "XFlush", x.flush) && Load(library, "XSync", x.sync) &&
            Load(library, "XCreateGC", x.createGC) && Load(library, "XCreateImage", x.createImage) &&
            Load(library, "XPutImage", x.putImage) && Load(library, "XInternAtom", x.internAtom) &&
-           Load(library, "XSetWMProtocols", x.setWMProtocols) && Load(library, "XLookupKeysym", x.lookupKeysym);
+           Load(library, "XSetWMProtocols", x.setWMProtocols) && Load(library, "XLookupKeysym", x.lookupKeysym) &&
+           Load(library, "XChangeProperty", x.changeProperty) && Load(library, "XSetWMNormalHints", x.setWMNormalHints) &&
+           Load(library, "XSetTransientForHint", x.setTransientForHint) &&
+           Load(library, "XTranslateCoordinates", x.translateCoordinates) &&
+           Load(library, "XNextRequest", x.nextRequest) && Load(library, "XCreateFontCursor", x.createFontCursor) &&
+           Load(library, "XCreatePixmapCursor", x.createPixmapCursor) &&
+           Load(library, "XCreateBitmapFromData", x.createBitmapFromData) &&
+           Load(library, "XFreePixmap", x.freePixmap) && Load(library, "XDefineCursor", x.defineCursor);
 }
 
 struct KeyOfSymbol {
@@ -111,6 +130,44 @@ UINT ButtonKey(unsigned int button) {
     }
 }
 
+bool Same(const RECT& a, const RECT& b) {
+    return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+}
+
+// The wheel's buttons: 4 and 5 turn it up and down, 6 and 7 tilt it left and right.
+bool WheelButton(unsigned int button, int& delta, bool& horizontal) {
+    if (button < 4 || button > 7)
+        return false;
+    horizontal = button >= 6;
+    delta = (button == 4 || button == 7) ? WHEEL_DELTA : -WHEEL_DELTA;
+    return true;
+}
+
+struct FontCursor {
+    WORD id;
+    unsigned shape;
+};
+
+// The layer's own cursors as the X cursor font draws them.
+constexpr std::array<FontCursor, 14> fontCursors = {{
+    {32512, XC_left_ptr},           {32513, XC_xterm},          {32514, XC_watch},
+    {32515, XC_crosshair},          {32516, XC_sb_up_arrow},    {32642, XC_bottom_right_corner},
+    {32643, XC_bottom_left_corner}, {32644, XC_sb_h_double_arrow}, {32645, XC_sb_v_double_arrow},
+    {32646, XC_fleur},              {32648, XC_X_cursor},       {32649, XC_hand2},
+    {32650, XC_watch},              {32651, XC_question_arrow},
+}};
+
+// A picture's pixels as the bits of an X bitmap: rows of bytes, lowest bit first.
+std::vector<char> BitmapBits(const std::vector<bool>& pixels, int width, int height) {
+    const int rowBytes = (width + 7) / 8;
+    std::vector<char> bits(static_cast<size_t>(rowBytes) * static_cast<size_t>(height), 0);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            if (pixels[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)])
+                bits[static_cast<size_t>(y * rowBytes + x / 8)] |= static_cast<char>(1 << (x % 8));
+    return bits;
+}
+
 class X11Display final : public DisplayBackend {
 public:
     X11Display(const X11Functions& functions, ::Display* display) : x_(functions), display_(display) {
@@ -118,6 +175,7 @@ public:
         root_ = x_.rootWindow(display_, screen_);
         gc_ = x_.createGC(display_, root_, 0, nullptr);
         deleteWindow_ = x_.internAtom(display_, "WM_DELETE_WINDOW", False);
+        motifHints_ = x_.internAtom(display_, "_MOTIF_WM_HINTS", False);
     }
 
     SIZE ScreenSize() override {
@@ -136,9 +194,14 @@ public:
         }
         if (window.displayWindow == 0)
             window.displayWindow = Make(window);
-        x_.moveResizeWindow(display_, window.displayWindow, window.rect.left, window.rect.top,
-                            static_cast<unsigned>(std::max(Width(window.rect), LONG{1})),
-                            static_cast<unsigned>(std::max(Height(window.rect), LONG{1})));
+        // Only changes go to the server: the manager answers each with a configure notice.
+        if (!Same(known_[window.displayWindow], window.rect)) {
+            known_[window.displayWindow] = window.rect;
+            requested_[window.displayWindow] = x_.nextRequest(display_);
+            x_.moveResizeWindow(display_, window.displayWindow, window.rect.left, window.rect.top,
+                                static_cast<unsigned>(std::max(Width(window.rect), LONG{1})),
+                                static_cast<unsigned>(std::max(Height(window.rect), LONG{1})));
+        }
         x_.mapWindow(display_, window.displayWindow);
         x_.sync(display_, False);
         Put(window);
@@ -152,6 +215,8 @@ public:
     void Forget(WindowObject& window) override {
         std::lock_guard guard(lock_);
         windows_.erase(window.displayWindow);
+        known_.erase(window.displayWindow);
+        requested_.erase(window.displayWindow);
         x_.destroyWindow(display_, window.displayWindow);
         x_.flush(display_);
         window.displayWindow = 0;
@@ -160,6 +225,14 @@ public:
     void SetTitle(unsigned long displayWindow, const std::string& title) override {
         std::lock_guard guard(lock_);
         x_.storeName(display_, displayWindow, title.c_str());
+        x_.flush(display_);
+    }
+
+    void ShowCursor(const CursorPicture& picture) override {
+        std::lock_guard guard(lock_);
+        const Cursor cursor = CursorOf(picture);
+        for (const auto& [displayWindow, window] : windows_)
+            x_.defineCursor(display_, displayWindow, cursor);
         x_.flush(display_);
     }
 
@@ -183,15 +256,69 @@ private:
         XSetWindowAttributes attributes{};
         attributes.override_redirect = (window.style & WS_POPUP) != 0 && (window.style & WS_CAPTION) != WS_CAPTION;
         attributes.event_mask = ExposureMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask |
-                                KeyPressMask | KeyReleaseMask;
+                                KeyPressMask | KeyReleaseMask | StructureNotifyMask | FocusChangeMask;
         const ::Window made = x_.createWindow(
             display_, root_, window.rect.left, window.rect.top, static_cast<unsigned>(std::max(Width(window.rect), LONG{1})),
             static_cast<unsigned>(std::max(Height(window.rect), LONG{1})), 0, CopyFromParent, InputOutput, nullptr,
             CWOverrideRedirect | CWEventMask, &attributes);
         x_.setWMProtocols(display_, made, &deleteWindow_, 1);
         x_.storeName(display_, made, window.text.c_str());
+        if (!attributes.override_redirect)
+            Manage(window, made);
         windows_[made] = window.handle;
+        known_[made] = window.rect;
         return made;
+    }
+
+    // A window the manager handles: it draws no frame (the layer draws the
+    // classic one), keeps the layer's place and size, and keeps an owned
+    // window above its owner.
+    void Manage(const WindowObject& window, ::Window made) {
+        constexpr long decorationsGiven = 2;
+        const long hints[5] = {decorationsGiven, 0, 0, 0, 0};  // flags, functions, decorations none, input, status
+        x_.changeProperty(display_, made, motifHints_, motifHints_, 32, PropModeReplace,
+                          reinterpret_cast<const unsigned char*>(hints), 5);
+        XSizeHints size{};
+        size.flags = USPosition | USSize;
+        size.x = window.rect.left;
+        size.y = window.rect.top;
+        size.width = std::max(Width(window.rect), LONG{1});
+        size.height = std::max(Height(window.rect), LONG{1});
+        x_.setWMNormalHints(display_, made, &size);
+        if (window.owner != nullptr) {
+            const WindowObject* owner = FindWindowObject(window.owner);
+            if (owner != nullptr && owner->displayWindow != 0)
+                x_.setTransientForHint(display_, made, owner->displayWindow);
+        }
+    }
+
+    Cursor CursorOf(const CursorPicture& picture) {
+        auto cached = cursors_.find(picture.handle);
+        if (cached != cursors_.end())
+            return cached->second;
+        Cursor cursor = 0;
+        for (const FontCursor& entry : fontCursors)
+            if (entry.id == picture.systemId)
+                cursor = x_.createFontCursor(display_, entry.shape);
+        if (cursor == 0 && picture.width > 0 && picture.height > 0) {
+            const auto width = static_cast<unsigned>(picture.width);
+            const auto height = static_cast<unsigned>(picture.height);
+            std::vector<bool> black(picture.visible.size());
+            for (size_t at = 0; at < black.size(); ++at)
+                black[at] = picture.visible[at] && !picture.white[at];
+            const Pixmap source = x_.createBitmapFromData(display_, root_, BitmapBits(black, picture.width, picture.height).data(), width, height);
+            const Pixmap mask = x_.createBitmapFromData(display_, root_, BitmapBits(picture.visible, picture.width, picture.height).data(), width, height);
+            XColor foreground{0, 0, 0, 0, DoRed | DoGreen | DoBlue, 0};
+            XColor background{0, 0xFFFF, 0xFFFF, 0xFFFF, DoRed | DoGreen | DoBlue, 0};
+            cursor = x_.createPixmapCursor(display_, source, mask, &foreground, &background,
+                                           static_cast<unsigned>(picture.hotspot.x), static_cast<unsigned>(picture.hotspot.y));
+            x_.freePixmap(display_, source);
+            x_.freePixmap(display_, mask);
+        }
+        if (cursor == 0)
+            cursor = x_.createFontCursor(display_, XC_left_ptr);
+        cursors_[picture.handle] = cursor;
+        return cursor;
     }
 
     // The surface as an image of the display's own byte order.
@@ -235,6 +362,15 @@ private:
             return [window, at = POINT{event.xmotion.x, event.xmotion.y}] { InjectMouseMove(ScreenPoint(window, at)); };
         case ButtonPress:
         case ButtonRelease: {
+            int delta = 0;
+            bool horizontal = false;
+            if (WheelButton(event.xbutton.button, delta, horizontal)) {
+                if (event.type == ButtonRelease)
+                    return nullptr;
+                return [window, delta, horizontal, at = POINT{event.xbutton.x, event.xbutton.y}] {
+                    InjectMouseWheel(ScreenPoint(window, at), delta, horizontal);
+                };
+            }
             const UINT button = ButtonKey(event.xbutton.button);
             if (button == 0)
                 return nullptr;
@@ -254,8 +390,40 @@ private:
             if (static_cast<Atom>(event.xclient.data.l[0]) != deleteWindow_)
                 return nullptr;
             return [window] { PostMessageA(window, WM_CLOSE, 0, 0); };
+        case ConfigureNotify: return Configured(window, event.xconfigure);
+        case FocusIn:
+            if (event.xfocus.mode != NotifyNormal)
+                return nullptr;
+            return [window] {
+                if (GetForegroundWindow() != window)
+                    SetForegroundWindow(window);
+            };
         default: return nullptr;
         }
+    }
+
+    // A place or size the manager gave the window (or the layer asked for and
+    // the server now reports) becomes the layer's; notices older than the
+    // layer's last request are stale.
+    std::function<void()> Configured(HWND window, const XConfigureEvent& configure) {
+        if (configure.serial < requested_[configure.window])
+            return nullptr;
+        int x = configure.x;
+        int y = configure.y;
+        ::Window child = 0;
+        // A real notice of a reparented window is relative to the manager's frame.
+        if (!configure.send_event)
+            x_.translateCoordinates(display_, configure.window, root_, 0, 0, &x, &y, &child);
+        const RECT now{x, y, x + configure.width, y + configure.height};
+        if (Same(known_[configure.window], now))
+            return nullptr;
+        known_[configure.window] = now;
+        return [window, now] {
+            RECT layer{};
+            GetWindowRect(window, &layer);
+            if (!Same(layer, now))
+                SetWindowPos(window, nullptr, now.left, now.top, Width(now), Height(now), SWP_NOZORDER | SWP_NOACTIVATE);
+        };
     }
 
     static POINT ScreenPoint(HWND window, POINT inWindow) {
@@ -270,8 +438,12 @@ private:
     ::Window root_ = 0;
     GC gc_ = nullptr;
     Atom deleteWindow_ = 0;
+    Atom motifHints_ = 0;
     std::mutex lock_;
     std::unordered_map<unsigned long, HWND> windows_;
+    std::unordered_map<unsigned long, RECT> known_;               // the place the server has or was asked for
+    std::unordered_map<unsigned long, unsigned long> requested_;  // the serial of the last such request
+    std::unordered_map<HCURSOR, Cursor> cursors_;
 };
 
 }  // namespace
