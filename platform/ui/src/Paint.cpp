@@ -78,7 +78,9 @@ void SizeSurface(WindowObject& window) {
     if (window.surface != nullptr && cairo_image_surface_get_width(window.surface) == width &&
         cairo_image_surface_get_height(window.surface) == height)
         return;
-    FreeSurface(window);
+    // A new picture for the same display window: the manager keeps managing it.
+    if (window.surface != nullptr)
+        cairo_surface_destroy(window.surface);
     window.surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
 }
 
