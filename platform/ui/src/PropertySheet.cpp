@@ -1,5 +1,6 @@
 #include "platform/ui/PropertySheet.h"
 
+#include "platform/ui/DC.h"
 #include "platform/ui/Input.h"
 #include "platform/ui/TabCtrl.h"
 #include "platform/ui/WinThread.h"
@@ -65,7 +66,11 @@ CPropertySheet::CPropertySheet(LPCTSTR caption, CWnd* parent, UINT selectPage) :
     CommonConstruct(parent, selectPage);
 }
 
-CPropertySheet::~CPropertySheet() = default;
+CPropertySheet::~CPropertySheet()
+{
+    if (m_headerFont != nullptr)
+        ::DeleteObject(m_headerFont);
+}
 
 void CPropertySheet::CommonConstruct(CWnd* parent, UINT selectPage)
 {
@@ -89,7 +94,8 @@ const msg::MessageMap& CPropertySheet::Messages()
         msg::message(PSM_SETHEADERTITLE, &S::HandleSetHeaderTitle),
         msg::message(PSM_SETHEADERSUBTITLE, &S::HandleSetHeaderSubTitle),
         msg::notify(TCN_SELCHANGING, AFX_IDC_TAB_CONTROL, &S::OnTabChanging),
-        msg::notify(TCN_SELCHANGE, AFX_IDC_TAB_CONTROL, &S::OnTabChange));
+        msg::notify(TCN_SELCHANGE, AFX_IDC_TAB_CONTROL, &S::OnTabChange), msg::onPaint(&S::OnPaint),
+        msg::message(WM_CTLCOLORSTATIC, &S::OnControlColor));
     return map;
 }
 
@@ -285,6 +291,7 @@ BOOL CPropertySheet::Create(CWnd* parent, DWORD style, DWORD exStyle)
     if (IsWizard())
         HandleSetWizButtons(0, PSWIZB_BACK | PSWIZB_NEXT);
     LayOutTabs();
+    LayOutWizardPictures();
     UINT start = m_psh.nStartPage < m_pages.size() ? m_psh.nStartPage : 0;
     if (!ShowPage(static_cast<int>(start)) && !ShowPage(0)) {
         DestroyWindow();
@@ -358,7 +365,7 @@ bool CPropertySheet::ShowPage(int index, bool asked)
     if (page->m_hWnd == nullptr) {
         if (!page->CreatePage(this))
             return false;
-        RECT area = PageArea();
+        RECT area = AreaOf(page);
         page->SetWindowPos(nullptr, area.left, area.top, area.right - area.left, area.bottom - area.top,
                            SWP_NOZORDER | SWP_NOACTIVATE | SWP_HIDEWINDOW);
     }
@@ -370,6 +377,8 @@ bool CPropertySheet::ShowPage(int index, bool asked)
     }
     if (previous != nullptr && previous != page)
         previous->ShowWindow(SW_HIDE);
+    if (ShowsHeader() || WatermarkWidth() > 0)
+        Invalidate();  // the header band or the watermark comes or goes
     // Over the tab control, which leaves its display area to the page.
     ::SetWindowPos(page->m_hWnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_SHOWWINDOW);
     ::SendMessageA(TabControl(), TCM_SETCURSEL, static_cast<WPARAM>(index), 0);
@@ -476,6 +485,8 @@ void CPropertySheet::ShowHeaderTexts(const CPropertyPage* page)
     if (!ShowsHeader())
         return;
     const PROPSHEETPAGEA& psp = page->m_psp;
+    for (UINT id : {ID_WIZHEADERTITLE, ID_WIZHEADERSUBTITLE})
+        ::ShowWindow(Control(m_hWnd, id), (psp.dwFlags & PSP_HIDEHEADER) ? SW_HIDE : SW_SHOWNA);
     SetDlgItemText(ID_WIZHEADERTITLE, (psp.dwFlags & PSP_USEHEADERTITLE) ? psp.pszHeaderTitle : "");
     SetDlgItemText(ID_WIZHEADERSUBTITLE, (psp.dwFlags & PSP_USEHEADERSUBTITLE) ? psp.pszHeaderSubTitle : "");
 }
@@ -624,4 +635,101 @@ LRESULT CPropertySheet::HandleSetHeaderSubTitle(WPARAM index, LPARAM text)
     if (ShowsHeader() && static_cast<int>(index) == m_active)
         SetDlgItemText(ID_WIZHEADERSUBTITLE, reinterpret_cast<LPCSTR>(text));
     return 0;
+}
+
+int CPropertySheet::WatermarkWidth() const
+{
+    BITMAP facts{};
+    if ((m_psh.dwFlags & (PSH_WIZARD97 | PSH_WATERMARK)) != (PSH_WIZARD97 | PSH_WATERMARK) || m_psh.hbmWatermark == nullptr ||
+        ::GetObjectA(m_psh.hbmWatermark, sizeof facts, &facts) == 0)
+        return 0;
+    return facts.bmWidth;
+}
+
+bool CPropertySheet::IsExterior(const CPropertyPage* page) const
+{
+    return page != nullptr && (m_psh.dwFlags & PSH_WIZARD97) && (page->m_psp.dwFlags & PSP_HIDEHEADER);
+}
+
+// An exterior page lies beside the watermark, from the sheet's top; the
+// others in the page area.
+RECT CPropertySheet::AreaOf(const CPropertyPage* page) const
+{
+    RECT area = PageArea();
+    if (!IsExterior(page))
+        return area;
+    const int watermark = WatermarkWidth();
+    const LONG width = area.right - area.left;
+    area.left = watermark > 0 ? watermark + area.left : area.left;
+    area.right = area.left + width;
+    area.top = 0;
+    return area;
+}
+
+void CPropertySheet::LayOutWizardPictures()
+{
+    if (ShowsHeader()) {
+        LOGFONTA bold{};
+        ::GetObjectA(reinterpret_cast<HFONT>(SendMessage(WM_GETFONT)), sizeof bold, &bold);
+        bold.lfWeight = FW_BOLD;
+        m_headerFont = ::CreateFontIndirectA(&bold);
+        ::SendMessageA(Control(m_hWnd, ID_WIZHEADERTITLE), WM_SETFONT, reinterpret_cast<WPARAM>(m_headerFont), FALSE);
+    }
+    const int watermark = WatermarkWidth();
+    if (watermark == 0)
+        return;
+    CRect sheet;
+    GetWindowRect(&sheet);
+    SetWindowPos(nullptr, sheet.left - watermark / 2, sheet.top, sheet.Width() + watermark, sheet.Height(),
+                 SWP_NOZORDER | SWP_NOACTIVATE);
+    for (UINT id : {ID_WIZBACK, ID_WIZNEXT, ID_WIZFINISH, static_cast<UINT>(IDCANCEL)}) {
+        CRect place;
+        ::GetWindowRect(Control(m_hWnd, id), &place);
+        ScreenToClient(&place);
+        ::SetWindowPos(Control(m_hWnd, id), nullptr, place.left + watermark, place.top, 0, 0,
+                       SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+}
+
+void CPropertySheet::OnPaint()
+{
+    CPaintDC dc(this);
+    CPropertyPage* page = GetActivePage();
+    CRect client;
+    GetClientRect(&client);
+    const RECT area = PageArea();
+    const bool exterior = IsExterior(page);
+    auto draw = [&dc](HBITMAP bitmap, int x, int y) {
+        BITMAP facts{};
+        ::GetObjectA(bitmap, sizeof facts, &facts);
+        HDC source = ::CreateCompatibleDC(dc.m_hDC);
+        HGDIOBJ previous = ::SelectObject(source, bitmap);
+        ::BitBlt(dc.m_hDC, x, y, facts.bmWidth, facts.bmHeight, source, 0, 0, SRCCOPY);
+        ::SelectObject(source, previous);
+        ::DeleteDC(source);
+    };
+    if (exterior && WatermarkWidth() > 0) {
+        RECT column{0, 0, WatermarkWidth(), area.bottom};
+        ::FillRect(dc.m_hDC, &column, ::GetSysColorBrush(COLOR_WINDOW));
+        draw(m_psh.hbmWatermark, 0, 0);
+        return;
+    }
+    if (!ShowsHeader() || exterior)
+        return;
+    RECT band{0, 0, client.right, area.top - area.left / 2};
+    ::FillRect(dc.m_hDC, &band, ::GetSysColorBrush(COLOR_WINDOW));
+    RECT line{0, band.bottom, client.right, band.bottom + 2};
+    ::DrawEdge(dc.m_hDC, &line, EDGE_ETCHED, BF_TOP);
+    BITMAP facts{};
+    if ((m_psh.dwFlags & PSH_HEADER) && m_psh.hbmHeader != nullptr && ::GetObjectA(m_psh.hbmHeader, sizeof facts, &facts) != 0)
+        draw(m_psh.hbmHeader, client.right - facts.bmWidth - area.left, (band.bottom - facts.bmHeight) / 2);
+}
+
+LRESULT CPropertySheet::OnControlColor(WPARAM dc, LPARAM control)
+{
+    const int id = ::GetDlgCtrlID(reinterpret_cast<HWND>(control));
+    if (!ShowsHeader() || (id != static_cast<int>(ID_WIZHEADERTITLE) && id != static_cast<int>(ID_WIZHEADERSUBTITLE)))
+        return reinterpret_cast<LRESULT>(Default());
+    ::SetBkColor(reinterpret_cast<HDC>(dc), ::GetSysColor(COLOR_WINDOW));
+    return reinterpret_cast<LRESULT>(::GetSysColorBrush(COLOR_WINDOW));
 }

@@ -577,4 +577,59 @@ TEST_F(SheetTabsTest, APageRefusingToShowPutsTheTabBack)
     EXPECT_TRUE(first.IsWindowVisible());
 }
 
+// A wizard's first page lies beside the watermark; the pages inside it show
+// the header band: white, the header bitmap at its right end, the titles on it.
+TEST_F(PropertySheetTest, TheWizardDrawsItsWatermarkAndHeader)
+{
+    auto solid = [](int width, int height, COLORREF colour) {
+        HDC screen = GetDC(nullptr);
+        HDC dc = CreateCompatibleDC(screen);
+        HBITMAP bitmap = CreateCompatibleBitmap(screen, width, height);
+        HGDIOBJ previous = SelectObject(dc, bitmap);
+        RECT all{0, 0, width, height};
+        HBRUSH brush = CreateSolidBrush(colour);
+        FillRect(dc, &all, brush);
+        DeleteObject(brush);
+        SelectObject(dc, previous);
+        DeleteDC(dc);
+        ReleaseDC(nullptr, screen);
+        return bitmap;
+    };
+    HBITMAP watermark = solid(60, 120, RGB(0, 0, 255));
+    HBITMAP header = solid(40, 30, RGB(255, 0, 0));
+    PageEx welcome(101);
+    welcome.m_psp.dwFlags |= PSP_HIDEHEADER;
+    PageEx inside(102, 0, headerTitleId, headerSubTitleId);
+    SheetEx sheet("Wizard", &m_parent, 0, watermark, nullptr, header, PSH_WIZARD97 | PSH_WATERMARK);
+    sheet.AddPage(&welcome);
+    sheet.AddPage(&inside);
+    ASSERT_TRUE(sheet.Create(&m_parent));
+    Pump();
+    CRect page;
+    welcome.GetWindowRect(&page);
+    sheet.ScreenToClient(&page);
+    EXPECT_GE(page.left, 60) << "beside the watermark";
+    EXPECT_EQ(Pixel(sheet.m_hWnd, 5, 5), RGB(0, 0, 255));
+    EXPECT_EQ(Pixel(sheet.m_hWnd, 30, 100), RGB(0, 0, 255));
+    EXPECT_FALSE(IsWindowVisible(GetDlgItem(sheet.m_hWnd, static_cast<int>(ID_WIZHEADERTITLE))));
+
+    sheet.PressButton(PSBTN_NEXT);
+    Pump();
+    ASSERT_EQ(sheet.GetActiveIndex(), 1);
+    CRect client;
+    sheet.GetClientRect(&client);
+    EXPECT_EQ(Count(sheet.m_hWnd, RECT{0, 0, client.right, 40}, RGB(0, 0, 255)), 0) << "no watermark inside";
+    EXPECT_GT(Count(sheet.m_hWnd, RECT{client.right / 2, 0, client.right, 40}, RGB(255, 0, 0)), 40 * 30 / 2)
+        << "the header bitmap at the right";
+    EXPECT_EQ(Pixel(sheet.m_hWnd, 2, 2), GetSysColor(COLOR_WINDOW)) << "the white band";
+    HWND title = GetDlgItem(sheet.m_hWnd, static_cast<int>(ID_WIZHEADERTITLE));
+    EXPECT_TRUE(IsWindowVisible(title));
+    CRect titleRect;
+    GetClientRect(title, &titleRect);
+    EXPECT_GT(Count(title, titleRect, GetSysColor(COLOR_WINDOW)), 0) << "the titles stand on the band";
+    sheet.DestroyWindow();
+    DeleteObject(watermark);
+    DeleteObject(header);
+}
+
 }  // namespace

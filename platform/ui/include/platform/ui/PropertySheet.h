@@ -18,8 +18,10 @@
 //   PSN_WIZFINISH   FALSE finishes, TRUE stays
 //   PSN_QUERYCANCEL FALSE may cancel, TRUE refuses
 // The extended forms add the wizard's header title and subtitle (shown in the
-// header area of a PSH_WIZARD97 sheet with PSH_HEADER) and the watermark and
-// header bitmaps, which are kept for the pages to draw.
+// header area of a PSH_WIZARD97 sheet with PSH_HEADER, a white band with the
+// header bitmap at its right end) and the watermark bitmap, drawn down the
+// left side of the pages marked PSP_HIDEHEADER (the wizard's first and last),
+// which lie beside it.
 #pragma once
 
 #include "platform/ui/Dialog.h"
@@ -212,6 +214,8 @@ public:
 protected:
     bool IsWizard() const;
     bool ShowsHeader() const;
+    // The watermark's width when the sheet draws one, else 0.
+    int WatermarkWidth() const;
 
 private:
     void CommonConstruct(CWnd* parent, UINT selectPage);
@@ -229,6 +233,12 @@ private:
     bool StepTab(const MSG& message);
     void OnTabChanging(NMHDR* header, LRESULT* result);
     void OnTabChange(NMHDR* header, LRESULT* result);
+    // Makes room for the watermark and gives the header title its bold font.
+    void LayOutWizardPictures();
+    bool IsExterior(const CPropertyPage* page) const;
+    RECT AreaOf(const CPropertyPage* page) const;
+    void OnPaint();
+    LRESULT OnControlColor(WPARAM dc, LPARAM control);
     void ShowHeaderTexts(const CPropertyPage* page);
     int IndexOfTemplate(UINT templateId) const;
     void Finish(int result);
@@ -254,6 +264,7 @@ private:
 
     std::vector<CPropertyPage*> m_pages;
     RECT m_pageArea{};  // in pixels, once the tab control is laid out
+    HFONT m_headerFont = nullptr;
     int m_active = -1;
     int m_result = 0;
     bool m_modal = false;
