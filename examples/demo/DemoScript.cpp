@@ -3,6 +3,7 @@
 #include "DemoFrame.h"
 
 #include "platform/ui/Display.h"
+#include "platform/ui/Input.h"
 
 #include <cairo.h>
 #include <poll.h>
@@ -10,6 +11,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <sstream>
@@ -97,11 +99,33 @@ void CDemoScript::Run(const std::string& line)
     words >> step >> argument;
     if (step == "report" && !argument.empty())
         Report(argument);
-    else if (step == "quit")
+    else if (step == "command" && !argument.empty())
+        ::PostMessageA(m_frame, WM_COMMAND, static_cast<WPARAM>(std::strtoul(argument.c_str(), nullptr, 10)), 0);
+    else if (step == "windows")
+        ReportWindows();
+    else if (step == "escape") {
+        InjectKey(VK_ESCAPE, true);
+        InjectKey(VK_ESCAPE, false);
+    } else if (step == "quit")
         Close();
     else
         std::printf("error %s\n", line.c_str());
     std::fflush(stdout);
+}
+
+void CDemoScript::ReportWindows()
+{
+    EnumThreadWindows(
+        GetCurrentThreadId(),
+        [](HWND window, LPARAM) -> BOOL {
+            char title[256] = {};
+            ::GetWindowTextA(window, title, sizeof title);
+            if (::IsWindowVisible(window) && DisplayWindowId(window) != 0)
+                std::printf("shown 0x%lx %s\n", DisplayWindowId(window), title);
+            return TRUE;
+        },
+        0);
+    std::printf("done\n");
 }
 
 CDemoFrame* CDemoScript::Frame() const

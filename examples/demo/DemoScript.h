@@ -4,6 +4,10 @@
 //                   PPM picture) and prints "window 0x<X window id>", the
 //                   link list's place "list l t r b", each link's label
 //                   "item i l t r b" (window pixels) and "done"
+//     command ID    sends the frame the command (a menu item's), as a click on it would
+//     windows       prints "shown 0x<X window id> <title>" for each window of the
+//                   demo shown on the display (a dialog a command opened too), then "done"
+//     escape        presses Escape in the window that has the keys (ends a dialog)
 //     quit          closes the window
 // The end of the input closes the window too. Unknown steps print "error".
 // The script can also close the window after a given time.
@@ -34,6 +38,7 @@ protected:
 private:
     void Run(const std::string& line);
     void Report(const std::string& path);
+    static void ReportWindows();
     static void ReportFeatures(CVNTreeCtrlSelection& features);
     void Close();
 

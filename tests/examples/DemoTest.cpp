@@ -233,9 +233,75 @@ TEST_F(Demo, ShownWindowLooksAsItsSurfaceAndShowsTheLinks) {
                              third.top + (second.bottom - second.top)};
     EXPECT_NE(PixelsOf(shot, second), PixelsOf(shot, thirdAsSecond)) << "two names drawn alike";
 
+    // The menu bar below the caption: its titles in the menu text colour on the menu colour.
+    const Rect bar{4, 4 + 19, 200, 4 + 19 + 18};
+    const auto barColours = Colours(shot, bar);
+    EXPECT_EQ(MostCommon(barColours), 0xD4D0C8u) << "the menu colour";
+    EXPECT_GT(barColours.count(0x000000u) ? barColours.at(0x000000u) : 0, 20) << "the menu titles";
+
     // The selection tree's features with their boxes, the first one greyed.
     EXPECT_EQ(report.features, (std::vector<std::string>{"1 0 Program files", "1 1 Help", "0 1 Samples",
                                                          "1 1 Source code"}));
+}
+
+// The menu bar's commands open the library's other window families, each
+// shown on the display in the classic frame; Escape closes each again.
+struct Family {
+    const char* name;
+    int command;
+    std::string title;
+};
+
+class DemoFamilies : public Demo {};
+
+TEST_F(DemoFamilies, TheMenuOpensEachFamilyOnTheDisplay) {
+    if (!Xvfb::Installed())
+        GTEST_SKIP() << "Xvfb and xwd are not installed";
+    Xvfb server;
+    ASSERT_FALSE(server.Display().empty()) << "Xvfb did not start";
+    DisplayEnvironment environment("DISPLAY=" + server.Display());
+    DemoProcess demo({"--script", m_root.string()}, environment.envp());
+    ASSERT_TRUE(demo.Started());
+    auto shown = [&demo] {
+        demo.Send("windows");
+        std::map<std::string, unsigned long> windows;
+        for (std::string line = demo.ReadLine(); !line.empty() && line != "done"; line = demo.ReadLine()) {
+            std::istringstream words(line);
+            std::string kind;
+            unsigned long id = 0;
+            std::string title;
+            words >> kind >> std::hex >> id;
+            std::getline(words >> std::ws, title);
+            windows[title] = id;
+        }
+        return windows;
+    };
+    const Family families[] = {{"folder tree", 120, "Folder Tree"},
+                               {"links and tips", 121, "Hyperlinks and Tips"},
+                               {"resizing dialog", 122, "Resizing Dialog"},
+                               {"placeable dialog", 123, "Placeable Dialog"},
+                               {"wizard", 124, "Demo Wizard"},
+                               {"option sheet", 112, "Demo Options"}};
+    for (const Family& family : families) {
+        SCOPED_TRACE(family.name);
+        demo.Send("command " + std::to_string(family.command));
+        std::map<std::string, unsigned long> windows = shown();
+        for (int tries = 0; tries < 1000 && windows.count(family.title) == 0; ++tries)
+            windows = shown();
+        ASSERT_EQ(windows.count(family.title), 1u);
+        XwdImage shot;
+        ASSERT_TRUE(XwdImage::Take(windows[family.title], (m_root / "family.xwd").string(), shot, environment.envp()));
+        const auto colours = Colours(shot, Rect{0, 0, shot.width, shot.height});
+        EXPECT_GE(colours.size(), 4u) << "drawn";
+        EXPECT_EQ(MostCommon(Colours(shot, Rect{6, 6, shot.width / 2, 12})), 0x0A246Au) << "the active caption";
+        demo.Send("escape");
+        windows = shown();
+        for (int tries = 0; tries < 1000 && windows.count(family.title) != 0; ++tries)
+            windows = shown();
+        EXPECT_EQ(windows.count(family.title), 0u) << "Escape closes it";
+    }
+    demo.Send("quit");
+    EXPECT_EQ(demo.Wait(), 0);
 }
 
 // Without a display the demo runs headless; the script's end and the time
@@ -277,7 +343,32 @@ INSTANTIATE_TEST_SUITE_P(
                       HeadlessRun{"TimeLimit", {"--quit-after", "50", "FOLDER"}, "", 0, {}},
                       HeadlessRun{"TimeLimitNotANumber", {"--quit-after", "soon"}, "", 2, {}},
                       HeadlessRun{"TwoFolders", {"--script", "FOLDER", "other"}, "", 2, {}},
-                      HeadlessRun{"UnknownOption", {"--verbose"}, "", 2, {}}),
+                      HeadlessRun{"UnknownOption", {"--verbose"}, "", 2, {}},
+                      HeadlessRun{"HeadlessAskedFor", {"--headless", "--quit-after", "50", "FOLDER"}, "", 0, {}}),
     [](const ::testing::TestParamInfo<HeadlessRun>& info) { return std::string(info.param.name); });
+
+// Started without a display and not asked to run unseen, the demo says how
+// to get one instead of running where nobody sees it.
+TEST_F(Demo, WithoutADisplayItSaysHowToGetOne) {
+    DisplayEnvironment none("VN_DISPLAY=");
+    std::vector<char*> environment;
+    for (char** variable = none.envp(); *variable != nullptr; ++variable)
+        if (std::strcmp(*variable, "VN_DISPLAY=") != 0)
+            environment.push_back(*variable);
+    environment.push_back(nullptr);
+    const std::string errors = (m_root / "errors.txt").string();
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 2, errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    const pid_t demo = Spawn({VN_DEMO_PROGRAM, m_root.string()}, environment.data(), &actions);
+    posix_spawn_file_actions_destroy(&actions);
+    ASSERT_GT(demo, 0);
+    EXPECT_EQ(WaitFor(demo), 1);
+    std::ifstream said(errors);
+    const std::string text{std::istreambuf_iterator<char>(said), std::istreambuf_iterator<char>()};
+    EXPECT_NE(text.find("no display"), std::string::npos) << text;
+    EXPECT_NE(text.find("xvfb-run"), std::string::npos);
+    EXPECT_NE(text.find("--headless"), std::string::npos);
+}
 
 }  // namespace
