@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -181,14 +182,28 @@ protected:
     }
 };
 
-TEST_F(Demo, ShownWindowLooksAsItsSurfaceAndShowsTheLinks) {
-    if (!Xvfb::Installed())
-        GTEST_SKIP() << "Xvfb and xwd are not installed";
-    Xvfb server;
-    ASSERT_FALSE(server.Display().empty()) << "Xvfb did not start";
-    DisplayEnvironment environment("DISPLAY=" + server.Display());
-    DemoProcess demo({"--script", m_root.string()}, environment.envp());
-    ASSERT_TRUE(demo.Started());
+// The demo shown on an Xvfb of its own, driven by its script.
+class DemoShown : public Demo {
+protected:
+    void SetUp() override {
+        Demo::SetUp();
+        if (!Xvfb::Installed())
+            GTEST_SKIP() << "Xvfb and xwd are not installed";
+        m_server = std::make_unique<Xvfb>();
+        ASSERT_FALSE(m_server->Display().empty()) << "Xvfb did not start";
+        m_environment = std::make_unique<DisplayEnvironment>("DISPLAY=" + m_server->Display());
+        m_demo = std::make_unique<DemoProcess>(std::vector<std::string>{"--script", m_root.string()}, m_environment->envp());
+        ASSERT_TRUE(m_demo->Started());
+    }
+
+    std::unique_ptr<Xvfb> m_server;
+    std::unique_ptr<DisplayEnvironment> m_environment;
+    std::unique_ptr<DemoProcess> m_demo;
+};
+
+TEST_F(DemoShown, ShownWindowLooksAsItsSurfaceAndShowsTheLinks) {
+    DemoProcess& demo = *m_demo;
+    DisplayEnvironment& environment = *m_environment;
 
     const std::string surfacePath = (m_root / "surface.ppm").string();
     demo.Send("report " + surfacePath);
@@ -252,16 +267,9 @@ struct Family {
     std::string title;
 };
 
-class DemoFamilies : public Demo {};
-
-TEST_F(DemoFamilies, TheMenuOpensEachFamilyOnTheDisplay) {
-    if (!Xvfb::Installed())
-        GTEST_SKIP() << "Xvfb and xwd are not installed";
-    Xvfb server;
-    ASSERT_FALSE(server.Display().empty()) << "Xvfb did not start";
-    DisplayEnvironment environment("DISPLAY=" + server.Display());
-    DemoProcess demo({"--script", m_root.string()}, environment.envp());
-    ASSERT_TRUE(demo.Started());
+TEST_F(DemoShown, TheMenuOpensEachFamilyOnTheDisplay) {
+    DemoProcess& demo = *m_demo;
+    DisplayEnvironment& environment = *m_environment;
     auto shown = [&demo] {
         demo.Send("windows");
         std::map<std::string, unsigned long> windows;
