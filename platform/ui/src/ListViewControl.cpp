@@ -763,7 +763,8 @@ void DrawItem(HWND list, ListViewState& state, HDC dc, int item, const NMLVCUSTO
 {
     const ListViewItem& entry = state.items[static_cast<size_t>(item)];
     RECT row = RowRect(list, state, item);
-    bool selected = (entry.state & LVIS_SELECTED) && HighlightShown(list, state);
+    // As the item's pre-paint left it: a parent may draw a selected item plain.
+    bool selected = (draw.nmcd.uItemState & CDIS_SELECTED) && HighlightShown(list, state);
     COLORREF text = draw.clrText;
     COLORREF background = draw.clrTextBk;
     if (selected) {
