@@ -4,7 +4,11 @@ const msg::MessageMap& CVNListCtrlSelection::Messages()
 {
     static const auto map = msg::map<CVNListCtrlSelection>(
         CVNListCtrlEx::Messages(), msg::onCreate(&CVNListCtrlSelection::OnCreate),
-        msg::onEnable(&CVNListCtrlSelection::OnEnable));
+        msg::onEnable(&CVNListCtrlSelection::OnEnable),
+        msg::onMouse(WM_LBUTTONDOWN, &CVNListCtrlSelection::OnButtonDown),
+        msg::onMouse(WM_LBUTTONDBLCLK, &CVNListCtrlSelection::OnButtonDown),
+        msg::onMouse(WM_RBUTTONDOWN, &CVNListCtrlSelection::OnButtonDown),
+        msg::onMouse(WM_RBUTTONDBLCLK, &CVNListCtrlSelection::OnButtonDown));
     return map;
 }
 
@@ -102,7 +106,7 @@ void CVNListCtrlSelection::UpdateStateImage(bool keyboard)
         item = HitTest(point, &flags);
         if (item < 0 || flags != LVHT_ONITEMSTATEICON)
             return;
-        if (!IsItemSelected(item)) {
+        if (!WasSelected(item)) {
             if (!DoesItemIncludeCheckState(item))
                 return;
             if (GetDisabled(item)) {
@@ -117,6 +121,19 @@ void CVNListCtrlSelection::UpdateStateImage(bool keyboard)
     }
     if (item >= 0)
         UpdateAllSelectedStateImages(!GetCheckEx(item));
+}
+
+void CVNListCtrlSelection::OnButtonDown(UINT, CPoint point)
+{
+    m_pressedItem = HitTest(point);
+    m_pressedWasSelected = m_pressedItem >= 0 && IsItemSelected(m_pressedItem);
+    Default();
+    m_pressedItem = -1;
+}
+
+bool CVNListCtrlSelection::WasSelected(int item) const
+{
+    return item == m_pressedItem ? m_pressedWasSelected : IsItemSelected(item);
 }
 
 void CVNListCtrlSelection::UpdateAllSelectedStateImages(bool checked)

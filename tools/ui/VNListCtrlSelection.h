@@ -59,6 +59,7 @@ public:
 protected:
     int OnCreate(LPCREATESTRUCT create);
     void OnEnable(BOOL enabled);
+    void OnButtonDown(UINT flags, CPoint point);
     bool HandleCustomDraw(NMHDR* header, LRESULT* result);
 
     CImageListState* m_pStateImageList = nullptr;
@@ -67,4 +68,10 @@ private:
     DWORD StateBits(int item) const { return GetItemState(item, LVIS_STATEIMAGEMASK); }
     bool StateIsOneOf(int item, std::initializer_list<DWORD CImageListState::*> values) const;
     void Tell(UINT message, int item, bool checked);
+    // Whether the item was selected before the press that clicks it: the
+    // control changes the selection before it tells of the click.
+    bool WasSelected(int item) const;
+
+    int m_pressedItem = -1;
+    bool m_pressedWasSelected = false;
 };

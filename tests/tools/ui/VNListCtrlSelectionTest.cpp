@@ -95,6 +95,24 @@ TEST_F(SelectionTest, ClickingACheckBoxFlipsOnlyThatItem)
     EXPECT_EQ(m_list.GetCheckedCount(), 1);
 }
 
+// The control adds the item to the selection before it tells of the click:
+// the box of the item, unselected when pressed, flips alone.
+TEST_F(SelectionTest, ControlClickingTheBoxOfAnUnselectedItemFlipsOnlyThatItem)
+{
+    m_list.SetCheckEx(1, true, true);
+    Select({0, 1});
+    m_list.SetFocus();
+    Pump();
+    InjectKey(VK_CONTROL, true);
+    ClickStateIcon(2);
+    InjectKey(VK_CONTROL, false);
+    Pump();
+    EXPECT_EQ(Checks(), (std::vector<bool>{false, true, true, false}));
+    EXPECT_EQ(m_host.told, (std::vector<Told>{{WM_VNLISTCTRLSELECTION_CHECKCHANGED, 2, true}}));
+    EXPECT_TRUE(m_list.IsItemSelected(0));
+    EXPECT_TRUE(m_list.IsItemSelected(1));
+}
+
 TEST_F(SelectionTest, SpaceGivesTheWholeSelectionTheOppositeOfTheFirst)
 {
     m_list.SetCheckEx(1, true, true);
