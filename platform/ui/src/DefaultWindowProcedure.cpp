@@ -1,6 +1,7 @@
 // The default answers to messages, and calling procedures.
 #include "DisplayBackend.h"
 #include "WindowManager.h"
+#include "WindowScrollBars.h"
 
 #include "platform/ui/Metrics.h"
 
@@ -29,6 +30,8 @@ LRESULT HitTest(HWND window, LPARAM lParam) {
         return HTNOWHERE;
     if (Contains(frame.client, point))
         return HTCLIENT;
+    if (const LRESULT bar = ScrollBarHitTest(frame, point); bar != HTNOWHERE)
+        return bar;
     if ((frame.style & WS_CAPTION) == WS_CAPTION && point.y < frame.client.top && point.x >= frame.client.left &&
         point.x < frame.client.right)
         return frame.menu && point.y >= frame.client.top - GetSystemMetrics(SM_CYMENU) ? HTMENU : HTCAPTION;
@@ -102,9 +105,14 @@ LRESULT PassToParent(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     return parent == nullptr ? 0 : SendMessageA(parent, message, wParam, lParam);
 }
 
-// The window menu's commands: close, and the show states.
-LRESULT SystemCommand(HWND window, WPARAM command) {
+// The window menu's commands: close, and the show states; and the press on a scroll bar.
+LRESULT SystemCommand(HWND window, WPARAM command, LPARAM lParam) {
     switch (command & 0xFFF0) {
+    case SC_VSCROLL:
+    case SC_HSCROLL:
+        TrackScrollBar(window, (command & 0xFFF0) == SC_VSCROLL ? SB_VERT : SB_HORZ,
+                       POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
+        break;
     case SC_CLOSE: SendMessageA(window, WM_CLOSE, 0, 0); break;
     case SC_MINIMIZE: ShowWindow(window, SW_MINIMIZE); break;
     case SC_MAXIMIZE: ShowWindow(window, SW_MAXIMIZE); break;
@@ -146,8 +154,13 @@ LRESULT DefWindowProcA(HWND window, UINT message, WPARAM wParam, LPARAM lParam) 
         return 0;
     }
     case WM_CLOSE: DestroyWindow(window); return 0;
-    case WM_SYSCOMMAND: return SystemCommand(window, wParam);
+    case WM_SYSCOMMAND: return SystemCommand(window, wParam, lParam);
     case WM_NCHITTEST: return HitTest(window, lParam);
+    case WM_NCLBUTTONDOWN:
+    case WM_NCLBUTTONDBLCLK:
+        if (wParam == HTVSCROLL || wParam == HTHSCROLL)
+            SendMessageA(window, WM_SYSCOMMAND, (wParam == HTVSCROLL ? SC_VSCROLL : SC_HSCROLL) | wParam, lParam);
+        return 0;
     case WM_SETCURSOR: return SetCursorByClass(window, wParam, lParam);
     case WM_MOUSEACTIVATE: return MouseActivate(window, wParam, lParam);
     case WM_ACTIVATE:
