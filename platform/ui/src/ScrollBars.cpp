@@ -91,14 +91,16 @@ int SetFrameBarInfo(HWND window, int bar, const SCROLLINFO& info, BOOL redraw)
         shown = (object->style & StyleBit(bar)) != 0;
         needed = HasScrollRange(data);
         position = data.pos;
+        // Drawn with the frame at the next paint: a list filled item by item
+        // draws its bar once.
+        if (redraw && shown)
+            MarkFrameChanged(*object);
     }
     // A bar comes when there is something to scroll and goes (or stays,
     // disabled) when there is not; a change of the position alone keeps it.
     const bool show = needed || (info.fMask & SIF_DISABLENOSCROLL) != 0;
     if ((info.fMask & (SIF_RANGE | SIF_PAGE)) != 0 && show != shown)
         ShowFrameBars(window, StyleBit(bar), show);
-    else if (redraw)
-        RedrawScrollBar(window, bar);
     return position;
 }
 
