@@ -44,27 +44,18 @@ protected:
     }
     static int Top(HWND list) { return static_cast<int>(SendMessageA(list, LB_GETTOPINDEX, 0, 0)); }
     static DWORD Bars(HWND window) { return GetWindowLongA(window, GWL_STYLE) & (WS_VSCROLL | WS_HSCROLL); }
-    static void Key(UINT key, bool shift = false)
+    static void Key(UINT key, const std::vector<UINT>& held = {})
     {
-        if (shift)
-            InjectKey(VK_SHIFT, true);
-        InjectKey(key, true);
-        InjectKey(key, false);
-        if (shift)
-            InjectKey(VK_SHIFT, false);
+        InjectKeyStroke(key, held);
         TestWindows::Pump();
     }
-    static void ClickItem(HWND list, int item, std::initializer_list<UINT> held = {})
+    static void ClickItem(HWND list, int item, const std::vector<UINT>& held = {})
     {
         RECT rect{};
         SendMessageA(list, LB_GETITEMRECT, static_cast<WPARAM>(item), reinterpret_cast<LPARAM>(&rect));
         POINT point{rect.left + 5, (rect.top + rect.bottom) / 2};
         ClientToScreen(list, &point);
-        for (UINT key : held)
-            InjectKey(key, true);
-        InjectClick(VK_LBUTTON, point);
-        for (UINT key : held)
-            InjectKey(key, false);
+        InjectClickWith(point, held);
         TestWindows::Pump();
     }
     static std::set<int> Selected(HWND list)
@@ -163,7 +154,7 @@ TEST_F(ListBoxes, ExtendedSelectionTakesRangesFromTheAnchor)
     EXPECT_EQ(Selected(list), (std::set<int>{0, 1, 2}));
     ClickItem(list, 7, {VK_CONTROL});
     EXPECT_EQ(Selected(list), (std::set<int>{0, 1, 2, 7}));
-    Key(VK_DOWN, true);
+    Key(VK_DOWN, {VK_SHIFT});
     EXPECT_EQ(Selected(list), (std::set<int>{7, 8}));
     EXPECT_EQ(SendMessageA(list, LB_GETCARETINDEX, 0, 0), 8);
     Key(VK_DOWN);

@@ -310,12 +310,7 @@ protected:
     }
     void Key(UINT key, const std::vector<UINT>& held = {})
     {
-        for (UINT modifier : held)
-            InjectKey(modifier, true);
-        InjectKey(key, true);
-        InjectKey(key, false);
-        for (UINT modifier : held)
-            InjectKey(modifier, false);
+        InjectKeyStroke(key, held);
         TestWindows::Pump();
     }
     // A click on an item's label, with keys held.
@@ -325,11 +320,7 @@ protected:
         SendMessageA(list, LVM_GETITEMRECT, static_cast<WPARAM>(item), reinterpret_cast<LPARAM>(&label));
         POINT point{label.left + 10, (label.top + label.bottom) / 2};
         ClientToScreen(list, &point);
-        for (UINT modifier : held)
-            InjectKey(modifier, true);
-        InjectClick(VK_LBUTTON, point);
-        for (UINT modifier : held)
-            InjectKey(modifier, false);
+        InjectClickWith(point, held);
         TestWindows::Pump();
     }
 
