@@ -5,6 +5,8 @@
 #include "WindowTestSupport.h"
 
 #include "platform/ui/Controls.h"
+#include "platform/ui/OwnerDraw.h"
+#include "platform/ui/Paint.h"
 #include "platform/ui/ScrollBar.h"
 
 #include <set>
@@ -71,6 +73,26 @@ protected:
     HWND parent = nullptr;
     std::vector<WORD> notifications;
 };
+
+// An owner reads the item it draws: reading asks for no new paint, so the
+// list does not paint for ever.
+TEST_F(ListBoxes, ReadingItemsWhileDrawingAsksForNoNewPaint)
+{
+    HWND list = Make("ListBox", WS_VSCROLL | LBS_OWNERDRAWFIXED | LBS_HASSTRINGS | LBS_NOINTEGRALHEIGHT, 0);
+    TestWindows::Handle(parent, [](HWND, UINT message, WPARAM, LPARAM lParam) -> std::optional<LRESULT> {
+        if (message != WM_DRAWITEM)
+            return std::nullopt;
+        const auto* draw = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
+        char text[64] = {};
+        SendMessageA(draw->hwndItem, LB_GETTEXT, draw->itemID, reinterpret_cast<LPARAM>(text));
+        SendMessageA(draw->hwndItem, LB_GETITEMDATA, draw->itemID, 0);
+        return TRUE;
+    });
+    for (const char* name : {"a", "b", "c"})
+        SendMessageA(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(name));
+    UpdateWindow(list);
+    EXPECT_FALSE(GetUpdateRect(list, nullptr, FALSE));
+}
 
 // A list of 40 rows of which 10 show (160 pixels): each request from where the
 // one before left it.

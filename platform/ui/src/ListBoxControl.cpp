@@ -431,8 +431,11 @@ LRESULT ListBoxProcedure(HWND list, UINT message, WPARAM wParam, LPARAM lParam)
         return DefWindowProcA(list, message, wParam, lParam);
     ItemList& items = state->list;
     if (LRESULT answer = 0; items.Answer(listBoxMessages, message, wParam, lParam, state->current, &answer)) {
-        UpdateScrollBars(list, *state);
-        InvalidateRect(list, nullptr, TRUE);
+        // Reading the items (as an owner drawing them does) asks for no new paint.
+        if (ItemList::Changes(listBoxMessages, message)) {
+            UpdateScrollBars(list, *state);
+            InvalidateRect(list, nullptr, TRUE);
+        }
         return answer;
     }
     switch (message) {
