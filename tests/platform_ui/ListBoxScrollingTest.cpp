@@ -113,7 +113,11 @@ TEST_F(ListBoxes, ScrollByRequestsWheelKeysAndTheTopIndex)
     const Step steps[] = {
         {"line down", WM_VSCROLL, SB_LINEDOWN, 1},
         {"page down", WM_VSCROLL, SB_PAGEDOWN, 11},
-        {"thumb", WM_VSCROLL, MAKEWPARAM(SB_THUMBTRACK, 25), 25},
+        {"line up", WM_VSCROLL, SB_LINEUP, 10},
+        {"page up", WM_VSCROLL, SB_PAGEUP, 0},
+        {"thumb tracked", WM_VSCROLL, MAKEWPARAM(SB_THUMBTRACK, 25), 25},
+        {"thumb put", WM_VSCROLL, MAKEWPARAM(SB_THUMBPOSITION, 20), 20},
+        {"end of scrolling", WM_VSCROLL, SB_ENDSCROLL, 20},
         {"bottom", WM_VSCROLL, SB_BOTTOM, 30},
         {"wheel towards the start", WM_MOUSEWHEEL, MAKEWPARAM(0, WHEEL_DELTA), 27},
         {"top index past the last page", LB_SETTOPINDEX, 35, 30},

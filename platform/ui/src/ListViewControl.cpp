@@ -1266,8 +1266,9 @@ void Create(HWND list, ListViewState& state)
 
 void Restyle(HWND list, ListViewState& state)
 {
-    const DWORD shown = StyleOf(state.header) & WS_VISIBLE;
-    SetWindowLongA(state.header, GWL_STYLE, static_cast<LONG>(HeaderStyle(list) | shown));
+    const DWORD style = HeaderStyle(list) | (StyleOf(state.header) & WS_VISIBLE);
+    if (StyleOf(state.header) != style)
+        SetWindowLongA(state.header, GWL_STYLE, static_cast<LONG>(style));
     LayoutHeader(list, state);
     UpdateScrollBars(list, state);
 }

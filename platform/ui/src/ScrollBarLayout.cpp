@@ -33,12 +33,6 @@ RECT Stretch(const ScrollBarLayout& layout, int from, int to)
     return RECT{bar.left + from, bar.top, bar.left + to, bar.bottom};
 }
 
-bool ArrowEnabled(const ScrollBarLayout& layout, const ScrollBarData& data, ScrollPart arrow)
-{
-    const UINT end = arrow == ScrollPart::lineUp ? ESB_DISABLE_LTUP : ESB_DISABLE_RTDN;
-    return layout.enabled && (data.disabledArrows & end) == 0;
-}
-
 void DrawArrow(HDC dc, const ScrollBarLayout& layout, const ScrollBarData& data, ScrollPart arrow)
 {
     RECT rect = ScrollPartRect(layout, arrow);
@@ -47,7 +41,7 @@ void DrawArrow(HDC dc, const ScrollBarLayout& layout, const ScrollBarData& data,
         state = layout.vertical ? DFCS_SCROLLUP : DFCS_SCROLLLEFT;
     else
         state = layout.vertical ? DFCS_SCROLLDOWN : DFCS_SCROLLRIGHT;
-    if (!ArrowEnabled(layout, data, arrow))
+    if (!ScrollPartPressable(layout, data, arrow))
         state |= DFCS_INACTIVE;
     else if (data.pressed == arrow && data.pressedShown)
         state |= DFCS_PUSHED | DFCS_FLAT;
@@ -190,6 +184,15 @@ int ScrollPositionAt(const ScrollBarLayout& layout, const ScrollBarData& data, i
 int OffsetAlong(const ScrollBarLayout& layout, POINT point)
 {
     return layout.vertical ? point.y - layout.bar.top : point.x - layout.bar.left;
+}
+
+bool ScrollPartPressable(const ScrollBarLayout& layout, const ScrollBarData& data, ScrollPart part)
+{
+    if (part == ScrollPart::none || !layout.enabled)
+        return false;
+    if (part == ScrollPart::lineUp)
+        return (data.disabledArrows & ESB_DISABLE_LTUP) == 0;
+    return part != ScrollPart::lineDown || (data.disabledArrows & ESB_DISABLE_RTDN) == 0;
 }
 
 WORD RequestOf(ScrollPart part)

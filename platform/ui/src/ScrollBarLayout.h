@@ -45,6 +45,8 @@ struct ScrollBarLayout {
 ScrollBarLayout LayOutScrollBar(const RECT& rect, bool vertical, const ScrollBarData& data, bool enabled);
 RECT ScrollPartRect(const ScrollBarLayout& layout, ScrollPart part);
 ScrollPart ScrollPartAt(const ScrollBarLayout& layout, POINT point);
+// Whether a press on the part does anything: not on a disabled bar or arrow.
+bool ScrollPartPressable(const ScrollBarLayout& layout, const ScrollBarData& data, ScrollPart part);
 // The position that puts the thumb's start at offset from the bar's start.
 int ScrollPositionAt(const ScrollBarLayout& layout, const ScrollBarData& data, int offset);
 // The offset of a point along the bar.

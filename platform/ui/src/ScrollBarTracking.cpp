@@ -21,9 +21,9 @@ bool IsMouseInput(UINT message)
            (message >= WM_NCMOUSEMOVE && message <= WM_NCMBUTTONDBLCLK);
 }
 
-class Press {
+class ScrollBarTracking {
 public:
-    Press(HWND window, int bar) : m_window(window), m_bar(bar) {}
+    ScrollBarTracking(HWND window, int bar) : m_window(window), m_bar(bar) {}
 
     // False when the point is on no part that can be pressed.
     bool Begin(POINT screen)
@@ -33,9 +33,7 @@ public:
         if (!Current(data, layout))
             return false;
         m_part = ScrollPartAt(layout, screen);
-        const UINT end = m_part == ScrollPart::lineUp ? ESB_DISABLE_LTUP : ESB_DISABLE_RTDN;
-        const bool arrow = m_part == ScrollPart::lineUp || m_part == ScrollPart::lineDown;
-        if (m_part == ScrollPart::none || !layout.enabled || (arrow && (data.disabledArrows & end) != 0))
+        if (!ScrollPartPressable(layout, data, m_part))
             return false;
         m_grab = OffsetAlong(layout, screen) - layout.thumbStart;
         m_pointer = screen;
@@ -151,16 +149,16 @@ private:
 
 void TrackScrollBar(HWND window, int bar, POINT screen)
 {
-    Press press(window, bar);
-    if (!press.Begin(screen))
+    ScrollBarTracking tracking(window, bar);
+    if (!tracking.Begin(screen))
         return;
     MSG message;
     while (GetMessageA(&message, nullptr, 0, 0)) {
-        if (!press.Take(message)) {
-            press.End();
+        if (!tracking.Take(message)) {
+            tracking.End();
             return;
         }
     }
-    press.End();
+    tracking.End();
     PostQuitMessage(static_cast<int>(message.wParam));
 }
