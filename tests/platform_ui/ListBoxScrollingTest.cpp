@@ -28,7 +28,11 @@ protected:
         });
         parent = TestWindows::Create(WS_POPUP | WS_VISIBLE, RECT{0, 0, 400, 300});
     }
-    void TearDown() override { DestroyWindow(parent); }
+    void TearDown() override
+    {
+        if (parent != nullptr)
+            DestroyWindow(parent);
+    }
 
     // A list of count items "0", "1"... whose rows are 16 pixels high.
     HWND Make(LPCSTR className, DWORD style, int count, RECT rect = RECT{10, 10, 110, 170})
@@ -267,9 +271,12 @@ TEST_F(ListBoxes, TheDroppedListShowsItsRowsAndScrolls)
 
     HWND few = Make("ComboBox", CBS_DROPDOWNLIST, 3, RECT{150, 10, 250, 30});
     SendMessageA(few, CB_SHOWDROPDOWN, TRUE, 0);
-    HWND short_list = FindWindowA("ComboLBox", nullptr);
-    EXPECT_EQ(rows(short_list), 3);
-    EXPECT_EQ(Bars(short_list), 0u);
+    HWND shortList = FindWindowA("ComboLBox", nullptr);
+    EXPECT_EQ(rows(shortList), 3);
+    EXPECT_EQ(Bars(shortList), 0u);
+    DestroyWindow(parent);
+    parent = nullptr;
+    EXPECT_FALSE(IsWindow(shortList)) << "the dropped list goes with its combo box";
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "platform/ui/Input.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace controls {
 namespace {
@@ -367,6 +368,11 @@ LRESULT ComboProcedure(HWND combo, UINT message, WPARAM wParam, LPARAM lParam)
     switch (message) {
     case WM_CREATE:
         Created(combo, *state, *reinterpret_cast<const CREATESTRUCTA*>(lParam));
+        return 0;
+    case WM_DESTROY:
+        // The dropped list goes with its combo box, which owns it.
+        if (state->dropped != nullptr)
+            DestroyWindow(std::exchange(state->dropped, nullptr));
         return 0;
     case WM_NCDESTROY:
         items.Clear();
