@@ -106,7 +106,7 @@ void CVNListCtrlSelection::UpdateStateImage(bool keyboard)
         item = HitTest(point, &flags);
         if (item < 0 || flags != LVHT_ONITEMSTATEICON)
             return;
-        if (!WasSelected(item)) {
+        if (!IsItemSelected(item)) {
             if (!DoesItemIncludeCheckState(item))
                 return;
             if (GetDisabled(item)) {
@@ -123,17 +123,22 @@ void CVNListCtrlSelection::UpdateStateImage(bool keyboard)
         UpdateAllSelectedStateImages(!GetCheckEx(item));
 }
 
-void CVNListCtrlSelection::OnButtonDown(UINT, CPoint point)
+// The control changes the selection on the press, before it tells of the
+// click: a press on a check box with Ctrl or Shift held leaves the selection
+// as it was, so that the click flips the box as the selection stood.
+void CVNListCtrlSelection::OnButtonDown(UINT flags, CPoint point)
 {
-    m_pressedItem = HitTest(point);
-    m_pressedWasSelected = m_pressedItem >= 0 && IsItemSelected(m_pressedItem);
+    UINT where = 0;
+    const int item = HitTest(point, &where);
+    if (where == LVHT_ONITEMSTATEICON && (flags & (MK_CONTROL | MK_SHIFT)))
+        m_selectionKeptFor = item;
     Default();
-    m_pressedItem = -1;
+    m_selectionKeptFor = -1;
 }
 
-bool CVNListCtrlSelection::WasSelected(int item) const
+bool CVNListCtrlSelection::RefusesChange(const NMLISTVIEW& change) const
 {
-    return item == m_pressedItem ? m_pressedWasSelected : IsItemSelected(item);
+    return m_selectionKeptFor >= 0 && ((change.uNewState ^ change.uOldState) & LVIS_SELECTED) != 0;
 }
 
 void CVNListCtrlSelection::UpdateAllSelectedStateImages(bool checked)
@@ -226,6 +231,12 @@ BOOL CVNListCtrlSelection::OnChildNotify(UINT message, WPARAM wParam, LPARAM lPa
         case LVN_KEYDOWN:
             if (reinterpret_cast<NMLVKEYDOWN*>(header)->wVKey == VK_SPACE)
                 UpdateStateImage(true);
+            break;
+        case LVN_ITEMCHANGING:
+            if (RefusesChange(*reinterpret_cast<NMLISTVIEW*>(header))) {
+                *result = TRUE;
+                return TRUE;
+            }
             break;
         case NM_CUSTOMDRAW:
             if (HandleCustomDraw(header, result))

@@ -68,10 +68,8 @@ private:
     DWORD StateBits(int item) const { return GetItemState(item, LVIS_STATEIMAGEMASK); }
     bool StateIsOneOf(int item, std::initializer_list<DWORD CImageListState::*> values) const;
     void Tell(UINT message, int item, bool checked);
-    // Whether the item was selected before the press that clicks it: the
-    // control changes the selection before it tells of the click.
-    bool WasSelected(int item) const;
+    // Whether a selection change comes from a press that keeps the selection.
+    bool RefusesChange(const NMLISTVIEW& change) const;
 
-    int m_pressedItem = -1;
-    bool m_pressedWasSelected = false;
+    int m_selectionKeptFor = -1;  // the item of such a press, while it lasts
 };

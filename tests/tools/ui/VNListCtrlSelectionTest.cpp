@@ -5,6 +5,7 @@
 
 #include "tools/ui/VNListCtrlSelection.h"
 
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -95,23 +96,43 @@ TEST_F(SelectionTest, ClickingACheckBoxFlipsOnlyThatItem)
     EXPECT_EQ(m_list.GetCheckedCount(), 1);
 }
 
-// The control adds the item to the selection before it tells of the click:
-// the box of the item, unselected when pressed, flips alone.
-TEST_F(SelectionTest, ControlClickingTheBoxOfAnUnselectedItemFlipsOnlyThatItem)
+// Ctrl+click on a check box leaves the selection as it was: the box of an
+// unselected item flips alone, that of a selected one flips the selection.
+struct ControlClick {
+    const char* name;
+    int clicked;
+    std::vector<bool> checks;
+    std::vector<NotifiedParent::Told> told;
+};
+
+class SelectionControlClick : public SelectionTest, public testing::WithParamInterface<ControlClick> {};
+
+TEST_P(SelectionControlClick, FlipsAsTheSelectionStood)
 {
-    m_list.SetCheckEx(1, true, true);
+    const ControlClick& click = GetParam();
     Select({0, 1});
     m_list.SetFocus();
     Pump();
     InjectKey(VK_CONTROL, true);
-    ClickStateIcon(2);
+    ClickStateIcon(click.clicked);
     InjectKey(VK_CONTROL, false);
     Pump();
-    EXPECT_EQ(Checks(), (std::vector<bool>{false, true, true, false}));
-    EXPECT_EQ(m_host.told, (std::vector<Told>{{WM_VNLISTCTRLSELECTION_CHECKCHANGED, 2, true}}));
-    EXPECT_TRUE(m_list.IsItemSelected(0));
-    EXPECT_TRUE(m_list.IsItemSelected(1));
+    EXPECT_EQ(Checks(), click.checks);
+    EXPECT_EQ(m_host.told, click.told);
+    std::vector<bool> selected;
+    for (int item = 0; item < m_list.GetItemCount(); ++item)
+        selected.push_back(m_list.IsItemSelected(item));
+    EXPECT_EQ(selected, (std::vector<bool>{true, true, false, false}));
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Boxes, SelectionControlClick,
+    testing::Values(ControlClick{"Unselected", 2, {false, false, true, false},
+                                 {{WM_VNLISTCTRLSELECTION_CHECKCHANGED, 2, true}}},
+                    ControlClick{"Selected", 1, {true, true, false, false},
+                                 {{WM_VNLISTCTRLSELECTION_CHECKCHANGED, 0, true},
+                                  {WM_VNLISTCTRLSELECTION_CHECKCHANGED, 1, true}}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SelectionTest, SpaceGivesTheWholeSelectionTheOppositeOfTheFirst)
 {
