@@ -105,6 +105,8 @@ private:
     static CPathEx PathOf(long data);
     // The open dialog of the Insert key, in the last folder; its paths.
     bool ChooseFiles(CStringList& paths);
+    // Whether the selected paths reached the clipboard.
+    bool PutSelectionOnClipboard();
 
     CFileLinkColumns m_columns;
     CImageListSystem m_smallImages{false};

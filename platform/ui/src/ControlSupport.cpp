@@ -117,6 +117,7 @@ void RegisterStandardControls()
     static const bool registered = [] {
         RegisterButton();
         RegisterStatic();
+        RegisterScrollBar();
         RegisterEdit();
         RegisterListBox();
         RegisterComboBox();

@@ -2,6 +2,7 @@
 #include "DisplayBackend.h"
 #include "NonClient.h"
 #include "WindowManager.h"
+#include "WindowScrollBars.h"
 
 #include "platform/ui/Metrics.h"
 
@@ -34,6 +35,8 @@ LRESULT HitTest(HWND window, LPARAM lParam) {
         return caption;
     if (frame.menu && Contains(MenuBarRect(frame), point))
         return HTMENU;
+    if (const LRESULT bar = ScrollBarHitTest(frame, point); bar != HTNOWHERE)
+        return bar;
     return BorderHitTest(window, frame, point);
 }
 
@@ -104,9 +107,14 @@ LRESULT PassToParent(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     return parent == nullptr ? 0 : SendMessageA(parent, message, wParam, lParam);
 }
 
-// The window menu's commands: close, the show states, moving, sizing and the menus.
+// The window menu's commands: close, the show states, moving, sizing and the menus; and the press on a scroll bar.
 LRESULT SystemCommand(HWND window, WPARAM command, LPARAM lParam) {
     switch (command & 0xFFF0) {
+    case SC_VSCROLL:
+    case SC_HSCROLL:
+        TrackScrollBar(window, (command & 0xFFF0) == SC_VSCROLL ? SB_VERT : SB_HORZ,
+                       POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
+        break;
     case SC_CLOSE: SendMessageA(window, WM_CLOSE, 0, 0); break;
     case SC_MINIMIZE: ShowWindow(window, SW_MINIMIZE); break;
     case SC_MAXIMIZE: ShowWindow(window, SW_MAXIMIZE); break;
@@ -152,12 +160,18 @@ LRESULT DefWindowProcA(HWND window, UINT message, WPARAM wParam, LPARAM lParam) 
     }
     case WM_CLOSE: DestroyWindow(window); return 0;
     case WM_SYSCOMMAND: return SystemCommand(window, wParam, lParam);
-    case WM_NCLBUTTONDOWN: return NonClientButtonDown(window, wParam, lParam);
-    case WM_NCLBUTTONDBLCLK: return NonClientDoubleClick(window, wParam, lParam);
     case WM_SYSKEYDOWN:
     case WM_SYSKEYUP:
     case WM_SYSCHAR: SystemKey(window, message, wParam); return 0;
     case WM_NCHITTEST: return HitTest(window, lParam);
+    case WM_NCLBUTTONDOWN:
+    case WM_NCLBUTTONDBLCLK:
+        if (wParam == HTVSCROLL || wParam == HTHSCROLL) {
+            SendMessageA(window, WM_SYSCOMMAND, (wParam == HTVSCROLL ? SC_VSCROLL : SC_HSCROLL) | wParam, lParam);
+            return 0;
+        }
+        return message == WM_NCLBUTTONDOWN ? NonClientButtonDown(window, wParam, lParam)
+                                           : NonClientDoubleClick(window, wParam, lParam);
     case WM_SETCURSOR: return SetCursorByClass(window, wParam, lParam);
     case WM_MOUSEACTIVATE: return MouseActivate(window, wParam, lParam);
     case WM_ACTIVATE:

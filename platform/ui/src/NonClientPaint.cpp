@@ -1,8 +1,9 @@
 // The frame of a window in the classic look: borders, edges, the caption and
-// the places of the scroll bars and the menu bar, drawn by WM_NCPAINT's default.
+// the scroll bars and the menu bar, drawn by WM_NCPAINT's default.
 #include "NonClient.h"
 #include "SurfaceDC.h"
 #include "WindowManager.h"
+#include "WindowScrollBars.h"
 
 #include "platform/ui/Gdi.h"
 #include "platform/ui/Metrics.h"
@@ -46,16 +47,10 @@ void DrawCaption(HDC dc, HWND window, const RECT& inside, const FrameFacts& fact
 
 void DrawClientEdges(HDC dc, const FrameFacts& facts) {
     RECT around = facts.client;
-    if ((facts.style & WS_VSCROLL) != 0) {
-        FillColor(dc, RECT{around.right, around.top, around.right + GetSystemMetrics(SM_CXVSCROLL), around.bottom},
-                  COLOR_SCROLLBAR);
+    if ((facts.style & WS_VSCROLL) != 0)
         around.right += GetSystemMetrics(SM_CXVSCROLL);
-    }
-    if ((facts.style & WS_HSCROLL) != 0) {
-        FillColor(dc, RECT{around.left, around.bottom, around.right, around.bottom + GetSystemMetrics(SM_CYHSCROLL)},
-                  COLOR_SCROLLBAR);
+    if ((facts.style & WS_HSCROLL) != 0)
         around.bottom += GetSystemMetrics(SM_CYHSCROLL);
-    }
     if ((facts.exStyle & WS_EX_STATICEDGE) != 0) {
         InflateRect(&around, 1, 1);
         DrawEdge(dc, &around, BDR_SUNKENOUTER, BF_RECT);
@@ -109,5 +104,6 @@ void PaintFrame(HWND window) {
         DrawMenuBarItems(dc, window, facts);
     }
     DrawClientEdges(dc, facts);
+    DrawFrameScrollBars(dc, window, facts);
     ReleaseDC(window, dc);
 }

@@ -26,8 +26,12 @@ void AddToUpdate(WindowObject& window, const RECT& area, bool erase) {
         Wake(*queue);
     for (HWND child : window.children) {
         WindowObject& object = *FindWindowObject(child);
-        if ((object.style & WS_VISIBLE) != 0)
-            AddToUpdate(object, Offset(part, -object.client.left, -object.client.top), erase);
+        if ((object.style & WS_VISIBLE) == 0)
+            continue;
+        AddToUpdate(object, Offset(part, -object.client.left, -object.client.top), erase);
+        // The parent paints over the child's frame too.
+        if (!Empty(Intersect(part, object.rect)))
+            MarkFrameChanged(object);
     }
 }
 

@@ -3,6 +3,8 @@
 // held.
 #pragma once
 
+#include "ScrollBarLayout.h"
+
 #include "platform/ui/Input.h"
 #include "platform/ui/Paint.h"
 #include "platform/ui/Window.h"
@@ -69,6 +71,8 @@ struct WindowObject {
     bool created = false;
     cairo_surface_t* surface = nullptr;  // top-level windows only
     unsigned long displayWindow = 0;     // the display's window of a shown top-level window
+    // The frame's bars (SB_HORZ, SB_VERT) and a scroll-bar control's own (SB_CTL).
+    ScrollBarData scrollBars[3];
 };
 
 struct SentMessage {

@@ -37,6 +37,9 @@ INSTANTIATE_TEST_SUITE_P(
                     FilterCase{"Text|*.txt|Logs|*.log;*.old||", 0, {"Text", "*.txt", "Logs", "*.log;*.old"}},
                     // Without its closing bars the filter still ends before the entry appended.
                     FilterCase{"Text|*.txt", VNFD_ALLFILES, {"Text", "*.txt", "All Files (*.*)", "*.*"}},
+                    // Nor is it read past its end without the entry (long enough to live on the heap).
+                    FilterCase{"Text documents|*.txt", 0, {"Text documents", "*.txt"}},
+                    FilterCase{"Text documents|*.txt|", 0, {"Text documents", "*.txt"}},
                     FilterCase{MAKEINTRESOURCEA(900), VNFD_ALLFILES,
                                {"Logs (*.log)", "*.log", "All Files (*.*)", "*.*"}}));
 
