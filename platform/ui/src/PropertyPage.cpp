@@ -2,7 +2,6 @@
 
 #include "platform/ResourceChain.h"
 
-#include "PropertySheetKeys.h"
 #include "ResourceText.h"
 
 CString LoadResourceText(UINT id)
@@ -79,10 +78,9 @@ SIZE CPropertyPage::TemplateSize()
     return SIZE{found->rect.right - found->rect.left, found->rect.bottom - found->rect.top};
 }
 
-BOOL CPropertyPage::PreTranslateMessage(MSG* message)
+BOOL CPropertyPage::PreTranslateMessage(MSG*)
 {
-    // The sheet changes tabs; the page's own dialog keys would take Ctrl+Tab as Tab.
-    return SheetTabStep(*message) == 0 && CDialog::PreTranslateMessage(message);
+    return FALSE;
 }
 
 CString CPropertyPage::TabText()

@@ -5,7 +5,6 @@
 #include "platform/ui/TabCtrl.h"
 #include "platform/ui/WinThread.h"
 
-#include "PropertySheetKeys.h"
 #include "ResourceText.h"
 #include "WindowCreation.h"
 
@@ -52,6 +51,19 @@ void ShowControl(HWND sheet, UINT id, bool show, bool enable)
     HWND control = Control(sheet, id);
     ::EnableWindow(control, enable);
     ::ShowWindow(control, show ? SW_SHOWNA : SW_HIDE);
+}
+
+// 1 for the next tab (Ctrl+Tab, Ctrl+PageDown), -1 for the previous one
+// (Ctrl+Shift+Tab, Ctrl+PageUp), 0 for any other message.
+int SheetTabStep(const MSG& message)
+{
+    if (message.message != WM_KEYDOWN || (::GetKeyState(VK_CONTROL) & 0x8000) == 0)
+        return 0;
+    if (message.wParam == VK_TAB)
+        return (::GetKeyState(VK_SHIFT) & 0x8000) ? -1 : 1;
+    if (message.wParam == VK_NEXT || message.wParam == VK_PRIOR)
+        return message.wParam == VK_NEXT ? 1 : -1;
+    return 0;
 }
 
 }  // namespace
@@ -442,17 +454,6 @@ void CPropertySheet::LayOutTabs()
     GetWindowRect(&sheet);
     SetWindowPos(nullptr, sheet.left - grow.cx / 2, sheet.top - grow.cy / 2, sheet.Width() + grow.cx,
                  sheet.Height() + grow.cy, SWP_NOZORDER | SWP_NOACTIVATE);
-}
-
-int SheetTabStep(const MSG& message)
-{
-    if (message.message != WM_KEYDOWN || (::GetKeyState(VK_CONTROL) & 0x8000) == 0)
-        return 0;
-    if (message.wParam == VK_TAB)
-        return (::GetKeyState(VK_SHIFT) & 0x8000) ? -1 : 1;
-    if (message.wParam == VK_NEXT || message.wParam == VK_PRIOR)
-        return message.wParam == VK_NEXT ? 1 : -1;
-    return 0;
 }
 
 bool CPropertySheet::StepTab(const MSG& message)

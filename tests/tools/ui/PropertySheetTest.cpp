@@ -554,6 +554,59 @@ TEST_F(SheetTabsTest, ArrowsInTheStripChangeThePage)
     EXPECT_TRUE(m_pages[1]->IsWindowVisible());
 }
 
+// Keys typed in a page's controls are the sheet's: Tab runs through the page
+// and on to the sheet's own controls, Enter and Escape end the sheet.
+struct PageKeys {
+    const char* name;
+    UINT start;                // the page's control with the focus
+    std::vector<UINT> keys;    // pressed in turn, Shift held for the whole run when first
+    UINT focus;                // the page's control with the focus after them, 0: one of the sheet's own
+    int result;                // the sheet's end, 0: still open
+};
+
+class SheetPageKeys : public SheetTabsTest, public testing::WithParamInterface<PageKeys> {};
+
+TEST_P(SheetPageKeys, AreTheSheets)
+{
+    const PageKeys& given = GetParam();
+    CWnd* page = m_pages[0].get();
+    page->GetDlgItem(static_cast<int>(given.start))->SetFocus();
+    std::vector<UINT> keys = given.keys;
+    const bool shift = keys.front() == VK_SHIFT;
+    if (shift) {
+        InjectKey(VK_SHIFT, true);
+        keys.erase(keys.begin());
+    }
+    for (UINT key : keys) {
+        InjectKey(key, true);
+        InjectKey(key, false);
+        Walk();
+    }
+    if (shift)
+        InjectKey(VK_SHIFT, false);
+    Walk();
+    EXPECT_EQ(m_sheet->GetResult(), given.result);
+    if (given.result != 0)
+        return;
+    HWND focus = GetFocus();
+    if (given.focus != 0) {
+        EXPECT_EQ(focus, page->GetDlgItem(static_cast<int>(given.focus))->m_hWnd);
+    } else {
+        EXPECT_TRUE(focus != nullptr && IsChild(m_sheet->m_hWnd, focus) && !IsChild(page->m_hWnd, focus))
+            << "the focus left the page for the sheet's controls";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, SheetPageKeys,
+    testing::Values(PageKeys{"TabToTheNextControl", editId, {VK_TAB}, buttonId, 0},
+                    PageKeys{"TabFromTheLastControlLeavesThePage", editId, {VK_TAB, VK_TAB, VK_TAB}, 0, 0},
+                    PageKeys{"ShiftTabFromTheFirstControlLeavesThePage", editId, {VK_SHIFT, VK_TAB}, 0, 0},
+                    PageKeys{"ShiftTabBack", listId, {VK_SHIFT, VK_TAB}, buttonId, 0},
+                    PageKeys{"EscapeCancels", editId, {VK_ESCAPE}, 0, IDCANCEL},
+                    PageKeys{"EnterIsOk", editId, {VK_RETURN}, 0, IDOK}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 class RefusingPage : public Page {
 public:
     using Page::Page;

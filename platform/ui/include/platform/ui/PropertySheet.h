@@ -150,8 +150,9 @@ public:
     virtual LRESULT OnWizardBack();
     virtual LRESULT OnWizardNext();
     virtual BOOL OnWizardFinish();
-    // A page is not a dialog of its own: Enter and Escape end nothing, and
-    // the keys that change tabs are left to the sheet.
+    // A page is not a dialog of its own: its keys are the sheet's, which
+    // moves the focus across the page and its own buttons, takes Enter and
+    // Escape, and changes tabs.
     BOOL PreTranslateMessage(MSG* message) override;
     void OnOK() override;
     void OnCancel() override;
