@@ -279,4 +279,24 @@ TEST_F(ListBoxes, TheDroppedListShowsItsRowsAndScrolls)
     EXPECT_FALSE(IsWindow(shortList)) << "the dropped list goes with its combo box";
 }
 
+// Dialog templates give combo boxes WS_VSCROLL for their lists: the box
+// itself shows no bar, and its right edge is the drop button's.
+TEST_F(ListBoxes, TheBarsAskedOfAComboBoxAreItsLists)
+{
+    HWND combo = Make("ComboBox", WS_VSCROLL | WS_HSCROLL | CBS_DROPDOWNLIST, 40, RECT{10, 10, 110, 30});
+    EXPECT_EQ(Bars(combo), 0u);
+    RECT client{};
+    GetClientRect(combo, &client);
+    EXPECT_EQ(client.right, 100);
+    EXPECT_EQ(client.bottom, 20);
+    RECT frame{};
+    GetWindowRect(combo, &frame);
+    InjectClick(VK_LBUTTON, POINT{frame.right - 3, frame.top + 10});
+    TestWindows::Pump();
+    EXPECT_TRUE(SendMessageA(combo, CB_GETDROPPEDSTATE, 0, 0));
+    HWND list = FindWindowA("ComboLBox", nullptr);
+    ASSERT_NE(list, nullptr);
+    EXPECT_NE(Bars(list) & WS_VSCROLL, 0u);
+}
+
 }  // namespace

@@ -354,6 +354,8 @@ LRESULT ComboProcedure(HWND combo, UINT message, WPARAM wParam, LPARAM lParam)
         created->list.ownerDrawn = (style & (CBS_OWNERDRAWFIXED | CBS_OWNERDRAWVARIABLE)) != 0;
         created->list.hasStrings = !created->list.ownerDrawn || (style & CBS_HASSTRINGS);
         created->list.sorted = (style & CBS_SORT) != 0;
+        // The scroll bars a template asks for are the dropped list's, never the box's own.
+        SetWindowLongA(combo, GWL_STYLE, static_cast<LONG>(style & ~(WS_VSCROLL | WS_HSCROLL)));
     }
     ComboState* state = StateOf<ComboState>(combo);
     if (state == nullptr)
