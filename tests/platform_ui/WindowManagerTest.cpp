@@ -283,6 +283,161 @@ TEST(WindowManager, DISABLED_ManagedWindowsFollowTheManager)
     DestroyWindow(frame);
 }
 
+// xdotool's input, all of it on the display before the layer reads any.
+void Xdotool(const std::vector<std::string>& arguments)
+{
+    std::vector<std::string> command{"xdotool"};
+    command.insert(command.end(), arguments.begin(), arguments.end());
+    const pid_t run = Spawn(command, environ, nullptr);
+    ASSERT_GT(run, 0);
+    EXPECT_EQ(WaitFor(run), 0);
+}
+
+std::vector<std::string> PointerTo(HWND window)
+{
+    RECT rect{};
+    GetWindowRect(window, &rect);
+    return {"mousemove", std::to_string((rect.left + rect.right) / 2), std::to_string((rect.top + rect.bottom) / 2)};
+}
+
+// Each event is delivered once the layer has taken the one before: a press
+// right after a move that ended a capture goes where the pointer is, and a
+// key typed right after a click goes to the control the click focused.
+TEST(WindowManager, DISABLED_InputGoesWhereTheInputBeforeItLeftTheLayer)
+{
+    TestWindows windows;
+    HWND frame = TestWindows::Create(WS_OVERLAPPEDWINDOW | WS_VISIBLE, RECT{100, 100, 500, 300}, nullptr, 0, 0, "Input");
+    // Like a link: it holds the capture while the pointer is over it.
+    HWND holder = TestWindows::Create(WS_CHILD | WS_VISIBLE, RECT{10, 10, 110, 60}, frame);
+    int holderPresses = 0;
+    TestWindows::Handle(holder, [&](HWND window, UINT message, WPARAM, LPARAM lParam) -> std::optional<LRESULT> {
+        if (message == WM_LBUTTONDOWN)
+            ++holderPresses;
+        if (message != WM_MOUSEMOVE)
+            return std::nullopt;
+        RECT client{};
+        GetClientRect(window, &client);
+        const POINT at{static_cast<SHORT>(LOWORD(lParam)), static_cast<SHORT>(HIWORD(lParam))};
+        if (PtInRect(&client, at))
+            SetCapture(window);
+        else if (GetCapture() == window)
+            ReleaseCapture();
+        return 0;
+    });
+    HWND other = TestWindows::Create(WS_CHILD | WS_VISIBLE, RECT{200, 10, 300, 60}, frame);
+    int otherPresses = 0;
+    TestWindows::Handle(other, [&](HWND, UINT message, WPARAM, LPARAM) -> std::optional<LRESULT> {
+        otherPresses += message == WM_LBUTTONDOWN;
+        return std::nullopt;
+    });
+    HWND first = CreateWindowExA(0, "Edit", "", WS_CHILD | WS_VISIBLE | WS_BORDER, 10, 100, 100, 20, frame, nullptr,
+                                 nullptr, nullptr);
+    HWND second = CreateWindowExA(0, "Edit", "", WS_CHILD | WS_VISIBLE | WS_BORDER, 200, 100, 100, 20, frame, nullptr,
+                                  nullptr, nullptr);
+    ::Display* x = XOpenDisplay(nullptr);
+    ASSERT_NE(x, nullptr);
+    const ::Window id = DisplayWindowId(frame);
+    ASSERT_TRUE(PumpUntil([&] { return Viewable(x, id); }));
+
+    Xdotool(PointerTo(holder));
+    ASSERT_TRUE(PumpUntil([&] { return GetCapture() == holder; }));
+    std::vector<std::string> moveAndClick = PointerTo(other);
+    moveAndClick.insert(moveAndClick.end(), {"click", "1"});
+    Xdotool(moveAndClick);
+    EXPECT_TRUE(PumpUntil([&] { return otherPresses + holderPresses > 0; }));
+    EXPECT_EQ(otherPresses, 1);
+    EXPECT_EQ(holderPresses, 0);
+
+    XSetInputFocus(x, id, RevertToParent, CurrentTime);
+    XSync(x, False);
+    SetFocus(first);
+    std::vector<std::string> clickAndType = PointerTo(second);
+    clickAndType.insert(clickAndType.end(), {"click", "1", "type", "x"});
+    Xdotool(clickAndType);
+    char text[8] = {};
+    EXPECT_TRUE(PumpUntil([&] { return GetWindowTextA(first, text, sizeof text) + GetWindowTextA(second, text, sizeof text) > 0; }));
+    EXPECT_EQ(GetWindowTextLengthA(first), 0);
+    GetWindowTextA(second, text, sizeof text);
+    EXPECT_STREQ(text, "x");
+    XCloseDisplay(x);
+    DestroyWindow(frame);
+}
+
+// A window manager's grab takes the release of Alt from the layer; the next
+// key the layer sees says Alt is up, so Space is plain Space, not Alt+Space.
+TEST(WindowManager, DISABLED_AKeyReleasedElsewhereIsUp)
+{
+    TestWindows windows;
+    std::vector<UINT> spaces;
+    // Alt+Space would open the system menu, whose loop would wait for a key.
+    TestWindows::HandleNext([&](HWND, UINT message, WPARAM wParam, LPARAM) -> std::optional<LRESULT> {
+        if ((message == WM_KEYDOWN || message == WM_SYSKEYDOWN) && wParam == VK_SPACE)
+            spaces.push_back(message);
+        if (message == WM_SYSKEYDOWN || message == WM_SYSCHAR || message == WM_SYSKEYUP)
+            return 0;
+        return std::nullopt;
+    });
+    HWND frame = TestWindows::Create(WS_OVERLAPPEDWINDOW | WS_VISIBLE, RECT{100, 100, 420, 300}, nullptr, 0, 0, "Keys");
+    ::Display* x = XOpenDisplay(nullptr);
+    ASSERT_NE(x, nullptr);
+    const ::Window id = DisplayWindowId(frame);
+    ASSERT_TRUE(PumpUntil([&] { return Viewable(x, id); }));
+    XSetWindowAttributes plain{};
+    plain.override_redirect = True;
+    const ::Window elsewhere = XCreateWindow(x, DefaultRootWindow(x), 700, 600, 60, 60, 0, CopyFromParent, InputOutput,
+                                             nullptr, CWOverrideRedirect, &plain);
+    XMapWindow(x, elsewhere);
+    XSync(x, False);
+
+    XSetInputFocus(x, id, RevertToParent, CurrentTime);
+    XSync(x, False);
+    Xdotool({"keydown", "alt"});
+    ASSERT_TRUE(PumpUntil([] { return GetAsyncKeyState(VK_MENU) < 0; }));
+    XSetInputFocus(x, elsewhere, RevertToParent, CurrentTime);
+    XSync(x, False);
+    Xdotool({"keyup", "alt"});
+    XSetInputFocus(x, id, RevertToParent, CurrentTime);
+    XSync(x, False);
+    Xdotool({"key", "space"});
+    EXPECT_TRUE(PumpUntil([&] { return !spaces.empty(); }));
+    EXPECT_EQ(spaces, std::vector<UINT>{WM_KEYDOWN});
+    EXPECT_GE(GetKeyState(VK_MENU), 0);
+    XDestroyWindow(x, elsewhere);
+    XCloseDisplay(x);
+    DestroyWindow(frame);
+}
+
+// Minimized, a window is one of the manager's icons (not a strip left on the
+// screen); restored there, as a task bar or window list does, it is the
+// layer's normal window again.
+TEST(WindowManager, DISABLED_AMinimizedWindowIsTheManagersIcon)
+{
+    TestWindows windows;
+    HWND frame = TestWindows::Create(WS_OVERLAPPEDWINDOW | WS_VISIBLE, RECT{100, 100, 420, 300}, nullptr, 0, 0, "Icon");
+    ::Display* x = XOpenDisplay(nullptr);
+    ASSERT_NE(x, nullptr);
+    const ::Window id = DisplayWindowId(frame);
+    ASSERT_TRUE(PumpUntil([&] { return Viewable(x, id) && LongProperty(x, id, "WM_STATE").size() == 2; }));
+    RECT normal{};
+    GetWindowRect(frame, &normal);
+
+    SendMessageA(frame, WM_SYSCOMMAND, SC_MINIMIZE, 0);
+    EXPECT_TRUE(IsIconic(frame));
+    EXPECT_TRUE(PumpUntil([&] { return !Viewable(x, id); })) << "not on the screen";
+    constexpr long iconicState = 3;
+    EXPECT_EQ(LongProperty(x, id, "WM_STATE").front(), iconicState);
+
+    AskManager(x, id, "_NET_ACTIVE_WINDOW", {2, CurrentTime, 0});
+    EXPECT_TRUE(PumpUntil([&] { return Viewable(x, id) && !IsIconic(frame); }));
+    RECT restored{};
+    EXPECT_TRUE(PumpUntil([&] {
+        GetWindowRect(frame, &restored);
+        return Same(restored, normal) && Same(OnScreen(x, id), normal);
+    })) << restored.left << "," << restored.top;
+    XCloseDisplay(x);
+    DestroyWindow(frame);
+}
+
 // The framework's message box (used for "Failed to launch help." and the data
 // exchange's complaints) shows on the display rather than on standard error.
 TEST(WindowManager, DISABLED_TheFrameworksMessageBoxShows)

@@ -216,6 +216,14 @@ void InjectMouseWheel(POINT screen, int delta, bool horizontal) {
                                             PointParameter(screen), GetTickCount(), screen});
 }
 
+void NoteKeysUp(const std::vector<UINT>& keys) {
+    Guard guard = LockManager();
+    for (UINT key : keys) {
+        Manager().asyncKeys[key & 0xFF] &= 0x7F;
+        Manager().keys[key & 0xFF] &= 0x7F;
+    }
+}
+
 void InjectClick(UINT button, POINT screen) {
     InjectMouseButton(button, true, screen);
     InjectMouseButton(button, false, screen);

@@ -231,6 +231,12 @@ void QueueInput(ThreadQueue& queue, const MSG& message) {
     Wake(queue);
 }
 
+bool InputWaiting() {
+    Guard guard = LockManager();
+    return std::any_of(Manager().queues.begin(), Manager().queues.end(),
+                       [](const auto& entry) { return !entry.second->input.empty(); });
+}
+
 DWORD GetTickCount() {
     return static_cast<DWORD>(
         std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now().time_since_epoch()).count());

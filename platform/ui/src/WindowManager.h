@@ -167,6 +167,11 @@ LRESULT Deliver(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 void LogDelivery(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 // Queues a message to the window's thread (lock held).
 void QueueInput(ThreadQueue& queue, const MSG& message);
+// Whether some thread has input it has not taken yet. Lock not held.
+bool InputWaiting();
+// The keys (modifiers, mouse buttons) are up, whatever the layer saw of
+// them: their releases went to another program. No messages. Lock not held.
+void NoteKeysUp(const std::vector<UINT>& keys);
 
 // Whether a message passes the filters of GetMessage/PeekMessage.
 bool MatchesFilter(HWND window, UINT message, HWND filter, UINT filterMin, UINT filterMax);

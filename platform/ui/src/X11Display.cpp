@@ -16,6 +16,9 @@
 #include <cstring>
 #include <functional>
 #include <unordered_map>
+#include <unordered_set>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -55,6 +58,8 @@ struct X11Functions {
     Pixmap (*createBitmapFromData)(::Display*, Drawable, const char*, unsigned, unsigned);
     int (*freePixmap)(::Display*, Pixmap);
     int (*defineCursor)(::Display*, ::Window, Cursor);
+    Bool (*checkIfEvent)(::Display*, XEvent*, Bool (*)(::Display*, XEvent*, XPointer), XPointer);
+    Status (*iconifyWindow)(::Display*, ::Window, int);
 };
 
 template <typename Function>
@@ -84,7 +89,8 @@ bool LoadAll(void* library, X11Functions& x) {
            Load(library, "XNextRequest", x.nextRequest) && Load(library, "XCreateFontCursor", x.createFontCursor) &&
            Load(library, "XCreatePixmapCursor", x.createPixmapCursor) &&
            Load(library, "XCreateBitmapFromData", x.createBitmapFromData) &&
-           Load(library, "XFreePixmap", x.freePixmap) && Load(library, "XDefineCursor", x.defineCursor);
+           Load(library, "XFreePixmap", x.freePixmap) && Load(library, "XDefineCursor", x.defineCursor) &&
+           Load(library, "XCheckIfEvent", x.checkIfEvent) && Load(library, "XIconifyWindow", x.iconifyWindow);
 }
 
 struct KeyOfSymbol {
@@ -128,6 +134,38 @@ UINT ButtonKey(unsigned int button) {
     case Button3: return VK_RBUTTON;
     default: return 0;
     }
+}
+
+bool IsInput(const XEvent& event) {
+    switch (event.type) {
+    case KeyPress:
+    case KeyRelease:
+    case ButtonPress:
+    case ButtonRelease:
+    case MotionNotify: return true;
+    default: return false;
+    }
+}
+
+Bool IsNotInput(::Display*, XEvent* event, XPointer) {
+    return IsInput(*event) ? False : True;
+}
+
+// The modifier keys and mouse buttons an input event's state says are up:
+// the layer may have missed their releases, which a window manager's grab
+// (Alt+Tab, Alt+Space) takes.
+std::vector<UINT> KeysUp(unsigned int state) {
+    constexpr std::array<std::pair<unsigned int, UINT>, 6> held = {{{ShiftMask, VK_SHIFT},
+                                                                    {ControlMask, VK_CONTROL},
+                                                                    {Mod1Mask, VK_MENU},
+                                                                    {Button1Mask, VK_LBUTTON},
+                                                                    {Button2Mask, VK_MBUTTON},
+                                                                    {Button3Mask, VK_RBUTTON}}};
+    std::vector<UINT> up;
+    for (const auto& [mask, key] : held)
+        if ((state & mask) == 0)
+            up.push_back(key);
+    return up;
 }
 
 bool Same(const RECT& a, const RECT& b) {
@@ -187,6 +225,7 @@ public:
         const bool shown = Visible(window) && !window.messageOnly;
         std::lock_guard guard(lock_);
         if (!shown) {
+            iconic_.erase(window.displayWindow);
             if (window.displayWindow != 0)
                 x_.unmapWindow(display_, window.displayWindow);
             x_.flush(display_);
@@ -194,6 +233,14 @@ public:
         }
         if (window.displayWindow == 0)
             window.displayWindow = Make(window);
+        if ((window.style & WS_MINIMIZE) != 0 && managed_.count(window.displayWindow) != 0) {
+            // The manager keeps it among its icons, where the user restores it.
+            if (iconic_.emplace(window.displayWindow, false).second)
+                x_.iconifyWindow(display_, window.displayWindow, screen_);
+            x_.flush(display_);
+            return;
+        }
+        iconic_.erase(window.displayWindow);
         // Only changes go to the server: the manager answers each with a configure notice.
         if (!Same(known_[window.displayWindow], window.rect)) {
             known_[window.displayWindow] = window.rect;
@@ -217,6 +264,8 @@ public:
         windows_.erase(window.displayWindow);
         known_.erase(window.displayWindow);
         requested_.erase(window.displayWindow);
+        managed_.erase(window.displayWindow);
+        iconic_.erase(window.displayWindow);
         x_.destroyWindow(display_, window.displayWindow);
         x_.flush(display_);
         window.displayWindow = 0;
@@ -236,15 +285,21 @@ public:
         x_.flush(display_);
     }
 
+    // Input goes to the layer one event at a time: where a press or a key
+    // goes (the capture, the focus) follows from what the layer made of the
+    // input before it, so the next waits on the display until the layer has
+    // taken the last. Other events pass it.
     void Pump() override {
+        bool inputFree = !InputWaiting();
         std::vector<std::function<void()>> deliveries;
         {
             std::lock_guard guard(lock_);
-            while (x_.pending(display_) > 0) {
-                XEvent event;
-                x_.nextEvent(display_, &event);
-                if (std::function<void()> delivery = Translate(event))
+            XEvent event;
+            while (TakeEvent(event, inputFree)) {
+                if (std::function<void()> delivery = Translate(event)) {
+                    inputFree = inputFree && !IsInput(event);
                     deliveries.push_back(std::move(delivery));
+                }
             }
         }
         for (auto& delivery : deliveries)
@@ -252,6 +307,15 @@ public:
     }
 
 private:
+    bool TakeEvent(XEvent& event, bool inputFree) {
+        if (!inputFree)
+            return x_.checkIfEvent(display_, &event, IsNotInput, nullptr) != False;
+        if (x_.pending(display_) == 0)
+            return false;
+        x_.nextEvent(display_, &event);
+        return true;
+    }
+
     unsigned long Make(const WindowObject& window) {
         XSetWindowAttributes attributes{};
         attributes.override_redirect = (window.style & WS_POPUP) != 0 && (window.style & WS_CAPTION) != WS_CAPTION;
@@ -359,7 +423,10 @@ private:
                     DisplayPresent(*object);
             };
         case MotionNotify:
-            return [window, at = POINT{event.xmotion.x, event.xmotion.y}] { InjectMouseMove(ScreenPoint(window, at)); };
+            return [window, up = KeysUp(event.xmotion.state), at = POINT{event.xmotion.x, event.xmotion.y}] {
+                NoteKeysUp(up);
+                InjectMouseMove(ScreenPoint(window, at));
+            };
         case ButtonPress:
         case ButtonRelease: {
             int delta = 0;
@@ -374,7 +441,9 @@ private:
             const UINT button = ButtonKey(event.xbutton.button);
             if (button == 0)
                 return nullptr;
-            return [window, button, down = event.type == ButtonPress, at = POINT{event.xbutton.x, event.xbutton.y}] {
+            return [window, button, down = event.type == ButtonPress, up = KeysUp(event.xbutton.state),
+                    at = POINT{event.xbutton.x, event.xbutton.y}] {
+                NoteKeysUp(up);
                 InjectMouseButton(button, down, ScreenPoint(window, at));
             };
         }
@@ -384,13 +453,34 @@ private:
             const UINT code = KeyOf(x_.lookupKeysym(&key, 0));
             if (code == 0)
                 return nullptr;
-            return [code, down = event.type == KeyPress] { InjectKey(code, down); };
+            return [code, down = event.type == KeyPress, up = KeysUp(key.state)] {
+                NoteKeysUp(up);
+                InjectKey(code, down);
+            };
         }
         case ClientMessage:
             if (static_cast<Atom>(event.xclient.data.l[0]) != deleteWindow_)
                 return nullptr;
             return [window] { PostMessageA(window, WM_CLOSE, 0, 0); };
         case ConfigureNotify: return Configured(window, event.xconfigure);
+        case ReparentNotify:
+            if (event.xreparent.parent == root_)
+                managed_.erase(event.xreparent.window);
+            else
+                managed_.insert(event.xreparent.window);
+            return nullptr;
+        case UnmapNotify:
+            if (auto iconic = iconic_.find(event.xunmap.window); iconic != iconic_.end())
+                iconic->second = true;
+            return nullptr;
+        case MapNotify: {
+            // Mapped again after the manager took it for an icon: the user restored it there.
+            auto iconic = iconic_.find(event.xmap.window);
+            if (iconic == iconic_.end() || !iconic->second)
+                return nullptr;
+            iconic_.erase(iconic);
+            return [window] { PostMessageA(window, WM_SYSCOMMAND, SC_RESTORE, 0); };
+        }
         case FocusIn:
             if (event.xfocus.mode != NotifyNormal)
                 return nullptr;
@@ -444,6 +534,8 @@ private:
     std::unordered_map<unsigned long, RECT> known_;               // the place the server has or was asked for
     std::unordered_map<unsigned long, unsigned long> requested_;  // the serial of the last such request
     std::unordered_map<HCURSOR, Cursor> cursors_;
+    std::unordered_set<unsigned long> managed_;         // reparented by a window manager
+    std::unordered_map<unsigned long, bool> iconic_;    // asked to be an icon; true once the manager unmapped it
 };
 
 }  // namespace
