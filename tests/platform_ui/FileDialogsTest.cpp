@@ -205,6 +205,29 @@ UINT_PTR LookingHook(HWND child, UINT message, WPARAM, LPARAM lParam)
     return FALSE;
 }
 
+UINT_PTR FocusHook(HWND child, UINT message, WPARAM, LPARAM lParam)
+{
+    if (message == WM_NOTIFY && reinterpret_cast<const OFNOTIFYA*>(lParam)->hdr.code == CDN_INITDONE)
+        PostMessageA(child, WM_APP, 0, 0);
+    if (message != WM_APP)
+        return FALSE;
+    auto* ofn = reinterpret_cast<LPOPENFILENAMEA>(GetWindowLongPtrA(child, DWLP_USER));
+    HWND frame = GetParent(child);
+    *reinterpret_cast<HWND*>(ofn->lCustData) = GetFocus() == GetDlgItem(frame, edt1) ? frame : nullptr;
+    PostMessageA(frame, WM_COMMAND, IDCANCEL, 0);
+    return FALSE;
+}
+
+// Shown, the dialog waits for the name in its File name box.
+TEST_F(FileDialogs, TheNameBoxHasTheFocus)
+{
+    HWND typedIn = nullptr;
+    ofn.lpfnHook = &FocusHook;
+    ofn.lCustData = reinterpret_cast<LPARAM>(&typedIn);
+    EXPECT_FALSE(GetOpenFileNameA(&ofn));
+    EXPECT_NE(typedIn, nullptr);
+}
+
 // The picture the system gives a name of those attributes, drawn on the window colour.
 std::vector<COLORREF> SystemPicture(const char* name, DWORD attributes)
 {

@@ -487,7 +487,9 @@ BOOL InitFrame(HWND frame, FileBox& box)
     }
     Notify(frame, box, CDN_INITDONE);
     Notify(frame, box, CDN_FOLDERCHANGE);
-    return TRUE;
+    // A person types the name first.
+    SetFocus(GetDlgItem(frame, edt1));
+    return FALSE;
 }
 
 BOOL OnCommand(HWND frame, FileBox& box, WORD id, WORD code)
