@@ -485,10 +485,10 @@ BOOL InitFrame(HWND frame, FileBox& box)
             return TRUE;
         }
     }
-    Notify(frame, box, CDN_INITDONE);
-    Notify(frame, box, CDN_FOLDERCHANGE);
     // A person types the name first.
     SetFocus(GetDlgItem(frame, edt1));
+    Notify(frame, box, CDN_INITDONE);
+    Notify(frame, box, CDN_FOLDERCHANGE);
     return FALSE;
 }
 

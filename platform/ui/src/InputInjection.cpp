@@ -131,13 +131,21 @@ void SetAsyncKey(UINT key, bool down) {
     state = static_cast<BYTE>(down ? state | 0x80 : state & 0x7F);
 }
 
-// The window keys go to: the focus of the foreground window's thread, or its active window.
+// The window keys go to: the focus of the foreground window's thread, or its
+// active window; or, inside that, a window of another thread that has that
+// thread's focus (a dialog of its own thread embedded as a child), as the
+// input of threads whose windows are parent and child is one.
 HWND KeyTarget() {
     const WindowObject* foreground = FindWindowObject(Manager().foreground);
     ThreadQueue* queue = foreground != nullptr ? ExistingQueue(foreground->thread) : &CurrentQueue();
     if (queue == nullptr)
         return nullptr;
-    return queue->focus != nullptr ? queue->focus : queue->active;
+    HWND target = queue->focus != nullptr ? queue->focus : queue->active;
+    for (const auto& [thread, other] : Manager().queues)
+        if (other.get() != queue && target != nullptr && other->focus != nullptr && other->focus != target &&
+            InTree(target, other->focus))
+            target = other->focus;
+    return target;
 }
 
 }  // namespace

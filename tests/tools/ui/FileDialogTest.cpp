@@ -354,6 +354,14 @@ INSTANTIATE_TEST_SUITE_P(
                          FileDialog::PostCommand(frame, IDOK);
                      },
                      IDOK, {"a.txt", "b.txt"}},
+        // Typed in the host's window: the dialog's thread has the focus in its name box.
+        ModelessCase{"TypedName", OFN_FILEMUSTEXIST,
+                     [](HWND) {
+                         InjectText("c.log");
+                         InjectKey(VK_RETURN, true);
+                         InjectKey(VK_RETURN, false);
+                     },
+                     IDOK, {"c.log"}},
         ModelessCase{"Cancel", 0, [](HWND frame) { FileDialog::PostCommand(frame, IDCANCEL); }, IDCANCEL, {}},
         // WM_QUIT in the dialog's thread ends it with -1.
         ModelessCase{"Quit", 0,
