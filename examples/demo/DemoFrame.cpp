@@ -1,5 +1,7 @@
 #include "DemoFrame.h"
 
+#include "DemoExtendedTreeDialog.h"
+#include "DemoFilePicker.h"
 #include "DemoFoldersDialog.h"
 #include "DemoLinksDialog.h"
 #include "DemoOptionsPage.h"
@@ -10,11 +12,13 @@
 #include "tools/ui/DialogSelectIcon.h"
 #include "tools/ui/FileLinkColumns.h"
 #include "tools/ui/VNFileDialogOpen.h"
+#include "tools/ui/VNPropertyPage.h"
 #include "tools/ui/VNPropertyPageEx.h"
 #include "tools/ui/VNPropertySheet.h"
 #include "tools/ui/VNPropertySheetEx.h"
 
 #include "platform/Files.h"
+#include "platform/ui/WinThread.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -229,6 +233,22 @@ void CDemoFrame::OnAddFiles()
     m_links.AddFiles(paths, false, false);
 }
 
+// The window of the dialog goes on its own; meanwhile this one stays usable.
+void CDemoFrame::OnAddFilesModeless()
+{
+    (new CDemoFilePicker(m_links))->Open(this);
+}
+
+// The file opens in the view of the application's document template, and
+// joins the recent files of the File menu.
+void CDemoFrame::OnOpenDocument()
+{
+    CVNFileDialogOpen dialog(nullptr, VNFD_ALLFILES, nullptr, OFN_FILEMUSTEXIST | OFN_HIDEREADONLY | OFN_EXPLORER,
+                             nullptr, this);
+    if (dialog.DoModal() == IDOK)
+        AfxGetApp()->OpenDocumentFile(dialog.GetPathName());
+}
+
 void CDemoFrame::OnSelectIcon()
 {
     const CString path = SelectedPath();
@@ -243,8 +263,10 @@ void CDemoFrame::OnOptions()
     CString title;
     GetWindowText(title);
     CDemoOptionsPage page(title);
+    CVNPropertyPage about(IDD_DEMO_ABOUT_PAGE);
     CVNPropertySheet sheet("Demo Options", this);
     sheet.AddPage(&page);
+    sheet.AddPage(&about);
     if (sheet.DoModal() == IDOK)
         SetWindowText(page.GetTitle());
 }
@@ -260,6 +282,12 @@ void CDemoFrame::OnShowFolders()
     dialog.DoModal();
 }
 
+void CDemoFrame::OnShowExtendedTree()
+{
+    CDemoExtendedTreeDialog dialog(m_folder, this);
+    dialog.DoModal();
+}
+
 void CDemoFrame::OnShowLinks()
 {
     CDemoLinksDialog dialog(this);
@@ -269,6 +297,7 @@ void CDemoFrame::OnShowLinks()
 void CDemoFrame::OnShowResizing()
 {
     CDialogResizing dialog(IDD_DEMO_RESIZING, this, CPoint(80, 80), CSize(0, 0), false, CSize(0, 0), true);
+    dialog.SetControlInfo(IDCANCEL, RESIZE_MOVEX | RESIZE_MOVEY);
     dialog.DoModal();
 }
 
@@ -329,9 +358,12 @@ const msg::MessageMap& CDemoFrame::Messages()
         msg::message(WM_VNLISTCTRL_SELCHANGE, &CDemoFrame::OnLinkSelected),
         msg::notify(TVN_SELCHANGED, IDC_DEMO_FOLDERS, &CDemoFrame::OnFolderSelected),
         msg::command(IDC_DEMO_ADD_FILES, &CDemoFrame::OnAddFiles),
+        msg::command(IDC_DEMO_ADD_FILES_MODELESS, &CDemoFrame::OnAddFilesModeless),
+        msg::command(IDC_DEMO_OPEN_DOCUMENT, &CDemoFrame::OnOpenDocument),
         msg::command(IDC_DEMO_SELECT_ICON, &CDemoFrame::OnSelectIcon),
         msg::command(IDC_DEMO_OPTIONS, &CDemoFrame::OnOptions), msg::command(IDC_DEMO_EXIT, &CDemoFrame::OnExit),
         msg::command(IDC_DEMO_SHOW_FOLDERS, &CDemoFrame::OnShowFolders),
+        msg::command(IDC_DEMO_SHOW_EXTENDED_TREE, &CDemoFrame::OnShowExtendedTree),
         msg::command(IDC_DEMO_SHOW_LINKS, &CDemoFrame::OnShowLinks),
         msg::command(IDC_DEMO_SHOW_RESIZING, &CDemoFrame::OnShowResizing),
         msg::command(IDC_DEMO_SHOW_PLACEABLE, &CDemoFrame::OnShowPlaceable),

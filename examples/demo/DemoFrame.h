@@ -1,6 +1,8 @@
 // CDemoFrame: the demo's main window, a frame with a menu bar (the library's
-// other window families: a folder tree, links and tips, the resizing and the
-// placeable dialog, a wizard) that lays out its panes itself:
+// other window families: documents opened in a view with the recent files,
+// the modeless file dialog, a folder tree, an extended tree, links and tips,
+// the resizing and the placeable dialog, a wizard) that lays out its panes
+// itself:
 // the folder and its subfolders, a check-box tree of features to choose,
 // the links to the files of the selected one,
 // the facts of the selected link, and
@@ -45,10 +47,13 @@ protected:
     LRESULT OnLinkSelected(WPARAM wParam, LPARAM lParam);
     void OnFolderSelected(NMHDR* header, LRESULT* result);
     void OnAddFiles();
+    void OnAddFilesModeless();
+    void OnOpenDocument();
     void OnSelectIcon();
     void OnOptions();
     void OnExit();
     void OnShowFolders();
+    void OnShowExtendedTree();
     void OnShowLinks();
     void OnShowResizing();
     void OnShowPlaceable();

@@ -1,6 +1,6 @@
 // The tools library's demo: a window with a file-link list, a property list,
 // the library's dialogs and a property sheet, and a menu bar that opens the
-// library's other window families. Shown on the X11 display that DISPLAY
+// library's other window families and documents. Shown on the X11 display that DISPLAY
 // names; without one it says how to get one, unless --headless (or
 // VN_DISPLAY=none) asks it to run unseen (useful with --script).
 //
@@ -8,10 +8,14 @@
 //
 // FOLDER (the current folder by default) gives the files linked at the start;
 // --script reads steps from standard input (see DemoScript.h).
+#include "DemoDocumentView.h"
 #include "DemoFrame.h"
+#include "DemoResources.h"
 #include "DemoScript.h"
 
 #include "tools/VNTools.h"
+#include "tools/ui/VNDocument.h"
+#include "tools/ui/VNRecentFileList.h"
 
 #include "platform/ui/WinThread.h"
 
@@ -82,6 +86,11 @@ int main(int argc, char** argv)
     }
     VNToolsInit();
     CWinApp application("VN Tools Demo");
+    // Documents open one at a time in a frame of their own; the File menu
+    // lists those opened last (kept in the profile).
+    application.AddDocTemplate(new CSingleDocTemplate(IDR_DEMO_DOCUMENT, RUNTIME_CLASS(CVNDocument),
+                                                      RUNTIME_CLASS(CFrameWnd), RUNTIME_CLASS(CDemoDocumentView)));
+    application.m_pRecentFileList = new CVNRecentFileList(4, 60, "Recent File List", "File%d", 0);
     // The frame deletes itself with its window.
     auto* frame = new CDemoFrame;
     application.m_pMainWnd = frame;

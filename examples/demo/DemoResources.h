@@ -32,3 +32,13 @@ constexpr unsigned IDD_DEMO_WIZARD_CHOICE = 221;
 constexpr unsigned IDD_DEMO_WIZARD_DONE = 222;
 constexpr unsigned IDS_DEMO_WIZARD_TITLE = 230;
 constexpr unsigned IDS_DEMO_WIZARD_SUBTITLE = 231;
+
+constexpr unsigned IDC_DEMO_SHOW_EXTENDED_TREE = 125;
+constexpr unsigned IDC_DEMO_OPEN_DOCUMENT = 130;
+constexpr unsigned IDC_DEMO_ADD_FILES_MODELESS = 131;
+constexpr unsigned IDD_DEMO_EXTENDED_TREE = 223;
+constexpr unsigned IDC_DEMO_EXTENDED_TREE = 224;
+constexpr unsigned IDD_DEMO_ABOUT_PAGE = 225;
+constexpr unsigned IDC_DEMO_FILE_PICKER = 226;
+// The document template: its frame's title.
+constexpr unsigned IDR_DEMO_DOCUMENT = 310;
