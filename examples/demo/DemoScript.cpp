@@ -9,12 +9,14 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <sstream>
+#include <utility>
 
 namespace {
 
@@ -48,6 +50,45 @@ void PrintRect(const char* name, const CRect& rect)
 {
     std::printf("%s %ld %ld %ld %ld\n", name, static_cast<long>(rect.left), static_cast<long>(rect.top),
                 static_cast<long>(rect.right), static_cast<long>(rect.bottom));
+}
+
+// The key a step names: a letter or digit, or one of the named keys.
+UINT KeyCode(const std::string& name)
+{
+    static const std::pair<const char*, UINT> named[] = {{"escape", VK_ESCAPE}, {"enter", VK_RETURN},
+                                                          {"tab", VK_TAB},       {"space", VK_SPACE},
+                                                          {"down", VK_DOWN},     {"right", VK_RIGHT},
+                                                          {"f4", VK_F4}};
+    for (const auto& [text, code] : named)
+        if (name == text)
+            return code;
+    if (name.size() == 1 && std::isalnum(static_cast<unsigned char>(name[0])))
+        return static_cast<UINT>(std::toupper(static_cast<unsigned char>(name[0])));
+    return 0;
+}
+
+// Presses and releases the key, with Alt or Ctrl held for "alt+KEY" or
+// "ctrl+KEY"; false for a name that is no key.
+bool PressKey(const std::string& name)
+{
+    UINT modifier = 0;
+    std::string key = name;
+    if (key.rfind("alt+", 0) == 0)
+        modifier = VK_MENU;
+    else if (key.rfind("ctrl+", 0) == 0)
+        modifier = VK_CONTROL;
+    if (modifier != 0)
+        key.erase(0, key.find('+') + 1);
+    const UINT code = KeyCode(key);
+    if (code == 0)
+        return false;
+    if (modifier != 0)
+        InjectKey(modifier, true);
+    InjectKey(code, true);
+    InjectKey(code, false);
+    if (modifier != 0)
+        InjectKey(modifier, false);
+    return true;
 }
 
 }  // namespace
@@ -103,9 +144,20 @@ void CDemoScript::Run(const std::string& line)
         ::PostMessageA(m_frame, WM_COMMAND, static_cast<WPARAM>(std::strtoul(argument.c_str(), nullptr, 10)), 0);
     else if (step == "windows")
         ReportWindows();
-    else if (step == "escape") {
-        InjectKey(VK_ESCAPE, true);
-        InjectKey(VK_ESCAPE, false);
+    else if (step == "keys" && !argument.empty()) {
+        for (std::string key = argument; !key.empty(); key.clear(), words >> key)
+            if (!PressKey(key))
+                std::printf("error key %s\n", key.c_str());
+    } else if (step == "type" && !argument.empty()) {
+        std::string rest;
+        std::getline(words, rest);
+        InjectText((argument + rest).c_str());
+    } else if (step == "click") {
+        POINT point{};
+        if (std::istringstream(line.substr(step.size())) >> point.x >> point.y)
+            InjectClick(VK_LBUTTON, point);
+        else
+            std::printf("error %s\n", line.c_str());
     } else if (step == "quit")
         Close();
     else
@@ -120,8 +172,12 @@ void CDemoScript::ReportWindows()
         [](HWND window, LPARAM) -> BOOL {
             char title[256] = {};
             ::GetWindowTextA(window, title, sizeof title);
+            RECT place{};
+            ::GetWindowRect(window, &place);
             if (::IsWindowVisible(window) && DisplayWindowId(window) != 0)
-                std::printf("shown 0x%lx %s\n", DisplayWindowId(window), title);
+                std::printf("shown 0x%lx %ld %ld %ld %ld %s\n", DisplayWindowId(window), static_cast<long>(place.left),
+                            static_cast<long>(place.top), static_cast<long>(place.right),
+                            static_cast<long>(place.bottom), title);
             return TRUE;
         },
         0);

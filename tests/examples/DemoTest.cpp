@@ -259,57 +259,174 @@ TEST_F(DemoShown, ShownWindowLooksAsItsSurfaceAndShowsTheLinks) {
                                                          "1 1 Source code"}));
 }
 
-// The menu bar's commands open the library's other window families, each
-// shown on the display in the classic frame; Escape closes each again.
-struct Family {
-    const char* name;
-    int command;
-    std::string title;
+// A window of the demo on the display, as its "windows" step reports it.
+struct Shown {
+    unsigned long id = 0;
+    Rect place;
 };
 
-TEST_F(DemoShown, TheMenuOpensEachFamilyOnTheDisplay) {
-    DemoProcess& demo = *m_demo;
-    DisplayEnvironment& environment = *m_environment;
-    auto shown = [&demo] {
-        demo.Send("windows");
-        std::map<std::string, unsigned long> windows;
-        for (std::string line = demo.ReadLine(); !line.empty() && line != "done"; line = demo.ReadLine()) {
+// The demo shown on an Xvfb of its own with a profile of its own, driven by
+// keys and clicks as a person drives it.
+class DemoUsed : public DemoShown {
+protected:
+    void SetUp() override {
+        if (const char* registry = std::getenv("VN_REGISTRY"))
+            m_registry = registry;
+        setenv("VN_REGISTRY", (m_root / "registry.db").c_str(), 1);
+        DemoShown::SetUp();
+        // Keys go nowhere until the window is up.
+        if (m_demo != nullptr)
+            WaitFor("VN Tools Demo");
+    }
+    void TearDown() override {
+        if (m_registry.empty())
+            unsetenv("VN_REGISTRY");
+        else
+            setenv("VN_REGISTRY", m_registry.c_str(), 1);
+        DemoShown::TearDown();
+    }
+
+    // The demo's windows on the display by title (a menu's is empty).
+    std::map<std::string, Shown> Windows() {
+        m_demo->Send("windows");
+        std::map<std::string, Shown> windows;
+        for (std::string line = m_demo->ReadLine(); !line.empty() && line != "done"; line = m_demo->ReadLine()) {
             std::istringstream words(line);
             std::string kind;
-            unsigned long id = 0;
+            Shown shown;
             std::string title;
-            words >> kind >> std::hex >> id;
+            words >> kind >> std::hex >> shown.id >> std::dec >> shown.place.left >> shown.place.top >>
+                shown.place.right >> shown.place.bottom;
             std::getline(words >> std::ws, title);
-            windows[title] = id;
+            windows[title] = shown;
         }
         return windows;
+    }
+    // Waits for the window to come (or go); its report, empty when gone.
+    Shown WaitFor(const std::string& title, bool shown = true) {
+        for (int tries = 0; tries < 1000; ++tries) {
+            auto windows = Windows();
+            if (windows.count(title) == (shown ? 1u : 0u))
+                return shown ? windows[title] : Shown{};
+        }
+        ADD_FAILURE() << "'" << title << "' " << (shown ? "never shown" : "never gone");
+        return Shown{};
+    }
+    XwdImage Shot(const Shown& window) {
+        XwdImage shot;
+        EXPECT_TRUE(XwdImage::Take(window.id, (m_root / "shot.xwd").string(), shot, m_environment->envp()));
+        return shot;
+    }
+    // Whether the window comes to look otherwise or stand elsewhere than it did,
+    // once its paint or move reached the display.
+    bool Changes(const std::string& title, const Shown& window, const XwdImage& before) {
+        for (int tries = 0; tries < 200; ++tries)
+            if (!(Windows()[title].place == window.place) || Shot(window).pixels != before.pixels)
+                return true;
+        return false;
+    }
+    static bool ActiveCaption(const XwdImage& shot) {
+        return shot.width > 24 && MostCommon(Colours(shot, Rect{6, 6, shot.width / 2, 12})) == 0x0A246Au;
+    }
+    // Text in the menu text colour along a rectangle of the picture.
+    static int TextPixels(const XwdImage& shot, const Rect& rect) {
+        const auto colours = Colours(shot, rect);
+        return colours.count(0x000000u) ? colours.at(0x000000u) : 0;
+    }
+    std::string Native(const char* name) const { return (m_root / name).string(); }
+
+    std::string m_registry;
+};
+
+// Each family the menu bar opens, by its mnemonics: shown on the display in
+// the classic frame and active, its keys change what it shows, and Escape
+// closes it again.
+struct Family {
+    const char* name;
+    std::string open;  // the keys that open it
+    std::string title;
+    std::string act;  // keys whose effect shows
+};
+
+TEST_F(DemoUsed, TheMenuOpensEachFamilyWhichTheKeysWork) {
+    const Family families[] = {
+        {"folder tree", "alt+s f", "Folder Tree", "tab"},
+        {"extended tree", "alt+s e", "Extended Tree", "down"},
+        {"links and tips", "alt+s h", "Hyperlinks and Tips", "tab"},
+        {"resizing dialog: sized by keys", "alt+s r", "Resizing Dialog", "alt+space s right right enter"},
+        {"placeable dialog: moved by keys", "alt+s p", "Placeable Dialog", "alt+space m right right enter"},
+        {"wizard: Enter is Next", "alt+s w", "Demo Wizard", "enter"},
+        {"option sheet: Ctrl+Tab shows its second page", "alt+s o", "Demo Options", "ctrl+tab"},
     };
-    const Family families[] = {{"folder tree", 120, "Folder Tree"},
-                               {"links and tips", 121, "Hyperlinks and Tips"},
-                               {"resizing dialog", 122, "Resizing Dialog"},
-                               {"placeable dialog", 123, "Placeable Dialog"},
-                               {"wizard", 124, "Demo Wizard"},
-                               {"option sheet", 112, "Demo Options"}};
     for (const Family& family : families) {
         SCOPED_TRACE(family.name);
-        demo.Send("command " + std::to_string(family.command));
-        std::map<std::string, unsigned long> windows = shown();
-        for (int tries = 0; tries < 1000 && windows.count(family.title) == 0; ++tries)
-            windows = shown();
-        ASSERT_EQ(windows.count(family.title), 1u);
-        XwdImage shot;
-        ASSERT_TRUE(XwdImage::Take(windows[family.title], (m_root / "family.xwd").string(), shot, environment.envp()));
-        const auto colours = Colours(shot, Rect{0, 0, shot.width, shot.height});
-        EXPECT_GE(colours.size(), 4u) << "drawn";
-        EXPECT_EQ(MostCommon(Colours(shot, Rect{6, 6, shot.width / 2, 12})), 0x0A246Au) << "the active caption";
-        demo.Send("escape");
-        windows = shown();
-        for (int tries = 0; tries < 1000 && windows.count(family.title) != 0; ++tries)
-            windows = shown();
-        EXPECT_EQ(windows.count(family.title), 0u) << "Escape closes it";
+        m_demo->Send("keys " + family.open);
+        const Shown window = WaitFor(family.title);
+        ASSERT_NE(window.id, 0u);
+        const XwdImage before = Shot(window);
+        EXPECT_GE(Colours(before, Rect{0, 0, before.width, before.height}).size(), 4u) << "drawn";
+        EXPECT_TRUE(ActiveCaption(before)) << "the active caption";
+        m_demo->Send("keys " + family.act);
+        EXPECT_TRUE(Changes(family.title, window, before)) << "the keys changed nothing shown";
+        m_demo->Send("keys escape");
+        WaitFor(family.title, false);
     }
-    demo.Send("quit");
-    EXPECT_EQ(demo.Wait(), 0);
+    m_demo->Send("quit");
+    EXPECT_EQ(m_demo->Wait(), 0);
+}
+
+// A document opened from the File menu shows in a view of its own and joins
+// the File menu's recent files, whose entry opens it again.
+TEST_F(DemoUsed, ADocumentOpensInItsViewAndAgainFromTheRecentFiles) {
+    const std::string document = "alpha.txt - Demo Document";
+    m_demo->Send("keys alt+f o");
+    WaitFor("Open");
+    m_demo->Send("type " + Native("alpha.txt"));
+    m_demo->Send("keys enter");
+    const Shown view = WaitFor(document);
+    ASSERT_NE(view.id, 0u);
+    const XwdImage shot = Shot(view);
+    EXPECT_TRUE(ActiveCaption(shot));
+    EXPECT_GT(TextPixels(shot, Rect{4, 44, shot.width / 2, 64}), 20) << "the file's row";
+    m_demo->Send("keys alt+f4");
+    WaitFor(document, false);
+
+    m_demo->Send("keys alt+f 1");
+    const Shown again = WaitFor(document);
+    EXPECT_NE(again.id, 0u) << "the recent file's entry opens it";
+    m_demo->Send("keys alt+f4");
+    WaitFor(document, false);
+    m_demo->Send("quit");
+    EXPECT_EQ(m_demo->Wait(), 0);
+}
+
+// Files chosen in the modeless file dialog join the link list; while the
+// dialog is open the demo's window takes clicks on its menu bar and opens its
+// dialogs.
+TEST_F(DemoUsed, TheMainWindowStaysUsableWhileTheModelessFileDialogIsOpen) {
+    m_demo->Send("keys alt+f w");
+    WaitFor("Add Files");
+    m_demo->Send("type " + Native("sub/delta.txt"));
+    m_demo->Send("keys enter");
+    WaitFor("Add Files", false);
+    m_demo->Send("report " + (m_root / "surface.ppm").string());
+    const Report report = Report::Read(*m_demo);
+    EXPECT_EQ(report.items.size(), 4u) << "the chosen file linked";
+
+    m_demo->Send("keys alt+f w");
+    ASSERT_NE(WaitFor("Add Files").id, 0u);
+    const Shown main = Windows()["VN Tools Demo"];
+    ASSERT_NE(main.id, 0u);
+    m_demo->Send("click " + std::to_string(main.place.left + 59) + " " + std::to_string(main.place.top + 32));
+    const Shown menu = WaitFor("");
+    EXPECT_NEAR(menu.place.top, main.place.top + 42, 2) << "the Show menu drops below the bar";
+    m_demo->Send("keys f");
+    WaitFor("Folder Tree");
+    m_demo->Send("keys escape");
+    WaitFor("Folder Tree", false);
+    EXPECT_EQ(Windows().count("Add Files"), 1u);
+    m_demo->Send("quit");
+    EXPECT_EQ(m_demo->Wait(), 0);
 }
 
 // Without a display the demo runs headless; the script's end and the time
