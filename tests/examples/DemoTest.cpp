@@ -400,21 +400,14 @@ TEST_F(DemoUsed, ADocumentOpensInItsViewAndAgainFromTheRecentFiles) {
     EXPECT_EQ(m_demo->Wait(), 0);
 }
 
-// Files chosen in the modeless file dialog join the link list; while the
-// dialog is open the demo's window takes clicks on its menu bar and opens its
-// dialogs.
+// While the modeless file dialog is open the demo's window takes clicks on
+// its menu bar and opens its dialogs; a click on the file dialog's caption
+// brings it back with the keys in its name box, and the file chosen joins
+// the link list.
 TEST_F(DemoUsed, TheMainWindowStaysUsableWhileTheModelessFileDialogIsOpen) {
     m_demo->Send("keys alt+f w");
-    WaitFor("Add Files");
-    m_demo->Send("type " + Native("sub/delta.txt"));
-    m_demo->Send("keys enter");
-    WaitFor("Add Files", false);
-    m_demo->Send("report " + (m_root / "surface.ppm").string());
-    const Report report = Report::Read(*m_demo);
-    EXPECT_EQ(report.items.size(), 4u) << "the chosen file linked";
-
-    m_demo->Send("keys alt+f w");
-    ASSERT_NE(WaitFor("Add Files").id, 0u);
+    const Shown picker = WaitFor("Add Files");
+    ASSERT_NE(picker.id, 0u);
     const Shown main = Windows()["VN Tools Demo"];
     ASSERT_NE(main.id, 0u);
     m_demo->Send("click " + std::to_string(main.place.left + 59) + " " + std::to_string(main.place.top + 32));
@@ -425,6 +418,14 @@ TEST_F(DemoUsed, TheMainWindowStaysUsableWhileTheModelessFileDialogIsOpen) {
     m_demo->Send("keys escape");
     WaitFor("Folder Tree", false);
     EXPECT_EQ(Windows().count("Add Files"), 1u);
+
+    m_demo->Send("click " + std::to_string(picker.place.left + 60) + " " + std::to_string(picker.place.top + 10));
+    m_demo->Send("type " + Native("sub/delta.txt"));
+    m_demo->Send("keys enter");
+    WaitFor("Add Files", false);
+    m_demo->Send("report " + (m_root / "surface.ppm").string());
+    const Report report = Report::Read(*m_demo);
+    EXPECT_EQ(report.items.size(), 4u) << "the chosen file linked";
     m_demo->Send("quit");
     EXPECT_EQ(m_demo->Wait(), 0);
 }
