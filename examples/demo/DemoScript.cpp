@@ -181,6 +181,12 @@ void CDemoScript::ReportWindows()
             return TRUE;
         },
         0);
+    HWND active = ::GetActiveWindow();
+    if (active != nullptr && ::IsWindowEnabled(active)) {
+        char title[256] = {};
+        ::GetWindowTextA(active, title, sizeof title);
+        std::printf("active %s\n", title);
+    }
     std::printf("done\n");
 }
 

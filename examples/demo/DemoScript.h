@@ -7,7 +7,8 @@
 //     command ID    sends the frame the command (a menu item's), as a click on it would
 //     windows       prints "shown 0x<X window id> l t r b <title>" for each window
 //                   of the demo shown on the display (a dialog a command opened,
-//                   a menu, with its place on the screen), then "done"
+//                   a menu, with its place on the screen), "active <title>"
+//                   for the active window while it takes input, then "done"
 //     keys K...     presses each key in turn where the keys go: a letter or
 //                   digit, escape, enter, tab, space, down, right or f4, each may be
 //                   alt+KEY or ctrl+KEY ("keys alt+s f" opens the Show menu's

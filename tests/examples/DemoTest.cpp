@@ -182,13 +182,19 @@ protected:
     }
 };
 
-// The demo shown on an Xvfb of its own, driven by its script.
+// The demo shown on an Xvfb of its own with a profile of its own (where it
+// keeps its recent files), driven by its script.
 class DemoShown : public Demo {
 protected:
     void SetUp() override {
         Demo::SetUp();
         if (!Xvfb::Installed())
             GTEST_SKIP() << "Xvfb and xwd are not installed";
+        if (const char* registry = std::getenv("VN_REGISTRY"))
+            m_registry = registry;
+        // Beside the files the demo links, not among them.
+        std::filesystem::create_directories(m_root / "profile");
+        setenv("VN_REGISTRY", (m_root / "profile" / "registry.db").c_str(), 1);
         m_server = std::make_unique<Xvfb>();
         ASSERT_FALSE(m_server->Display().empty()) << "Xvfb did not start";
         m_environment = std::make_unique<DisplayEnvironment>("DISPLAY=" + m_server->Display());
@@ -196,9 +202,18 @@ protected:
         ASSERT_TRUE(m_demo->Started());
     }
 
+    void TearDown() override {
+        if (m_registry.empty())
+            unsetenv("VN_REGISTRY");
+        else
+            setenv("VN_REGISTRY", m_registry.c_str(), 1);
+        Demo::TearDown();
+    }
+
     std::unique_ptr<Xvfb> m_server;
     std::unique_ptr<DisplayEnvironment> m_environment;
     std::unique_ptr<DemoProcess> m_demo;
+    std::string m_registry;
 };
 
 TEST_F(DemoShown, ShownWindowLooksAsItsSurfaceAndShowsTheLinks) {
@@ -265,25 +280,17 @@ struct Shown {
     Rect place;
 };
 
-// The demo shown on an Xvfb of its own with a profile of its own, driven by
-// keys and clicks as a person drives it.
+// The demo driven by keys and clicks as a person drives it.
 class DemoUsed : public DemoShown {
+public:
+    static constexpr const char* mainTitle = "VN Tools Demo";
+
 protected:
     void SetUp() override {
-        if (const char* registry = std::getenv("VN_REGISTRY"))
-            m_registry = registry;
-        setenv("VN_REGISTRY", (m_root / "registry.db").c_str(), 1);
         DemoShown::SetUp();
         // Keys go nowhere until the window is up.
         if (m_demo != nullptr)
-            WaitFor("VN Tools Demo");
-    }
-    void TearDown() override {
-        if (m_registry.empty())
-            unsetenv("VN_REGISTRY");
-        else
-            setenv("VN_REGISTRY", m_registry.c_str(), 1);
-        DemoShown::TearDown();
+            WaitForKeysIn(mainTitle);
     }
 
     // The demo's windows on the display by title (a menu's is empty).
@@ -298,9 +305,22 @@ protected:
             words >> kind >> std::hex >> shown.id >> std::dec >> shown.place.left >> shown.place.top >>
                 shown.place.right >> shown.place.bottom;
             std::getline(words >> std::ws, title);
-            windows[title] = shown;
+            if (kind == "active")
+                m_active = line.substr(std::string("active ").size());
+            else
+                windows[title] = shown;
         }
         return windows;
+    }
+    // Waits until the window is active and takes input, as after a dialog of its own ended.
+    void WaitForKeysIn(const std::string& title) {
+        for (int tries = 0; tries < 1000; ++tries) {
+            m_active.clear();
+            Windows();
+            if (m_active == title)
+                return;
+        }
+        ADD_FAILURE() << "'" << title << "' never takes the keys";
     }
     // Waits for the window to come (or go); its report, empty when gone.
     Shown WaitFor(const std::string& title, bool shown = true) {
@@ -335,7 +355,7 @@ protected:
     }
     std::string Native(const char* name) const { return (m_root / name).string(); }
 
-    std::string m_registry;
+    std::string m_active;  // the title the last "windows" step gave as active
 };
 
 // Each family the menu bar opens, by its mnemonics: shown on the display in
@@ -370,6 +390,7 @@ TEST_F(DemoUsed, TheMenuOpensEachFamilyWhichTheKeysWork) {
         EXPECT_TRUE(Changes(family.title, window, before)) << "the keys changed nothing shown";
         m_demo->Send("keys escape");
         WaitFor(family.title, false);
+        WaitForKeysIn(mainTitle);
     }
     m_demo->Send("quit");
     EXPECT_EQ(m_demo->Wait(), 0);
@@ -390,6 +411,7 @@ TEST_F(DemoUsed, ADocumentOpensInItsViewAndAgainFromTheRecentFiles) {
     EXPECT_GT(TextPixels(shot, Rect{4, 44, shot.width / 2, 64}), 20) << "the file's row";
     m_demo->Send("keys alt+f4");
     WaitFor(document, false);
+    WaitForKeysIn(mainTitle);
 
     m_demo->Send("keys alt+f 1");
     const Shown again = WaitFor(document);
@@ -408,15 +430,16 @@ TEST_F(DemoUsed, TheMainWindowStaysUsableWhileTheModelessFileDialogIsOpen) {
     m_demo->Send("keys alt+f w");
     const Shown picker = WaitFor("Add Files");
     ASSERT_NE(picker.id, 0u);
-    const Shown main = Windows()["VN Tools Demo"];
-    ASSERT_NE(main.id, 0u);
-    m_demo->Send("click " + std::to_string(main.place.left + 59) + " " + std::to_string(main.place.top + 32));
+    const Shown frame = Windows()[mainTitle];
+    ASSERT_NE(frame.id, 0u);
+    m_demo->Send("click " + std::to_string(frame.place.left + 59) + " " + std::to_string(frame.place.top + 32));
     const Shown menu = WaitFor("");
-    EXPECT_NEAR(menu.place.top, main.place.top + 42, 2) << "the Show menu drops below the bar";
+    EXPECT_NEAR(menu.place.top, frame.place.top + 42, 2) << "the Show menu drops below the bar";
     m_demo->Send("keys f");
     WaitFor("Folder Tree");
     m_demo->Send("keys escape");
     WaitFor("Folder Tree", false);
+    WaitForKeysIn(mainTitle);
     EXPECT_EQ(Windows().count("Add Files"), 1u);
 
     m_demo->Send("click " + std::to_string(picker.place.left + 60) + " " + std::to_string(picker.place.top + 10));
