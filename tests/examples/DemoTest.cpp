@@ -354,6 +354,12 @@ protected:
         return colours.count(0x000000u) ? colours.at(0x000000u) : 0;
     }
     std::string Native(const char* name) const { return (m_root / name).string(); }
+    // Opens the menu bar's menu by Alt and its mnemonic and, once it shows, chooses the item by its own.
+    void Choose(const std::string& menu, const std::string& item) {
+        m_demo->Send("keys alt+" + menu);
+        WaitFor("");
+        m_demo->Send("keys " + item);
+    }
 
     std::string m_active;  // the title the last "windows" step gave as active
 };
@@ -363,24 +369,24 @@ protected:
 // closes it again.
 struct Family {
     const char* name;
-    std::string open;  // the keys that open it
+    std::string item;  // the Show menu item's mnemonic
     std::string title;
     std::string act;  // keys whose effect shows
 };
 
 TEST_F(DemoUsed, TheMenuOpensEachFamilyWhichTheKeysWork) {
     const Family families[] = {
-        {"folder tree", "alt+s f", "Folder Tree", "tab"},
-        {"extended tree", "alt+s e", "Extended Tree", "down"},
-        {"links and tips", "alt+s h", "Hyperlinks and Tips", "tab"},
-        {"resizing dialog: sized by keys", "alt+s r", "Resizing Dialog", "alt+space s right right enter"},
-        {"placeable dialog: moved by keys", "alt+s p", "Placeable Dialog", "alt+space m right right enter"},
-        {"wizard: Enter is Next", "alt+s w", "Demo Wizard", "enter"},
-        {"option sheet: Ctrl+Tab shows its second page", "alt+s o", "Demo Options", "ctrl+tab"},
+        {"folder tree", "f", "Folder Tree", "tab"},
+        {"extended tree", "e", "Extended Tree", "down"},
+        {"links and tips", "h", "Hyperlinks and Tips", "tab"},
+        {"resizing dialog: sized by keys", "r", "Resizing Dialog", "alt+space s right right enter"},
+        {"placeable dialog: moved by keys", "p", "Placeable Dialog", "alt+space m right right enter"},
+        {"wizard: Enter is Next", "w", "Demo Wizard", "enter"},
+        {"option sheet: Ctrl+Tab shows its second page", "o", "Demo Options", "ctrl+tab"},
     };
     for (const Family& family : families) {
         SCOPED_TRACE(family.name);
-        m_demo->Send("keys " + family.open);
+        Choose("s", family.item);
         const Shown window = WaitFor(family.title);
         ASSERT_NE(window.id, 0u);
         const XwdImage before = Shot(window);
@@ -400,7 +406,7 @@ TEST_F(DemoUsed, TheMenuOpensEachFamilyWhichTheKeysWork) {
 // the File menu's recent files, whose entry opens it again.
 TEST_F(DemoUsed, ADocumentOpensInItsViewAndAgainFromTheRecentFiles) {
     const std::string document = "alpha.txt - Demo Document";
-    m_demo->Send("keys alt+f o");
+    Choose("f", "o");
     WaitFor("Open");
     m_demo->Send("type " + Native("alpha.txt"));
     m_demo->Send("keys enter");
@@ -413,7 +419,7 @@ TEST_F(DemoUsed, ADocumentOpensInItsViewAndAgainFromTheRecentFiles) {
     WaitFor(document, false);
     WaitForKeysIn(mainTitle);
 
-    m_demo->Send("keys alt+f 1");
+    Choose("f", "1");
     const Shown again = WaitFor(document);
     EXPECT_NE(again.id, 0u) << "the recent file's entry opens it";
     m_demo->Send("keys alt+f4");
@@ -427,7 +433,7 @@ TEST_F(DemoUsed, ADocumentOpensInItsViewAndAgainFromTheRecentFiles) {
 // brings it back with the keys in its name box, and the file chosen joins
 // the link list.
 TEST_F(DemoUsed, TheMainWindowStaysUsableWhileTheModelessFileDialogIsOpen) {
-    m_demo->Send("keys alt+f w");
+    Choose("f", "w");
     const Shown picker = WaitFor("Add Files");
     ASSERT_NE(picker.id, 0u);
     const Shown frame = Windows()[mainTitle];
