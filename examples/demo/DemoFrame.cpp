@@ -1,14 +1,24 @@
 #include "DemoFrame.h"
 
+#include "DemoExtendedTreeDialog.h"
+#include "DemoFilePicker.h"
+#include "DemoFoldersDialog.h"
+#include "DemoLinksDialog.h"
 #include "DemoOptionsPage.h"
 #include "DemoResources.h"
 
+#include "tools/ui/DialogPlaceable.h"
+#include "tools/ui/DialogResizing.h"
 #include "tools/ui/DialogSelectIcon.h"
 #include "tools/ui/FileLinkColumns.h"
 #include "tools/ui/VNFileDialogOpen.h"
+#include "tools/ui/VNPropertyPage.h"
+#include "tools/ui/VNPropertyPageEx.h"
 #include "tools/ui/VNPropertySheet.h"
+#include "tools/ui/VNPropertySheetEx.h"
 
 #include "platform/Files.h"
+#include "platform/ui/WinThread.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -86,6 +96,9 @@ BOOL CDemoFrame::CreateDemo(const CString& folder)
     std::string home;
     if (!ToHomePath(folder, home))
         return FALSE;
+    m_folder = home.c_str();
+    m_menu.Attach(LoadMenuA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDR_DEMO_MENU)));
+    SetMenu(&m_menu);
     FillFeatures();
     HTREEITEM root = InsertFolder(home.c_str(), home.c_str(), TVI_ROOT, folderDepth);
     m_folders.Expand(root, TVE_EXPAND);
@@ -220,6 +233,22 @@ void CDemoFrame::OnAddFiles()
     m_links.AddFiles(paths, false, false);
 }
 
+// The window of the dialog goes on its own; meanwhile this one stays usable.
+void CDemoFrame::OnAddFilesModeless()
+{
+    (new CDemoFilePicker(m_links))->Open(this);
+}
+
+// The file opens in the view of the application's document template, and
+// joins the recent files of the File menu.
+void CDemoFrame::OnOpenDocument()
+{
+    CVNFileDialogOpen dialog(nullptr, VNFD_ALLFILES, nullptr, OFN_FILEMUSTEXIST | OFN_HIDEREADONLY | OFN_EXPLORER,
+                             nullptr, this);
+    if (dialog.DoModal() == IDOK)
+        AfxGetApp()->OpenDocumentFile(dialog.GetPathName());
+}
+
 void CDemoFrame::OnSelectIcon()
 {
     const CString path = SelectedPath();
@@ -234,10 +263,91 @@ void CDemoFrame::OnOptions()
     CString title;
     GetWindowText(title);
     CDemoOptionsPage page(title);
+    CVNPropertyPage about(IDD_DEMO_ABOUT_PAGE);
     CVNPropertySheet sheet("Demo Options", this);
     sheet.AddPage(&page);
+    sheet.AddPage(&about);
     if (sheet.DoModal() == IDOK)
         SetWindowText(page.GetTitle());
+}
+
+void CDemoFrame::OnExit()
+{
+    PostMessage(WM_CLOSE);
+}
+
+void CDemoFrame::OnShowFolders()
+{
+    CDemoFoldersDialog dialog(m_folder, this);
+    dialog.DoModal();
+}
+
+void CDemoFrame::OnShowExtendedTree()
+{
+    CDemoExtendedTreeDialog dialog(m_folder, this);
+    dialog.DoModal();
+}
+
+void CDemoFrame::OnShowLinks()
+{
+    CDemoLinksDialog dialog(this);
+    dialog.DoModal();
+}
+
+void CDemoFrame::OnShowResizing()
+{
+    CDialogResizing dialog(IDD_DEMO_RESIZING, this, CPoint(80, 80), CSize(0, 0), false, CSize(0, 0), true);
+    dialog.SetControlInfo(IDCANCEL, RESIZE_MOVEX | RESIZE_MOVEY);
+    dialog.DoModal();
+}
+
+void CDemoFrame::OnShowPlaceable()
+{
+    CDialogPlaceable dialog(IDD_DEMO_PLACEABLE, this, CPoint(140, 120));
+    dialog.DoModal();
+}
+
+namespace {
+
+// A picture of the wizard: rows of colour from top to bottom.
+HBITMAP Stripes(int width, int height, std::initializer_list<COLORREF> colours)
+{
+    HDC screen = GetDC(nullptr);
+    HDC dc = CreateCompatibleDC(screen);
+    HBITMAP bitmap = CreateCompatibleBitmap(screen, width, height);
+    HGDIOBJ previous = SelectObject(dc, bitmap);
+    int top = 0;
+    const int stripe = height / static_cast<int>(colours.size());
+    for (COLORREF colour : colours) {
+        RECT rect{0, top, width, top + stripe};
+        HBRUSH brush = CreateSolidBrush(colour);
+        FillRect(dc, &rect, brush);
+        DeleteObject(brush);
+        top += stripe;
+    }
+    SelectObject(dc, previous);
+    DeleteDC(dc);
+    ReleaseDC(nullptr, screen);
+    return bitmap;
+}
+
+}  // namespace
+
+void CDemoFrame::OnShowWizard()
+{
+    HBITMAP watermark = Stripes(82, 240, {RGB(0, 0, 128), RGB(0, 64, 160), RGB(0, 128, 192), RGB(96, 176, 224)});
+    HBITMAP header = Stripes(40, 40, {RGB(0, 128, 192), RGB(96, 176, 224)});
+    CVNPropertyPageEx welcome(IDD_DEMO_WIZARD_WELCOME);
+    CVNPropertyPageEx choice(IDD_DEMO_WIZARD_CHOICE, 0, IDS_DEMO_WIZARD_TITLE, IDS_DEMO_WIZARD_SUBTITLE);
+    CVNPropertyPageEx done(IDD_DEMO_WIZARD_DONE);
+    welcome.m_psp.dwFlags |= PSP_HIDEHEADER;
+    done.m_psp.dwFlags |= PSP_HIDEHEADER;
+    CVNPropertySheetEx sheet("Demo Wizard", this, 0, watermark, nullptr, header, PSH_WIZARD97 | PSH_WATERMARK);
+    for (CPropertyPage* page : std::initializer_list<CPropertyPage*>{&welcome, &choice, &done})
+        sheet.AddPage(page);
+    sheet.DoModal();
+    DeleteObject(watermark);
+    DeleteObject(header);
 }
 
 const msg::MessageMap& CDemoFrame::Messages()
@@ -248,8 +358,16 @@ const msg::MessageMap& CDemoFrame::Messages()
         msg::message(WM_VNLISTCTRL_SELCHANGE, &CDemoFrame::OnLinkSelected),
         msg::notify(TVN_SELCHANGED, IDC_DEMO_FOLDERS, &CDemoFrame::OnFolderSelected),
         msg::command(IDC_DEMO_ADD_FILES, &CDemoFrame::OnAddFiles),
+        msg::command(IDC_DEMO_ADD_FILES_MODELESS, &CDemoFrame::OnAddFilesModeless),
+        msg::command(IDC_DEMO_OPEN_DOCUMENT, &CDemoFrame::OnOpenDocument),
         msg::command(IDC_DEMO_SELECT_ICON, &CDemoFrame::OnSelectIcon),
-        msg::command(IDC_DEMO_OPTIONS, &CDemoFrame::OnOptions));
+        msg::command(IDC_DEMO_OPTIONS, &CDemoFrame::OnOptions), msg::command(IDC_DEMO_EXIT, &CDemoFrame::OnExit),
+        msg::command(IDC_DEMO_SHOW_FOLDERS, &CDemoFrame::OnShowFolders),
+        msg::command(IDC_DEMO_SHOW_EXTENDED_TREE, &CDemoFrame::OnShowExtendedTree),
+        msg::command(IDC_DEMO_SHOW_LINKS, &CDemoFrame::OnShowLinks),
+        msg::command(IDC_DEMO_SHOW_RESIZING, &CDemoFrame::OnShowResizing),
+        msg::command(IDC_DEMO_SHOW_PLACEABLE, &CDemoFrame::OnShowPlaceable),
+        msg::command(IDC_DEMO_SHOW_WIZARD, &CDemoFrame::OnShowWizard));
     return map;
 }
 

@@ -1,4 +1,8 @@
-// CDemoFrame: the demo's main window, a frame that lays out its panes itself:
+// CDemoFrame: the demo's main window, a frame with a menu bar (the library's
+// other window families: documents opened in a view with the recent files,
+// the modeless file dialog, a folder tree, an extended tree, links and tips,
+// the resizing and the placeable dialog, a wizard) that lays out its panes
+// itself:
 // the folder and its subfolders, a check-box tree of features to choose,
 // the links to the files of the selected one,
 // the facts of the selected link, and
@@ -16,6 +20,7 @@
 
 #include "platform/ui/Button.h"
 #include "platform/ui/DocView.h"
+#include "platform/ui/Menu.h"
 
 #include <array>
 #include <vector>
@@ -42,8 +47,17 @@ protected:
     LRESULT OnLinkSelected(WPARAM wParam, LPARAM lParam);
     void OnFolderSelected(NMHDR* header, LRESULT* result);
     void OnAddFiles();
+    void OnAddFilesModeless();
+    void OnOpenDocument();
     void OnSelectIcon();
     void OnOptions();
+    void OnExit();
+    void OnShowFolders();
+    void OnShowExtendedTree();
+    void OnShowLinks();
+    void OnShowResizing();
+    void OnShowPlaceable();
+    void OnShowWizard();
 
 private:
     // The folder's item and those of its subfolders, depth levels down.
@@ -53,6 +67,8 @@ private:
     // The path of the selected link, empty when none is.
     CString SelectedPath() const;
 
+    CMenu m_menu;
+    CString m_folder;  // the folder shown, home form
     CVNTreeCtrl m_folders{true};
     CVNTreeCtrlSelection m_features{true};
     // The folders of the tree's items, by their item data.

@@ -1,15 +1,21 @@
 // The tools library's demo: a window with a file-link list, a property list,
-// the library's dialogs and a property sheet. Shown on the X11 display that
-// DISPLAY names; without one it runs headless (useful with --script).
+// the library's dialogs and a property sheet, and a menu bar that opens the
+// library's other window families and documents. Shown on the X11 display that DISPLAY
+// names; without one it says how to get one, unless --headless (or
+// VN_DISPLAY=none) asks it to run unseen (useful with --script).
 //
-//     vndemo [--quit-after MILLISECONDS] [--script] [FOLDER]
+//     vndemo [--quit-after MILLISECONDS] [--script] [--headless] [FOLDER]
 //
 // FOLDER (the current folder by default) gives the files linked at the start;
 // --script reads steps from standard input (see DemoScript.h).
+#include "DemoDocumentView.h"
 #include "DemoFrame.h"
+#include "DemoResources.h"
 #include "DemoScript.h"
 
 #include "tools/VNTools.h"
+#include "tools/ui/VNDocument.h"
+#include "tools/ui/VNRecentFileList.h"
 
 #include "platform/ui/WinThread.h"
 
@@ -24,6 +30,7 @@ struct Options {
     CString folder = ".";
     UINT quitAfter = 0;
     bool script = false;
+    bool headless = false;
 };
 
 bool ParseOptions(int argc, char** argv, Options& options)
@@ -33,6 +40,8 @@ bool ParseOptions(int argc, char** argv, Options& options)
         const std::string argument = argv[index];
         if (argument == "--script") {
             options.script = true;
+        } else if (argument == "--headless") {
+            options.headless = true;
         } else if (argument == "--quit-after" && index + 1 < argc) {
             char* end = nullptr;
             const unsigned long milliseconds = std::strtoul(argv[++index], &end, 10);
@@ -49,17 +58,39 @@ bool ParseOptions(int argc, char** argv, Options& options)
     return true;
 }
 
+// Whether the windows have a display, or running unseen was asked for.
+bool DisplayOrHeadless(bool headless)
+{
+    const char* display = std::getenv("DISPLAY");
+    const char* chosen = std::getenv("VN_DISPLAY");
+    if (headless)
+        setenv("VN_DISPLAY", "none", 1);
+    return headless || (chosen != nullptr && std::strcmp(chosen, "none") == 0) || (display != nullptr && *display != '\0');
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
     Options options;
     if (!ParseOptions(argc, argv, options)) {
-        std::fprintf(stderr, "usage: %s [--quit-after MILLISECONDS] [--script] [FOLDER]\n", argv[0]);
+        std::fprintf(stderr, "usage: %s [--quit-after MILLISECONDS] [--script] [--headless] [FOLDER]\n", argv[0]);
         return 2;
+    }
+    if (!DisplayOrHeadless(options.headless)) {
+        std::fprintf(stderr,
+                     "%s: no display to show the windows on: run it on a desktop (DISPLAY set), or under a virtual one"
+                     " (xvfb-run %s), or with --headless to run it unseen\n",
+                     argv[0], argv[0]);
+        return 1;
     }
     VNToolsInit();
     CWinApp application("VN Tools Demo");
+    // Documents open one at a time in a frame of their own; the File menu
+    // lists those opened last (kept in the profile).
+    application.AddDocTemplate(new CSingleDocTemplate(IDR_DEMO_DOCUMENT, RUNTIME_CLASS(CVNDocument),
+                                                      RUNTIME_CLASS(CFrameWnd), RUNTIME_CLASS(CDemoDocumentView)));
+    application.m_pRecentFileList = new CVNRecentFileList(4, 60, "Recent File List", "File%d", 0);
     // The frame deletes itself with its window.
     auto* frame = new CDemoFrame;
     application.m_pMainWnd = frame;

@@ -3,16 +3,20 @@
 #include "DemoFrame.h"
 
 #include "platform/ui/Display.h"
+#include "platform/ui/Input.h"
 
 #include <cairo.h>
 #include <poll.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <sstream>
+#include <utility>
 
 namespace {
 
@@ -46,6 +50,45 @@ void PrintRect(const char* name, const CRect& rect)
 {
     std::printf("%s %ld %ld %ld %ld\n", name, static_cast<long>(rect.left), static_cast<long>(rect.top),
                 static_cast<long>(rect.right), static_cast<long>(rect.bottom));
+}
+
+// The key a step names: a letter or digit, or one of the named keys.
+UINT KeyCode(const std::string& name)
+{
+    static const std::pair<const char*, UINT> named[] = {{"escape", VK_ESCAPE}, {"enter", VK_RETURN},
+                                                          {"tab", VK_TAB},       {"space", VK_SPACE},
+                                                          {"down", VK_DOWN},     {"right", VK_RIGHT},
+                                                          {"f4", VK_F4}};
+    for (const auto& [text, code] : named)
+        if (name == text)
+            return code;
+    if (name.size() == 1 && std::isalnum(static_cast<unsigned char>(name[0])))
+        return static_cast<UINT>(std::toupper(static_cast<unsigned char>(name[0])));
+    return 0;
+}
+
+// Presses and releases the key, with Alt or Ctrl held for "alt+KEY" or
+// "ctrl+KEY"; false for a name that is no key.
+bool PressKey(const std::string& name)
+{
+    UINT modifier = 0;
+    std::string key = name;
+    if (key.rfind("alt+", 0) == 0)
+        modifier = VK_MENU;
+    else if (key.rfind("ctrl+", 0) == 0)
+        modifier = VK_CONTROL;
+    if (modifier != 0)
+        key.erase(0, key.find('+') + 1);
+    const UINT code = KeyCode(key);
+    if (code == 0)
+        return false;
+    if (modifier != 0)
+        InjectKey(modifier, true);
+    InjectKey(code, true);
+    InjectKey(code, false);
+    if (modifier != 0)
+        InjectKey(modifier, false);
+    return true;
 }
 
 }  // namespace
@@ -97,11 +140,54 @@ void CDemoScript::Run(const std::string& line)
     words >> step >> argument;
     if (step == "report" && !argument.empty())
         Report(argument);
-    else if (step == "quit")
+    else if (step == "command" && !argument.empty())
+        ::PostMessageA(m_frame, WM_COMMAND, static_cast<WPARAM>(std::strtoul(argument.c_str(), nullptr, 10)), 0);
+    else if (step == "windows")
+        ReportWindows();
+    else if (step == "keys" && !argument.empty()) {
+        for (std::string key = argument; !key.empty(); key.clear(), words >> key)
+            if (!PressKey(key))
+                std::printf("error key %s\n", key.c_str());
+    } else if (step == "type" && !argument.empty()) {
+        std::string rest;
+        std::getline(words, rest);
+        InjectText((argument + rest).c_str());
+    } else if (step == "click") {
+        POINT point{};
+        if (std::istringstream(line.substr(step.size())) >> point.x >> point.y)
+            InjectClick(VK_LBUTTON, point);
+        else
+            std::printf("error %s\n", line.c_str());
+    } else if (step == "quit")
         Close();
     else
         std::printf("error %s\n", line.c_str());
     std::fflush(stdout);
+}
+
+void CDemoScript::ReportWindows()
+{
+    EnumThreadWindows(
+        GetCurrentThreadId(),
+        [](HWND window, LPARAM) -> BOOL {
+            char title[256] = {};
+            ::GetWindowTextA(window, title, sizeof title);
+            RECT place{};
+            ::GetWindowRect(window, &place);
+            if (::IsWindowVisible(window) && DisplayWindowId(window) != 0)
+                std::printf("shown 0x%lx %ld %ld %ld %ld %s\n", DisplayWindowId(window), static_cast<long>(place.left),
+                            static_cast<long>(place.top), static_cast<long>(place.right),
+                            static_cast<long>(place.bottom), title);
+            return TRUE;
+        },
+        0);
+    HWND active = ::GetActiveWindow();
+    if (active != nullptr && ::IsWindowEnabled(active)) {
+        char title[256] = {};
+        ::GetWindowTextA(active, title, sizeof title);
+        std::printf("active %s\n", title);
+    }
+    std::printf("done\n");
 }
 
 CDemoFrame* CDemoScript::Frame() const

@@ -4,6 +4,17 @@
 //                   PPM picture) and prints "window 0x<X window id>", the
 //                   link list's place "list l t r b", each link's label
 //                   "item i l t r b" (window pixels) and "done"
+//     command ID    sends the frame the command (a menu item's), as a click on it would
+//     windows       prints "shown 0x<X window id> l t r b <title>" for each window
+//                   of the demo shown on the display (a dialog a command opened,
+//                   a menu, with its place on the screen), "active <title>"
+//                   for the active window while it takes input, then "done"
+//     keys K...     presses each key in turn where the keys go: a letter or
+//                   digit, escape, enter, tab, space, down, right or f4, each may be
+//                   alt+KEY or ctrl+KEY ("keys alt+s f" opens the Show menu's
+//                   first item)
+//     type TEXT     types the text where the keys go
+//     click X Y     clicks the left button at the screen point
 //     quit          closes the window
 // The end of the input closes the window too. Unknown steps print "error".
 // The script can also close the window after a given time.
@@ -34,6 +45,7 @@ protected:
 private:
     void Run(const std::string& line);
     void Report(const std::string& path);
+    static void ReportWindows();
     static void ReportFeatures(CVNTreeCtrlSelection& features);
     void Close();
 

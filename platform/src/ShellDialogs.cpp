@@ -88,14 +88,10 @@ std::vector<std::string> OpenCommand(const std::string& file, const std::string&
     return units;
 }
 
-BOOL Open(LPSHELLEXECUTEINFOA info)
+// Starts the program of units[0] with the others as its arguments, without a
+// command shell; the process handle goes to process when asked for.
+BOOL Start(const std::vector<std::string>& units, LPCSTR folder, HANDLE* process)
 {
-    std::string native;
-    if (!ToNativePath(info->lpFile, native) || GetFileAttributesA(info->lpFile) == INVALID_FILE_ATTRIBUTES) {
-        SetLastError(ERROR_FILE_NOT_FOUND);
-        return FALSE;
-    }
-    std::vector<std::string> units = OpenCommand(info->lpFile, native);
     // Each unit goes quoted as one argument; a quote inside one cannot be passed.
     std::string commandLine;
     for (const std::string& unit : units) {
@@ -107,19 +103,38 @@ BOOL Open(LPSHELLEXECUTEINFOA info)
     }
     STARTUPINFOA startup{};
     startup.cb = sizeof(startup);
-    PROCESS_INFORMATION process{};
-    if (!CreateProcessA(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, info->lpDirectory, &startup,
-                        &process))
+    PROCESS_INFORMATION started{};
+    if (!CreateProcessA(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, folder, &startup, &started))
         return FALSE;
-    CloseHandle(process.hThread);
-    if (info->fMask & SEE_MASK_NOCLOSEPROCESS)
-        info->hProcess = process.hProcess;
+    CloseHandle(started.hThread);
+    if (process != nullptr)
+        *process = started.hProcess;
     else
-        CloseHandle(process.hProcess);
+        CloseHandle(started.hProcess);
     return TRUE;
 }
 
+BOOL Open(LPSHELLEXECUTEINFOA info)
+{
+    std::string native;
+    if (!ToNativePath(info->lpFile, native) || GetFileAttributesA(info->lpFile) == INVALID_FILE_ATTRIBUTES) {
+        SetLastError(ERROR_FILE_NOT_FOUND);
+        return FALSE;
+    }
+    return Start(OpenCommand(info->lpFile, native), info->lpDirectory,
+                 (info->fMask & SEE_MASK_NOCLOSEPROCESS) ? &info->hProcess : nullptr);
+}
+
 }  // namespace
+
+BOOL VNOpenAddress(LPCSTR address)
+{
+    if (address == nullptr || *address == '\0') {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    return Start({desktopOpener, address}, nullptr, nullptr);
+}
 
 void* CoTaskMemAlloc(SIZE_T size)
 {

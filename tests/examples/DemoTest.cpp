@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -181,14 +182,43 @@ protected:
     }
 };
 
-TEST_F(Demo, ShownWindowLooksAsItsSurfaceAndShowsTheLinks) {
-    if (!Xvfb::Installed())
-        GTEST_SKIP() << "Xvfb and xwd are not installed";
-    Xvfb server;
-    ASSERT_FALSE(server.Display().empty()) << "Xvfb did not start";
-    DisplayEnvironment environment("DISPLAY=" + server.Display());
-    DemoProcess demo({"--script", m_root.string()}, environment.envp());
-    ASSERT_TRUE(demo.Started());
+// The demo shown on an Xvfb of its own with a profile of its own (where it
+// keeps its recent files), driven by its script.
+class DemoShown : public Demo {
+protected:
+    void SetUp() override {
+        Demo::SetUp();
+        if (!Xvfb::Installed())
+            GTEST_SKIP() << "Xvfb and xwd are not installed";
+        if (const char* registry = std::getenv("VN_REGISTRY"))
+            m_registry = registry;
+        // Beside the files the demo links, not among them.
+        std::filesystem::create_directories(m_root / "profile");
+        setenv("VN_REGISTRY", (m_root / "profile" / "registry.db").c_str(), 1);
+        m_server = std::make_unique<Xvfb>();
+        ASSERT_FALSE(m_server->Display().empty()) << "Xvfb did not start";
+        m_environment = std::make_unique<DisplayEnvironment>("DISPLAY=" + m_server->Display());
+        m_demo = std::make_unique<DemoProcess>(std::vector<std::string>{"--script", m_root.string()}, m_environment->envp());
+        ASSERT_TRUE(m_demo->Started());
+    }
+
+    void TearDown() override {
+        if (m_registry.empty())
+            unsetenv("VN_REGISTRY");
+        else
+            setenv("VN_REGISTRY", m_registry.c_str(), 1);
+        Demo::TearDown();
+    }
+
+    std::unique_ptr<Xvfb> m_server;
+    std::unique_ptr<DisplayEnvironment> m_environment;
+    std::unique_ptr<DemoProcess> m_demo;
+    std::string m_registry;
+};
+
+TEST_F(DemoShown, ShownWindowLooksAsItsSurfaceAndShowsTheLinks) {
+    DemoProcess& demo = *m_demo;
+    DisplayEnvironment& environment = *m_environment;
 
     const std::string surfacePath = (m_root / "surface.ppm").string();
     demo.Send("report " + surfacePath);
@@ -233,9 +263,200 @@ TEST_F(Demo, ShownWindowLooksAsItsSurfaceAndShowsTheLinks) {
                              third.top + (second.bottom - second.top)};
     EXPECT_NE(PixelsOf(shot, second), PixelsOf(shot, thirdAsSecond)) << "two names drawn alike";
 
+    // The menu bar below the caption: its titles in the menu text colour on the menu colour.
+    const Rect bar{4, 4 + 19, 200, 4 + 19 + 18};
+    const auto barColours = Colours(shot, bar);
+    EXPECT_EQ(MostCommon(barColours), 0xD4D0C8u) << "the menu colour";
+    EXPECT_GT(barColours.count(0x000000u) ? barColours.at(0x000000u) : 0, 20) << "the menu titles";
+
     // The selection tree's features with their boxes, the first one greyed.
     EXPECT_EQ(report.features, (std::vector<std::string>{"1 0 Program files", "1 1 Help", "0 1 Samples",
                                                          "1 1 Source code"}));
+}
+
+// A window of the demo on the display, as its "windows" step reports it.
+struct Shown {
+    unsigned long id = 0;
+    Rect place;
+};
+
+// The demo driven by keys and clicks as a person drives it.
+class DemoUsed : public DemoShown {
+public:
+    static constexpr const char* mainTitle = "VN Tools Demo";
+
+protected:
+    void SetUp() override {
+        DemoShown::SetUp();
+        // Keys go nowhere until the window is up.
+        if (m_demo != nullptr)
+            WaitForKeysIn(mainTitle);
+    }
+
+    // The demo's windows on the display by title (a menu's is empty).
+    std::map<std::string, Shown> Windows() {
+        m_demo->Send("windows");
+        std::map<std::string, Shown> windows;
+        for (std::string line = m_demo->ReadLine(); !line.empty() && line != "done"; line = m_demo->ReadLine()) {
+            std::istringstream words(line);
+            std::string kind;
+            Shown shown;
+            std::string title;
+            words >> kind >> std::hex >> shown.id >> std::dec >> shown.place.left >> shown.place.top >>
+                shown.place.right >> shown.place.bottom;
+            std::getline(words >> std::ws, title);
+            if (kind == "active")
+                m_active = line.substr(std::string("active ").size());
+            else
+                windows[title] = shown;
+        }
+        return windows;
+    }
+    // Waits until the window is active and takes input, as after a dialog of its own ended.
+    void WaitForKeysIn(const std::string& title) {
+        for (int tries = 0; tries < 1000; ++tries) {
+            m_active.clear();
+            Windows();
+            if (m_active == title)
+                return;
+        }
+        ADD_FAILURE() << "'" << title << "' never takes the keys";
+    }
+    // Waits for the window to come (or go); its report, empty when gone.
+    Shown WaitFor(const std::string& title, bool shown = true) {
+        for (int tries = 0; tries < 1000; ++tries) {
+            auto windows = Windows();
+            if (windows.count(title) == (shown ? 1u : 0u))
+                return shown ? windows[title] : Shown{};
+        }
+        ADD_FAILURE() << "'" << title << "' " << (shown ? "never shown" : "never gone");
+        return Shown{};
+    }
+    XwdImage Shot(const Shown& window) {
+        XwdImage shot;
+        EXPECT_TRUE(XwdImage::Take(window.id, (m_root / "shot.xwd").string(), shot, m_environment->envp()));
+        return shot;
+    }
+    // Whether the window comes to look otherwise or stand elsewhere than it did,
+    // once its paint or move reached the display.
+    bool Changes(const std::string& title, const Shown& window, const XwdImage& before) {
+        for (int tries = 0; tries < 200; ++tries)
+            if (!(Windows()[title].place == window.place) || Shot(window).pixels != before.pixels)
+                return true;
+        return false;
+    }
+    static bool ActiveCaption(const XwdImage& shot) {
+        return shot.width > 24 && MostCommon(Colours(shot, Rect{6, 6, shot.width / 2, 12})) == 0x0A246Au;
+    }
+    // Text in the menu text colour along a rectangle of the picture.
+    static int TextPixels(const XwdImage& shot, const Rect& rect) {
+        const auto colours = Colours(shot, rect);
+        return colours.count(0x000000u) ? colours.at(0x000000u) : 0;
+    }
+    std::string Native(const char* name) const { return (m_root / name).string(); }
+    // Opens the menu bar's menu by Alt and its mnemonic and, once it shows, chooses the item by its own.
+    void Choose(const std::string& menu, const std::string& item) {
+        m_demo->Send("keys alt+" + menu);
+        WaitFor("");
+        m_demo->Send("keys " + item);
+    }
+
+    std::string m_active;  // the title the last "windows" step gave as active
+};
+
+// Each family the menu bar opens, by its mnemonics: shown on the display in
+// the classic frame and active, its keys change what it shows, and Escape
+// closes it again.
+struct Family {
+    const char* name;
+    std::string item;  // the Show menu item's mnemonic
+    std::string title;
+    std::string act;  // keys whose effect shows
+};
+
+TEST_F(DemoUsed, TheMenuOpensEachFamilyWhichTheKeysWork) {
+    const Family families[] = {
+        {"folder tree", "f", "Folder Tree", "tab"},
+        {"extended tree", "e", "Extended Tree", "down"},
+        {"links and tips", "h", "Hyperlinks and Tips", "tab"},
+        {"resizing dialog: sized by keys", "r", "Resizing Dialog", "alt+space s right right enter"},
+        {"placeable dialog: moved by keys", "p", "Placeable Dialog", "alt+space m right right enter"},
+        {"wizard: Enter is Next", "w", "Demo Wizard", "enter"},
+        {"option sheet: Ctrl+Tab shows its second page", "o", "Demo Options", "ctrl+tab"},
+    };
+    for (const Family& family : families) {
+        SCOPED_TRACE(family.name);
+        Choose("s", family.item);
+        const Shown window = WaitFor(family.title);
+        ASSERT_NE(window.id, 0u);
+        const XwdImage before = Shot(window);
+        EXPECT_GE(Colours(before, Rect{0, 0, before.width, before.height}).size(), 4u) << "drawn";
+        EXPECT_TRUE(ActiveCaption(before)) << "the active caption";
+        m_demo->Send("keys " + family.act);
+        EXPECT_TRUE(Changes(family.title, window, before)) << "the keys changed nothing shown";
+        m_demo->Send("keys escape");
+        WaitFor(family.title, false);
+        WaitForKeysIn(mainTitle);
+    }
+    m_demo->Send("quit");
+    EXPECT_EQ(m_demo->Wait(), 0);
+}
+
+// A document opened from the File menu shows in a view of its own and joins
+// the File menu's recent files, whose entry opens it again.
+TEST_F(DemoUsed, ADocumentOpensInItsViewAndAgainFromTheRecentFiles) {
+    const std::string document = "alpha.txt - Demo Document";
+    Choose("f", "o");
+    WaitFor("Open");
+    m_demo->Send("type " + Native("alpha.txt"));
+    m_demo->Send("keys enter");
+    const Shown view = WaitFor(document);
+    ASSERT_NE(view.id, 0u);
+    const XwdImage shot = Shot(view);
+    EXPECT_TRUE(ActiveCaption(shot));
+    EXPECT_GT(TextPixels(shot, Rect{4, 44, shot.width / 2, 64}), 20) << "the file's row";
+    m_demo->Send("keys alt+f4");
+    WaitFor(document, false);
+    WaitForKeysIn(mainTitle);
+
+    Choose("f", "1");
+    const Shown again = WaitFor(document);
+    EXPECT_NE(again.id, 0u) << "the recent file's entry opens it";
+    m_demo->Send("keys alt+f4");
+    WaitFor(document, false);
+    m_demo->Send("quit");
+    EXPECT_EQ(m_demo->Wait(), 0);
+}
+
+// While the modeless file dialog is open the demo's window takes clicks on
+// its menu bar and opens its dialogs; a click on the file dialog's caption
+// brings it back with the keys in its name box, and the file chosen joins
+// the link list.
+TEST_F(DemoUsed, TheMainWindowStaysUsableWhileTheModelessFileDialogIsOpen) {
+    Choose("f", "w");
+    const Shown picker = WaitFor("Add Files");
+    ASSERT_NE(picker.id, 0u);
+    const Shown frame = Windows()[mainTitle];
+    ASSERT_NE(frame.id, 0u);
+    m_demo->Send("click " + std::to_string(frame.place.left + 59) + " " + std::to_string(frame.place.top + 32));
+    const Shown menu = WaitFor("");
+    EXPECT_NEAR(menu.place.top, frame.place.top + 42, 2) << "the Show menu drops below the bar";
+    m_demo->Send("keys f");
+    WaitFor("Folder Tree");
+    m_demo->Send("keys escape");
+    WaitFor("Folder Tree", false);
+    WaitForKeysIn(mainTitle);
+    EXPECT_EQ(Windows().count("Add Files"), 1u);
+
+    m_demo->Send("click " + std::to_string(picker.place.left + 60) + " " + std::to_string(picker.place.top + 10));
+    m_demo->Send("type " + Native("sub/delta.txt"));
+    m_demo->Send("keys enter");
+    WaitFor("Add Files", false);
+    m_demo->Send("report " + (m_root / "surface.ppm").string());
+    const Report report = Report::Read(*m_demo);
+    EXPECT_EQ(report.items.size(), 4u) << "the chosen file linked";
+    m_demo->Send("quit");
+    EXPECT_EQ(m_demo->Wait(), 0);
 }
 
 // Without a display the demo runs headless; the script's end and the time
@@ -277,7 +498,32 @@ INSTANTIATE_TEST_SUITE_P(
                       HeadlessRun{"TimeLimit", {"--quit-after", "50", "FOLDER"}, "", 0, {}},
                       HeadlessRun{"TimeLimitNotANumber", {"--quit-after", "soon"}, "", 2, {}},
                       HeadlessRun{"TwoFolders", {"--script", "FOLDER", "other"}, "", 2, {}},
-                      HeadlessRun{"UnknownOption", {"--verbose"}, "", 2, {}}),
+                      HeadlessRun{"UnknownOption", {"--verbose"}, "", 2, {}},
+                      HeadlessRun{"HeadlessAskedFor", {"--headless", "--quit-after", "50", "FOLDER"}, "", 0, {}}),
     [](const ::testing::TestParamInfo<HeadlessRun>& info) { return std::string(info.param.name); });
+
+// Started without a display and not asked to run unseen, the demo says how
+// to get one instead of running where nobody sees it.
+TEST_F(Demo, WithoutADisplayItSaysHowToGetOne) {
+    DisplayEnvironment none("VN_DISPLAY=");
+    std::vector<char*> environment;
+    for (char** variable = none.envp(); *variable != nullptr; ++variable)
+        if (std::strcmp(*variable, "VN_DISPLAY=") != 0)
+            environment.push_back(*variable);
+    environment.push_back(nullptr);
+    const std::string errors = (m_root / "errors.txt").string();
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 2, errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    const pid_t demo = Spawn({VN_DEMO_PROGRAM, m_root.string()}, environment.data(), &actions);
+    posix_spawn_file_actions_destroy(&actions);
+    ASSERT_GT(demo, 0);
+    EXPECT_EQ(WaitFor(demo), 1);
+    std::ifstream said(errors);
+    const std::string text{std::istreambuf_iterator<char>(said), std::istreambuf_iterator<char>()};
+    EXPECT_NE(text.find("no display"), std::string::npos) << text;
+    EXPECT_NE(text.find("xvfb-run"), std::string::npos);
+    EXPECT_NE(text.find("--headless"), std::string::npos);
+}
 
 }  // namespace

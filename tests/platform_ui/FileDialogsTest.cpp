@@ -1,5 +1,11 @@
+#include "PixelCanvas.h"
+#include "SurfacePixels.h"
+
 #include "platform/Files.h"
+#include "platform/ShellInfo.h"
 #include "platform/ui/CommDlg.h"
+#include "platform/ui/ImageList.h"
+#include "platform/ui/Paint.h"
 #include "platform/ui/Window.h"
 
 #include <gtest/gtest.h>
@@ -155,6 +161,108 @@ TEST_F(FileDialogs, AFileBufferTooSmallTellsTheSizeNeeded)
         EXPECT_EQ(needed, path.size() + 1);
         EXPECT_EQ(file[size], '\x7F') << "nothing written past the buffer";
     }
+}
+
+// What the list shows once the dialog is on the screen: each entry's picture
+// (16 x 16 pixels at the start of its row) and its name, and its bar.
+struct ShownEntries {
+    std::vector<std::string> names;
+    std::vector<std::vector<COLORREF>> pictures;
+    bool scrolls = false;
+};
+
+std::vector<COLORREF> Picture(HWND list, const RECT& row)
+{
+    std::vector<COLORREF> pixels;
+    const int top = (row.top + row.bottom - 16) / 2;
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x)
+            pixels.push_back(ClientPixel(list, row.left + 1 + x, top + y));
+    return pixels;
+}
+
+UINT_PTR LookingHook(HWND child, UINT message, WPARAM, LPARAM lParam)
+{
+    if (message == WM_NOTIFY && reinterpret_cast<const OFNOTIFYA*>(lParam)->hdr.code == CDN_INITDONE)
+        PostMessageA(child, WM_APP, 0, 0);
+    if (message != WM_APP)
+        return FALSE;
+    auto* ofn = reinterpret_cast<LPOPENFILENAMEA>(GetWindowLongPtrA(child, DWLP_USER));
+    auto& shown = *reinterpret_cast<ShownEntries*>(ofn->lCustData);
+    HWND frame = GetParent(child);
+    HWND list = GetDlgItem(frame, lst1);
+    UpdateWindow(list);
+    for (int item = 0; item < 4; ++item) {
+        char name[MAX_PATH] = {};
+        SendMessageA(list, LB_GETTEXT, static_cast<WPARAM>(item), reinterpret_cast<LPARAM>(name));
+        shown.names.emplace_back(name);
+        RECT row{};
+        SendMessageA(list, LB_GETITEMRECT, static_cast<WPARAM>(item), reinterpret_cast<LPARAM>(&row));
+        shown.pictures.push_back(Picture(list, row));
+    }
+    shown.scrolls = (GetWindowLongA(list, GWL_STYLE) & WS_VSCROLL) != 0;
+    PostMessageA(frame, WM_COMMAND, IDCANCEL, 0);
+    return FALSE;
+}
+
+UINT_PTR FocusHook(HWND child, UINT message, WPARAM, LPARAM lParam)
+{
+    if (message == WM_NOTIFY && reinterpret_cast<const OFNOTIFYA*>(lParam)->hdr.code == CDN_INITDONE)
+        PostMessageA(child, WM_APP, 0, 0);
+    if (message != WM_APP)
+        return FALSE;
+    auto* ofn = reinterpret_cast<LPOPENFILENAMEA>(GetWindowLongPtrA(child, DWLP_USER));
+    HWND frame = GetParent(child);
+    *reinterpret_cast<HWND*>(ofn->lCustData) = GetFocus() == GetDlgItem(frame, edt1) ? frame : nullptr;
+    PostMessageA(frame, WM_COMMAND, IDCANCEL, 0);
+    return FALSE;
+}
+
+// Shown, the dialog waits for the name in its File name box.
+TEST_F(FileDialogs, TheNameBoxHasTheFocus)
+{
+    HWND typedIn = nullptr;
+    ofn.lpfnHook = &FocusHook;
+    ofn.lCustData = reinterpret_cast<LPARAM>(&typedIn);
+    EXPECT_FALSE(GetOpenFileNameA(&ofn));
+    EXPECT_NE(typedIn, nullptr);
+}
+
+// The picture the system gives a name of those attributes, drawn on the window colour.
+std::vector<COLORREF> SystemPicture(const char* name, DWORD attributes)
+{
+    SHFILEINFOA shell{};
+    SHGetFileInfoA(name, attributes, &shell, sizeof shell, SHGFI_SYSICONINDEX | SHGFI_SMALLICON | SHGFI_USEFILEATTRIBUTES);
+    PixelCanvas canvas(16, 16, GetSysColor(COLOR_WINDOW));
+    ImageList_Draw(VNSystemImageList(TRUE), shell.iIcon, canvas.dc(), 0, 0, ILD_TRANSPARENT);
+    std::vector<COLORREF> pixels;
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x)
+            pixels.push_back(canvas.At(x, y));
+    return pixels;
+}
+
+// Folders, then files, each with the system's picture of its kind; a list
+// longer than the box scrolls.
+TEST_F(FileDialogs, EntriesShowTheirPicturesAndScroll)
+{
+    std::filesystem::create_directory(folder / "sub");
+    std::ofstream(folder / "notes.txt") << "x";
+    std::ofstream(folder / "run.exe") << "x";
+    for (int i = 0; i < 30; ++i)
+        std::ofstream(folder / ("x" + std::to_string(i) + ".bin")) << "x";
+    ShownEntries shown;
+    ofn.lpfnHook = &LookingHook;
+    ofn.lCustData = reinterpret_cast<LPARAM>(&shown);
+    EXPECT_FALSE(GetOpenFileNameA(&ofn));
+    ASSERT_EQ(shown.names, (std::vector<std::string>{"..", "sub", "notes.txt", "run.exe"}));
+    const auto folderPicture = SystemPicture("sub", FILE_ATTRIBUTE_DIRECTORY);
+    EXPECT_EQ(shown.pictures[0], folderPicture);
+    EXPECT_EQ(shown.pictures[1], folderPicture);
+    EXPECT_EQ(shown.pictures[2], SystemPicture("notes.txt", FILE_ATTRIBUTE_NORMAL));
+    EXPECT_EQ(shown.pictures[3], SystemPicture("run.exe", FILE_ATTRIBUTE_NORMAL));
+    EXPECT_NE(shown.pictures[2], shown.pictures[3]);
+    EXPECT_TRUE(shown.scrolls);
 }
 
 }  // namespace

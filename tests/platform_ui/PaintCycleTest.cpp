@@ -1,21 +1,9 @@
+#include "SurfacePixels.h"
 #include "WindowTestSupport.h"
 
-#include "platform/ui/Display.h"
 #include "platform/ui/Gdi.h"
 
-#include <cairo.h>
-
 namespace {
-
-// The colour of a pixel of a window's surface, as a COLORREF.
-COLORREF PixelAt(HWND window, int x, int y) {
-    cairo_surface_t* surface = GetWindowSurface(window);
-    cairo_surface_flush(surface);
-    const unsigned char* row =
-        cairo_image_surface_get_data(surface) + static_cast<ptrdiff_t>(y) * cairo_image_surface_get_stride(surface);
-    const uint32_t pixel = reinterpret_cast<const uint32_t*>(row)[x];
-    return RGB(static_cast<BYTE>(pixel >> 16), static_cast<BYTE>(pixel >> 8), static_cast<BYTE>(pixel));
-}
 
 class PaintCycle : public ::testing::Test {
 protected:

@@ -4,6 +4,7 @@
 #include "WindowTestSupport.h"
 
 #include "platform/ui/ImageList.h"
+#include "platform/ui/ScrollBar.h"
 #include "platform/ui/TreeView.h"
 
 #include <string>
@@ -582,6 +583,63 @@ TEST_F(TreeView, ScrollingByRowsKeepsTheCaretInView)
     for (size_t i = 10; i < 30; ++i)
         SendMessageA(tree, TVM_DELETEITEM, 0, reinterpret_cast<LPARAM>(items[i]));
     EXPECT_EQ(Next(nullptr, TVGN_FIRSTVISIBLE), items[static_cast<size_t>(std::max(0, 10 - page))]);
+}
+
+// The bar comes with more rows than fit and follows the first row shown; it
+// is used by mouse, and the wheel and the page keys scroll too.
+TEST_F(TreeView, TheBarFollowsTheRowsAndScrollsByMouseWheelAndKeys)
+{
+    HTREEITEM first = Add("first");
+    EXPECT_EQ(GetWindowLongA(tree, GWL_STYLE) & WS_VSCROLL, 0);
+    std::vector<HTREEITEM> items{first};
+    for (int i = 1; i < 30; ++i)
+        items.push_back(Add(("item" + std::to_string(i)).c_str()));
+    const int page = static_cast<int>(SendMessageA(tree, TVM_GETVISIBLECOUNT, 0, 0));
+    EXPECT_NE(GetWindowLongA(tree, GWL_STYLE) & WS_VSCROLL, 0);
+    SCROLLINFO info{sizeof(SCROLLINFO), SIF_ALL, 0, 0, 0, 0, 0};
+    ASSERT_TRUE(GetScrollInfo(tree, SB_VERT, &info));
+    EXPECT_EQ(info.nMax, 29);
+    EXPECT_EQ(static_cast<int>(info.nPage), page);
+    const auto top = [&] { return Next(nullptr, TVGN_FIRSTVISIBLE); };
+
+    TestWindows::Pump();
+    RECT frame{};
+    GetWindowRect(tree, &frame);
+    InjectClick(VK_LBUTTON, POINT{frame.right - 8, frame.bottom - 8});  // the down arrow
+    TestWindows::Pump();
+    EXPECT_EQ(top(), items[1]);
+    EXPECT_EQ(GetScrollPos(tree, SB_VERT), 1);
+    SendMessageA(tree, WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(-WHEEL_DELTA)), 0);
+    EXPECT_EQ(top(), items[4]);
+    SendMessageA(tree, WM_VSCROLL, MAKEWPARAM(SB_THUMBTRACK, 9), 0);
+    EXPECT_EQ(top(), items[9]);
+
+    Select(items[0]);
+    SendMessageA(tree, WM_KEYDOWN, VK_NEXT, 0);
+    EXPECT_EQ(Next(nullptr, TVGN_CARET), items[static_cast<size_t>(page - 1)]);
+    SendMessageA(tree, WM_KEYDOWN, VK_END, 0);
+    EXPECT_EQ(top(), items[static_cast<size_t>(30 - page)]);
+    EXPECT_EQ(GetScrollPos(tree, SB_VERT), 30 - page);
+
+    for (size_t i = 1; i < items.size(); ++i)
+        SendMessageA(tree, TVM_DELETEITEM, 0, reinterpret_cast<LPARAM>(items[i]));
+    EXPECT_EQ(GetWindowLongA(tree, GWL_STYLE) & WS_VSCROLL, 0);
+}
+
+// TVM_ENSUREVISIBLE answers nonzero when it scrolled and expanded nothing.
+TEST_F(TreeView, EnsureVisibleTellsWhetherItScrolledAlone)
+{
+    std::vector<HTREEITEM> items;
+    for (int i = 0; i < 30; ++i)
+        items.push_back(Add(("item" + std::to_string(i)).c_str()));
+    HTREEITEM hidden = Add("hidden", items[2]);
+    const auto ensure = [&](HTREEITEM item) {
+        return SendMessageA(tree, TVM_ENSUREVISIBLE, 0, reinterpret_cast<LPARAM>(item));
+    };
+    EXPECT_EQ(ensure(items[1]), 0) << "already shown";
+    EXPECT_NE(ensure(items[25]), 0);
+    EXPECT_EQ(ensure(hidden), 0) << "its parent was expanded";
+    EXPECT_EQ(Next(items[2], TVGN_NEXTVISIBLE), hidden);
 }
 
 TEST_F(TreeView, TheDragImageShowsTheItemAndHidingPutsBackWhatItCovered)

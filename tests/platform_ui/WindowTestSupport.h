@@ -91,6 +91,35 @@ private:
     static inline std::mutex lock;
 };
 
+// Keys held down around an injected input, released after it in turn.
+class HeldKeys {
+public:
+    explicit HeldKeys(const std::vector<UINT>& keys) : keys_(keys) {
+        for (UINT key : keys_)
+            InjectKey(key, true);
+    }
+    ~HeldKeys() {
+        for (UINT key : keys_)
+            InjectKey(key, false);
+    }
+    HeldKeys(const HeldKeys&) = delete;
+    HeldKeys& operator=(const HeldKeys&) = delete;
+
+private:
+    std::vector<UINT> keys_;
+};
+
+// A key pressed and released, and a click, with keys held.
+inline void InjectKeyStroke(UINT key, const std::vector<UINT>& held = {}) {
+    HeldKeys keys(held);
+    InjectKey(key, true);
+    InjectKey(key, false);
+}
+inline void InjectClickWith(POINT screen, const std::vector<UINT>& held = {}) {
+    HeldKeys keys(held);
+    InjectClick(VK_LBUTTON, screen);
+}
+
 // The messages of one window among those given.
 inline std::vector<UINT> Only(const std::vector<UINT>& messages, std::initializer_list<UINT> wanted) {
     std::vector<UINT> result;

@@ -215,6 +215,47 @@ TEST_F(WindowTree, WindowMenuCommandsByDefault) {
     EXPECT_FALSE(IsWindow(nested));
 }
 
+// Owned windows stand above their owner however it comes to the top, theirs
+// above them, so that a click where one shows reaches it and not the owner.
+struct RaiseCase {
+    const char* name;
+    void (*raise)(HWND owner);
+};
+
+class OwnedWindows : public ::testing::TestWithParam<RaiseCase> {};
+
+TEST_P(OwnedWindows, StayAboveTheirOwner) {
+    TestWindows windows;
+    HWND owner = TestWindows::Create(WS_POPUP | WS_VISIBLE, {0, 0, 300, 300}, nullptr, 0, 0, "Owner");
+    HWND owned = TestWindows::Create(WS_POPUP | WS_VISIBLE, {50, 50, 250, 250}, owner, 0, 0, "Owned");
+    HWND ownedByOwned = TestWindows::Create(WS_POPUP | WS_VISIBLE, {100, 100, 200, 200}, owned, 0, 0, "Owned twice");
+    HWND other = TestWindows::Create(WS_POPUP | WS_VISIBLE, {20, 20, 280, 280}, nullptr, 0, 0, "Other");
+    SetActiveWindow(other);
+    ASSERT_EQ(WindowFromPoint(POINT{150, 150}), other);
+
+    GetParam().raise(owner);
+    TestWindows::Pump();
+    EXPECT_EQ(GetActiveWindow(), owner);
+    EXPECT_EQ(GetTopWindow(nullptr), ownedByOwned);
+    EXPECT_EQ(GetWindow(ownedByOwned, GW_HWNDNEXT), owned);
+    EXPECT_EQ(GetWindow(owned, GW_HWNDNEXT), owner);
+    EXPECT_EQ(WindowFromPoint(POINT{150, 150}), ownedByOwned);
+    EXPECT_EQ(WindowFromPoint(POINT{60, 60}), owned);
+    for (HWND window : {other, owner})
+        DestroyWindow(window);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Raises, OwnedWindows,
+    ::testing::Values(RaiseCase{"Activated", [](HWND owner) { SetActiveWindow(owner); }},
+                      RaiseCase{"BroughtToTop",
+                                [](HWND owner) {
+                                    BringWindowToTop(owner);
+                                    SetActiveWindow(owner);
+                                }},
+                      RaiseCase{"Clicked", [](HWND) { InjectClick(VK_LBUTTON, POINT{10, 10}); }}),
+    [](const ::testing::TestParamInfo<RaiseCase>& info) { return std::string(info.param.name); });
+
 TEST(SystemMetrics, ClassicSizesAndTheWorkArea) {
     EXPECT_EQ(GetSystemMetrics(SM_CXVSCROLL), 16);
     EXPECT_EQ(GetSystemMetrics(SM_CYCAPTION), 19);

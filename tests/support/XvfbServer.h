@@ -81,7 +81,9 @@ public:
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_addclose(&actions, ends[0]);
         posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-        server_ = Spawn({"Xvfb", "-displayfd", std::to_string(ends[1]), "-screen", "0", "1024x768x24", "-nolisten", "tcp"},
+        // -noreset: a server that resets when its last client leaves refuses the next one meanwhile.
+        server_ = Spawn({"Xvfb", "-displayfd", std::to_string(ends[1]), "-screen", "0", "1024x768x24", "-nolisten", "tcp",
+                         "-noreset"},
                         environ, &actions);
         posix_spawn_file_actions_destroy(&actions);
         close(ends[1]);

@@ -36,16 +36,13 @@ void CVNFileDialog::BuildFilter(LPCTSTR filter)
         LoadResourceString(static_cast<UINT>(reinterpret_cast<uintptr_t>(filter)), m_strVNFilter);
     else if (filter != nullptr)
         m_strVNFilter = filter;
-    bool allFiles = (m_dwFilterOptions & VNFD_ALLFILES) || filter == nullptr;
-    if (allFiles && !m_strVNFilter.IsEmpty()) {
-        int length = m_strVNFilter.GetLength();
-        if (length > 1 && m_strVNFilter[length - 1] == '|' && m_strVNFilter[length - 2] == '|')
-            m_strVNFilter = m_strVNFilter.Left(length - 1);
-        // A filter without its closing bar would run into the entry appended.
-        else if (m_strVNFilter[length - 1] != '|')
-            m_strVNFilter += '|';
-    }
-    if (allFiles) {
+    // The list of pairs ends with an empty text: a filter without its closing
+    // bars would be read past its end.
+    while (!m_strVNFilter.IsEmpty() && m_strVNFilter.Right(2) != "||")
+        m_strVNFilter += '|';
+    if ((m_dwFilterOptions & VNFD_ALLFILES) || filter == nullptr) {
+        if (!m_strVNFilter.IsEmpty())
+            m_strVNFilter = m_strVNFilter.Left(m_strVNFilter.GetLength() - 1);
         m_strVNFilter += AfxFrameworkString(AFX_IDS_ALLFILTER);
         m_strVNFilter += "|*.*||";
     }

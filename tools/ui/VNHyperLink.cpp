@@ -2,6 +2,7 @@
 
 #include "platform/ComClient.h"
 #include "platform/ResourceChain.h"
+#include "platform/ShellDialogs.h"
 #include "platform/Text.h"
 #include "platform/ui/DC.h"
 #include "platform/ui/Images.h"
@@ -107,10 +108,11 @@ void CVNHyperLink::SetUnderline(bool underline)
 DWORD CVNHyperLink::LaunchURL()
 {
     IWebBrowser2* browser = nullptr;
+    // Without a registered browser the desktop opens the address.
     if (FAILED(CoCreateInstance(CLSID_InternetExplorer, nullptr,
                                 CLSCTX_INPROC_SERVER | CLSCTX_INPROC_HANDLER | CLSCTX_LOCAL_SERVER, IID_IWebBrowser2,
                                 reinterpret_cast<void**>(&browser))))
-        return 0;
+        return VNOpenAddress(GetURL()) ? launched : 0;
     browser->put_Visible(VARIANT_TRUE);
     VARIANT flags;
     VariantInit(&flags);

@@ -265,19 +265,26 @@ void CVNListCtrlFileLinks::BuildSelectedItemFileList(CStringList& paths)
         paths.AddTail(GetVNListCtrlExItemData(item)->text);
 }
 
-void CVNListCtrlFileLinks::CopyData()
+bool CVNListCtrlFileLinks::PutSelectionOnClipboard()
 {
     if (m_pTransfer == nullptr)
-        return;
+        return false;
     CStringList paths;
     BuildSelectedItemFileList(paths);
-    m_pTransfer->PutObjectsOnClipboard(paths, "HDROP");
+    return m_pTransfer->PutObjectsOnClipboard(paths, "HDROP") != 0;
 }
 
+void CVNListCtrlFileLinks::CopyData()
+{
+    PutSelectionOnClipboard();
+}
+
+// The links go only once they are on the clipboard: a cut that cannot reach
+// it would lose them.
 void CVNListCtrlFileLinks::CutData()
 {
-    CopyData();
-    DeleteSelectedFiles(false);
+    if (PutSelectionOnClipboard())
+        DeleteSelectedFiles(false);
 }
 
 bool CVNListCtrlFileLinks::QueryPaste()

@@ -125,6 +125,8 @@ private:
     bool LinkedFileExists(long data, const CPathEx& path);
     // The open dialog of the Insert key, in the last folder; its paths.
     bool ChooseFiles(CStringList& paths);
+    // Whether the selected paths reached the clipboard.
+    bool PutSelectionOnClipboard();
 
     CFileLinkColumns m_columns;
     CImageListSystem m_smallImages{false};

@@ -4,14 +4,6 @@
 
 #include <cmath>
 
-namespace {
-
-// A set row's selection is taken away while it paints, so that it keeps its
-// caption colours, and given back after; one flag serves every property list.
-bool selectionRemovedForPaint = false;
-
-}  // namespace
-
 const msg::MessageMap& CVNListCtrlProperties::Messages()
 {
     static const auto map = msg::map<CVNListCtrlProperties>(
@@ -131,19 +123,12 @@ void CVNListCtrlProperties::OnCustomDraw(NMHDR* header, LRESULT* result)
             m_boldFont.CreateFontIndirect(&font);
             SelectObject(draw->nmcd.hdc, m_boldFont);
             *result = CDRF_NEWFONT;
-            if (IsItemSelected(item)) {
-                SetItemState(item, 0, LVIS_SELECTED);
-                selectionRemovedForPaint = true;
-            }
+            // Drawn as not selected, without taking the selection away.
+            draw->nmcd.uItemState &= ~CDIS_SELECTED;
         }
         *result |= CDRF_NOTIFYPOSTPAINT;
     } else if (draw->nmcd.dwDrawStage == CDDS_ITEMPOSTPAINT) {
         draw->clrText = GetSysColor(COLOR_WINDOWTEXT);
         draw->clrTextBk = GetSysColor(COLOR_WINDOW);
-        // Given back once, to the row it was taken from.
-        if (selectionRemovedForPaint) {
-            selectionRemovedForPaint = false;
-            SetItemState(item, LVIS_SELECTED, LVIS_SELECTED);
-        }
     }
 }

@@ -4,7 +4,11 @@ const msg::MessageMap& CVNListCtrlSelection::Messages()
 {
     static const auto map = msg::map<CVNListCtrlSelection>(
         CVNListCtrlEx::Messages(), msg::onCreate(&CVNListCtrlSelection::OnCreate),
-        msg::onEnable(&CVNListCtrlSelection::OnEnable));
+        msg::onEnable(&CVNListCtrlSelection::OnEnable),
+        msg::onMouse(WM_LBUTTONDOWN, &CVNListCtrlSelection::OnButtonDown),
+        msg::onMouse(WM_LBUTTONDBLCLK, &CVNListCtrlSelection::OnButtonDown),
+        msg::onMouse(WM_RBUTTONDOWN, &CVNListCtrlSelection::OnButtonDown),
+        msg::onMouse(WM_RBUTTONDBLCLK, &CVNListCtrlSelection::OnButtonDown));
     return map;
 }
 
@@ -119,6 +123,24 @@ void CVNListCtrlSelection::UpdateStateImage(bool keyboard)
         UpdateAllSelectedStateImages(!GetCheckEx(item));
 }
 
+// The control changes the selection on the press, before it tells of the
+// click: a press on a check box with Ctrl or Shift held leaves the selection
+// as it was, so that the click flips the box as the selection stood.
+void CVNListCtrlSelection::OnButtonDown(UINT flags, CPoint point)
+{
+    UINT where = 0;
+    const int item = HitTest(point, &where);
+    if (where == LVHT_ONITEMSTATEICON && (flags & (MK_CONTROL | MK_SHIFT)))
+        m_selectionKeptFor = item;
+    Default();
+    m_selectionKeptFor = -1;
+}
+
+bool CVNListCtrlSelection::RefusesChange(const NMLISTVIEW& change) const
+{
+    return m_selectionKeptFor >= 0 && ((change.uNewState ^ change.uOldState) & LVIS_SELECTED) != 0;
+}
+
 void CVNListCtrlSelection::UpdateAllSelectedStateImages(bool checked)
 {
     bool disabledTold = false;
@@ -209,6 +231,12 @@ BOOL CVNListCtrlSelection::OnChildNotify(UINT message, WPARAM wParam, LPARAM lPa
         case LVN_KEYDOWN:
             if (reinterpret_cast<NMLVKEYDOWN*>(header)->wVKey == VK_SPACE)
                 UpdateStateImage(true);
+            break;
+        case LVN_ITEMCHANGING:
+            if (RefusesChange(*reinterpret_cast<NMLISTVIEW*>(header))) {
+                *result = TRUE;
+                return TRUE;
+            }
             break;
         case NM_CUSTOMDRAW:
             if (HandleCustomDraw(header, result))

@@ -59,6 +59,7 @@ public:
 protected:
     int OnCreate(LPCREATESTRUCT create);
     void OnEnable(BOOL enabled);
+    void OnButtonDown(UINT flags, CPoint point);
     bool HandleCustomDraw(NMHDR* header, LRESULT* result);
 
     CImageListState* m_pStateImageList = nullptr;
@@ -67,4 +68,8 @@ private:
     DWORD StateBits(int item) const { return GetItemState(item, LVIS_STATEIMAGEMASK); }
     bool StateIsOneOf(int item, std::initializer_list<DWORD CImageListState::*> values) const;
     void Tell(UINT message, int item, bool checked);
+    // Whether a selection change comes from a press that keeps the selection.
+    bool RefusesChange(const NMLISTVIEW& change) const;
+
+    int m_selectionKeptFor = -1;  // the item of such a press, while it lasts
 };

@@ -1,5 +1,7 @@
-// The framework's message box. There is no user-interface layer yet: the text
-// goes to standard error and the answer is the first button's (IDOK for MB_OK).
+// The framework's message box. In a program that shows its windows on a
+// display, the window layer's message box (owned by the active window, the
+// program's name as its caption); otherwise the text goes to standard error
+// and the answer is the first button's (IDOK for MB_OK).
 #pragma once
 
 #include "platform/Base.h"

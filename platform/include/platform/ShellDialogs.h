@@ -103,6 +103,12 @@ using LPSHELLEXECUTEINFOA = SHELLEXECUTEINFOA*;
 BOOL ShellExecuteExA(LPSHELLEXECUTEINFOA info);
 inline BOOL ShellExecuteEx(LPSHELLEXECUTEINFOA info) { return ShellExecuteExA(info); }
 
+// Opens an address (a web address, a mail address) with the desktop's opener,
+// xdg-open, started without a command shell with the address as its one
+// argument. FALSE when it cannot be started (an address holding '"' cannot be
+// passed as one argument and is refused with ERROR_INVALID_PARAMETER).
+BOOL VNOpenAddress(LPCSTR address);
+
 class CWnd;
 
 // The window of a framework window object; for null, the main window of the

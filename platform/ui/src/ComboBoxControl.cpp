@@ -1,5 +1,7 @@
 // The "ComboBox" class: a selection field (an edit of its own for the simple
-// and drop-down styles) over a list that drops down as a "ComboLBox" pop-up.
+// and drop-down styles) over a list that drops down as a "ComboLBox" pop-up,
+// as many rows as CB_SETMINVISIBLE asks for, scrolling past them.
+#include "ControlScrolling.h"
 #include "ControlSupport.h"
 #include "ItemList.h"
 #include "WindowCreation.h"
@@ -8,13 +10,13 @@
 #include "platform/ui/Input.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace controls {
 namespace {
 
 constexpr int editId = 1001;
-constexpr int listId = 1000;
-constexpr int visibleItems = 8;
+constexpr int defaultVisibleRows = 30;
 
 struct ComboState {
     explicit ComboState(HWND window) : list(window, ODT_COMBOBOX) {}
@@ -26,6 +28,7 @@ struct ComboState {
     UINT fieldHeight = 16;
     int droppedHeight = 0;
     int droppedWidth = 0;
+    int visibleRows = defaultVisibleRows;
     bool extendedUI = false;
     bool focused = false;
     HFONT font = nullptr;
@@ -83,6 +86,21 @@ void CloseUp(HWND combo, ComboState& state)
     InvalidateRect(combo, nullptr, TRUE);
 }
 
+// The rows the dropped list shows: the items up to the visible rows (with
+// CBS_NOINTEGRALHEIGHT, what the height given at creation holds), no lower
+// than the work area allows.
+int DroppedRows(HWND combo, const ComboState& state, const RECT& field)
+{
+    const int height = static_cast<int>(state.itemHeight);
+    int rows = std::min(state.list.Count(), state.visibleRows);
+    if (StyleOf(combo) & CBS_NOINTEGRALHEIGHT)
+        rows = (state.droppedHeight - (field.bottom - field.top) - 2) / height;
+    RECT work{};
+    SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0);
+    rows = std::min(rows, static_cast<int>(work.bottom - field.bottom - 2) / height);
+    return std::max(rows, 1);
+}
+
 void DropDown(HWND combo, ComboState& state)
 {
     if (state.dropped != nullptr || KindOf(combo) == CBS_SIMPLE)
@@ -90,15 +108,17 @@ void DropDown(HWND combo, ComboState& state)
     NotifyParent(combo, CBN_DROPDOWN);
     RECT field;
     GetWindowRect(combo, &field);
-    int shown = std::clamp(state.list.Count(), 1, visibleItems);
-    int height = static_cast<int>(state.itemHeight) * shown + 2;
+    const int rows = DroppedRows(combo, state, field);
+    int height = static_cast<int>(state.itemHeight) * rows + 2;
     int width = std::max<int>(field.right - field.left, state.droppedWidth);
-    DWORD style = WS_POPUP | WS_BORDER | LBS_NOTIFY | (state.list.ownerDrawn ? LBS_OWNERDRAWFIXED : 0) |
+    DWORD style = WS_POPUP | WS_BORDER | WS_VSCROLL | LBS_NOTIFY | (state.list.ownerDrawn ? LBS_OWNERDRAWFIXED : 0) |
                   (state.list.hasStrings ? LBS_HASSTRINGS : 0);
     HWND dropped = CreateWindowExA(WS_EX_TOOLWINDOW, "ComboLBox", "", style, field.left, field.bottom, width, height,
-                                   combo, reinterpret_cast<HMENU>(static_cast<UINT_PTR>(listId)), nullptr, nullptr);
+                                   combo, nullptr, nullptr, nullptr);
     if (dropped == nullptr)
         return;
+    // The combo box owns the list, which tells it and asks it.
+    SetWindowLongPtrA(dropped, GWLP_HWNDPARENT, reinterpret_cast<LONG_PTR>(combo));
     SendMessageA(dropped, WM_SETFONT, reinterpret_cast<WPARAM>(state.font), FALSE);
     SendMessageA(dropped, LB_SETITEMHEIGHT, 0, static_cast<LPARAM>(state.itemHeight));
     for (const ListItem& item : state.list.items) {
@@ -152,6 +172,14 @@ void KeyDown(HWND combo, ComboState& state, WPARAM key)
     case VK_END:
         Choose(combo, state, last);
         return;
+    case VK_PRIOR:
+    case VK_NEXT: {
+        // A page of the dropped list's rows.
+        const int page = std::max(1, std::min(state.list.Count(), state.visibleRows) - 1);
+        const int from = std::max(state.current, 0);
+        Choose(combo, state, std::clamp(key == VK_NEXT ? from + page : from - page, 0, std::max(last, 0)));
+        return;
+    }
     case VK_F4:
         dropped ? EndChoice(combo, state, true) : DropDown(combo, state);
         return;
@@ -242,7 +270,7 @@ void Created(HWND combo, ComboState& state, const CREATESTRUCTA& create)
 }
 
 // Notifications of the edit and of the dropped list.
-LRESULT ChildCommand(HWND combo, ComboState& state, WPARAM wParam)
+LRESULT ChildCommand(HWND combo, ComboState& state, WPARAM wParam, LPARAM lParam)
 {
     WORD id = LOWORD(static_cast<DWORD>(wParam));
     WORD code = HIWORD(static_cast<DWORD>(wParam));
@@ -263,7 +291,7 @@ LRESULT ChildCommand(HWND combo, ComboState& state, WPARAM wParam)
         default:
             break;
         }
-    } else if (id == listId && state.dropped != nullptr) {
+    } else if (reinterpret_cast<HWND>(lParam) == state.dropped && state.dropped != nullptr) {
         if (code == LBN_SELCHANGE)
             Choose(combo, state, static_cast<int>(SendMessageA(state.dropped, LB_GETCURSEL, 0, 0)));
         else if (code == LBN_SELCANCEL)
@@ -326,6 +354,8 @@ LRESULT ComboProcedure(HWND combo, UINT message, WPARAM wParam, LPARAM lParam)
         created->list.ownerDrawn = (style & (CBS_OWNERDRAWFIXED | CBS_OWNERDRAWVARIABLE)) != 0;
         created->list.hasStrings = !created->list.ownerDrawn || (style & CBS_HASSTRINGS);
         created->list.sorted = (style & CBS_SORT) != 0;
+        // The scroll bars a template asks for are the dropped list's, never the box's own.
+        SetWindowLongA(combo, GWL_STYLE, static_cast<LONG>(style & ~(WS_VSCROLL | WS_HSCROLL)));
     }
     ComboState* state = StateOf<ComboState>(combo);
     if (state == nullptr)
@@ -340,6 +370,11 @@ LRESULT ComboProcedure(HWND combo, UINT message, WPARAM wParam, LPARAM lParam)
     switch (message) {
     case WM_CREATE:
         Created(combo, *state, *reinterpret_cast<const CREATESTRUCTA*>(lParam));
+        return 0;
+    case WM_DESTROY:
+        // The dropped list goes with its combo box, which owns it.
+        if (state->dropped != nullptr)
+            DestroyWindow(std::exchange(state->dropped, nullptr));
         return 0;
     case WM_NCDESTROY:
         items.Clear();
@@ -378,6 +413,20 @@ LRESULT ComboProcedure(HWND combo, UINT message, WPARAM wParam, LPARAM lParam)
         return CB_OKAY;
     case CB_GETEXTENDEDUI:
         return state->extendedUI;
+    case CB_SETMINVISIBLE:
+        if (static_cast<int>(wParam) < 1)
+            return FALSE;
+        state->visibleRows = static_cast<int>(wParam);
+        return TRUE;
+    case CB_GETMINVISIBLE:
+        return state->visibleRows;
+    case WM_MOUSEWHEEL:
+        // The dropped list scrolls; the closed box moves its selection a row a notch.
+        if (state->dropped != nullptr)
+            return SendMessageA(state->dropped, message, wParam, lParam);
+        if (const int lines = WheelLines(wParam); lines != 0)
+            Choose(combo, *state, std::clamp(state->current + (lines > 0 ? 1 : -1), 0, std::max(items.Count() - 1, 0)));
+        return 0;
     case CB_SETDROPPEDWIDTH:
         state->droppedWidth = static_cast<int>(wParam);
         return state->droppedWidth;
@@ -399,7 +448,7 @@ LRESULT ComboProcedure(HWND combo, UINT message, WPARAM wParam, LPARAM lParam)
     case WM_GETTEXTLENGTH:
         return Texts(combo, *state, message, wParam, lParam);
     case WM_COMMAND:
-        return ChildCommand(combo, *state, wParam);
+        return ChildCommand(combo, *state, wParam, lParam);
     case WM_DRAWITEM:
         return ForwardDrawItem(combo, lParam);
     case WM_MEASUREITEM:

@@ -117,6 +117,7 @@ void RegisterStandardControls()
     static const bool registered = [] {
         RegisterButton();
         RegisterStatic();
+        RegisterScrollBar();
         RegisterEdit();
         RegisterListBox();
         RegisterComboBox();
@@ -126,6 +127,7 @@ void RegisterStandardControls()
         RegisterHeader();
         RegisterListView();
         RegisterTreeView();
+        RegisterTabControl();
         return true;
     }();
     (void)registered;

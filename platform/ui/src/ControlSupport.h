@@ -109,6 +109,7 @@ LRESULT LabelEditorProcedure(HWND edit, UINT message, WPARAM wParam, LPARAM lPar
 void RegisterStandardControls();
 void RegisterButton();
 void RegisterStatic();
+void RegisterScrollBar();
 void RegisterEdit();
 void RegisterListBox();
 void RegisterComboBox();
@@ -118,5 +119,6 @@ void RegisterToolTip();
 void RegisterHeader();
 void RegisterListView();
 void RegisterTreeView();
+void RegisterTabControl();
 
 }  // namespace controls

@@ -1,6 +1,8 @@
 // The default answers to messages, and calling procedures.
 #include "DisplayBackend.h"
+#include "NonClient.h"
 #include "WindowManager.h"
+#include "WindowScrollBars.h"
 
 #include "platform/ui/Metrics.h"
 
@@ -29,10 +31,13 @@ LRESULT HitTest(HWND window, LPARAM lParam) {
         return HTNOWHERE;
     if (Contains(frame.client, point))
         return HTCLIENT;
-    if ((frame.style & WS_CAPTION) == WS_CAPTION && point.y < frame.client.top && point.x >= frame.client.left &&
-        point.x < frame.client.right)
-        return frame.menu && point.y >= frame.client.top - GetSystemMetrics(SM_CYMENU) ? HTMENU : HTCAPTION;
-    return HTBORDER;
+    if (const LRESULT caption = CaptionHitTest(frame, point); caption != HTNOWHERE)
+        return caption;
+    if (frame.menu && Contains(MenuBarRect(frame), point))
+        return HTMENU;
+    if (const LRESULT bar = ScrollBarHitTest(frame, point); bar != HTNOWHERE)
+        return bar;
+    return BorderHitTest(window, frame, point);
 }
 
 LRESULT CopyText(HWND window, WPARAM size, LPARAM buffer) {
@@ -73,7 +78,7 @@ LRESULT SetCursorByClass(HWND window, WPARAM wParam, LPARAM lParam) {
         return TRUE;
     const auto hit = static_cast<SHORT>(LOWORD(static_cast<DWORD>(lParam)));
     if (hit != HTCLIENT) {
-        SetCursor(LoadSystemCursor(IDC_ARROW));
+        SetCursor(LoadSystemCursor(FrameCursor(hit)));
         return FALSE;
     }
     HCURSOR cursor = reinterpret_cast<HCURSOR>(GetClassLongPtrA(window, GCLP_HCURSOR));
@@ -102,13 +107,21 @@ LRESULT PassToParent(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     return parent == nullptr ? 0 : SendMessageA(parent, message, wParam, lParam);
 }
 
-// The window menu's commands: close, and the show states.
-LRESULT SystemCommand(HWND window, WPARAM command) {
+// The window menu's commands: close, the show states, moving, sizing and the menus; and the press on a scroll bar.
+LRESULT SystemCommand(HWND window, WPARAM command, LPARAM lParam) {
     switch (command & 0xFFF0) {
+    case SC_VSCROLL:
+    case SC_HSCROLL:
+        TrackScrollBar(window, (command & 0xFFF0) == SC_VSCROLL ? SB_VERT : SB_HORZ,
+                       POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
+        break;
     case SC_CLOSE: SendMessageA(window, WM_CLOSE, 0, 0); break;
     case SC_MINIMIZE: ShowWindow(window, SW_MINIMIZE); break;
     case SC_MAXIMIZE: ShowWindow(window, SW_MAXIMIZE); break;
     case SC_RESTORE: ShowWindow(window, SW_RESTORE); break;
+    case SC_MOVE:
+    case SC_SIZE: MoveOrSize(window, command, POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)}); break;
+    case SC_KEYMENU: KeyMenu(window, static_cast<WPARAM>(lParam)); break;
     default: break;
     }
     return 0;
@@ -146,8 +159,19 @@ LRESULT DefWindowProcA(HWND window, UINT message, WPARAM wParam, LPARAM lParam) 
         return 0;
     }
     case WM_CLOSE: DestroyWindow(window); return 0;
-    case WM_SYSCOMMAND: return SystemCommand(window, wParam);
+    case WM_SYSCOMMAND: return SystemCommand(window, wParam, lParam);
+    case WM_SYSKEYDOWN:
+    case WM_SYSKEYUP:
+    case WM_SYSCHAR: SystemKey(window, message, wParam); return 0;
     case WM_NCHITTEST: return HitTest(window, lParam);
+    case WM_NCLBUTTONDOWN:
+    case WM_NCLBUTTONDBLCLK:
+        if (wParam == HTVSCROLL || wParam == HTHSCROLL) {
+            SendMessageA(window, WM_SYSCOMMAND, (wParam == HTVSCROLL ? SC_VSCROLL : SC_HSCROLL) | wParam, lParam);
+            return 0;
+        }
+        return message == WM_NCLBUTTONDOWN ? NonClientButtonDown(window, wParam, lParam)
+                                           : NonClientDoubleClick(window, wParam, lParam);
     case WM_SETCURSOR: return SetCursorByClass(window, wParam, lParam);
     case WM_MOUSEACTIVATE: return MouseActivate(window, wParam, lParam);
     case WM_ACTIVATE:
@@ -159,6 +183,7 @@ LRESULT DefWindowProcA(HWND window, UINT message, WPARAM wParam, LPARAM lParam) 
     case WM_WINDOWPOSCHANGED: SendMoveAndSize(window, *reinterpret_cast<const WINDOWPOS*>(lParam)); return 0;
     case WM_CONTEXTMENU:
     case WM_MOUSEWHEEL:
+    case WM_MOUSEHWHEEL:
     case WM_HELP: return PassToParent(window, message, wParam, lParam);
     case WM_QUERYENDSESSION: return TRUE;
     default: return 0;

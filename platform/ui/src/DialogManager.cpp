@@ -124,6 +124,19 @@ bool CanTakeFocus(HWND control)
     return IsWindowVisible(control) && IsWindowEnabled(control);
 }
 
+// The controls the keys move through, in Z order: a shown child that holds
+// controls of its own (WS_EX_CONTROLPARENT: a property page, an embedded
+// dialog) stands for its controls.
+void CollectControls(HWND parent, std::vector<HWND>& controls)
+{
+    for (HWND child = GetWindow(parent, GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT)) {
+        if ((GetWindowLongA(child, GWL_EXSTYLE) & WS_EX_CONTROLPARENT) != 0 && CanTakeFocus(child))
+            CollectControls(child, controls);
+        else
+            controls.push_back(child);
+    }
+}
+
 // The next (or previous) of candidates after control, wrapping; control itself
 // when no other one qualifies, null when none does.
 template <class Qualifies>
@@ -578,14 +591,17 @@ BOOL IsDialogMessageA(HWND dialog, LPMSG message)
 
 HWND GetNextDlgTabItem(HWND dialog, HWND control, BOOL previous)
 {
-    return NextAround(Children(dialog), control, previous, [](HWND child) {
+    std::vector<HWND> controls;
+    CollectControls(dialog, controls);
+    return NextAround(controls, control, previous, [](HWND child) {
         return (StyleOf(child) & WS_TABSTOP) != 0 && CanTakeFocus(child);
     });
 }
 
 HWND GetNextDlgGroupItem(HWND dialog, HWND control, BOOL previous)
 {
-    std::vector<HWND> children = Children(dialog);
+    // The group lies among the control's siblings, inside a page as well.
+    std::vector<HWND> children = Children(control != nullptr && IsChild(dialog, control) ? GetParent(control) : dialog);
     // The group: from the control's nearest WS_GROUP child back, to the next one.
     size_t at = 0;
     while (at < children.size() && children[at] != control)

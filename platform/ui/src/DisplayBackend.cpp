@@ -72,6 +72,11 @@ void DisplayWindowTitle(HWND window) {
         display->SetTitle(object->displayWindow, object->text);
 }
 
+void DisplayCursor(HCURSOR cursor) {
+    if (DisplayBackend* display = Current(); display != nullptr && cursor != nullptr)
+        display->ShowCursor(PictureOfCursor(cursor));
+}
+
 unsigned long DisplayWindowId(HWND window) {
     Guard guard = LockManager();
     const WindowObject* object = FindWindowObject(window);

@@ -6,8 +6,23 @@
 #include "WindowManager.h"
 
 #include <chrono>
+#include <vector>
 
 #pragma GCC visibility push(hidden)
+
+// A cursor as a display shows it: one of the layer's own shapes (systemId,
+// the IDC_ number), or a picture of black, white and clear pixels.
+struct CursorPicture {
+    HCURSOR handle = nullptr;
+    WORD systemId = 0;
+    int width = 0;
+    int height = 0;
+    POINT hotspot{};
+    std::vector<bool> visible;  // row by row
+    std::vector<bool> white;
+};
+// The picture of a cursor (lock not held).
+CursorPicture PictureOfCursor(HCURSOR cursor);
 
 class DisplayBackend {
 public:
@@ -19,6 +34,8 @@ public:
     virtual void Present(WindowObject& window) = 0;
     virtual void Forget(WindowObject& window) = 0;
     virtual void SetTitle(unsigned long displayWindow, const std::string& title) = 0;
+    // The pointer over the layer's windows shows this cursor.
+    virtual void ShowCursor(const CursorPicture& cursor) = 0;
     // Reads the display's events and delivers them as the layer's input.
     virtual void Pump() = 0;
 };
@@ -39,5 +56,6 @@ void DisplayPresent(WindowObject& window);
 void DisplayWindowGone(WindowObject& window);
 // Lock not held.
 void DisplayWindowTitle(HWND window);
+void DisplayCursor(HCURSOR cursor);
 
 #pragma GCC visibility pop

@@ -1,4 +1,6 @@
 // Three-dimensional edges and the frame controls of the classic look.
+#include "CaptionGlyphs.h"
+
 #include "platform/ui/Gdi.h"
 
 #include <algorithm>
@@ -120,16 +122,6 @@ Direction ScrollDirection(UINT state) {
     }
 }
 
-void CloseGlyph(HDC dc, const RECT& rect, COLORREF color) {
-    const int size = std::max(2, std::min(rect.right - rect.left, rect.bottom - rect.top) / 2 - 1);
-    const int left = (rect.left + rect.right - size) / 2;
-    const int top = (rect.top + rect.bottom - size) / 2;
-    for (int step = 0; step < size; ++step) {
-        FillColor(dc, {left + step, top + step, left + step + 2, top + step + 1}, color);
-        FillColor(dc, {left + size - 1 - step, top + step, left + size + 1 - step, top + step + 1}, color);
-    }
-}
-
 // The classic grip: diagonal ridges towards the bottom-right corner, each a
 // highlight line and two shadow lines.
 void SizeGrip(HDC dc, const RECT& rect) {
@@ -187,7 +179,17 @@ BOOL DrawFrameControl(HDC dc, LPRECT rect, UINT type, UINT state) {
         return TRUE;
     case DFC_CAPTION:
         PushButton(dc, inner, state);
-        CloseGlyph(dc, inner, GlyphColor(state));
+        if (state & DFCS_PUSHED)
+            OffsetRect(&inner, 1, 1);
+        if (state & DFCS_INACTIVE) {
+            // Disabled: embossed, a highlight picture under the shadow one.
+            RECT lower = inner;
+            OffsetRect(&lower, 1, 1);
+            DrawCaptionGlyph(dc, lower, state & 0xF, GetSysColor(COLOR_3DHIGHLIGHT));
+            DrawCaptionGlyph(dc, inner, state & 0xF, GetSysColor(COLOR_3DSHADOW));
+            return TRUE;
+        }
+        DrawCaptionGlyph(dc, inner, state & 0xF, GetSysColor(COLOR_BTNTEXT));
         return TRUE;
     case DFC_MENU:
         FillColor(dc, inner, RGB(255, 255, 255));

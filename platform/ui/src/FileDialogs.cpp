@@ -4,7 +4,9 @@
 #include "BuiltDialogs.h"
 
 #include "platform/Files.h"
+#include "platform/ShellInfo.h"
 #include "platform/Text.h"
+#include "platform/ui/ImageList.h"
 #include "platform/ui/Window.h"
 
 #include <algorithm>
@@ -377,6 +379,32 @@ void OpenChosenEntry(HWND frame, FileBox& box)
         Choose(frame, box);
 }
 
+// --- The entries: each with the system's small picture of a folder or of its kind of file ---
+
+constexpr UINT entryHeight = 18;
+
+void DrawEntry(const DRAWITEMSTRUCT& draw)
+{
+    if (draw.itemID == static_cast<UINT>(-1))
+        return;
+    const bool selected = (draw.itemState & ODS_SELECTED) != 0;
+    FillRect(draw.hDC, &draw.rcItem, GetSysColorBrush(selected ? COLOR_HIGHLIGHT : COLOR_WINDOW));
+    const std::string name = ListText(draw.hwndItem, static_cast<int>(draw.itemID));
+    SHFILEINFOA shell{};
+    const DWORD attributes = draw.itemData == folderItem ? FILE_ATTRIBUTE_DIRECTORY : FILE_ATTRIBUTE_NORMAL;
+    SHGetFileInfoA(name.c_str(), attributes, &shell, sizeof shell,
+                   SHGFI_SYSICONINDEX | SHGFI_SMALLICON | SHGFI_USEFILEATTRIBUTES);
+    const int top = (draw.rcItem.top + draw.rcItem.bottom - 16) / 2;
+    ImageList_Draw(VNSystemImageList(TRUE), shell.iIcon, draw.hDC, draw.rcItem.left + 1, top, ILD_TRANSPARENT);
+    RECT text = draw.rcItem;
+    text.left += 20;
+    SetBkMode(draw.hDC, TRANSPARENT);
+    SetTextColor(draw.hDC, GetSysColor(selected ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
+    DrawTextA(draw.hDC, name.c_str(), static_cast<int>(name.size()), &text, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
+    if (draw.itemState & ODS_FOCUS)
+        DrawFocusRect(draw.hDC, &draw.rcItem);
+}
+
 // --- The frame ---
 
 UINT_PTR NoHook(HWND, UINT, WPARAM, LPARAM) { return 0; }
@@ -457,9 +485,11 @@ BOOL InitFrame(HWND frame, FileBox& box)
             return TRUE;
         }
     }
+    // A person types the name first.
+    SetFocus(GetDlgItem(frame, edt1));
     Notify(frame, box, CDN_INITDONE);
     Notify(frame, box, CDN_FOLDERCHANGE);
-    return TRUE;
+    return FALSE;
 }
 
 BOOL OnCommand(HWND frame, FileBox& box, WORD id, WORD code)
@@ -495,6 +525,14 @@ INT_PTR FrameProcedure(HWND frame, UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (message == WM_INITDIALOG)
         return InitFrame(frame, *reinterpret_cast<FileBox*>(lParam));
+    if (message == WM_MEASUREITEM && wParam == lst1) {
+        reinterpret_cast<MEASUREITEMSTRUCT*>(lParam)->itemHeight = entryHeight;
+        return TRUE;
+    }
+    if (message == WM_DRAWITEM && wParam == lst1) {
+        DrawEntry(*reinterpret_cast<const DRAWITEMSTRUCT*>(lParam));
+        return TRUE;
+    }
     FileBox* box = BoxOf(frame);
     if (box == nullptr || message != WM_COMMAND)
         return FALSE;
@@ -509,7 +547,9 @@ DialogTemplate FrameTemplate(DWORD flags)
     dialog.items = {
         BuiltDialogItem(0xFFFF, "Static", "Look &in:", SS_LEFT, RECT{7, 8, 50, 18}),
         BuiltDialogItem(stc4, "Static", "", SS_LEFTNOWORDWRAP | SS_PATHELLIPSIS, RECT{52, 8, 273, 18}),
-        BuiltDialogItem(lst1, "ListBox", "", WS_TABSTOP | WS_BORDER | WS_VSCROLL | LBS_NOTIFY | selection,
+        BuiltDialogItem(lst1, "ListBox", "",
+                        WS_TABSTOP | WS_BORDER | WS_VSCROLL | LBS_NOTIFY | LBS_OWNERDRAWFIXED | LBS_HASSTRINGS |
+                            LBS_NOINTEGRALHEIGHT | selection,
                         RECT{7, 22, 273, 120}),
         BuiltDialogItem(0xFFFF, "Static", "File &name:", SS_LEFT, RECT{7, 126, 60, 136}),
         BuiltDialogItem(edt1, "Edit", "", WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL, RECT{62, 124, 210, 136}),

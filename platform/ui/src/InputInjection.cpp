@@ -88,11 +88,12 @@ UINT ButtonDownMessage(UINT button) {
     }
 }
 
-bool IsDoubleClick(UINT button, HWND window, POINT screen) {
+// Frames take double clicks on their caption and border whatever their class says.
+bool IsDoubleClick(UINT button, HWND window, POINT screen, LRESULT hit) {
     Guard guard = LockManager();
     const WindowObject* object = FindWindowObject(window);
     const DWORD now = GetTickCount();
-    const bool twice = object != nullptr && (object->windowClass->style & CS_DBLCLKS) != 0 &&
+    const bool twice = object != nullptr && ((object->windowClass->style & CS_DBLCLKS) != 0 || hit != HTCLIENT) &&
                        lastPress.button == button && lastPress.window == window &&
                        now - lastPress.time <= GetDoubleClickTime() &&
                        std::abs(screen.x - lastPress.point.x) <= GetSystemMetrics(SM_CXDOUBLECLK) / 2 &&
@@ -130,13 +131,21 @@ void SetAsyncKey(UINT key, bool down) {
     state = static_cast<BYTE>(down ? state | 0x80 : state & 0x7F);
 }
 
-// The window keys go to: the focus of the foreground window's thread, or its active window.
+// The window keys go to: the focus of the foreground window's thread, or its
+// active window; or, inside that, a window of another thread that has that
+// thread's focus (a dialog of its own thread embedded as a child), as the
+// input of threads whose windows are parent and child is one.
 HWND KeyTarget() {
     const WindowObject* foreground = FindWindowObject(Manager().foreground);
     ThreadQueue* queue = foreground != nullptr ? ExistingQueue(foreground->thread) : &CurrentQueue();
     if (queue == nullptr)
         return nullptr;
-    return queue->focus != nullptr ? queue->focus : queue->active;
+    HWND target = queue->focus != nullptr ? queue->focus : queue->active;
+    for (const auto& [thread, other] : Manager().queues)
+        if (other.get() != queue && target != nullptr && other->focus != nullptr && other->focus != target &&
+            InTree(target, other->focus))
+            target = other->focus;
+    return target;
 }
 
 }  // namespace
@@ -200,7 +209,27 @@ void InjectMouseButton(UINT button, bool down, POINT screen) {
         if (!ActivateByClick(target, hit, downMessage))
             return;
     }
-    QueueMouse(target, hit, IsDoubleClick(button, target, screen) ? downMessage + 2 : downMessage, screen);
+    QueueMouse(target, hit, IsDoubleClick(button, target, screen, hit) ? downMessage + 2 : downMessage, screen);
+}
+
+void InjectMouseWheel(POINT screen, int delta, bool horizontal) {
+    LRESULT hit = HTNOWHERE;
+    HWND target = MouseTarget(screen, hit);
+    Guard guard = LockManager();
+    const WindowObject* object = FindWindowObject(target);
+    if (object == nullptr)
+        return;
+    const WPARAM wParam = MAKEWPARAM(static_cast<WORD>(MouseKeyFlags()), static_cast<WORD>(static_cast<SHORT>(delta)));
+    QueueInput(QueueOf(object->thread), MSG{target, horizontal ? WM_MOUSEHWHEEL : WM_MOUSEWHEEL, wParam,
+                                            PointParameter(screen), GetTickCount(), screen});
+}
+
+void NoteKeysUp(const std::vector<UINT>& keys) {
+    Guard guard = LockManager();
+    for (UINT key : keys) {
+        Manager().asyncKeys[key & 0xFF] &= 0x7F;
+        Manager().keys[key & 0xFF] &= 0x7F;
+    }
 }
 
 void InjectClick(UINT button, POINT screen) {

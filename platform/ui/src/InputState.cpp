@@ -1,4 +1,5 @@
 // Focus, activation, capture, enabling, cursors and the key state.
+#include "DisplayBackend.h"
 #include "WindowManager.h"
 
 #include "platform/Errors.h"
@@ -254,9 +255,14 @@ WORD SystemCursorId(HCURSOR cursor) {
 }
 
 HCURSOR SetCursor(HCURSOR cursor) {
-    Guard guard = LockManager();
-    HCURSOR old = Manager().cursor;
-    Manager().cursor = cursor;
+    HCURSOR old = nullptr;
+    {
+        Guard guard = LockManager();
+        old = Manager().cursor;
+        Manager().cursor = cursor;
+    }
+    if (cursor != old)
+        DisplayCursor(cursor);
     return old;
 }
 

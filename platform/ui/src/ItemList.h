@@ -68,6 +68,12 @@ public:
     LRESULT CopyText(WPARAM index, LPSTR buffer) const;
     LRESULT TextLength(WPARAM index) const;
 
+    // Whether the message of ids changes the items (rather than reading them).
+    static bool Changes(const ItemMessages& ids, UINT message)
+    {
+        return message == ids.add || message == ids.insert || message == ids.remove || message == ids.setData;
+    }
+
     // Answers an item message of ids into *answer (-1 for an error), keeping
     // the selected item (current, -1 for none) on its item; false for any
     // other message.

@@ -1,5 +1,8 @@
 // The "ListBox" class (and "ComboLBox", the list a combo box drops): items,
-// single or multiple selection, sorting, owner drawing, the LBN_ notifications.
+// single, multiple or extended selection (Shift ranges from the anchor),
+// sorting, owner drawing, the LBN_ notifications; rows or columns scrolled by
+// the bars the style asks for, the wheel and the keys.
+#include "ControlScrolling.h"
 #include "ControlSupport.h"
 #include "ItemList.h"
 #include "WindowCreation.h"
@@ -8,6 +11,8 @@
 #include "platform/ui/Input.h"
 
 #include <algorithm>
+#include <optional>
+#include <vector>
 
 namespace controls {
 namespace {
@@ -24,11 +29,22 @@ struct ListBoxState {
     int horizontalExtent = 0;
     bool focused = false;
     HFONT font = nullptr;
+    DWORD bars = 0;  // WS_VSCROLL, WS_HSCROLL: the bars the style asked for
 };
 
 bool IsMultiple(HWND list)
 {
     return (StyleOf(list) & (LBS_MULTIPLESEL | LBS_EXTENDEDSEL)) != 0;
+}
+
+bool IsExtended(HWND list)
+{
+    return (StyleOf(list) & LBS_EXTENDEDSEL) != 0;
+}
+
+bool IsMultiColumn(HWND list)
+{
+    return (StyleOf(list) & LBS_MULTICOLUMN) != 0;
 }
 
 int RowsShown(HWND list, const ListBoxState& state)
@@ -45,6 +61,72 @@ int ColumnWidth(HWND list, const ListBoxState& state)
     RECT client;
     GetClientRect(list, &client);
     return std::max<int>(1, client.right - client.left);
+}
+
+// Of a multi-column list: the whole columns shown, and all of them.
+int ColumnsShown(HWND list, const ListBoxState& state)
+{
+    RECT client;
+    GetClientRect(list, &client);
+    return std::max(1, static_cast<int>(client.right) / ColumnWidth(list, state));
+}
+
+int ColumnCount(HWND list, const ListBoxState& state)
+{
+    const int rows = RowsShown(list, state);
+    return (state.list.Count() + rows - 1) / rows;
+}
+
+// --- Scrolling: by rows, or by columns in a multi-column list ---
+
+int LastTop(HWND list, const ListBoxState& state)
+{
+    if (IsMultiColumn(list))
+        return std::max(0, ColumnCount(list, state) - ColumnsShown(list, state)) * RowsShown(list, state);
+    return std::max(0, state.list.Count() - RowsShown(list, state));
+}
+
+void UpdateScrollBars(HWND list, ListBoxState& state)
+{
+    const int rows = RowsShown(list, state);
+    state.top = std::clamp(state.top, 0, LastTop(list, state));
+    if (IsMultiColumn(list))
+        state.top -= state.top % rows;
+    const bool disable = (StyleOf(list) & LBS_DISABLENOSCROLL) != 0;
+    if (IsMultiColumn(list) && (state.bars & WS_HSCROLL))
+        ShowScrollRange(list, SB_HORZ, ColumnCount(list, state), ColumnsShown(list, state), state.top / rows, disable);
+    else if (!IsMultiColumn(list) && (state.bars & WS_VSCROLL))
+        ShowScrollRange(list, SB_VERT, state.list.Count(), rows, state.top, disable);
+}
+
+void ScrollTo(HWND list, ListBoxState& state, int top)
+{
+    const int before = state.top;
+    state.top = top;
+    UpdateScrollBars(list, state);
+    if (state.top != before)
+        InvalidateRect(list, nullptr, TRUE);
+}
+
+void Scroll(HWND list, ListBoxState& state, UINT message, WPARAM request)
+{
+    const int rows = RowsShown(list, state);
+    if (IsMultiColumn(list) && message == WM_HSCROLL)
+        ScrollTo(list, state,
+                 rows * ScrolledTo(list, SB_HORZ, request, state.top / rows, ColumnCount(list, state),
+                                   ColumnsShown(list, state)));
+    else if (!IsMultiColumn(list) && message == WM_VSCROLL)
+        ScrollTo(list, state, ScrolledTo(list, SB_VERT, request, state.top, state.list.Count(), rows));
+}
+
+// The wheel turns rows, or a column a notch.
+void Wheel(HWND list, ListBoxState& state, WPARAM wParam)
+{
+    const int lines = WheelLines(wParam);
+    if (IsMultiColumn(list))
+        ScrollTo(list, state, state.top + (lines > 0 ? 1 : lines < 0 ? -1 : 0) * RowsShown(list, state));
+    else
+        ScrollTo(list, state, state.top + lines);
 }
 
 RECT ItemRect(HWND list, const ListBoxState& state, int index)
@@ -81,40 +163,68 @@ void Notify(HWND list, WORD code)
 
 void ShowItem(HWND list, ListBoxState& state, int index)
 {
-    int rows = RowsShown(list, state);
-    if (StyleOf(list) & LBS_MULTICOLUMN)
-        return;
+    const int rows = RowsShown(list, state);
+    // Rows of a list, columns of a multi-column one.
+    const int step = IsMultiColumn(list) ? rows : 1;
+    const int shown = IsMultiColumn(list) ? ColumnsShown(list, state) * rows : rows;
     if (index < state.top)
-        state.top = index;
-    else if (index >= state.top + rows)
-        state.top = index - rows + 1;
+        ScrollTo(list, state, index - index % step);
+    else if (index >= state.top + shown)
+        ScrollTo(list, state, index - index % step - shown + step);
 }
 
-// The user's choice of an item: selects it and tells the parent.
-void Choose(HWND list, ListBoxState& state, int index, bool toggle)
+// The user's choice of an item: selects it (alone, toggled, or the range
+// from the anchor, keeping the rest with keep), and tells the parent.
+enum class Choice { alone, toggle, range, caretOnly };
+
+void Choose(HWND list, ListBoxState& state, int index, Choice choice, bool keep = false)
 {
     if (index < 0 || index >= state.list.Count())
         return;
-    if (IsMultiple(list)) {
-        ListItem& item = state.list.items[static_cast<size_t>(index)];
-        if (toggle) {
-            item.selected = !item.selected;
-        } else {
-            for (ListItem& each : state.list.items)
-                each.selected = false;
-            item.selected = true;
-        }
-        state.caret = state.anchor = index;
-    } else {
-        if (state.current == index) {
-            ShowItem(list, state, index);
+    if (!IsMultiple(list)) {
+        ShowItem(list, state, index);
+        if (state.current == index)
             return;
-        }
         state.current = index;
+    } else {
+        std::vector<ListItem>& items = state.list.items;
+        if (choice == Choice::toggle) {
+            items[static_cast<size_t>(index)].selected = !items[static_cast<size_t>(index)].selected;
+        } else if (choice == Choice::range) {
+            const int low = std::min(state.anchor, index);
+            const int high = std::max(state.anchor, index);
+            for (int i = 0; i < state.list.Count(); ++i)
+                if (i >= low && i <= high)
+                    items[static_cast<size_t>(i)].selected = true;
+                else if (!keep)
+                    items[static_cast<size_t>(i)].selected = false;
+        } else if (choice == Choice::alone) {
+            for (ListItem& each : items)
+                each.selected = false;
+            items[static_cast<size_t>(index)].selected = true;
+        }
+        state.caret = index;
+        if (choice != Choice::range)
+            state.anchor = index;
+        ShowItem(list, state, index);
     }
-    ShowItem(list, state, index);
     InvalidateRect(list, nullptr, TRUE);
-    Notify(list, LBN_SELCHANGE);
+    if (choice != Choice::caretOnly)
+        Notify(list, LBN_SELCHANGE);
+}
+
+// A click with the keys held: LBS_MULTIPLESEL toggles; LBS_EXTENDEDSEL takes
+// Shift ranges and Ctrl toggles.
+void Click(HWND list, ListBoxState& state, int index, WPARAM keys)
+{
+    if (StyleOf(list) & LBS_MULTIPLESEL)
+        Choose(list, state, index, Choice::toggle);
+    else if (IsExtended(list) && (keys & MK_SHIFT))
+        Choose(list, state, index, Choice::range, (keys & MK_CONTROL) != 0);
+    else if (IsExtended(list) && (keys & MK_CONTROL))
+        Choose(list, state, index, Choice::toggle);
+    else
+        Choose(list, state, index, Choice::alone);
 }
 
 bool IsSelected(HWND list, const ListBoxState& state, int index)
@@ -249,6 +359,7 @@ LRESULT Selection(HWND list, ListBoxState& state, UINT message, WPARAM wParam, L
         if (!state.list.Valid(wParam))
             return LB_ERR;
         state.caret = static_cast<int>(wParam);
+        ShowItem(list, state, state.caret);
         InvalidateRect(list, nullptr, TRUE);
         return LB_OKAY;
     case LB_GETCARETINDEX:
@@ -263,40 +374,44 @@ LRESULT Selection(HWND list, ListBoxState& state, UINT message, WPARAM wParam, L
     }
 }
 
+// The item a key moves to: rows, or columns across a multi-column list.
+std::optional<int> KeyTarget(HWND list, const ListBoxState& state, WPARAM key, int from)
+{
+    const int rows = RowsShown(list, state);
+    const int page = IsMultiColumn(list) ? rows * ColumnsShown(list, state) : rows;
+    const int across = IsMultiColumn(list) ? rows : 1;
+    switch (key) {
+    case VK_UP: return from - 1;
+    case VK_DOWN: return state.current < 0 && !IsMultiple(list) ? 0 : from + 1;
+    case VK_LEFT: return from - across;
+    case VK_RIGHT: return from + across;
+    case VK_HOME: return 0;
+    case VK_END: return state.list.Count() - 1;
+    case VK_PRIOR: return from - page + 1;
+    case VK_NEXT: return from + page - 1;
+    default: return std::nullopt;
+    }
+}
+
 void KeyDown(HWND list, ListBoxState& state, WPARAM key)
 {
-    int from = IsMultiple(list) ? state.caret : std::max(state.current, 0);
-    int last = state.list.Count() - 1;
-    int page = RowsShown(list, state);
-    int to = from;
-    switch (key) {
-    case VK_UP:
-        to = from - 1;
-        break;
-    case VK_DOWN:
-        to = state.current < 0 && !IsMultiple(list) ? 0 : from + 1;
-        break;
-    case VK_HOME:
-        to = 0;
-        break;
-    case VK_END:
-        to = last;
-        break;
-    case VK_PRIOR:
-        to = from - page + 1;
-        break;
-    case VK_NEXT:
-        to = from + page - 1;
-        break;
-    case VK_SPACE:
-        if (IsMultiple(list))
-            Choose(list, state, state.caret, true);
-        return;
-    default:
+    const int from = IsMultiple(list) ? state.caret : std::max(state.current, 0);
+    const int last = state.list.Count() - 1;
+    if (key == VK_SPACE && IsMultiple(list)) {
+        Choose(list, state, state.caret, Choice::toggle);
         return;
     }
-    if (last >= 0)
-        Choose(list, state, std::clamp(to, 0, last), false);
+    const std::optional<int> target = KeyTarget(list, state, key, from);
+    if (!target || last < 0)
+        return;
+    const int to = std::clamp(*target, 0, last);
+    const bool shift = GetKeyState(VK_SHIFT) < 0;
+    if (StyleOf(list) & LBS_MULTIPLESEL)
+        Choose(list, state, to, Choice::caretOnly);
+    else if (IsExtended(list) && shift)
+        Choose(list, state, to, Choice::range);
+    else
+        Choose(list, state, to, Choice::alone);
 }
 
 LRESULT ListBoxProcedure(HWND list, UINT message, WPARAM wParam, LPARAM lParam)
@@ -309,20 +424,36 @@ LRESULT ListBoxProcedure(HWND list, UINT message, WPARAM wParam, LPARAM lParam)
         state->list.hasStrings = !state->list.ownerDrawn || (style & LBS_HASSTRINGS);
         state->list.sorted = (style & LBS_SORT) != 0;
         state->itemHeight = FontHeight(nullptr);
+        state->bars = style & (WS_VSCROLL | WS_HSCROLL);
     }
     ListBoxState* state = StateOf<ListBoxState>(list);
     if (state == nullptr)
         return DefWindowProcA(list, message, wParam, lParam);
     ItemList& items = state->list;
     if (LRESULT answer = 0; items.Answer(listBoxMessages, message, wParam, lParam, state->current, &answer)) {
-        state->top = std::clamp(state->top, 0, std::max(0, items.Count() - 1));
-        InvalidateRect(list, nullptr, TRUE);
+        // Reading the items (as an owner drawing them does) asks for no new paint.
+        if (ItemList::Changes(listBoxMessages, message)) {
+            UpdateScrollBars(list, *state);
+            InvalidateRect(list, nullptr, TRUE);
+        }
         return answer;
     }
     switch (message) {
     case WM_CREATE:
         if (items.ownerDrawn)
             MeasureOwnerDrawn(list, *state);
+        UpdateScrollBars(list, *state);
+        return 0;
+    case WM_SIZE:
+        UpdateScrollBars(list, *state);
+        InvalidateRect(list, nullptr, TRUE);
+        return 0;
+    case WM_VSCROLL:
+    case WM_HSCROLL:
+        Scroll(list, *state, message, wParam);
+        return 0;
+    case WM_MOUSEWHEEL:
+        Wheel(list, *state, wParam);
         return 0;
     case WM_NCDESTROY:
         items.Clear();
@@ -334,15 +465,16 @@ LRESULT ListBoxProcedure(HWND list, UINT message, WPARAM wParam, LPARAM lParam)
         items.Clear();
         state->current = -1;
         state->top = state->caret = state->anchor = 0;
+        UpdateScrollBars(list, *state);
         InvalidateRect(list, nullptr, TRUE);
         return 0;
     case LB_GETTOPINDEX:
         return state->top;
     case LB_SETTOPINDEX:
+        // At the top, or as near as the last page allows.
         if (!items.Valid(wParam) && !(wParam == 0 && items.Count() == 0))
             return LB_ERR;
-        state->top = static_cast<int>(wParam);
-        InvalidateRect(list, nullptr, TRUE);
+        ScrollTo(list, *state, static_cast<int>(wParam));
         return LB_OKAY;
     case LB_GETITEMHEIGHT:
         return state->itemHeight;
@@ -350,6 +482,7 @@ LRESULT ListBoxProcedure(HWND list, UINT message, WPARAM wParam, LPARAM lParam)
         if (LOWORD(static_cast<DWORD>(lParam)) == 0 || LOWORD(static_cast<DWORD>(lParam)) > 255)
             return LB_ERR;
         state->itemHeight = LOWORD(static_cast<DWORD>(lParam));
+        UpdateScrollBars(list, *state);
         InvalidateRect(list, nullptr, TRUE);
         return LB_OKAY;
     case LB_GETITEMRECT:
@@ -364,6 +497,7 @@ LRESULT ListBoxProcedure(HWND list, UINT message, WPARAM wParam, LPARAM lParam)
     }
     case LB_SETCOLUMNWIDTH:
         state->columnWidth = static_cast<int>(wParam);
+        UpdateScrollBars(list, *state);
         InvalidateRect(list, nullptr, TRUE);
         return 0;
     case LB_SETHORIZONTALEXTENT:
@@ -387,12 +521,17 @@ LRESULT ListBoxProcedure(HWND list, UINT message, WPARAM wParam, LPARAM lParam)
     case LB_GETANCHORINDEX:
         return Selection(list, *state, message, wParam, lParam);
     case WM_LBUTTONDOWN: {
-        SetFocus(list);
-        int index = ItemAt(list, *state, POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
-        bool toggle = (StyleOf(list) & LBS_MULTIPLESEL) || ((StyleOf(list) & LBS_EXTENDEDSEL) && (wParam & MK_CONTROL));
-        Choose(list, *state, index, toggle);
+        // A dropped list leaves the focus with its combo box.
+        if (!(GetWindowLongA(list, GWL_STYLE) & WS_POPUP))
+            SetFocus(list);
+        Click(list, *state, ItemAt(list, *state, POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)}), wParam);
         return 0;
     }
+    case WM_MOUSEACTIVATE:
+        // A list dropped by a combo box is used without taking the activation.
+        if (GetWindowLongA(list, GWL_STYLE) & WS_POPUP)
+            return MA_NOACTIVATE;
+        return DefWindowProcA(list, message, wParam, lParam);
     case WM_LBUTTONUP:
         // A list dropped by a combo box tells it the choice is made.
         if (GetWindowLongA(list, GWL_STYLE) & WS_POPUP)
@@ -415,6 +554,7 @@ LRESULT ListBoxProcedure(HWND list, UINT message, WPARAM wParam, LPARAM lParam)
         state->font = reinterpret_cast<HFONT>(wParam);
         if (!items.ownerDrawn)
             state->itemHeight = FontHeight(state->font);
+        UpdateScrollBars(list, *state);
         if (lParam)
             InvalidateRect(list, nullptr, TRUE);
         return 0;

@@ -2,8 +2,10 @@
 // data; columns kept by its "SysHeader32" child; selection and focus with the
 // LVN_ITEMCHANGING/ITEMCHANGED pair; texts and images asked for through
 // LVN_GETDISPINFO; label editing in an "Edit" child; sorting through the
-// caller's compare routine; hit tests; custom draw stages while painting.
+// caller's compare routine; hit tests; custom draw stages while painting;
+// scroll bars when the rows or the columns do not fit; Shift ranges.
 // Every view lays its items out in rows (the report view's layout).
+#include "ControlScrolling.h"
 #include "ControlSupport.h"
 #include "WindowCreation.h"
 
@@ -36,7 +38,9 @@ struct ListViewState {
     HIMAGELIST images[3] = {};
     DWORD extendedStyle = 0;
     HFONT font = nullptr;
-    int top = 0;
+    int top = 0;      // the first row shown
+    int scrollX = 0;  // how far the columns are scrolled to the left
+    int mark = -1;    // the item a Shift range starts from
     HWND edit = nullptr;
     int editItem = -1;
     WNDPROC editProcedure = nullptr;
@@ -118,6 +122,12 @@ int RowsWidth(const ListViewState& state)
     return count > 0 ? ColumnLeft(state, count) : 0;
 }
 
+// Where a column starts in the client area.
+int ColumnX(const ListViewState& state, int column)
+{
+    return ColumnLeft(state, column) - state.scrollX;
+}
+
 bool IsReport(HWND list)
 {
     return (StyleOf(list) & LVS_TYPEMASK) == LVS_REPORT;
@@ -142,7 +152,7 @@ void LayoutHeader(HWND list, const ListViewState& state)
 {
     RECT client;
     GetClientRect(list, &client);
-    MoveWindow(state.header, 0, 0, client.right, HeaderHeight(list, state), TRUE);
+    MoveWindow(state.header, -state.scrollX, 0, client.right + state.scrollX, HeaderHeight(list, state), TRUE);
     ShowWindow(state.header, HeaderShown(list) ? SW_SHOWNA : SW_HIDE);
 }
 
@@ -153,14 +163,15 @@ int CountPerPage(HWND list, const ListViewState& state)
     return std::max(0, static_cast<int>(client.bottom - HeaderHeight(list, state)) / RowHeight(state));
 }
 
-// The row of an item, whole width of the columns (at least the client's).
+// The row of an item, the whole width of the columns (the client's outside
+// the report view).
 RECT RowRect(HWND list, const ListViewState& state, int item)
 {
     RECT client;
     GetClientRect(list, &client);
     int top = HeaderHeight(list, state) + (item - state.top) * RowHeight(state);
     int width = IsReport(list) ? RowsWidth(state) : client.right;
-    return RECT{0, top, width, top + RowHeight(state)};
+    return RECT{-state.scrollX, top, width - state.scrollX, top + RowHeight(state)};
 }
 
 int StateImageRight(const ListViewState& state)
@@ -173,19 +184,19 @@ int IconRight(const ListViewState& state)
     return StateImageRight(state) + (state.images[LVSIL_SMALL] != nullptr ? smallImageWidth : 0);
 }
 
-int FirstColumnRight(HWND list, const ListViewState& state, const RECT& row)
+int FirstColumnWidth(HWND list, const ListViewState& state, const RECT& row)
 {
-    return IsReport(list) && ColumnCount(state) > 0 ? ColumnWidth(state, 0) : row.right;
+    return IsReport(list) && ColumnCount(state) > 0 ? ColumnWidth(state, 0) : row.right - row.left;
 }
 
 RECT PartRect(HWND list, const ListViewState& state, int item, int part)
 {
     RECT row = RowRect(list, state, item);
-    int right = FirstColumnRight(list, state, row);
+    int width = FirstColumnWidth(list, state, row);
     if (part == LVIR_ICON)
-        return RECT{StateImageRight(state), row.top, IconRight(state), row.bottom};
+        return RECT{row.left + StateImageRight(state), row.top, row.left + IconRight(state), row.bottom};
     if (part == LVIR_LABEL)
-        return RECT{IconRight(state), row.top, std::max(IconRight(state), right), row.bottom};
+        return RECT{row.left + IconRight(state), row.top, row.left + std::max(IconRight(state), width), row.bottom};
     return row;
 }
 
@@ -194,7 +205,7 @@ RECT SubItemRect(HWND list, const ListViewState& state, int item, int column)
     RECT row = RowRect(list, state, item);
     if (column == 0)
         return PartRect(list, state, item, LVIR_LABEL);
-    int left = ColumnLeft(state, column);
+    int left = ColumnX(state, column);
     return RECT{left, row.top, left + ColumnWidth(state, column), row.bottom};
 }
 
@@ -340,6 +351,86 @@ bool GetItem(HWND list, ListViewState& state, LVITEMA& info)
     return true;
 }
 
+// --- Scrolling ---
+
+int ClientWidth(HWND list)
+{
+    RECT client;
+    GetClientRect(list, &client);
+    return client.right;
+}
+
+int LastTop(HWND list, const ListViewState& state)
+{
+    return std::max(0, static_cast<int>(state.items.size()) - CountPerPage(list, state));
+}
+
+int LastScrollX(HWND list, const ListViewState& state)
+{
+    return IsReport(list) ? std::max(0, RowsWidth(state) - ClientWidth(list)) : 0;
+}
+
+// The view stays within the rows and columns, and the bars show where it is.
+void UpdateScrollBars(HWND list, ListViewState& state)
+{
+    const int scrollX = state.scrollX;
+    state.top = std::clamp(state.top, 0, LastTop(list, state));
+    state.scrollX = std::clamp(state.scrollX, 0, LastScrollX(list, state));
+    if (!(StyleOf(list) & LVS_NOSCROLL)) {
+        ShowScrollRange(list, SB_VERT, static_cast<int>(state.items.size()), CountPerPage(list, state), state.top);
+        ShowScrollRange(list, SB_HORZ, IsReport(list) ? RowsWidth(state) : 0, ClientWidth(list), state.scrollX);
+    }
+    if (state.scrollX != scrollX)
+        LayoutHeader(list, state);
+}
+
+void ScrollTo(HWND list, ListViewState& state, int top, int scrollX)
+{
+    top = std::clamp(top, 0, LastTop(list, state));
+    scrollX = std::clamp(scrollX, 0, LastScrollX(list, state));
+    if (top == state.top && scrollX == state.scrollX)
+        return;
+    state.top = top;
+    state.scrollX = scrollX;
+    LayoutHeader(list, state);
+    UpdateScrollBars(list, state);
+    InvalidateRect(list, nullptr, TRUE);
+}
+
+// Scrolls the item into view; partially shown is enough when partial is set.
+void EnsureVisible(HWND list, ListViewState& state, int item, bool partial = false)
+{
+    int page = std::max(1, CountPerPage(list, state));
+    RECT client;
+    GetClientRect(list, &client);
+    const bool partRowShown = (client.bottom - HeaderHeight(list, state)) % RowHeight(state) != 0;
+    if (item < state.top)
+        ScrollTo(list, state, item, state.scrollX);
+    else if (item >= state.top + page && !(partial && partRowShown && item == state.top + page))
+        ScrollTo(list, state, item - page + 1, state.scrollX);
+}
+
+constexpr int columnStep = 16;  // pixels a line across moves
+
+void Scroll(HWND list, ListViewState& state, UINT message, WPARAM request)
+{
+    const auto count = static_cast<int>(state.items.size());
+    if (message == WM_VSCROLL)
+        ScrollTo(list, state, ScrolledTo(list, SB_VERT, request, state.top, count, CountPerPage(list, state)),
+                 state.scrollX);
+    else if (IsReport(list))
+        ScrollTo(list, state, state.top,
+                 ScrolledTo(list, SB_HORZ, request, state.scrollX, RowsWidth(state), ClientWidth(list), columnStep));
+}
+
+// LVM_SCROLL: the report view scrolls whole rows, the nearest to dy pixels.
+void ScrollBy(HWND list, ListViewState& state, int dx, int dy)
+{
+    const int height = RowHeight(state);
+    const int rows = (dy + (dy < 0 ? -height : height) / 2) / height;
+    ScrollTo(list, state, state.top + rows, state.scrollX + dx);
+}
+
 int InsertItem(HWND list, ListViewState& state, const LVITEMA& info)
 {
     if (info.iSubItem != 0 || info.iItem < 0)
@@ -364,6 +455,7 @@ int InsertItem(HWND list, ListViewState& state, const LVITEMA& info)
         SetState(list, state, static_cast<int>(index), info.state, info.stateMask);
     }
     NotifyItem(list, LVN_INSERTITEM, static_cast<int>(index));
+    UpdateScrollBars(list, state);
     InvalidateRect(list, nullptr, TRUE);
     return static_cast<int>(index);
 }
@@ -380,7 +472,8 @@ bool DeleteItem(HWND list, ListViewState& state, WPARAM index)
     if (!Valid(state, index))
         return false;
     state.items.erase(state.items.begin() + static_cast<std::ptrdiff_t>(index));
-    state.top = std::max(0, std::min(state.top, static_cast<int>(state.items.size()) - 1));
+    state.mark = std::min(state.mark, static_cast<int>(state.items.size()) - 1);
+    UpdateScrollBars(list, state);
     InvalidateRect(list, nullptr, TRUE);
     return true;
 }
@@ -395,6 +488,8 @@ bool DeleteAllItems(HWND list, ListViewState& state)
             NotifyItem(list, LVN_DELETEITEM, static_cast<int>(i));
     state.items.clear();
     state.top = 0;
+    state.mark = -1;
+    UpdateScrollBars(list, state);
     InvalidateRect(list, nullptr, TRUE);
     return true;
 }
@@ -521,6 +616,7 @@ int InsertColumn(HWND list, ListViewState& state, WPARAM index, const LVCOLUMNA&
     for (ListViewItem& item : state.items)
         if (at > 0 && static_cast<size_t>(at) < item.texts.size())
             item.texts.insert(item.texts.begin() + at, std::string());
+    UpdateScrollBars(list, state);
     InvalidateRect(list, nullptr, TRUE);
     return at;
 }
@@ -535,6 +631,7 @@ bool DeleteColumn(HWND list, ListViewState& state, WPARAM index)
         else if (index < item.texts.size())
             item.texts.erase(item.texts.begin() + static_cast<std::ptrdiff_t>(index));
     }
+    UpdateScrollBars(list, state);
     InvalidateRect(list, nullptr, TRUE);
     return true;
 }
@@ -553,16 +650,6 @@ bool GetColumn(const ListViewState& state, WPARAM index, LVCOLUMNA& column)
     return true;
 }
 
-void EnsureVisible(HWND list, ListViewState& state, int item)
-{
-    int page = std::max(1, CountPerPage(list, state));
-    if (item < state.top)
-        state.top = item;
-    else if (item >= state.top + page)
-        state.top = item - page + 1;
-    InvalidateRect(list, nullptr, TRUE);
-}
-
 void HitTest(HWND list, const ListViewState& state, LVHITTESTINFO& info, bool subItems)
 {
     info.flags = LVHT_NOWHERE;
@@ -575,18 +662,18 @@ void HitTest(HWND list, const ListViewState& state, LVHITTESTINFO& info, bool su
     if (item >= static_cast<int>(state.items.size()))
         return;
     RECT row = RowRect(list, state, item);
-    if (info.pt.x >= row.right)
+    if (info.pt.x >= row.right || info.pt.x < row.left)
         return;
     info.iItem = item;
-    if (info.pt.x < StateImageRight(state))
+    if (info.pt.x - row.left < StateImageRight(state))
         info.flags = LVHT_ONITEMSTATEICON;
-    else if (info.pt.x < IconRight(state))
+    else if (info.pt.x - row.left < IconRight(state))
         info.flags = LVHT_ONITEMICON;
     else
         info.flags = LVHT_ONITEMLABEL;
     if (subItems && IsReport(list)) {
         for (int column = ColumnCount(state) - 1; column > 0; --column)
-            if (info.pt.x >= ColumnLeft(state, column)) {
+            if (info.pt.x >= ColumnX(state, column)) {
                 info.iSubItem = column;
                 break;
             }
@@ -689,22 +776,60 @@ bool Sort(HWND list, ListViewState& state, const SortCall& call)
 
 // --- Input ---
 
+bool IsMultiple(HWND list)
+{
+    return !(StyleOf(list) & LVS_SINGLESEL);
+}
+
+bool KeyHeld(int key)
+{
+    return (GetKeyState(key) & 0x8000) != 0;
+}
+
+// Selects the items from the mark to item (the others are deselected unless
+// kept) and moves the focus to item; the mark stays.
+void SelectRange(HWND list, ListViewState& state, int item, bool keep)
+{
+    const int from = state.mark >= 0 ? state.mark : item;
+    const int low = std::min(from, item);
+    const int high = std::max(from, item);
+    for (size_t i = 0; i < state.items.size(); ++i) {
+        const auto index = static_cast<int>(i);
+        if (index >= low && index <= high)
+            SetState(list, state, index, LVIS_SELECTED, LVIS_SELECTED);
+        else if (!keep)
+            SetState(list, state, index, 0, LVIS_SELECTED);
+    }
+    SetState(list, state, item, LVIS_FOCUSED, LVIS_FOCUSED);
+}
+
+// Selects item alone, with the focus, and marks it.
+void SelectOnly(HWND list, ListViewState& state, int item)
+{
+    for (size_t i = 0; i < state.items.size(); ++i)
+        if (static_cast<int>(i) != item)
+            SetState(list, state, static_cast<int>(i), 0, LVIS_SELECTED);
+    SetState(list, state, item, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+    state.mark = item;
+}
+
 void Click(HWND list, ListViewState& state, LPARAM position, UINT code)
 {
     LVHITTESTINFO hit{{GET_X_LPARAM(position), GET_Y_LPARAM(position)}, 0, -1, 0};
     HitTest(list, state, hit, true);
-    bool control = (GetKeyState(VK_CONTROL) & 0x8000) != 0;
+    const bool control = KeyHeld(VK_CONTROL) && IsMultiple(list);
+    const bool shift = KeyHeld(VK_SHIFT) && IsMultiple(list);
     if (hit.iItem >= 0) {
-        if (control && !(StyleOf(list) & LVS_SINGLESEL)) {
+        if (shift) {
+            SelectRange(list, state, hit.iItem, control);
+        } else if (control) {
             UINT selected = state.items[static_cast<size_t>(hit.iItem)].state & LVIS_SELECTED;
             SetState(list, state, hit.iItem, (selected ^ LVIS_SELECTED) | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+            state.mark = hit.iItem;
         } else if (!(state.items[static_cast<size_t>(hit.iItem)].state & LVIS_SELECTED) || code == NM_CLICK) {
-            for (size_t i = 0; i < state.items.size(); ++i)
-                if (static_cast<int>(i) != hit.iItem)
-                    SetState(list, state, static_cast<int>(i), 0, LVIS_SELECTED);
-            SetState(list, state, hit.iItem, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+            SelectOnly(list, state, hit.iItem);
         }
-    } else if (!control) {
+    } else if (!control && !shift) {
         SetAllStates(list, state, 0, LVIS_SELECTED);
     }
     if (State(list) == nullptr)
@@ -716,6 +841,26 @@ void Click(HWND list, ListViewState& state, LPARAM position, UINT code)
     Notify(list, info.hdr, code);
 }
 
+// The item a key moves the focus to, -1 for none. Page keys go to the
+// page's last (first) row, and a page on from there.
+int KeyTarget(HWND list, const ListViewState& state, WPARAM key, int focused)
+{
+    const int last = static_cast<int>(state.items.size()) - 1;
+    const int page = std::max(1, CountPerPage(list, state));
+    const int bottom = std::min(state.top + page - 1, last);
+    int target = -1;
+    switch (key) {
+    case VK_DOWN: target = focused + 1; break;
+    case VK_UP: target = focused < 0 ? 0 : focused - 1; break;
+    case VK_HOME: target = 0; break;
+    case VK_END: target = last; break;
+    case VK_NEXT: target = focused < bottom ? bottom : focused + std::max(page - 1, 1); break;
+    case VK_PRIOR: target = focused > state.top ? state.top : focused - std::max(page - 1, 1); break;
+    default: return -1;
+    }
+    return std::clamp(target, 0, last);
+}
+
 void KeyDown(HWND list, ListViewState& state, WPARAM key)
 {
     NMLVKEYDOWN info{};
@@ -724,23 +869,26 @@ void KeyDown(HWND list, ListViewState& state, WPARAM key)
     ListViewState* alive = State(list);
     if (alive == nullptr || state.items.empty())
         return;
-    int focused = NextItem(state, -1, LVNI_FOCUSED);
-    int last = static_cast<int>(state.items.size()) - 1;
-    int target = -1;
-    if (key == VK_DOWN)
-        target = std::min(focused + 1, last);
-    else if (key == VK_UP)
-        target = std::max(focused - 1, 0);
-    else if (key == VK_HOME)
-        target = 0;
-    else if (key == VK_END)
-        target = last;
+    const int focused = NextItem(state, -1, LVNI_FOCUSED);
+    const bool control = KeyHeld(VK_CONTROL) && IsMultiple(list);
+    if (key == VK_SPACE && control && focused >= 0) {
+        UINT selected = state.items[static_cast<size_t>(focused)].state & LVIS_SELECTED;
+        SetState(list, state, focused, selected ^ LVIS_SELECTED, LVIS_SELECTED);
+        state.mark = focused;
+        return;
+    }
+    const int target = KeyTarget(list, state, key, focused);
     if (target < 0)
         return;
-    for (size_t i = 0; i < state.items.size(); ++i)
-        if (static_cast<int>(i) != target)
-            SetState(list, state, static_cast<int>(i), 0, LVIS_SELECTED);
-    SetState(list, state, target, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+    if (KeyHeld(VK_SHIFT) && IsMultiple(list)) {
+        SelectRange(list, state, target, control);
+    } else if (control) {
+        // Ctrl moves the focus alone.
+        SetState(list, state, target, LVIS_FOCUSED, LVIS_FOCUSED);
+        state.mark = target;
+    } else {
+        SelectOnly(list, state, target);
+    }
     EnsureVisible(list, state, target);
 }
 
@@ -770,7 +918,8 @@ void DrawItem(HWND list, ListViewState& state, HDC dc, int item, const NMLVCUSTO
 {
     const ListViewItem& entry = state.items[static_cast<size_t>(item)];
     RECT row = RowRect(list, state, item);
-    bool selected = (entry.state & LVIS_SELECTED) && HighlightShown(list, state);
+    // As the item's pre-paint left it: a parent may draw a selected item plain.
+    bool selected = (draw.nmcd.uItemState & CDIS_SELECTED) && HighlightShown(list, state);
     COLORREF text = draw.clrText;
     COLORREF background = draw.clrTextBk;
     if (selected) {
@@ -791,8 +940,8 @@ void DrawItem(HWND list, ListViewState& state, HDC dc, int item, const NMLVCUSTO
         ImageList_Draw(state.images[LVSIL_STATE], static_cast<int>(stateImage) - 1, dc, row.left, row.top,
                        ILD_TRANSPARENT);
     if (state.images[LVSIL_SMALL] != nullptr)
-        ImageList_Draw(state.images[LVSIL_SMALL], ItemImage(list, state, item), dc, StateImageRight(state), row.top,
-                       ILD_TRANSPARENT);
+        ImageList_Draw(state.images[LVSIL_SMALL], ItemImage(list, state, item), dc, row.left + StateImageRight(state),
+                       row.top, ILD_TRANSPARENT);
     SetBkMode(dc, TRANSPARENT);
     int columns = IsReport(list) ? std::max(1, ColumnCount(state)) : 1;
     for (int column = 0; column < columns; ++column) {
@@ -800,6 +949,11 @@ void DrawItem(HWND list, ListViewState& state, HDC dc, int item, const NMLVCUSTO
         SetTextColor(dc, highlighted ? text : draw.clrText);
         int format = column < ColumnCount(state) ? ColumnFormat(state, column) : LVCFMT_LEFT;
         DrawText(dc, ItemText(list, state, item, column), SubItemRect(list, state, item, column), format);
+    }
+    // The focused item is framed while the list has the focus.
+    if (state.focused && (draw.nmcd.uItemState & CDIS_FOCUS)) {
+        RECT frame = (state.extendedStyle & LVS_EX_FULLROWSELECT) ? row : PartRect(list, state, item, LVIR_LABEL);
+        DrawFocusRect(dc, &frame);
     }
 }
 
@@ -813,7 +967,7 @@ void DrawGridLines(HWND list, const ListViewState& state, HDC dc, const RECT& cl
         LineTo(dc, client.right, y);
     }
     for (int column = 1; column <= ColumnCount(state); ++column) {
-        int x = ColumnLeft(state, column) - 1;
+        int x = ColumnX(state, column) - 1;
         MoveToEx(dc, x, header, nullptr);
         LineTo(dc, x, client.bottom);
     }
@@ -975,8 +1129,18 @@ bool ViewMessage(HWND list, ListViewState& state, UINT message, WPARAM wParam, L
     }
     case LVM_ENSUREVISIBLE:
         if (Valid(state, wParam))
-            EnsureVisible(list, state, static_cast<int>(wParam));
+            EnsureVisible(list, state, static_cast<int>(wParam), lParam != 0);
         answer = Valid(state, wParam);
+        return true;
+    case LVM_SCROLL:
+        ScrollBy(list, state, static_cast<int>(wParam), static_cast<int>(lParam));
+        answer = TRUE;
+        return true;
+    case LVM_GETSELECTIONMARK:
+        answer = state.mark;
+        return true;
+    case LVM_SETSELECTIONMARK:
+        answer = std::exchange(state.mark, static_cast<int>(lParam));
         return true;
     case LVM_GETTOPINDEX:
         answer = state.top;
@@ -1082,15 +1246,66 @@ bool InputMessage(HWND list, ListViewState& state, UINT message, WPARAM wParam, 
     case WM_KEYDOWN:
         KeyDown(list, state, wParam);
         return true;
+    case WM_VSCROLL:
+    case WM_HSCROLL:
+        Scroll(list, state, message, wParam);
+        return true;
+    case WM_MOUSEWHEEL:
+        ScrollTo(list, state, state.top + WheelLines(wParam), state.scrollX);
+        return true;
     default:
         return false;
     }
 }
 
+// Titles are buttons that sort unless LVS_NOSORTHEADER; columns follow
+// their dividers while they are dragged.
+DWORD HeaderStyle(HWND list)
+{
+    return WS_CHILD | HDS_HORZ | HDS_FULLDRAG | ((StyleOf(list) & LVS_NOSORTHEADER) ? 0 : HDS_BUTTONS);
+}
+
 void Create(HWND list, ListViewState& state)
 {
-    state.header = CreateWindowExA(0, WC_HEADERA, "", WS_CHILD, 0, 0, 0, 0, list, nullptr, nullptr, nullptr);
+    state.header = CreateWindowExA(0, WC_HEADERA, "", HeaderStyle(list), 0, 0, 0, 0, list, nullptr, nullptr, nullptr);
     LayoutHeader(list, state);
+}
+
+void Restyle(HWND list, ListViewState& state)
+{
+    const DWORD style = HeaderStyle(list) | (StyleOf(state.header) & WS_VISIBLE);
+    if (StyleOf(state.header) != style)
+        SetWindowLongA(state.header, GWL_STYLE, static_cast<LONG>(style));
+    LayoutHeader(list, state);
+    UpdateScrollBars(list, state);
+}
+
+// A click on a title is told as a column click; a width changed by the
+// header moves the columns; a double click on a divider fits the column to
+// its texts. The header's notifications go on to the list's parent.
+LRESULT HeaderNotice(HWND list, ListViewState& state, LPARAM lParam)
+{
+    const auto* header = reinterpret_cast<const NMHEADERA*>(lParam);
+    if (header->hdr.hwndFrom != state.header)
+        return SendMessageA(GetParent(list), WM_NOTIFY, static_cast<WPARAM>(GetDlgCtrlID(list)), lParam);
+    if (header->hdr.code == HDN_ITEMCLICKA) {
+        NMLISTVIEW info{};
+        info.iItem = -1;
+        info.iSubItem = header->iItem;
+        return Notify(list, info.hdr, LVN_COLUMNCLICK);
+    }
+    const int column = header->iItem;
+    const UINT code = header->hdr.code;
+    const LRESULT answer = SendMessageA(GetParent(list), WM_NOTIFY, static_cast<WPARAM>(GetDlgCtrlID(list)), lParam);
+    if (State(list) == nullptr)
+        return answer;
+    if (code == HDN_ITEMCHANGEDA) {
+        UpdateScrollBars(list, state);
+        InvalidateRect(list, nullptr, TRUE);
+    } else if (code == HDN_DIVIDERDBLCLICKA) {
+        SetColumnWidth(list, state, column, LVSCW_AUTOSIZE);
+    }
+    return answer;
 }
 
 void Destroy(HWND list, ListViewState& state)
@@ -1118,7 +1333,7 @@ LRESULT ListViewProcedure(HWND list, UINT message, WPARAM wParam, LPARAM lParam)
         SendMessageA(state->header, WM_SETFONT, wParam, lParam);
     if (FontMessage(list, state->font, message, wParam, lParam, &answer)) {
         if (message == WM_SETFONT)
-            LayoutHeader(list, *state);
+            Restyle(list, *state);
         return answer;
     }
     if (ItemMessage(list, *state, message, wParam, lParam, answer) ||
@@ -1139,21 +1354,11 @@ LRESULT ListViewProcedure(HWND list, UINT message, WPARAM wParam, LPARAM lParam)
         return DefWindowProcA(list, message, wParam, lParam);
     case WM_SIZE:
     case WM_STYLECHANGED:
-        LayoutHeader(list, *state);
+        Restyle(list, *state);
         InvalidateRect(list, nullptr, TRUE);
         return DefWindowProcA(list, message, wParam, lParam);
-    case WM_NOTIFY: {
-        // A click on a title is told as a column click; the header's other
-        // notifications go on to the list's parent.
-        const auto* header = reinterpret_cast<const NMHEADERA*>(lParam);
-        if (header->hdr.hwndFrom == state->header && header->hdr.code == HDN_ITEMCLICKA) {
-            NMLISTVIEW info{};
-            info.iItem = -1;
-            info.iSubItem = header->iItem;
-            return Notify(list, info.hdr, LVN_COLUMNCLICK);
-        }
-        return SendMessageA(GetParent(list), WM_NOTIFY, static_cast<WPARAM>(GetDlgCtrlID(list)), lParam);
-    }
+    case WM_NOTIFY:
+        return HeaderNotice(list, *state, lParam);
     case WM_GETDLGCODE:
         return DLGC_WANTARROWS | DLGC_WANTCHARS;
     case WM_SETFOCUS:

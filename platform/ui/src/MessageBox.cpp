@@ -4,6 +4,9 @@
 
 #include "BuiltDialogs.h"
 #include "platform/ui/Controls.h"
+#include "platform/ui/Display.h"
+#include "platform/ui/WinThread.h"
+#include "platform/ui/Wnd.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Gdi.h"
 #include "platform/ui/Input.h"
@@ -114,4 +117,16 @@ int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type)
     if (dialog == nullptr)
         return 0;
     return static_cast<int>(RunModalDialog(dialog, owner));
+}
+
+extern "C" int VNShowMessageBox_Layer(LPCSTR text, UINT type)
+{
+    if (!IsDisplayShown())
+        return 0;
+    CWinApp* app = AfxGetApp();
+    HWND owner = GetActiveWindow();
+    if (owner == nullptr && app != nullptr && app->GetMainWnd() != nullptr)
+        owner = app->GetMainWnd()->m_hWnd;
+    const char* caption = app != nullptr && app->m_pszAppName != nullptr ? app->m_pszAppName : "Message";
+    return MessageBoxA(owner, text, caption, type);
 }

@@ -231,6 +231,12 @@ void QueueInput(ThreadQueue& queue, const MSG& message) {
     Wake(queue);
 }
 
+bool InputWaiting() {
+    Guard guard = LockManager();
+    return std::any_of(Manager().queues.begin(), Manager().queues.end(),
+                       [](const auto& entry) { return !entry.second->input.empty(); });
+}
+
 LRESULT SendMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     LRESULT result = 0;
     Send(window, message, wParam, lParam, std::nullopt, result);

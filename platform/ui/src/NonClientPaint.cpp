@@ -1,7 +1,9 @@
 // The frame of a window in the classic look: borders, edges, the caption and
-// the places of the scroll bars and the menu bar, drawn by WM_NCPAINT's default.
+// the scroll bars and the menu bar, drawn by WM_NCPAINT's default.
+#include "NonClient.h"
 #include "SurfaceDC.h"
 #include "WindowManager.h"
+#include "WindowScrollBars.h"
 
 #include "platform/ui/Gdi.h"
 #include "platform/ui/Metrics.h"
@@ -29,7 +31,7 @@ void DrawBorder(HDC dc, RECT& rect, const FrameFacts& facts) {
     }
 }
 
-void DrawCaption(HDC dc, const RECT& inside, const FrameFacts& facts) {
+void DrawCaption(HDC dc, HWND window, const RECT& inside, const FrameFacts& facts) {
     const int height = GetSystemMetrics((facts.exStyle & WS_EX_TOOLWINDOW) != 0 ? SM_CYSMCAPTION : SM_CYCAPTION);
     RECT caption{inside.left, inside.top, inside.right, inside.top + height - 1};
     FillColor(dc, caption, facts.active ? COLOR_ACTIVECAPTION : COLOR_INACTIVECAPTION);
@@ -37,23 +39,18 @@ void DrawCaption(HDC dc, const RECT& inside, const FrameFacts& facts) {
     HGDIOBJ oldFont = SelectObject(dc, GetStockObject(DEFAULT_GUI_FONT));
     SetTextColor(dc, GetSysColor(facts.active ? COLOR_CAPTIONTEXT : COLOR_INACTIVECAPTIONTEXT));
     SetBkMode(dc, TRANSPARENT);
-    caption.left += 4;
-    DrawTextA(dc, facts.title.c_str(), -1, &caption, DT_LEFT | DT_SINGLELINE | DT_VCENTER | DT_END_ELLIPSIS);
+    RECT title = LayOutCaption(facts).title;
+    DrawTextA(dc, facts.title.c_str(), -1, &title, DT_LEFT | DT_SINGLELINE | DT_VCENTER | DT_END_ELLIPSIS);
     SelectObject(dc, oldFont);
+    DrawCaptionButtons(dc, window, facts);
 }
 
 void DrawClientEdges(HDC dc, const FrameFacts& facts) {
     RECT around = facts.client;
-    if ((facts.style & WS_VSCROLL) != 0) {
-        FillColor(dc, RECT{around.right, around.top, around.right + GetSystemMetrics(SM_CXVSCROLL), around.bottom},
-                  COLOR_SCROLLBAR);
+    if ((facts.style & WS_VSCROLL) != 0)
         around.right += GetSystemMetrics(SM_CXVSCROLL);
-    }
-    if ((facts.style & WS_HSCROLL) != 0) {
-        FillColor(dc, RECT{around.left, around.bottom, around.right, around.bottom + GetSystemMetrics(SM_CYHSCROLL)},
-                  COLOR_SCROLLBAR);
+    if ((facts.style & WS_HSCROLL) != 0)
         around.bottom += GetSystemMetrics(SM_CYHSCROLL);
-    }
     if ((facts.exStyle & WS_EX_STATICEDGE) != 0) {
         InflateRect(&around, 1, 1);
         DrawEdge(dc, &around, BDR_SUNKENOUTER, BF_RECT);
@@ -100,10 +97,13 @@ void PaintFrame(HWND window) {
     RECT inside = facts.window;
     DrawBorder(dc, inside, facts);
     if ((facts.style & WS_CAPTION) == WS_CAPTION)
-        DrawCaption(dc, inside, facts);
-    if (facts.menu)
+        DrawCaption(dc, window, inside, facts);
+    if (facts.menu) {
         FillColor(dc, RECT{inside.left, facts.client.top - GetSystemMetrics(SM_CYMENU), inside.right, facts.client.top},
                   COLOR_MENU);
+        DrawMenuBarItems(dc, window, facts);
+    }
     DrawClientEdges(dc, facts);
+    DrawFrameScrollBars(dc, window, facts);
     ReleaseDC(window, dc);
 }

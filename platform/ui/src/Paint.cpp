@@ -26,8 +26,12 @@ void AddToUpdate(WindowObject& window, const RECT& area, bool erase) {
         Wake(*queue);
     for (HWND child : window.children) {
         WindowObject& object = *FindWindowObject(child);
-        if ((object.style & WS_VISIBLE) != 0)
-            AddToUpdate(object, Offset(part, -object.client.left, -object.client.top), erase);
+        if ((object.style & WS_VISIBLE) == 0)
+            continue;
+        AddToUpdate(object, Offset(part, -object.client.left, -object.client.top), erase);
+        // The parent paints over the child's frame too.
+        if (!Empty(Intersect(part, object.rect)))
+            MarkFrameChanged(object);
     }
 }
 
@@ -78,7 +82,9 @@ void SizeSurface(WindowObject& window) {
     if (window.surface != nullptr && cairo_image_surface_get_width(window.surface) == width &&
         cairo_image_surface_get_height(window.surface) == height)
         return;
-    FreeSurface(window);
+    // A new picture for the same display window: the manager keeps managing it.
+    if (window.surface != nullptr)
+        cairo_surface_destroy(window.surface);
     window.surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
 }
 

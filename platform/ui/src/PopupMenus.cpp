@@ -1,5 +1,7 @@
 #include "platform/ui/Menus.h"
 
+#include "NonClient.h"
+
 #include "platform/Errors.h"
 #include "platform/ui/Messages.h"
 
@@ -37,10 +39,10 @@ BOOL TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int, HWND owner, const
     if (!IsMenu(menu))
         return FALSE;
     bool notify = !(flags & TPM_NONOTIFY) && owner != nullptr;
-    if (notify)
-        SendMessageA(owner, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(menu), 0);
     PopupMenuChooser chooser = Chooser();
-    UINT chosen = chooser ? chooser(menu, POINT{x, y}, flags) : 0;
+    if (notify && chooser)
+        SendMessageA(owner, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(menu), 0);
+    UINT chosen = chooser ? chooser(menu, POINT{x, y}, flags) : TrackPopup(menu, flags, POINT{x, y}, owner);
     if (!IsEnabledCommand(menu, chosen))
         chosen = 0;
     if (flags & TPM_RETURNCMD)

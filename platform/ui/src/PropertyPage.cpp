@@ -78,6 +78,19 @@ SIZE CPropertyPage::TemplateSize()
     return SIZE{found->rect.right - found->rect.left, found->rect.bottom - found->rect.top};
 }
 
+BOOL CPropertyPage::PreTranslateMessage(MSG*)
+{
+    return FALSE;
+}
+
+CString CPropertyPage::TabText()
+{
+    if ((m_psp.dwFlags & PSP_USETITLE) && m_psp.pszTitle != nullptr)
+        return m_psp.pszTitle;
+    const DialogTemplate* found = FindTemplate();
+    return found != nullptr ? CString(found->title.c_str()) : CString();
+}
+
 BOOL CPropertyPage::OnSetActive()
 {
     // The first activation follows OnInitDialog, which has filled the controls.

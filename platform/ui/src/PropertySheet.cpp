@@ -1,5 +1,8 @@
 #include "platform/ui/PropertySheet.h"
 
+#include "platform/ui/DC.h"
+#include "platform/ui/Input.h"
+#include "platform/ui/TabCtrl.h"
 #include "platform/ui/WinThread.h"
 
 #include "ResourceText.h"
@@ -50,6 +53,19 @@ void ShowControl(HWND sheet, UINT id, bool show, bool enable)
     ::ShowWindow(control, show ? SW_SHOWNA : SW_HIDE);
 }
 
+// 1 for the next tab (Ctrl+Tab, Ctrl+PageDown), -1 for the previous one
+// (Ctrl+Shift+Tab, Ctrl+PageUp), 0 for any other message.
+int SheetTabStep(const MSG& message)
+{
+    if (message.message != WM_KEYDOWN || (::GetKeyState(VK_CONTROL) & 0x8000) == 0)
+        return 0;
+    if (message.wParam == VK_TAB)
+        return (::GetKeyState(VK_SHIFT) & 0x8000) ? -1 : 1;
+    if (message.wParam == VK_NEXT || message.wParam == VK_PRIOR)
+        return message.wParam == VK_NEXT ? 1 : -1;
+    return 0;
+}
+
 }  // namespace
 
 CPropertySheet::CPropertySheet(UINT captionId, CWnd* parent, UINT selectPage) : m_strCaption(LoadResourceText(captionId))
@@ -62,7 +78,11 @@ CPropertySheet::CPropertySheet(LPCTSTR caption, CWnd* parent, UINT selectPage) :
     CommonConstruct(parent, selectPage);
 }
 
-CPropertySheet::~CPropertySheet() = default;
+CPropertySheet::~CPropertySheet()
+{
+    if (m_headerFont != nullptr)
+        ::DeleteObject(m_headerFont);
+}
 
 void CPropertySheet::CommonConstruct(CWnd* parent, UINT selectPage)
 {
@@ -84,7 +104,10 @@ const msg::MessageMap& CPropertySheet::Messages()
         msg::message(PSM_UNCHANGED, &S::HandleUnchanged), msg::message(PSM_CANCELTOCLOSE, &S::HandleCancelToClose),
         msg::message(PSM_GETCURRENTPAGEHWND, &S::HandleGetCurrentPage),
         msg::message(PSM_SETHEADERTITLE, &S::HandleSetHeaderTitle),
-        msg::message(PSM_SETHEADERSUBTITLE, &S::HandleSetHeaderSubTitle));
+        msg::message(PSM_SETHEADERSUBTITLE, &S::HandleSetHeaderSubTitle),
+        msg::notify(TCN_SELCHANGING, AFX_IDC_TAB_CONTROL, &S::OnTabChanging),
+        msg::notify(TCN_SELCHANGE, AFX_IDC_TAB_CONTROL, &S::OnTabChange), msg::onPaint(&S::OnPaint),
+        msg::message(WM_CTLCOLORSTATIC, &S::OnControlColor));
     return map;
 }
 
@@ -96,6 +119,7 @@ const msg::MessageMap& CPropertySheet::GetMessageMap() const
 void CPropertySheet::AddPage(CPropertyPage* page)
 {
     m_pages.push_back(page);
+    InsertTab(GetPageCount() - 1);
 }
 
 void CPropertySheet::RemovePage(int index)
@@ -108,6 +132,7 @@ void CPropertySheet::RemovePage(int index)
     if (page->m_hWnd != nullptr)
         page->DestroyWindow();
     m_pages.erase(m_pages.begin() + index);
+    ::SendMessageA(TabControl(), TCM_DELETEITEM, static_cast<WPARAM>(index), 0);
     if (m_active >= index)
         m_active = m_pages.empty() ? -1 : std::max(0, m_active - 1);
 }
@@ -216,6 +241,14 @@ DialogTemplate CPropertySheet::SheetTemplate() const
         sheet.items.push_back(HeaderText(ID_WIZHEADERTITLE, margin, page.cx));
         sheet.items.push_back(HeaderText(ID_WIZHEADERSUBTITLE, margin + 14, page.cx));
     }
+    if (!IsWizard()) {
+        DialogItemTemplate tabs;
+        tabs.id = AFX_IDC_TAB_CONTROL;
+        tabs.windowClass.text = WC_TABCONTROLA;
+        tabs.style = WS_CHILD | WS_VISIBLE | WS_TABSTOP | TCS_MULTILINE;
+        tabs.rect = RECT{margin, pageTop, right, pageTop + page.cy};
+        sheet.items.push_back(tabs);
+    }
     std::vector<std::pair<UINT, const char*>> buttons;
     if (IsWizard())
         buttons = {{ID_WIZBACK, "< &Back"}, {ID_WIZNEXT, "&Next >"}, {IDCANCEL, "Cancel"}};
@@ -241,6 +274,8 @@ DialogTemplate CPropertySheet::SheetTemplate() const
 
 RECT CPropertySheet::PageArea() const
 {
+    if (!::IsRectEmpty(&m_pageArea))
+        return m_pageArea;
     SIZE page = PageAreaSize();
     LONG top = margin + (ShowsHeader() ? headerHeight : 0);
     RECT area{margin, top, margin + page.cx, top + page.cy};
@@ -260,12 +295,15 @@ BOOL CPropertySheet::Create(CWnd* parent, DWORD style, DWORD exStyle)
         m_psh.hwndParent = parent->m_hWnd;
     m_result = 0;
     m_active = -1;
+    m_pageArea = RECT{};
     WindowCreation creation(this);
     HWND window = CreateDialogFromTemplate(nullptr, sheet, m_psh.hwndParent, nullptr, 0);
     if (!creation.Finish(window) || window == nullptr || m_hWnd != window)
         return FALSE;
     if (IsWizard())
         HandleSetWizButtons(0, PSWIZB_BACK | PSWIZB_NEXT);
+    LayOutTabs();
+    LayOutWizardPictures();
     UINT start = m_psh.nStartPage < m_pages.size() ? m_psh.nStartPage : 0;
     if (!ShowPage(static_cast<int>(start)) && !ShowPage(0)) {
         DestroyWindow();
@@ -315,7 +353,7 @@ BOOL CPropertySheet::PreTranslateMessage(MSG* message)
         return FALSE;
     if (message->hwnd != m_hWnd && !::IsChild(m_hWnd, message->hwnd))
         return FALSE;
-    return ::IsDialogMessageA(m_hWnd, message);
+    return StepTab(*message) || ::IsDialogMessageA(m_hWnd, message);
 }
 
 LRESULT CPropertySheet::NotifyPage(CPropertyPage* page, UINT code) const
@@ -328,18 +366,18 @@ LRESULT CPropertySheet::NotifyPage(CPropertyPage* page, UINT code) const
     return page->SendMessage(WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&notify));
 }
 
-bool CPropertySheet::ShowPage(int index)
+bool CPropertySheet::ShowPage(int index, bool asked)
 {
     CPropertyPage* page = GetPage(index);
     if (page == nullptr)
         return false;
     CPropertyPage* previous = GetPage(m_active);
-    if (previous != nullptr && index != m_active && NotifyPage(previous, PSN_KILLACTIVE) != FALSE)
+    if (previous != nullptr && index != m_active && !asked && NotifyPage(previous, PSN_KILLACTIVE) != FALSE)
         return false;
     if (page->m_hWnd == nullptr) {
         if (!page->CreatePage(this))
             return false;
-        RECT area = PageArea();
+        RECT area = AreaOf(page);
         page->SetWindowPos(nullptr, area.left, area.top, area.right - area.left, area.bottom - area.top,
                            SWP_NOZORDER | SWP_NOACTIVATE | SWP_HIDEWINDOW);
     }
@@ -351,9 +389,96 @@ bool CPropertySheet::ShowPage(int index)
     }
     if (previous != nullptr && previous != page)
         previous->ShowWindow(SW_HIDE);
-    page->ShowWindow(SW_SHOWNA);
+    if (ShowsHeader() || WatermarkWidth() > 0)
+        Invalidate();  // the header band or the watermark comes or goes
+    // Over the tab control, which leaves its display area to the page.
+    ::SetWindowPos(page->m_hWnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_SHOWWINDOW);
+    ::SendMessageA(TabControl(), TCM_SETCURSEL, static_cast<WPARAM>(index), 0);
     ShowHeaderTexts(page);
     return true;
+}
+
+HWND CPropertySheet::TabControl() const
+{
+    return m_hWnd != nullptr ? Control(m_hWnd, AFX_IDC_TAB_CONTROL) : nullptr;
+}
+
+void CPropertySheet::InsertTab(int index)
+{
+    HWND tabs = TabControl();
+    if (tabs == nullptr)
+        return;
+    CString text = GetPage(index)->TabText();
+    TCITEMA item{};
+    item.mask = TCIF_TEXT;
+    item.pszText = const_cast<LPSTR>(static_cast<LPCSTR>(text));
+    ::SendMessageA(tabs, TCM_INSERTITEMA, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&item));
+}
+
+void CPropertySheet::LayOutTabs()
+{
+    HWND tabs = TabControl();
+    if (tabs == nullptr)
+        return;
+    ::SendMessageA(tabs, WM_SETFONT, SendMessage(WM_GETFONT), FALSE);
+    for (int index = 0; index < GetPageCount(); ++index)
+        InsertTab(index);
+    const RECT area = PageArea();
+    // The rows depend on the control's width, the width on the area: twice settles it.
+    RECT around = area;
+    for (int pass = 0; pass < 2; ++pass) {
+        ::SetWindowPos(tabs, nullptr, around.left, around.top, around.right - around.left, around.bottom - around.top,
+                       SWP_NOZORDER | SWP_NOACTIVATE);
+        around = area;
+        ::SendMessageA(tabs, TCM_ADJUSTRECT, TRUE, reinterpret_cast<LPARAM>(&around));
+    }
+    // The strip and frame go where the area was, the area moves inside them,
+    // and the buttons and the sheet make room.
+    const POINT shift{area.left - around.left, area.top - around.top};
+    ::OffsetRect(&around, shift.x, shift.y);
+    m_pageArea = area;
+    ::OffsetRect(&m_pageArea, shift.x, shift.y);
+    const SIZE grow{around.right - area.right, around.bottom - area.bottom};
+    for (HWND child = ::GetWindow(m_hWnd, GW_CHILD); child != nullptr; child = ::GetWindow(child, GW_HWNDNEXT)) {
+        if (child == tabs)
+            continue;
+        CRect place;
+        ::GetWindowRect(child, &place);
+        ScreenToClient(&place);
+        ::SetWindowPos(child, nullptr, place.left + grow.cx, place.top + grow.cy, 0, 0,
+                       SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+    ::SetWindowPos(tabs, nullptr, around.left, around.top, around.right - around.left, around.bottom - around.top,
+                   SWP_NOZORDER | SWP_NOACTIVATE);
+    CRect sheet;
+    GetWindowRect(&sheet);
+    SetWindowPos(nullptr, sheet.left - grow.cx / 2, sheet.top - grow.cy / 2, sheet.Width() + grow.cx,
+                 sheet.Height() + grow.cy, SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+bool CPropertySheet::StepTab(const MSG& message)
+{
+    HWND tabs = TabControl();
+    const int step = SheetTabStep(message);
+    const int count = GetPageCount();
+    if (tabs == nullptr || step == 0 || count == 0)
+        return false;
+    const int current = static_cast<int>(::SendMessageA(tabs, TCM_GETCURSEL, 0, 0));
+    ::SendMessageA(tabs, TCM_SETCURFOCUS, static_cast<WPARAM>((current + step + count) % count), 0);
+    return true;
+}
+
+void CPropertySheet::OnTabChanging(NMHDR*, LRESULT* result)
+{
+    *result = NotifyPage(GetPage(m_active), PSN_KILLACTIVE) != FALSE;
+}
+
+void CPropertySheet::OnTabChange(NMHDR*, LRESULT* result)
+{
+    const int chosen = static_cast<int>(::SendMessageA(TabControl(), TCM_GETCURSEL, 0, 0));
+    if (!ShowPage(chosen, true))
+        ::SendMessageA(TabControl(), TCM_SETCURSEL, static_cast<WPARAM>(m_active), 0);
+    *result = 0;
 }
 
 void CPropertySheet::ShowHeaderTexts(const CPropertyPage* page)
@@ -361,6 +486,8 @@ void CPropertySheet::ShowHeaderTexts(const CPropertyPage* page)
     if (!ShowsHeader())
         return;
     const PROPSHEETPAGEA& psp = page->m_psp;
+    for (UINT id : {ID_WIZHEADERTITLE, ID_WIZHEADERSUBTITLE})
+        ::ShowWindow(Control(m_hWnd, id), (psp.dwFlags & PSP_HIDEHEADER) ? SW_HIDE : SW_SHOWNA);
     SetDlgItemText(ID_WIZHEADERTITLE, (psp.dwFlags & PSP_USEHEADERTITLE) ? psp.pszHeaderTitle : "");
     SetDlgItemText(ID_WIZHEADERSUBTITLE, (psp.dwFlags & PSP_USEHEADERSUBTITLE) ? psp.pszHeaderSubTitle : "");
 }
@@ -509,4 +636,101 @@ LRESULT CPropertySheet::HandleSetHeaderSubTitle(WPARAM index, LPARAM text)
     if (ShowsHeader() && static_cast<int>(index) == m_active)
         SetDlgItemText(ID_WIZHEADERSUBTITLE, reinterpret_cast<LPCSTR>(text));
     return 0;
+}
+
+int CPropertySheet::WatermarkWidth() const
+{
+    BITMAP facts{};
+    if ((m_psh.dwFlags & (PSH_WIZARD97 | PSH_WATERMARK)) != (PSH_WIZARD97 | PSH_WATERMARK) || m_psh.hbmWatermark == nullptr ||
+        ::GetObjectA(m_psh.hbmWatermark, sizeof facts, &facts) == 0)
+        return 0;
+    return facts.bmWidth;
+}
+
+bool CPropertySheet::IsExterior(const CPropertyPage* page) const
+{
+    return page != nullptr && (m_psh.dwFlags & PSH_WIZARD97) && (page->m_psp.dwFlags & PSP_HIDEHEADER);
+}
+
+// An exterior page lies beside the watermark, from the sheet's top; the
+// others in the page area.
+RECT CPropertySheet::AreaOf(const CPropertyPage* page) const
+{
+    RECT area = PageArea();
+    if (!IsExterior(page))
+        return area;
+    const int watermark = WatermarkWidth();
+    const LONG width = area.right - area.left;
+    area.left = watermark > 0 ? watermark + area.left : area.left;
+    area.right = area.left + width;
+    area.top = 0;
+    return area;
+}
+
+void CPropertySheet::LayOutWizardPictures()
+{
+    if (ShowsHeader()) {
+        LOGFONTA bold{};
+        ::GetObjectA(reinterpret_cast<HFONT>(SendMessage(WM_GETFONT)), sizeof bold, &bold);
+        bold.lfWeight = FW_BOLD;
+        m_headerFont = ::CreateFontIndirectA(&bold);
+        ::SendMessageA(Control(m_hWnd, ID_WIZHEADERTITLE), WM_SETFONT, reinterpret_cast<WPARAM>(m_headerFont), FALSE);
+    }
+    const int watermark = WatermarkWidth();
+    if (watermark == 0)
+        return;
+    CRect sheet;
+    GetWindowRect(&sheet);
+    SetWindowPos(nullptr, sheet.left - watermark / 2, sheet.top, sheet.Width() + watermark, sheet.Height(),
+                 SWP_NOZORDER | SWP_NOACTIVATE);
+    for (UINT id : {ID_WIZBACK, ID_WIZNEXT, ID_WIZFINISH, static_cast<UINT>(IDCANCEL)}) {
+        CRect place;
+        ::GetWindowRect(Control(m_hWnd, id), &place);
+        ScreenToClient(&place);
+        ::SetWindowPos(Control(m_hWnd, id), nullptr, place.left + watermark, place.top, 0, 0,
+                       SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+}
+
+void CPropertySheet::OnPaint()
+{
+    CPaintDC dc(this);
+    CPropertyPage* page = GetActivePage();
+    CRect client;
+    GetClientRect(&client);
+    const RECT area = PageArea();
+    const bool exterior = IsExterior(page);
+    auto draw = [&dc](HBITMAP bitmap, int x, int y) {
+        BITMAP facts{};
+        ::GetObjectA(bitmap, sizeof facts, &facts);
+        HDC source = ::CreateCompatibleDC(dc.m_hDC);
+        HGDIOBJ previous = ::SelectObject(source, bitmap);
+        ::BitBlt(dc.m_hDC, x, y, facts.bmWidth, facts.bmHeight, source, 0, 0, SRCCOPY);
+        ::SelectObject(source, previous);
+        ::DeleteDC(source);
+    };
+    if (exterior && WatermarkWidth() > 0) {
+        RECT column{0, 0, WatermarkWidth(), area.bottom};
+        ::FillRect(dc.m_hDC, &column, ::GetSysColorBrush(COLOR_WINDOW));
+        draw(m_psh.hbmWatermark, 0, 0);
+        return;
+    }
+    if (!ShowsHeader() || exterior)
+        return;
+    RECT band{0, 0, client.right, area.top - area.left / 2};
+    ::FillRect(dc.m_hDC, &band, ::GetSysColorBrush(COLOR_WINDOW));
+    RECT line{0, band.bottom, client.right, band.bottom + 2};
+    ::DrawEdge(dc.m_hDC, &line, EDGE_ETCHED, BF_TOP);
+    BITMAP facts{};
+    if ((m_psh.dwFlags & PSH_HEADER) && m_psh.hbmHeader != nullptr && ::GetObjectA(m_psh.hbmHeader, sizeof facts, &facts) != 0)
+        draw(m_psh.hbmHeader, client.right - facts.bmWidth - area.left, (band.bottom - facts.bmHeight) / 2);
+}
+
+LRESULT CPropertySheet::OnControlColor(WPARAM dc, LPARAM control)
+{
+    const int id = ::GetDlgCtrlID(reinterpret_cast<HWND>(control));
+    if (!ShowsHeader() || (id != static_cast<int>(ID_WIZHEADERTITLE) && id != static_cast<int>(ID_WIZHEADERSUBTITLE)))
+        return reinterpret_cast<LRESULT>(Default());
+    ::SetBkColor(reinterpret_cast<HDC>(dc), ::GetSysColor(COLOR_WINDOW));
+    return reinterpret_cast<LRESULT>(::GetSysColorBrush(COLOR_WINDOW));
 }

@@ -84,6 +84,10 @@ BOOL SystemParametersInfoA(UINT action, UINT, PVOID pvParam, UINT) {
         *static_cast<RECT*>(pvParam) = RECT{0, 0, screen.cx, screen.cy - TaskBarHeight};
         return TRUE;
     }
+    if (action == SPI_GETWHEELSCROLLLINES && pvParam != nullptr) {
+        *static_cast<UINT*>(pvParam) = 3;
+        return TRUE;
+    }
     if (action == SPI_GETNONCLIENTMETRICS && pvParam != nullptr &&
         static_cast<NONCLIENTMETRICSA*>(pvParam)->cbSize == sizeof(NONCLIENTMETRICSA)) {
         FillNonClientMetrics(*static_cast<NONCLIENTMETRICSA*>(pvParam));

@@ -170,6 +170,40 @@ LRESULT GetButtonInfo(const ToolBarState& state, WPARAM which, TBBUTTONINFOA* in
     return index;
 }
 
+// Where the pattern goes where the source is 0 (black), the destination stays where it is 1.
+constexpr DWORD patternWhereSourceIsBlack = 0x00B8074A;
+
+// Paints brush through mask (a monochrome picture: 0 marks the image) at x, y.
+void PaintThroughMask(HDC dc, HDC mask, int x, int y, SIZE size, int colorIndex)
+{
+    HGDIOBJ previousBrush = SelectObject(dc, GetSysColorBrush(colorIndex));
+    const COLORREF text = SetTextColor(dc, RGB(0, 0, 0));
+    const COLORREF back = SetBkColor(dc, RGB(255, 255, 255));
+    BitBlt(dc, x, y, size.cx, size.cy, mask, 0, 0, patternWhereSourceIsBlack);
+    SetTextColor(dc, text);
+    SetBkColor(dc, back);
+    SelectObject(dc, previousBrush);
+}
+
+// A disabled button's image in the classic embossed grey: what is neither the
+// button face nor highlight becomes shadow, with a highlight copy below right.
+void DrawGreyedImage(HDC dc, HDC source, int sourceX, int x, int y, SIZE size)
+{
+    HDC mask = CreateCompatibleDC(dc);
+    HBITMAP bits = CreateBitmap(size.cx, size.cy, 1, 1, nullptr);
+    HGDIOBJ previous = SelectObject(mask, bits);
+    const COLORREF sourceBack = SetBkColor(source, GetSysColor(COLOR_BTNFACE));
+    BitBlt(mask, 0, 0, size.cx, size.cy, source, sourceX, 0, SRCCOPY);
+    SetBkColor(source, GetSysColor(COLOR_BTNHIGHLIGHT));
+    BitBlt(mask, 0, 0, size.cx, size.cy, source, sourceX, 0, SRCPAINT);
+    SetBkColor(source, sourceBack);
+    PaintThroughMask(dc, mask, x + 1, y + 1, size, COLOR_BTNHIGHLIGHT);
+    PaintThroughMask(dc, mask, x, y, size, COLOR_BTNSHADOW);
+    SelectObject(mask, previous);
+    DeleteObject(bits);
+    DeleteDC(mask);
+}
+
 void DrawButton(HDC dc, const ToolBarState& state, const TBBUTTON& button, RECT rect, bool down)
 {
     if (down) {
@@ -183,7 +217,10 @@ void DrawButton(HDC dc, const ToolBarState& state, const TBBUTTON& button, RECT 
     HGDIOBJ previous = SelectObject(source, image);
     const int x = rect.left + (rect.right - rect.left - state.bitmap.cx) / 2 + (down ? 1 : 0);
     const int y = rect.top + (rect.bottom - rect.top - state.bitmap.cy) / 2 + (down ? 1 : 0);
-    BitBlt(dc, x, y, state.bitmap.cx, state.bitmap.cy, source, column * state.bitmap.cx, 0, SRCCOPY);
+    if (button.fsState & TBSTATE_ENABLED)
+        BitBlt(dc, x, y, state.bitmap.cx, state.bitmap.cy, source, column * state.bitmap.cx, 0, SRCCOPY);
+    else
+        DrawGreyedImage(dc, source, column * state.bitmap.cx, x, y, state.bitmap);
     SelectObject(source, previous);
     DeleteDC(source);
 }

@@ -7,6 +7,7 @@
 // TVN_BEGINDRAG when the pointer leaves the drag rectangle with a button
 // held; hit tests; keys; custom draw stages; lines and buttons; scrolling by
 // rows.
+#include "ControlScrolling.h"
 #include "ControlSupport.h"
 #include "WindowCreation.h"
 
@@ -248,12 +249,22 @@ int MaxTop(HWND tree, const TreeState& state, size_t rows)
     return std::max(0, static_cast<int>(rows) - std::max(1, VisibleCount(tree, state)));
 }
 
+// The bar follows the rows; the first row shown stays within them.
+void UpdateScrollBar(HWND tree, TreeState& state)
+{
+    const auto rows = static_cast<int>(Rows(state).size());
+    state.top = std::clamp(state.top, 0, MaxTop(tree, state, static_cast<size_t>(rows)));
+    if (!(StyleOf(tree) & TVS_NOSCROLL))
+        ShowScrollRange(tree, SB_VERT, rows, VisibleCount(tree, state), state.top);
+}
+
 void ScrollTo(HWND tree, TreeState& state, int top)
 {
     top = std::clamp(top, 0, MaxTop(tree, state, Rows(state).size()));
     if (top == state.top)
         return;
     state.top = top;
+    UpdateScrollBar(tree, state);
     InvalidateRect(tree, nullptr, TRUE);
 }
 
@@ -306,10 +317,13 @@ ItemParts PartsOf(HWND tree, const TreeState& state, const TreeNode* node, int r
     return parts;
 }
 
-void Redraw(HWND tree, const TreeState& state)
+// After a change of the rows: they are drawn again, and the bar follows them.
+void Redraw(HWND tree, TreeState& state)
 {
-    if (!state.painting)
-        InvalidateRect(tree, nullptr, TRUE);
+    if (state.painting)
+        return;
+    UpdateScrollBar(tree, state);
+    InvalidateRect(tree, nullptr, TRUE);
 }
 
 void HitTest(HWND tree, const TreeState& state, TVHITTESTINFO& info)
@@ -1007,33 +1021,9 @@ void KeyDown(HWND tree, TreeState& state, WPARAM key)
 
 void Scroll(HWND tree, TreeState& state, WPARAM request)
 {
-    int page = std::max(1, VisibleCount(tree, state));
-    switch (LOWORD(static_cast<DWORD>(request))) {
-    case SB_LINEUP:
-        ScrollTo(tree, state, state.top - 1);
-        break;
-    case SB_LINEDOWN:
-        ScrollTo(tree, state, state.top + 1);
-        break;
-    case SB_PAGEUP:
-        ScrollTo(tree, state, state.top - page);
-        break;
-    case SB_PAGEDOWN:
-        ScrollTo(tree, state, state.top + page);
-        break;
-    case SB_THUMBPOSITION:
-    case SB_THUMBTRACK:
-        ScrollTo(tree, state, HIWORD(static_cast<DWORD>(request)));
-        break;
-    case SB_TOP:
-        ScrollTo(tree, state, 0);
-        break;
-    case SB_BOTTOM:
-        ScrollTo(tree, state, MaxTop(tree, state, Rows(state).size()));
-        break;
-    default:
-        break;
-    }
+    ScrollTo(tree, state,
+             ScrolledTo(tree, SB_VERT, request, state.top, static_cast<int>(Rows(state).size()),
+                        std::max(1, VisibleCount(tree, state))));
 }
 
 // --- Painting ---
@@ -1284,8 +1274,12 @@ bool ViewMessage(HWND tree, TreeState& state, UINT message, WPARAM wParam, LPARA
         answer = lParam != 0 ? reinterpret_cast<LRESULT>(reinterpret_cast<TVHITTESTINFO*>(lParam)->hItem) : 0;
         return true;
     case TVM_ENSUREVISIBLE: {
+        // Nonzero when the rows scrolled and nothing had to be expanded.
         TreeNode* node = Node(state, reinterpret_cast<HTREEITEM>(lParam));
-        answer = node != nullptr && EnsureVisible(tree, state, node);
+        const int top = state.top;
+        const size_t rows = node != nullptr ? Rows(state).size() : 0;
+        const bool shown = node != nullptr && EnsureVisible(tree, state, node);
+        answer = shown && State(tree) != nullptr && Rows(state).size() == rows && state.top != top;
         return true;
     }
     case TVM_GETVISIBLECOUNT:
@@ -1304,7 +1298,7 @@ bool ViewMessage(HWND tree, TreeState& state, UINT message, WPARAM wParam, LPARA
     case TVM_SETITEMHEIGHT:
         answer = RowHeight(state);
         state.itemHeight = static_cast<int>(static_cast<short>(LOWORD(static_cast<DWORD>(wParam))));
-        InvalidateRect(tree, nullptr, TRUE);
+        Redraw(tree, state);
         return true;
     case TVM_SETIMAGELIST:
     case TVM_GETIMAGELIST:
@@ -1313,7 +1307,7 @@ bool ViewMessage(HWND tree, TreeState& state, UINT message, WPARAM wParam, LPARA
         answer = reinterpret_cast<LRESULT>(state.images[wParam]);
         if (message == TVM_SETIMAGELIST) {
             state.images[wParam] = reinterpret_cast<HIMAGELIST>(lParam);
-            InvalidateRect(tree, nullptr, TRUE);
+            Redraw(tree, state);
         }
         return true;
     case TVM_SETBKCOLOR:
@@ -1378,11 +1372,9 @@ bool InputMessage(HWND tree, TreeState& state, UINT message, WPARAM wParam, LPAR
     case WM_VSCROLL:
         Scroll(tree, state, wParam);
         return true;
-    case WM_MOUSEWHEEL: {
-        int notches = static_cast<short>(HIWORD(static_cast<DWORD>(wParam))) / WHEEL_DELTA;
-        ScrollTo(tree, state, state.top - 3 * notches);
+    case WM_MOUSEWHEEL:
+        ScrollTo(tree, state, state.top + WheelLines(wParam));
         return true;
-    }
     case WM_TIMER:
         if (wParam != editTimer)
             return false;
@@ -1414,8 +1406,11 @@ LRESULT TreeViewProcedure(HWND tree, UINT message, WPARAM wParam, LPARAM lParam)
     if (state == nullptr)
         return DefWindowProcA(tree, message, wParam, lParam);
     LRESULT answer = 0;
-    if (FontMessage(tree, state->font, message, wParam, lParam, &answer))
+    if (FontMessage(tree, state->font, message, wParam, lParam, &answer)) {
+        if (message == WM_SETFONT)
+            Redraw(tree, *state);
         return answer;
+    }
     if (ItemMessage(tree, *state, message, wParam, lParam, answer) ||
         ViewMessage(tree, *state, message, wParam, lParam, answer))
         return answer;
@@ -1430,8 +1425,7 @@ LRESULT TreeViewProcedure(HWND tree, UINT message, WPARAM wParam, LPARAM lParam)
         return DefWindowProcA(tree, message, wParam, lParam);
     case WM_SIZE:
     case WM_STYLECHANGED:
-        ScrollTo(tree, *state, state->top);
-        InvalidateRect(tree, nullptr, TRUE);
+        Redraw(tree, *state);
         return DefWindowProcA(tree, message, wParam, lParam);
     case WM_GETDLGCODE:
         return DLGC_WANTARROWS | DLGC_WANTCHARS;

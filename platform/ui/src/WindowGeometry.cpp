@@ -19,6 +19,21 @@ constexpr UINT SWP_NOCLIENTMOVE = 0x1000;
 
 RECT ScreenRect() { return RECT{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)}; }
 
+// The top-level windows the window owns move to just above it, keeping their
+// order, and theirs above them: an owned window never hides behind its owner.
+void KeepOwnedAbove(std::vector<HWND>& topLevel, HWND owner) {
+    std::vector<HWND> owned;
+    for (HWND candidate : topLevel)
+        if (const WindowObject* object = FindWindowObject(candidate); object != nullptr && object->owner == owner)
+            owned.push_back(candidate);
+    for (HWND window : owned) {
+        std::erase(topLevel, window);
+        topLevel.insert(std::find(topLevel.begin(), topLevel.end(), owner), window);
+    }
+    for (HWND window : owned)
+        KeepOwnedAbove(topLevel, window);
+}
+
 void PlaceInZOrder(WindowObject& window, HWND insertAfter) {
     std::vector<HWND>& siblings = SiblingsOf(window);
     std::erase(siblings, window.handle);
@@ -34,6 +49,8 @@ void PlaceInZOrder(WindowObject& window, HWND insertAfter) {
         position = position == siblings.end() ? siblings.begin() : position + 1;
     }
     siblings.insert(position, window.handle);
+    if (window.parent == nullptr)
+        KeepOwnedAbove(siblings, window.handle);
 }
 
 // The parent's client area a child covered, to paint again once it moved away.

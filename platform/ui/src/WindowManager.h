@@ -3,6 +3,8 @@
 // held.
 #pragma once
 
+#include "ScrollBarLayout.h"
+
 #include "platform/ui/Input.h"
 #include "platform/ui/Paint.h"
 #include "platform/ui/Window.h"
@@ -69,6 +71,8 @@ struct WindowObject {
     bool created = false;
     cairo_surface_t* surface = nullptr;  // top-level windows only
     unsigned long displayWindow = 0;     // the display's window of a shown top-level window
+    // The frame's bars (SB_HORZ, SB_VERT) and a scroll-bar control's own (SB_CTL).
+    ScrollBarData scrollBars[3];
 };
 
 struct SentMessage {
@@ -163,6 +167,11 @@ LRESULT Deliver(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 void LogDelivery(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 // Queues a message to the window's thread (lock held).
 void QueueInput(ThreadQueue& queue, const MSG& message);
+// Whether some thread has input it has not taken yet. Lock not held.
+bool InputWaiting();
+// The keys (modifiers, mouse buttons) are up, whatever the layer saw of
+// them: their releases went to another program. No messages. Lock not held.
+void NoteKeysUp(const std::vector<UINT>& keys);
 
 // Whether a message passes the filters of GetMessage/PeekMessage.
 bool MatchesFilter(HWND window, UINT message, HWND filter, UINT filterMin, UINT filterMax);

@@ -5,8 +5,10 @@
 #include <cairo.h>
 #include <dlfcn.h>
 
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/cursorfont.h>
 #include <X11/keysym.h>
 
 #include <algorithm>
@@ -14,6 +16,9 @@
 #include <cstring>
 #include <functional>
 #include <unordered_map>
+#include <unordered_set>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -43,6 +48,18 @@ struct X11Functions {
     Atom (*internAtom)(::Display*, const char*, int);
     Status (*setWMProtocols)(::Display*, ::Window, Atom*, int);
     KeySym (*lookupKeysym)(XKeyEvent*, int);
+    int (*changeProperty)(::Display*, ::Window, Atom, Atom, int, int, const unsigned char*, int);
+    void (*setWMNormalHints)(::Display*, ::Window, XSizeHints*);
+    int (*setTransientForHint)(::Display*, ::Window, ::Window);
+    Bool (*translateCoordinates)(::Display*, ::Window, ::Window, int, int, int*, int*, ::Window*);
+    unsigned long (*nextRequest)(::Display*);
+    Cursor (*createFontCursor)(::Display*, unsigned);
+    Cursor (*createPixmapCursor)(::Display*, Pixmap, Pixmap, XColor*, XColor*, unsigned, unsigned);
+    Pixmap (*createBitmapFromData)(::Display*, Drawable, const char*, unsigned, unsigned);
+    int (*freePixmap)(::Display*, Pixmap);
+    int (*defineCursor)(::Display*, ::Window, Cursor);
+    Bool (*checkIfEvent)(::Display*, XEvent*, Bool (*)(::Display*, XEvent*, XPointer), XPointer);
+    Status (*iconifyWindow)(::Display*, ::Window, int);
 };
 
 template <typename Function>
@@ -65,7 +82,15 @@ bool LoadAll(void* library, X11Functions& x) {
            Load(library, "XFlush", x.flush) && Load(library, "XSync", x.sync) &&
            Load(library, "XCreateGC", x.createGC) && Load(library, "XCreateImage", x.createImage) &&
            Load(library, "XPutImage", x.putImage) && Load(library, "XInternAtom", x.internAtom) &&
-           Load(library, "XSetWMProtocols", x.setWMProtocols) && Load(library, "XLookupKeysym", x.lookupKeysym);
+           Load(library, "XSetWMProtocols", x.setWMProtocols) && Load(library, "XLookupKeysym", x.lookupKeysym) &&
+           Load(library, "XChangeProperty", x.changeProperty) && Load(library, "XSetWMNormalHints", x.setWMNormalHints) &&
+           Load(library, "XSetTransientForHint", x.setTransientForHint) &&
+           Load(library, "XTranslateCoordinates", x.translateCoordinates) &&
+           Load(library, "XNextRequest", x.nextRequest) && Load(library, "XCreateFontCursor", x.createFontCursor) &&
+           Load(library, "XCreatePixmapCursor", x.createPixmapCursor) &&
+           Load(library, "XCreateBitmapFromData", x.createBitmapFromData) &&
+           Load(library, "XFreePixmap", x.freePixmap) && Load(library, "XDefineCursor", x.defineCursor) &&
+           Load(library, "XCheckIfEvent", x.checkIfEvent) && Load(library, "XIconifyWindow", x.iconifyWindow);
 }
 
 struct KeyOfSymbol {
@@ -111,6 +136,76 @@ UINT ButtonKey(unsigned int button) {
     }
 }
 
+bool IsInput(const XEvent& event) {
+    switch (event.type) {
+    case KeyPress:
+    case KeyRelease:
+    case ButtonPress:
+    case ButtonRelease:
+    case MotionNotify: return true;
+    default: return false;
+    }
+}
+
+Bool IsNotInput(::Display*, XEvent* event, XPointer) {
+    return IsInput(*event) ? False : True;
+}
+
+// The modifier keys and mouse buttons an input event's state says are up:
+// the layer may have missed their releases, which a window manager's grab
+// (Alt+Tab, Alt+Space) takes.
+std::vector<UINT> KeysUp(unsigned int state) {
+    constexpr std::array<std::pair<unsigned int, UINT>, 6> held = {{{ShiftMask, VK_SHIFT},
+                                                                    {ControlMask, VK_CONTROL},
+                                                                    {Mod1Mask, VK_MENU},
+                                                                    {Button1Mask, VK_LBUTTON},
+                                                                    {Button2Mask, VK_MBUTTON},
+                                                                    {Button3Mask, VK_RBUTTON}}};
+    std::vector<UINT> up;
+    for (const auto& [mask, key] : held)
+        if ((state & mask) == 0)
+            up.push_back(key);
+    return up;
+}
+
+bool Same(const RECT& a, const RECT& b) {
+    return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+}
+
+// The wheel's buttons: 4 and 5 turn it up and down, 6 and 7 tilt it left and right.
+bool WheelButton(unsigned int button, int& delta, bool& horizontal) {
+    if (button < 4 || button > 7)
+        return false;
+    horizontal = button >= 6;
+    delta = (button == 4 || button == 7) ? WHEEL_DELTA : -WHEEL_DELTA;
+    return true;
+}
+
+struct FontCursor {
+    WORD id;
+    unsigned shape;
+};
+
+// The layer's own cursors as the X cursor font draws them.
+constexpr std::array<FontCursor, 14> fontCursors = {{
+    {32512, XC_left_ptr},           {32513, XC_xterm},          {32514, XC_watch},
+    {32515, XC_crosshair},          {32516, XC_sb_up_arrow},    {32642, XC_bottom_right_corner},
+    {32643, XC_bottom_left_corner}, {32644, XC_sb_h_double_arrow}, {32645, XC_sb_v_double_arrow},
+    {32646, XC_fleur},              {32648, XC_X_cursor},       {32649, XC_hand2},
+    {32650, XC_watch},              {32651, XC_question_arrow},
+}};
+
+// A picture's pixels as the bits of an X bitmap: rows of bytes, lowest bit first.
+std::vector<char> BitmapBits(const std::vector<bool>& pixels, int width, int height) {
+    const int rowBytes = (width + 7) / 8;
+    std::vector<char> bits(static_cast<size_t>(rowBytes) * static_cast<size_t>(height), 0);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            if (pixels[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)])
+                bits[static_cast<size_t>(y * rowBytes + x / 8)] |= static_cast<char>(1 << (x % 8));
+    return bits;
+}
+
 class X11Display final : public DisplayBackend {
 public:
     X11Display(const X11Functions& functions, ::Display* display) : x_(functions), display_(display) {
@@ -118,6 +213,7 @@ public:
         root_ = x_.rootWindow(display_, screen_);
         gc_ = x_.createGC(display_, root_, 0, nullptr);
         deleteWindow_ = x_.internAtom(display_, "WM_DELETE_WINDOW", False);
+        motifHints_ = x_.internAtom(display_, "_MOTIF_WM_HINTS", False);
     }
 
     SIZE ScreenSize() override {
@@ -129,6 +225,7 @@ public:
         const bool shown = Visible(window) && !window.messageOnly;
         std::lock_guard guard(lock_);
         if (!shown) {
+            iconic_.erase(window.displayWindow);
             if (window.displayWindow != 0)
                 x_.unmapWindow(display_, window.displayWindow);
             x_.flush(display_);
@@ -136,9 +233,22 @@ public:
         }
         if (window.displayWindow == 0)
             window.displayWindow = Make(window);
-        x_.moveResizeWindow(display_, window.displayWindow, window.rect.left, window.rect.top,
-                            static_cast<unsigned>(std::max(Width(window.rect), LONG{1})),
-                            static_cast<unsigned>(std::max(Height(window.rect), LONG{1})));
+        if ((window.style & WS_MINIMIZE) != 0 && managed_.count(window.displayWindow) != 0) {
+            // The manager keeps it among its icons, where the user restores it.
+            if (iconic_.emplace(window.displayWindow, false).second)
+                x_.iconifyWindow(display_, window.displayWindow, screen_);
+            x_.flush(display_);
+            return;
+        }
+        iconic_.erase(window.displayWindow);
+        // Only changes go to the server: the manager answers each with a configure notice.
+        if (!Same(known_[window.displayWindow], window.rect)) {
+            known_[window.displayWindow] = window.rect;
+            requested_[window.displayWindow] = x_.nextRequest(display_);
+            x_.moveResizeWindow(display_, window.displayWindow, window.rect.left, window.rect.top,
+                                static_cast<unsigned>(std::max(Width(window.rect), LONG{1})),
+                                static_cast<unsigned>(std::max(Height(window.rect), LONG{1})));
+        }
         x_.mapWindow(display_, window.displayWindow);
         x_.sync(display_, False);
         Put(window);
@@ -152,6 +262,10 @@ public:
     void Forget(WindowObject& window) override {
         std::lock_guard guard(lock_);
         windows_.erase(window.displayWindow);
+        known_.erase(window.displayWindow);
+        requested_.erase(window.displayWindow);
+        managed_.erase(window.displayWindow);
+        iconic_.erase(window.displayWindow);
         x_.destroyWindow(display_, window.displayWindow);
         x_.flush(display_);
         window.displayWindow = 0;
@@ -163,15 +277,29 @@ public:
         x_.flush(display_);
     }
 
+    void ShowCursor(const CursorPicture& picture) override {
+        std::lock_guard guard(lock_);
+        const Cursor cursor = CursorOf(picture);
+        for (const auto& [displayWindow, window] : windows_)
+            x_.defineCursor(display_, displayWindow, cursor);
+        x_.flush(display_);
+    }
+
+    // Input goes to the layer one event at a time: where a press or a key
+    // goes (the capture, the focus) follows from what the layer made of the
+    // input before it, so the next waits on the display until the layer has
+    // taken the last. Other events pass it.
     void Pump() override {
+        bool inputFree = !InputWaiting();
         std::vector<std::function<void()>> deliveries;
         {
             std::lock_guard guard(lock_);
-            while (x_.pending(display_) > 0) {
-                XEvent event;
-                x_.nextEvent(display_, &event);
-                if (std::function<void()> delivery = Translate(event))
+            XEvent event;
+            while (TakeEvent(event, inputFree)) {
+                if (std::function<void()> delivery = Translate(event)) {
+                    inputFree = inputFree && !IsInput(event);
                     deliveries.push_back(std::move(delivery));
+                }
             }
         }
         for (auto& delivery : deliveries)
@@ -179,19 +307,82 @@ public:
     }
 
 private:
+    bool TakeEvent(XEvent& event, bool inputFree) {
+        if (!inputFree)
+            return x_.checkIfEvent(display_, &event, IsNotInput, nullptr) != False;
+        if (x_.pending(display_) == 0)
+            return false;
+        x_.nextEvent(display_, &event);
+        return true;
+    }
+
     unsigned long Make(const WindowObject& window) {
         XSetWindowAttributes attributes{};
         attributes.override_redirect = (window.style & WS_POPUP) != 0 && (window.style & WS_CAPTION) != WS_CAPTION;
         attributes.event_mask = ExposureMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask |
-                                KeyPressMask | KeyReleaseMask;
+                                KeyPressMask | KeyReleaseMask | StructureNotifyMask | FocusChangeMask;
         const ::Window made = x_.createWindow(
             display_, root_, window.rect.left, window.rect.top, static_cast<unsigned>(std::max(Width(window.rect), LONG{1})),
             static_cast<unsigned>(std::max(Height(window.rect), LONG{1})), 0, CopyFromParent, InputOutput, nullptr,
             CWOverrideRedirect | CWEventMask, &attributes);
         x_.setWMProtocols(display_, made, &deleteWindow_, 1);
         x_.storeName(display_, made, window.text.c_str());
+        if (!attributes.override_redirect)
+            Manage(window, made);
         windows_[made] = window.handle;
+        known_[made] = window.rect;
         return made;
+    }
+
+    // A window the manager handles: it draws no frame (the layer draws the
+    // classic one), keeps the layer's place and size, and keeps an owned
+    // window above its owner.
+    void Manage(const WindowObject& window, ::Window made) {
+        constexpr long decorationsGiven = 2;
+        const long hints[5] = {decorationsGiven, 0, 0, 0, 0};  // flags, functions, decorations none, input, status
+        x_.changeProperty(display_, made, motifHints_, motifHints_, 32, PropModeReplace,
+                          reinterpret_cast<const unsigned char*>(hints), 5);
+        XSizeHints size{};
+        size.flags = USPosition | USSize;
+        size.x = window.rect.left;
+        size.y = window.rect.top;
+        size.width = std::max(Width(window.rect), LONG{1});
+        size.height = std::max(Height(window.rect), LONG{1});
+        x_.setWMNormalHints(display_, made, &size);
+        if (window.owner != nullptr) {
+            const WindowObject* owner = FindWindowObject(window.owner);
+            if (owner != nullptr && owner->displayWindow != 0)
+                x_.setTransientForHint(display_, made, owner->displayWindow);
+        }
+    }
+
+    Cursor CursorOf(const CursorPicture& picture) {
+        auto cached = cursors_.find(picture.handle);
+        if (cached != cursors_.end())
+            return cached->second;
+        Cursor cursor = 0;
+        for (const FontCursor& entry : fontCursors)
+            if (entry.id == picture.systemId)
+                cursor = x_.createFontCursor(display_, entry.shape);
+        if (cursor == 0 && picture.width > 0 && picture.height > 0) {
+            const auto width = static_cast<unsigned>(picture.width);
+            const auto height = static_cast<unsigned>(picture.height);
+            std::vector<bool> black(picture.visible.size());
+            for (size_t at = 0; at < black.size(); ++at)
+                black[at] = picture.visible[at] && !picture.white[at];
+            const Pixmap source = x_.createBitmapFromData(display_, root_, BitmapBits(black, picture.width, picture.height).data(), width, height);
+            const Pixmap mask = x_.createBitmapFromData(display_, root_, BitmapBits(picture.visible, picture.width, picture.height).data(), width, height);
+            XColor foreground{0, 0, 0, 0, DoRed | DoGreen | DoBlue, 0};
+            XColor background{0, 0xFFFF, 0xFFFF, 0xFFFF, DoRed | DoGreen | DoBlue, 0};
+            cursor = x_.createPixmapCursor(display_, source, mask, &foreground, &background,
+                                           static_cast<unsigned>(picture.hotspot.x), static_cast<unsigned>(picture.hotspot.y));
+            x_.freePixmap(display_, source);
+            x_.freePixmap(display_, mask);
+        }
+        if (cursor == 0)
+            cursor = x_.createFontCursor(display_, XC_left_ptr);
+        cursors_[picture.handle] = cursor;
+        return cursor;
     }
 
     // The surface as an image of the display's own byte order.
@@ -232,13 +423,27 @@ private:
                     DisplayPresent(*object);
             };
         case MotionNotify:
-            return [window, at = POINT{event.xmotion.x, event.xmotion.y}] { InjectMouseMove(ScreenPoint(window, at)); };
+            return [window, up = KeysUp(event.xmotion.state), at = POINT{event.xmotion.x, event.xmotion.y}] {
+                NoteKeysUp(up);
+                InjectMouseMove(ScreenPoint(window, at));
+            };
         case ButtonPress:
         case ButtonRelease: {
+            int delta = 0;
+            bool horizontal = false;
+            if (WheelButton(event.xbutton.button, delta, horizontal)) {
+                if (event.type == ButtonRelease)
+                    return nullptr;
+                return [window, delta, horizontal, at = POINT{event.xbutton.x, event.xbutton.y}] {
+                    InjectMouseWheel(ScreenPoint(window, at), delta, horizontal);
+                };
+            }
             const UINT button = ButtonKey(event.xbutton.button);
             if (button == 0)
                 return nullptr;
-            return [window, button, down = event.type == ButtonPress, at = POINT{event.xbutton.x, event.xbutton.y}] {
+            return [window, button, down = event.type == ButtonPress, up = KeysUp(event.xbutton.state),
+                    at = POINT{event.xbutton.x, event.xbutton.y}] {
+                NoteKeysUp(up);
                 InjectMouseButton(button, down, ScreenPoint(window, at));
             };
         }
@@ -248,14 +453,67 @@ private:
             const UINT code = KeyOf(x_.lookupKeysym(&key, 0));
             if (code == 0)
                 return nullptr;
-            return [code, down = event.type == KeyPress] { InjectKey(code, down); };
+            return [code, down = event.type == KeyPress, up = KeysUp(key.state)] {
+                NoteKeysUp(up);
+                InjectKey(code, down);
+            };
         }
         case ClientMessage:
             if (static_cast<Atom>(event.xclient.data.l[0]) != deleteWindow_)
                 return nullptr;
             return [window] { PostMessageA(window, WM_CLOSE, 0, 0); };
+        case ConfigureNotify: return Configured(window, event.xconfigure);
+        case ReparentNotify:
+            if (event.xreparent.parent == root_)
+                managed_.erase(event.xreparent.window);
+            else
+                managed_.insert(event.xreparent.window);
+            return nullptr;
+        case UnmapNotify:
+            if (auto iconic = iconic_.find(event.xunmap.window); iconic != iconic_.end())
+                iconic->second = true;
+            return nullptr;
+        case MapNotify: {
+            // Mapped again after the manager took it for an icon: the user restored it there.
+            auto iconic = iconic_.find(event.xmap.window);
+            if (iconic == iconic_.end() || !iconic->second)
+                return nullptr;
+            iconic_.erase(iconic);
+            return [window] { PostMessageA(window, WM_SYSCOMMAND, SC_RESTORE, 0); };
+        }
+        case FocusIn:
+            if (event.xfocus.mode != NotifyNormal)
+                return nullptr;
+            return [window] {
+                if (GetForegroundWindow() != window)
+                    SetForegroundWindow(window);
+            };
         default: return nullptr;
         }
+    }
+
+    // A place or size the manager gave the window (or the layer asked for and
+    // the server now reports) becomes the layer's; notices older than the
+    // layer's last request are stale.
+    std::function<void()> Configured(HWND window, const XConfigureEvent& configure) {
+        if (configure.serial < requested_[configure.window])
+            return nullptr;
+        int x = configure.x;
+        int y = configure.y;
+        ::Window child = 0;
+        // A real notice of a reparented window is relative to the manager's frame.
+        if (!configure.send_event)
+            x_.translateCoordinates(display_, configure.window, root_, 0, 0, &x, &y, &child);
+        const RECT now{x, y, x + configure.width, y + configure.height};
+        if (Same(known_[configure.window], now))
+            return nullptr;
+        known_[configure.window] = now;
+        return [window, now] {
+            RECT layer{};
+            GetWindowRect(window, &layer);
+            if (!Same(layer, now))
+                SetWindowPos(window, nullptr, now.left, now.top, Width(now), Height(now), SWP_NOZORDER | SWP_NOACTIVATE);
+        };
     }
 
     static POINT ScreenPoint(HWND window, POINT inWindow) {
@@ -270,8 +528,14 @@ private:
     ::Window root_ = 0;
     GC gc_ = nullptr;
     Atom deleteWindow_ = 0;
+    Atom motifHints_ = 0;
     std::mutex lock_;
     std::unordered_map<unsigned long, HWND> windows_;
+    std::unordered_map<unsigned long, RECT> known_;               // the place the server has or was asked for
+    std::unordered_map<unsigned long, unsigned long> requested_;  // the serial of the last such request
+    std::unordered_map<HCURSOR, Cursor> cursors_;
+    std::unordered_set<unsigned long> managed_;         // reparented by a window manager
+    std::unordered_map<unsigned long, bool> iconic_;    // asked to be an icon; true once the manager unmapped it
 };
 
 }  // namespace

@@ -37,6 +37,9 @@ INSTANTIATE_TEST_SUITE_P(
                     FilterCase{"Text|*.txt|Logs|*.log;*.old||", 0, {"Text", "*.txt", "Logs", "*.log;*.old"}},
                     // Without its closing bars the filter still ends before the entry appended.
                     FilterCase{"Text|*.txt", VNFD_ALLFILES, {"Text", "*.txt", "All Files (*.*)", "*.*"}},
+                    // Nor is it read past its end without the entry (long enough to live on the heap).
+                    FilterCase{"Text documents|*.txt", 0, {"Text documents", "*.txt"}},
+                    FilterCase{"Text documents|*.txt|", 0, {"Text documents", "*.txt"}},
                     FilterCase{MAKEINTRESOURCEA(900), VNFD_ALLFILES,
                                {"Logs (*.log)", "*.log", "All Files (*.*)", "*.*"}}));
 
@@ -351,6 +354,14 @@ INSTANTIATE_TEST_SUITE_P(
                          FileDialog::PostCommand(frame, IDOK);
                      },
                      IDOK, {"a.txt", "b.txt"}},
+        // Typed in the host's window: the dialog's thread has the focus in its name box.
+        ModelessCase{"TypedName", OFN_FILEMUSTEXIST,
+                     [](HWND) {
+                         InjectText("c.log");
+                         InjectKey(VK_RETURN, true);
+                         InjectKey(VK_RETURN, false);
+                     },
+                     IDOK, {"c.log"}},
         ModelessCase{"Cancel", 0, [](HWND frame) { FileDialog::PostCommand(frame, IDCANCEL); }, IDCANCEL, {}},
         // WM_QUIT in the dialog's thread ends it with -1.
         ModelessCase{"Quit", 0,

@@ -11,7 +11,13 @@
 #include "platform/ui/SystemColors.h"
 #include "platform/ui/WebBrowser.h"
 
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <string>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -371,7 +377,58 @@ TEST_F(BrowserLaunchTest, AFailedNavigationAnswersZeroAndReleasesTheBrowser)
     EXPECT_EQ(calls.released, 1);
 }
 
-TEST_F(BrowserLaunchTest, WithoutABrowserTheLaunchFailsAndTheLinkStillEndsVisited)
+// Without a registered browser the desktop's opener is run from PATH; here a
+// stub that writes its arguments, one a line, to a file beside it.
+class DesktopOpenerTest : public BrowserLaunchTest {
+protected:
+    void SetUp() override
+    {
+        BrowserLaunchTest::SetUp();
+        m_savedPath = std::getenv("PATH") != nullptr ? std::getenv("PATH") : "";
+        std::filesystem::create_directories(m_folder / "bin");
+        setenv("PATH", (m_folder / "bin").c_str(), 1);
+    }
+    void TearDown() override
+    {
+        setenv("PATH", m_savedPath.c_str(), 1);
+        BrowserLaunchTest::TearDown();
+    }
+    void InstallOpener()
+    {
+        const std::filesystem::path stub = m_folder / "bin" / "xdg-open";
+        std::ofstream(stub) << "#!/bin/sh\nprintf '%s\\n' \"$#\" \"$@\" > '" << (m_folder / "args.tmp").string()
+                            << "'\n/bin/mv '" << (m_folder / "args.tmp").string() << "' '" << Opened().string() << "'\n";
+        std::filesystem::permissions(stub, std::filesystem::perms::owner_all);
+    }
+    std::filesystem::path Opened() const { return m_folder / "args"; }
+    // The stub's lines once it has run (it runs on its own).
+    std::vector<std::string> OpenerArguments() const
+    {
+        for (int tries = 0; tries < 500 && !std::filesystem::exists(Opened()); ++tries)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        std::vector<std::string> lines;
+        std::ifstream file(Opened());
+        for (std::string line; std::getline(file, line);)
+            lines.push_back(line);
+        return lines;
+    }
+
+    std::string m_savedPath;
+};
+
+TEST_F(DesktopOpenerTest, OpensTheAddressAsOneArgumentWithoutAShell)
+{
+    InstallOpener();
+    const char* address = "http://example.org/a b;$(touch gone)&c=`id`";
+    CVNHyperLink link(address);
+    Attach(link, "Example");
+    EXPECT_EQ(link.LaunchURL(), 33u);
+    EXPECT_EQ(OpenerArguments(), (std::vector<std::string>{"1", address}));
+    EXPECT_FALSE(std::filesystem::exists("gone"));
+    EXPECT_EQ(Received().created, 0) << "no browser was registered";
+}
+
+TEST_F(DesktopOpenerTest, WithoutAnyOpenerTheLaunchFailsAndTheLinkStillEndsVisited)
 {
     CVNHyperLink link("http://example.org/");
     Attach(link, "Example");

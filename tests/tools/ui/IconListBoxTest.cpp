@@ -4,9 +4,11 @@
 #include "tools/ui/VNListBoxSelectIcon.h"
 
 #include "platform/ui/Controls.h"
+#include "platform/ui/ScrollBar.h"
 #include "platform/ui/SystemColors.h"
 
 #include <fstream>
+#include <vector>
 
 namespace {
 
@@ -78,6 +80,44 @@ TEST_F(IconListBoxTest, AFileWithoutIconsLeavesTheListEmpty)
         EXPECT_EQ(list.GetCurSel(), LB_ERR);
         list.DestroyWindow();
     }
+}
+
+// A file of more icons than the box shows, in the select-icon dialog's style:
+// the chosen icon is scrolled into view, the bar and the keys go across.
+TEST_F(IconListBoxTest, MoreIconsThanShownScrollAcross)
+{
+    std::vector<COLORREF> colours;
+    for (int i = 0; i < 12; ++i)
+        colours.push_back(RGB(20 * i, 255 - 20 * i, 100));
+    const std::string path = (m_folder / "many.exe").string();
+    ASSERT_TRUE(WriteProgramWithIcons(path, colours));
+    CVNListBoxSelectIcon list(CVNPath(path.c_str()), 10);
+    ASSERT_TRUE(list.SubclassWindow(Child("ListBox", "",
+                                          WS_HSCROLL | LBS_OWNERDRAWFIXED | LBS_HASSTRINGS | LBS_MULTICOLUMN |
+                                              LBS_NOTIFY | LBS_NOINTEGRALHEIGHT | LBS_DISABLENOSCROLL,
+                                          {10, 10, 190, 70}, 28027)));
+    ASSERT_EQ(list.GetCount(), 12);
+    EXPECT_NE(list.GetStyle() & WS_HSCROLL, 0u);
+    CRect client;
+    list.GetClientRect(&client);
+    const auto shown = [&](int item) {
+        CRect rect;
+        list.GetItemRect(item, &rect);
+        return rect.left >= 0 && rect.right <= client.right;
+    };
+    EXPECT_TRUE(shown(10)) << "the chosen icon";
+    EXPECT_FALSE(shown(0));
+    list.SetFocus();
+    list.SendMessage(WM_KEYDOWN, VK_HOME);
+    EXPECT_TRUE(shown(0));
+    EXPECT_EQ(GetScrollPos(list.m_hWnd, SB_HORZ), 0);
+    list.SendMessage(WM_HSCROLL, SB_PAGEDOWN);
+    EXPECT_FALSE(shown(0));
+    list.Invalidate(TRUE);
+    Pump();
+    CRect first;
+    list.GetItemRect(list.GetTopIndex(), &first);
+    EXPECT_EQ(Pixel(list, first.left + 10, first.top + 10), colours[static_cast<size_t>(list.GetTopIndex())]);
 }
 
 }  // namespace

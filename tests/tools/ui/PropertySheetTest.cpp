@@ -7,6 +7,9 @@
 
 #include "platform/ui/CmdUI.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/Input.h"
+#include "platform/ui/TabCtrl.h"
+#include "platform/ui/WinThread.h"
 
 #include <memory>
 
@@ -399,6 +402,287 @@ TEST_F(PropertySheetTest, PageOfTheOtherFamilyIsAFrameworkPage)
     EXPECT_TRUE(sheet.asked.empty());
     sheet.PressButton(PSBTN_CANCEL);
     EXPECT_EQ(sheet.GetResult(), IDCANCEL);
+}
+
+// A plain sheet of three titled pages, driven as a person drives it: input
+// goes through the pre-translation of the windows it passes, as in a
+// program's message loop.
+class SheetTabsTest : public PropertySheetTest {
+protected:
+    void SetUp() override
+    {
+        PropertySheetTest::SetUp();
+        const char* titles[] = {"General", "Options", "Summary"};
+        for (int index = 0; index < 3; ++index) {
+            m_pages.push_back(std::make_unique<Page>(101 + index));
+            m_pages.back()->m_psp.dwFlags |= PSP_USETITLE;
+            m_pages.back()->m_psp.pszTitle = titles[index];
+        }
+        m_sheet = std::make_unique<Sheet>("Plain", &m_parent);
+        for (auto& page : m_pages)
+            m_sheet->AddPage(page.get());
+        ASSERT_TRUE(m_sheet->Create(&m_parent));
+        SetForegroundWindow(m_sheet->m_hWnd);
+        Walk();
+        m_tabs = GetDlgItem(m_sheet->m_hWnd, static_cast<int>(AFX_IDC_TAB_CONTROL));
+        ASSERT_NE(m_tabs, nullptr);
+    }
+    static void Walk()
+    {
+        MSG message;
+        while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+            if (AfxWalkPreTranslateTree(nullptr, &message))
+                continue;
+            TranslateMessage(&message);
+            DispatchMessageA(&message);
+        }
+    }
+    POINT TabCentre(int index) const
+    {
+        RECT rect{};
+        SendMessageA(m_tabs, TCM_GETITEMRECT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&rect));
+        POINT point{(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2};
+        ClientToScreen(m_tabs, &point);
+        return point;
+    }
+    int TabShown() const { return static_cast<int>(SendMessageA(m_tabs, TCM_GETCURSEL, 0, 0)); }
+
+    HWND m_tabs = nullptr;
+};
+
+TEST_F(SheetTabsTest, EveryPageHasATabAndLiesInItsDisplayArea)
+{
+    ASSERT_EQ(SendMessageA(m_tabs, TCM_GETITEMCOUNT, 0, 0), 3);
+    char text[32] = {};
+    TCITEMA item{};
+    item.mask = TCIF_TEXT;
+    item.pszText = text;
+    item.cchTextMax = sizeof text;
+    SendMessageA(m_tabs, TCM_GETITEMA, 2, reinterpret_cast<LPARAM>(&item));
+    EXPECT_STREQ(text, "Summary");
+
+    CRect tabs;
+    GetWindowRect(m_tabs, &tabs);
+    CRect area = tabs;
+    area.OffsetRect(-tabs.left, -tabs.top);
+    SendMessageA(m_tabs, TCM_ADJUSTRECT, FALSE, reinterpret_cast<LPARAM>(&area));
+    area.OffsetRect(tabs.left, tabs.top);
+    CRect page;
+    m_pages[0]->GetWindowRect(&page);
+    EXPECT_EQ(page, area) << "the page fills the display area";
+    CRect sheet;
+    m_sheet->GetClientRect(&sheet);
+    m_sheet->ClientToScreen(&sheet);
+    EXPECT_TRUE(sheet.PtInRect(tabs.BottomRight() - CSize(1, 1))) << "the sheet holds the tab control";
+    CRect ok;
+    GetWindowRect(Button(IDOK), &ok);
+    EXPECT_GE(ok.top, tabs.bottom) << "the buttons below it";
+
+    // The page lies over the tab control: its controls take the clicks.
+    CRect edit;
+    m_pages[0]->GetDlgItem(editId)->GetWindowRect(&edit);
+    InjectClick(VK_LBUTTON, edit.CenterPoint());
+    Walk();
+    EXPECT_EQ(GetFocus(), m_pages[0]->GetDlgItem(editId)->m_hWnd);
+}
+
+struct TabWay {
+    const char* name;
+    int from;
+    std::vector<UINT> keys;  // held with Ctrl; empty: a click on the tab
+    int to;
+};
+
+class SheetTabWays : public SheetTabsTest, public testing::WithParamInterface<TabWay> {
+protected:
+    void Go()
+    {
+        if (GetParam().keys.empty()) {
+            InjectClick(VK_LBUTTON, TabCentre(GetParam().to));
+            Walk();
+            return;
+        }
+        std::vector<UINT> held{VK_CONTROL};
+        held.insert(held.end(), GetParam().keys.begin(), GetParam().keys.end());
+        for (UINT key : held)
+            InjectKey(key, true);
+        for (auto key = held.rbegin(); key != held.rend(); ++key)
+            InjectKey(*key, false);
+        Walk();
+    }
+};
+
+// The page that will not be left keeps its tab; otherwise the tab and the
+// page change together.
+TEST_P(SheetTabWays, ChangePagesWhenThePageMayBeLeft)
+{
+    const TabWay& way = GetParam();
+    ASSERT_TRUE(m_sheet->SetActivePage(way.from));
+    m_pages[static_cast<size_t>(way.from)]->GetDlgItem(editId)->SetFocus();
+    m_pages[static_cast<size_t>(way.from)]->valid = false;
+    Go();
+    EXPECT_EQ(m_sheet->GetActiveIndex(), way.from);
+    EXPECT_EQ(TabShown(), way.from);
+    EXPECT_GT(m_pages[static_cast<size_t>(way.from)]->checks, 0) << "the page was asked";
+
+    m_pages[static_cast<size_t>(way.from)]->valid = true;
+    Go();
+    EXPECT_EQ(m_sheet->GetActiveIndex(), way.to);
+    EXPECT_EQ(TabShown(), way.to);
+    EXPECT_TRUE(m_pages[static_cast<size_t>(way.to)]->IsWindowVisible());
+    EXPECT_FALSE(m_pages[static_cast<size_t>(way.from)]->IsWindowVisible());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ways, SheetTabWays,
+    testing::Values(TabWay{"Click", 0, {}, 2}, TabWay{"CtrlTab", 0, {VK_TAB}, 1},
+                    TabWay{"CtrlTabWrapsAround", 2, {VK_TAB}, 0}, TabWay{"CtrlShiftTab", 1, {VK_SHIFT, VK_TAB}, 0},
+                    TabWay{"CtrlPageDown", 1, {VK_NEXT}, 2}, TabWay{"CtrlPageUp", 0, {VK_PRIOR}, 2}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(SheetTabsTest, ArrowsInTheStripChangeThePage)
+{
+    InjectClick(VK_LBUTTON, TabCentre(0));
+    Walk();
+    EXPECT_EQ(GetFocus(), m_tabs);
+    for (UINT key : {VK_RIGHT, VK_RIGHT, VK_LEFT}) {
+        InjectKey(key, true);
+        InjectKey(key, false);
+    }
+    Walk();
+    EXPECT_EQ(m_sheet->GetActiveIndex(), 1);
+    EXPECT_TRUE(m_pages[1]->IsWindowVisible());
+}
+
+// Keys typed in a page's controls are the sheet's: Tab runs through the page
+// and on to the sheet's own controls, Enter and Escape end the sheet.
+struct PageKeys {
+    const char* name;
+    UINT start;                // the page's control with the focus
+    std::vector<UINT> keys;    // pressed in turn, Shift held for the whole run when first
+    UINT focus;                // the page's control with the focus after them, 0: one of the sheet's own
+    int result;                // the sheet's end, 0: still open
+};
+
+class SheetPageKeys : public SheetTabsTest, public testing::WithParamInterface<PageKeys> {};
+
+TEST_P(SheetPageKeys, AreTheSheets)
+{
+    const PageKeys& given = GetParam();
+    CWnd* page = m_pages[0].get();
+    page->GetDlgItem(static_cast<int>(given.start))->SetFocus();
+    std::vector<UINT> keys = given.keys;
+    const bool shift = keys.front() == VK_SHIFT;
+    if (shift) {
+        InjectKey(VK_SHIFT, true);
+        keys.erase(keys.begin());
+    }
+    for (UINT key : keys) {
+        InjectKey(key, true);
+        InjectKey(key, false);
+        Walk();
+    }
+    if (shift)
+        InjectKey(VK_SHIFT, false);
+    Walk();
+    EXPECT_EQ(m_sheet->GetResult(), given.result);
+    if (given.result != 0)
+        return;
+    HWND focus = GetFocus();
+    if (given.focus != 0) {
+        EXPECT_EQ(focus, page->GetDlgItem(static_cast<int>(given.focus))->m_hWnd);
+    } else {
+        EXPECT_TRUE(focus != nullptr && IsChild(m_sheet->m_hWnd, focus) && !IsChild(page->m_hWnd, focus))
+            << "the focus left the page for the sheet's controls";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, SheetPageKeys,
+    testing::Values(PageKeys{"TabToTheNextControl", editId, {VK_TAB}, buttonId, 0},
+                    PageKeys{"TabFromTheLastControlLeavesThePage", editId, {VK_TAB, VK_TAB, VK_TAB}, 0, 0},
+                    PageKeys{"ShiftTabFromTheFirstControlLeavesThePage", editId, {VK_SHIFT, VK_TAB}, 0, 0},
+                    PageKeys{"ShiftTabBack", listId, {VK_SHIFT, VK_TAB}, buttonId, 0},
+                    PageKeys{"EscapeCancels", editId, {VK_ESCAPE}, 0, IDCANCEL},
+                    PageKeys{"EnterIsOk", editId, {VK_RETURN}, 0, IDOK}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+class RefusingPage : public Page {
+public:
+    using Page::Page;
+    BOOL OnSetActive() override { return FALSE; }
+};
+
+TEST_F(SheetTabsTest, APageRefusingToShowPutsTheTabBack)
+{
+    Page first(101);
+    RefusingPage second(102);
+    Sheet sheet("Refusing", &m_parent);
+    sheet.AddPage(&first);
+    sheet.AddPage(&second);
+    ASSERT_TRUE(sheet.Create(&m_parent));
+    Walk();
+    m_tabs = GetDlgItem(sheet.m_hWnd, static_cast<int>(AFX_IDC_TAB_CONTROL));
+    InjectClick(VK_LBUTTON, TabCentre(1));
+    Walk();
+    EXPECT_EQ(sheet.GetActiveIndex(), 0);
+    EXPECT_EQ(TabShown(), 0);
+    EXPECT_TRUE(first.IsWindowVisible());
+}
+
+// A wizard's first page lies beside the watermark; the pages inside it show
+// the header band: white, the header bitmap at its right end, the titles on it.
+TEST_F(PropertySheetTest, TheWizardDrawsItsWatermarkAndHeader)
+{
+    auto solid = [](int width, int height, COLORREF colour) {
+        HDC screen = GetDC(nullptr);
+        HDC dc = CreateCompatibleDC(screen);
+        HBITMAP bitmap = CreateCompatibleBitmap(screen, width, height);
+        HGDIOBJ previous = SelectObject(dc, bitmap);
+        RECT all{0, 0, width, height};
+        HBRUSH brush = CreateSolidBrush(colour);
+        FillRect(dc, &all, brush);
+        DeleteObject(brush);
+        SelectObject(dc, previous);
+        DeleteDC(dc);
+        ReleaseDC(nullptr, screen);
+        return bitmap;
+    };
+    HBITMAP watermark = solid(60, 120, RGB(0, 0, 255));
+    HBITMAP header = solid(40, 30, RGB(255, 0, 0));
+    PageEx welcome(101);
+    welcome.m_psp.dwFlags |= PSP_HIDEHEADER;
+    PageEx inside(102, 0, headerTitleId, headerSubTitleId);
+    SheetEx sheet("Wizard", &m_parent, 0, watermark, nullptr, header, PSH_WIZARD97 | PSH_WATERMARK);
+    sheet.AddPage(&welcome);
+    sheet.AddPage(&inside);
+    ASSERT_TRUE(sheet.Create(&m_parent));
+    Pump();
+    CRect page;
+    welcome.GetWindowRect(&page);
+    sheet.ScreenToClient(&page);
+    EXPECT_GE(page.left, 60) << "beside the watermark";
+    EXPECT_EQ(Pixel(sheet.m_hWnd, 5, 5), RGB(0, 0, 255));
+    EXPECT_EQ(Pixel(sheet.m_hWnd, 30, 100), RGB(0, 0, 255));
+    EXPECT_FALSE(IsWindowVisible(GetDlgItem(sheet.m_hWnd, static_cast<int>(ID_WIZHEADERTITLE))));
+
+    sheet.PressButton(PSBTN_NEXT);
+    Pump();
+    ASSERT_EQ(sheet.GetActiveIndex(), 1);
+    CRect client;
+    sheet.GetClientRect(&client);
+    EXPECT_EQ(Count(sheet.m_hWnd, RECT{0, 0, client.right, 40}, RGB(0, 0, 255)), 0) << "no watermark inside";
+    EXPECT_GT(Count(sheet.m_hWnd, RECT{client.right / 2, 0, client.right, 40}, RGB(255, 0, 0)), 40 * 30 / 2)
+        << "the header bitmap at the right";
+    EXPECT_EQ(Pixel(sheet.m_hWnd, 2, 2), GetSysColor(COLOR_WINDOW)) << "the white band";
+    HWND title = GetDlgItem(sheet.m_hWnd, static_cast<int>(ID_WIZHEADERTITLE));
+    EXPECT_TRUE(IsWindowVisible(title));
+    CRect titleRect;
+    GetClientRect(title, &titleRect);
+    EXPECT_GT(Count(title, titleRect, GetSysColor(COLOR_WINDOW)), 0) << "the titles stand on the band";
+    sheet.DestroyWindow();
+    DeleteObject(watermark);
+    DeleteObject(header);
 }
 
 }  // namespace

@@ -162,4 +162,23 @@ TEST_F(ToolBarTest, AClickOnAButtonSendsItsCommand)
     EXPECT_EQ(m_frame.commands, std::vector<UINT>{101});
 }
 
+TEST_F(ToolBarTest, ADisabledButtonIsDrawnGreyedAndSendsNothing)
+{
+    ASSERT_TRUE(m_bar.LoadToolBar256(3u));
+    m_bar.SendMessage(TB_ENABLEBUTTON, 100, FALSE);
+    m_bar.Invalidate();
+    CRect slot;
+    m_bar.GetItemRect(0, &slot);
+    const POINT centre = ImageCentre(0);
+    EXPECT_EQ(BarPixel(centre), GetSysColor(COLOR_3DSHADOW)) << "the red image in the shadow colour";
+    EXPECT_EQ(Count(m_bar, slot, red), 0);
+    EXPECT_GT(Count(m_bar, slot, GetSysColor(COLOR_3DHIGHLIGHT)), 0) << "the embossed highlight";
+    EXPECT_EQ(BarPixel(ImageCentre(2)), blue) << "the enabled button keeps its colours";
+    POINT screen = centre;
+    m_bar.ClientToScreen(&screen);
+    InjectClick(VK_LBUTTON, screen);
+    Pump();
+    EXPECT_TRUE(m_frame.commands.empty());
+}
+
 }  // namespace

@@ -25,6 +25,10 @@
 #include <string>
 #include <vector>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 namespace {
 
 // Answers the modal dialogs a list shows, in turn, from a script run inside
@@ -536,21 +540,46 @@ TEST_F(FileLinks, TheContextMenuCutsTheSelection)
     EXPECT_EQ(cut.GetCount(), 2);
 }
 
-TEST_F(FileLinks, CopyWithoutTransferDoesNothing)
+// A cut that cannot reach the clipboard keeps the links: without a transfer
+// manager, or while another program holds the clipboard.
+struct UnreachableClipboard {
+    const char* name;
+    bool transfer;
+    bool held;
+};
+
+class FileLinksCutNowhere : public FileLinks, public testing::WithParamInterface<UnreachableClipboard> {};
+
+TEST_P(FileLinksCutNowhere, KeepsTheLinksAndTheClipboard)
 {
-    CVNListCtrlFileLinks list(true, 0, nullptr);
+    const UnreachableClipboard& tested = GetParam();
+    CVNListCtrlFileLinks list(true, 0, tested.transfer ? &m_transfer : nullptr);
     Make(list, 0x01);
     list.InsertVNListCtrlFileLinksItem(Home("a.txt").c_str(), true);
     CStringList before;
     Fill(before, {Home("kept.txt")});
     m_transfer.PutObjectsOnClipboard(before, "HDROP");
+    int holder = -1;
+    if (tested.held) {
+        holder = open((m_root / "clipboard" / "lock").c_str(), O_RDWR | O_CLOEXEC);
+        ASSERT_GE(holder, 0);
+        ASSERT_EQ(flock(holder, LOCK_EX | LOCK_NB), 0);
+    }
     list.SendMessage(WM_COMMAND, ID_EDIT_CUT);
+    list.SendMessage(WM_COMMAND, ID_EDIT_COPY);
+    if (holder >= 0)
+        close(holder);
+    EXPECT_EQ(list.GetItemCount(), 1);
     CStringList after;
     m_transfer.GetObjectsFromClipboard(after, "HDROP");
     ASSERT_EQ(after.GetCount(), 1);
     EXPECT_EQ(std::string(static_cast<LPCSTR>(after.GetHead())), Home("kept.txt"));
-    EXPECT_EQ(list.GetItemCount(), 0) << "cut still removes the links";
 }
+
+INSTANTIATE_TEST_SUITE_P(Cases, FileLinksCutNowhere,
+                         testing::Values(UnreachableClipboard{"NoTransfer", false, false},
+                                         UnreachableClipboard{"ClipboardHeld", true, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // The shell's Properties sheet of the selected file, owned by the list.
 TEST_F(FileLinks, PropertiesShowTheShellsSheet)

@@ -4,6 +4,9 @@
 
 #include "tools/ui/VNListCtrlProperties.h"
 
+#include "platform/ui/MessageLog.h"
+
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -16,7 +19,14 @@ public:
     CString GetPropertyStringNameFromPropertyGUID(CStringEx guid) override { return guid; }
     CString GetPropertyStringValueFromPropertyGUID(CStringEx text, CStringEx) override { return "Value " + text; }
     void EditProperties(int item) override { edited.push_back(item); }
+    BOOL OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) override
+    {
+        if (message == WM_NOTIFY)
+            notified.push_back(reinterpret_cast<const NMHDR*>(lParam)->code);
+        return CVNListCtrlProperties::OnChildNotify(message, wParam, lParam, result);
+    }
     std::vector<int> edited;
+    std::vector<UINT> notified;
 };
 
 class PropertiesTest : public ControlTest {
@@ -71,13 +81,31 @@ TEST_F(PropertiesTest, ASetRowStaysInCaptionColoursWhenSelected)
     EXPECT_EQ(Pixel(m_list, set.right - 10, set.top + 3), caption);
     EXPECT_EQ(Count(m_list, set, GetSysColor(COLOR_HIGHLIGHT)), 0);
     EXPECT_GT(Count(m_list, set, GetSysColor(COLOR_INACTIVECAPTIONTEXT)), 0);
-    EXPECT_TRUE(m_list.IsItemSelected(0));  // given back after painting
+    EXPECT_TRUE(m_list.IsItemSelected(0));
 
     m_list.SelectItemByIndex(1, true, true, false);
     Pump();
     RECT property = Row(1);
     EXPECT_GT(Count(m_list, property, GetSysColor(COLOR_HIGHLIGHT)), 0);
     EXPECT_EQ(Pixel(m_list, set.right - 10, set.top + 3), caption);
+}
+
+// Painting a selected set row changes no state: no selection messages, no
+// item changes.
+TEST_F(PropertiesTest, PaintingASelectedSetRowTellsNothing)
+{
+    m_list.SetFocus();
+    m_list.SelectItemByIndex(0, true, true, false);
+    Pump();
+    MessageLog log;
+    m_list.notified.clear();
+    m_list.Invalidate();
+    m_list.UpdateWindow();
+    const std::vector<UINT> messages = log.MessagesOf(m_list.m_hWnd);
+    EXPECT_EQ(std::count(messages.begin(), messages.end(), WM_APP + 4), 0);
+    EXPECT_EQ(std::count(m_list.notified.begin(), m_list.notified.end(), LVN_ITEMCHANGED), 0);
+    EXPECT_GT(std::count(m_list.notified.begin(), m_list.notified.end(), NM_CUSTOMDRAW), 0);
+    EXPECT_TRUE(m_list.IsItemSelected(0));
 }
 
 TEST_F(PropertiesTest, SetRowsAreBold)

@@ -5,6 +5,7 @@
 
 #include "tools/ui/VNListCtrlSelection.h"
 
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -94,6 +95,44 @@ TEST_F(SelectionTest, ClickingACheckBoxFlipsOnlyThatItem)
     Pump();
     EXPECT_EQ(m_list.GetCheckedCount(), 1);
 }
+
+// Ctrl+click on a check box leaves the selection as it was: the box of an
+// unselected item flips alone, that of a selected one flips the selection.
+struct ControlClick {
+    const char* name;
+    int clicked;
+    std::vector<bool> checks;
+    std::vector<NotifiedParent::Told> told;
+};
+
+class SelectionControlClick : public SelectionTest, public testing::WithParamInterface<ControlClick> {};
+
+TEST_P(SelectionControlClick, FlipsAsTheSelectionStood)
+{
+    const ControlClick& click = GetParam();
+    Select({0, 1});
+    m_list.SetFocus();
+    Pump();
+    InjectKey(VK_CONTROL, true);
+    ClickStateIcon(click.clicked);
+    InjectKey(VK_CONTROL, false);
+    Pump();
+    EXPECT_EQ(Checks(), click.checks);
+    EXPECT_EQ(m_host.told, click.told);
+    std::vector<bool> selected;
+    for (int item = 0; item < m_list.GetItemCount(); ++item)
+        selected.push_back(m_list.IsItemSelected(item));
+    EXPECT_EQ(selected, (std::vector<bool>{true, true, false, false}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Boxes, SelectionControlClick,
+    testing::Values(ControlClick{"Unselected", 2, {false, false, true, false},
+                                 {{WM_VNLISTCTRLSELECTION_CHECKCHANGED, 2, true}}},
+                    ControlClick{"Selected", 1, {true, true, false, false},
+                                 {{WM_VNLISTCTRLSELECTION_CHECKCHANGED, 0, true},
+                                  {WM_VNLISTCTRLSELECTION_CHECKCHANGED, 1, true}}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SelectionTest, SpaceGivesTheWholeSelectionTheOppositeOfTheFirst)
 {

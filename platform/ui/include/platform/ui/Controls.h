@@ -267,6 +267,9 @@ constexpr UINT CB_SETHORIZONTALEXTENT = 0x015E;
 constexpr UINT CB_GETDROPPEDWIDTH = 0x015F;
 constexpr UINT CB_SETDROPPEDWIDTH = 0x0160;
 constexpr UINT CB_INITSTORAGE = 0x0161;
+// The rows the dropped list shows before it scrolls (30 until set).
+constexpr UINT CB_SETMINVISIBLE = 0x1701;
+constexpr UINT CB_GETMINVISIBLE = 0x1702;
 
 constexpr LRESULT CB_OKAY = 0;
 constexpr LRESULT CB_ERR = -1;

@@ -158,6 +158,12 @@ SHORT GetAsyncKeyState(int key);
 
 // --- Input as the window manager delivers it ---
 
+// A turn of the wheel by delta (WHEEL_DELTA a notch, positive away from the
+// user or, tilted, to the right) at a screen point: WM_MOUSEWHEEL or
+// WM_MOUSEHWHEEL (delta in the high word of wParam, the key flags in the low
+// word, the point in lParam) to the window under the pointer, or to the capture.
+void InjectMouseWheel(POINT screen, int delta, bool horizontal);
+
 // The pointer moves to a screen point: WM_NCHITTEST and WM_SETCURSOR to the
 // window under it (or the capture), then WM_MOUSEMOVE (WM_NCMOUSEMOVE outside
 // the client area) queued to that window's thread.

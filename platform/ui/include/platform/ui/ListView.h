@@ -49,6 +49,7 @@ constexpr DWORD LVS_SORTASCENDING = 0x0010;
 constexpr DWORD LVS_SORTDESCENDING = 0x0020;
 constexpr DWORD LVS_SHAREIMAGELISTS = 0x0040;
 constexpr DWORD LVS_EDITLABELS = 0x0200;
+constexpr DWORD LVS_NOSCROLL = 0x2000;
 constexpr DWORD LVS_NOCOLUMNHEADER = 0x4000;
 constexpr DWORD LVS_NOSORTHEADER = 0x8000;
 
@@ -70,6 +71,8 @@ constexpr UINT LVM_GETITEMRECT = LVM_FIRST + 14;
 constexpr UINT LVM_GETSTRINGWIDTHA = LVM_FIRST + 17;
 constexpr UINT LVM_HITTEST = LVM_FIRST + 18;
 constexpr UINT LVM_ENSUREVISIBLE = LVM_FIRST + 19;
+// Scrolls by wParam pixels across and lParam down (whole rows in the report view).
+constexpr UINT LVM_SCROLL = LVM_FIRST + 20;
 constexpr UINT LVM_REDRAWITEMS = LVM_FIRST + 21;
 constexpr UINT LVM_EDITLABELA = LVM_FIRST + 23;
 constexpr UINT LVM_GETEDITCONTROL = LVM_FIRST + 24;
@@ -90,6 +93,9 @@ constexpr UINT LVM_SETITEMTEXTA = LVM_FIRST + 46;
 constexpr UINT LVM_SORTITEMS = LVM_FIRST + 48;
 constexpr UINT LVM_GETSELECTEDCOUNT = LVM_FIRST + 50;
 constexpr UINT LVM_SETEXTENDEDLISTVIEWSTYLE = LVM_FIRST + 54;
+// The item a Shift range starts from.
+constexpr UINT LVM_GETSELECTIONMARK = LVM_FIRST + 66;
+constexpr UINT LVM_SETSELECTIONMARK = LVM_FIRST + 67;
 constexpr UINT LVM_GETEXTENDEDLISTVIEWSTYLE = LVM_FIRST + 55;
 constexpr UINT LVM_SUBITEMHITTEST = LVM_FIRST + 57;
 constexpr UINT LVM_CANCELEDITLABEL = LVM_FIRST + 179;
@@ -264,7 +270,14 @@ constexpr UINT HDM_INSERTITEMA = HDM_FIRST + 1;
 constexpr UINT HDM_DELETEITEM = HDM_FIRST + 2;
 constexpr UINT HDM_GETITEMA = HDM_FIRST + 3;
 constexpr UINT HDM_SETITEMA = HDM_FIRST + 4;
+constexpr UINT HDM_HITTEST = HDM_FIRST + 6;
 constexpr UINT HDM_GETITEMRECT = HDM_FIRST + 7;
+
+// Titles that can be pressed (and are told as clicks), and columns whose
+// contents follow the divider while it is dragged.
+constexpr DWORD HDS_HORZ = 0x0000;
+constexpr DWORD HDS_BUTTONS = 0x0002;
+constexpr DWORD HDS_FULLDRAG = 0x0080;
 
 constexpr UINT HDI_WIDTH = 0x0001;
 constexpr UINT HDI_TEXT = 0x0002;
@@ -276,7 +289,26 @@ constexpr int HDF_CENTER = 0x0002;
 constexpr int HDF_STRING = 0x4000;
 
 constexpr UINT HDN_FIRST = static_cast<UINT>(-300);
+constexpr UINT HDN_ITEMCHANGINGA = HDN_FIRST - 0;
+constexpr UINT HDN_ITEMCHANGEDA = HDN_FIRST - 1;
 constexpr UINT HDN_ITEMCLICKA = HDN_FIRST - 2;
+constexpr UINT HDN_DIVIDERDBLCLICKA = HDN_FIRST - 5;
+constexpr UINT HDN_BEGINTRACKA = HDN_FIRST - 6;
+constexpr UINT HDN_ENDTRACKA = HDN_FIRST - 7;
+constexpr UINT HDN_TRACKA = HDN_FIRST - 8;
+
+// Where a point lies on a header (HDM_HITTEST).
+constexpr UINT HHT_NOWHERE = 0x0001;
+constexpr UINT HHT_ONHEADER = 0x0002;
+constexpr UINT HHT_ONDIVIDER = 0x0004;
+constexpr UINT HHT_TORIGHT = 0x0400;
+constexpr UINT HHT_TOLEFT = 0x0800;
+
+struct HDHITTESTINFO {
+    POINT pt;
+    UINT flags;
+    int iItem;
+};
 
 struct HDITEMA {
     UINT mask;

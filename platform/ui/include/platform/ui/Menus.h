@@ -27,6 +27,9 @@ constexpr UINT MF_OWNERDRAW = 0x0100;
 constexpr UINT MF_SEPARATOR = 0x0800;
 constexpr UINT MF_DEFAULT = 0x1000;
 constexpr UINT MF_RIGHTJUSTIFY = 0x4000;
+// Flags of WM_MENUSELECT only.
+constexpr UINT MF_SYSMENU = 0x2000;
+constexpr UINT MF_MOUSESELECT = 0x8000;
 
 constexpr UINT MFT_STRING = MF_STRING;
 constexpr UINT MFT_BITMAP = MF_BITMAP;
@@ -158,9 +161,12 @@ inline int GetMenuString(HMENU menu, UINT item, LPSTR text, int maxCount, UINT f
 // Shows a pop-up menu at a screen point for owner: WM_INITMENUPOPUP first,
 // then the user's choice, sent to owner as a posted WM_COMMAND, or answered
 // with TPM_RETURNCMD (0 when nothing was chosen). Without TPM_RETURNCMD the
-// answer is TRUE unless the menu is no menu. Where nobody can choose (no
-// display), the choice is the one the installed chooser makes; a choice that
-// is no enabled command item of the menu counts as none.
+// answer is TRUE unless the menu is no menu. The menu is a window that the
+// mouse and keys work in the menu loop (WM_ENTERMENULOOP, WM_MENUSELECT,
+// WM_ENTERIDLE with MSGF_MENU while it waits, WM_EXITMENULOOP); headless,
+// the loop ends once the input given to it runs out. An installed chooser
+// makes the choice instead of the loop; a choice that is no enabled command
+// item of the menu counts as none.
 BOOL TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int reserved, HWND owner, const RECT* rect);
 BOOL TrackPopupMenuEx(HMENU menu, UINT flags, int x, int y, HWND owner, const void* parameters);
 
@@ -168,6 +174,12 @@ BOOL TrackPopupMenuEx(HMENU menu, UINT flags, int x, int y, HWND owner, const vo
 // to choose, or 0 for none. An empty chooser puts back the default (none).
 using PopupMenuChooser = std::function<UINT(HMENU menu, POINT at, UINT flags)>;
 void SetPopupMenuChooser(PopupMenuChooser chooser);
+
+// Draws the menu bar of window again after its items changed.
+BOOL DrawMenuBar(HWND window);
+// The screen rectangle of an item of window's menu bar, or of an item of a
+// pop-up menu open now; FALSE for an item not shown.
+BOOL GetMenuItemRect(HWND window, HMENU menu, UINT item, LPRECT rect);
 
 constexpr UINT MF_END = 0x80;
 // From a menu template (MENUITEMTEMPLATEHEADER version 0 and its items).

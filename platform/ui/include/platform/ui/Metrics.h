@@ -62,6 +62,8 @@ int GetSystemMetrics(int index);
 
 constexpr UINT SPI_GETWORKAREA = 0x0030;
 constexpr UINT SPI_GETNONCLIENTMETRICS = 0x0029;
+// The lines a notch of the wheel scrolls (a UINT).
+constexpr UINT SPI_GETWHEELSCROLLLINES = 0x0068;
 struct NONCLIENTMETRICSA {
     UINT cbSize;
     int iBorderWidth;

@@ -4,7 +4,11 @@
 // A sheet is a dialog window of our own holding its pages one above the other
 // in the page area, the active one shown: OK, Cancel and Apply Now, or in
 // wizard mode Back, Next, Finish and Cancel (the Finish button takes Next's
-// place when shown). A page's window is made at its first activation. Pages
+// place when shown). Outside wizard mode a tab control (AFX_IDC_TAB_CONTROL)
+// holds a tab per page, its display area the page area: a tab is changed by
+// the mouse, the arrow keys in the strip, Ctrl+Tab, Ctrl+Shift+Tab and
+// Ctrl+PageDown/PageUp anywhere in the sheet, each asking the active page to
+// be left first. A page's window is made at its first activation. Pages
 // answer the notifications by returning the value, as the framework's pages
 // do through their message maps:
 //   PSN_SETACTIVE   0 shown, -1 refused (the previous page stays)
@@ -14,8 +18,10 @@
 //   PSN_WIZFINISH   FALSE finishes, TRUE stays
 //   PSN_QUERYCANCEL FALSE may cancel, TRUE refuses
 // The extended forms add the wizard's header title and subtitle (shown in the
-// header area of a PSH_WIZARD97 sheet with PSH_HEADER) and the watermark and
-// header bitmaps, which are kept for the pages to draw.
+// header area of a PSH_WIZARD97 sheet with PSH_HEADER, a white band with the
+// header bitmap at its right end) and the watermark bitmap, drawn down the
+// left side of the pages marked PSP_HIDEHEADER (the wizard's first and last),
+// which lie beside it.
 #pragma once
 
 #include "platform/ui/Dialog.h"
@@ -91,6 +97,7 @@ constexpr UINT ID_WIZBACK = 0x3023;
 constexpr UINT ID_WIZNEXT = 0x3024;
 constexpr UINT ID_WIZFINISH = 0x3025;
 // The static texts of a wizard's header area.
+constexpr UINT AFX_IDC_TAB_CONTROL = 0x3020;
 constexpr UINT ID_WIZHEADERTITLE = 0x3026;
 constexpr UINT ID_WIZHEADERSUBTITLE = 0x3027;
 
@@ -143,7 +150,10 @@ public:
     virtual LRESULT OnWizardBack();
     virtual LRESULT OnWizardNext();
     virtual BOOL OnWizardFinish();
-    // A page is not a dialog of its own: Enter and Escape end nothing.
+    // A page is not a dialog of its own: its keys are the sheet's, which
+    // moves the focus across the page and its own buttons, takes Enter and
+    // Escape, and changes tabs.
+    BOOL PreTranslateMessage(MSG* message) override;
     void OnOK() override;
     void OnCancel() override;
 
@@ -153,6 +163,8 @@ public:
     BOOL CreatePage(CPropertySheet* sheet);
     // The template's size in dialog units; empty without a template.
     SIZE TemplateSize();
+    // The text of the page's tab: its title, else its template's caption.
+    CString TabText();
 
 private:
     CPropertySheet* Sheet() const;
@@ -203,6 +215,8 @@ public:
 protected:
     bool IsWizard() const;
     bool ShowsHeader() const;
+    // The watermark's width when the sheet draws one, else 0.
+    int WatermarkWidth() const;
 
 private:
     void CommonConstruct(CWnd* parent, UINT selectPage);
@@ -210,7 +224,22 @@ private:
     SIZE PageAreaSize() const;
     RECT PageArea() const;
     LRESULT NotifyPage(CPropertyPage* page, UINT code) const;
-    bool ShowPage(int index);
+    // asked: the active page has already agreed to be left.
+    bool ShowPage(int index, bool asked = false);
+    HWND TabControl() const;
+    void InsertTab(int index);
+    // Sizes the tab control round the page area and makes room for it.
+    void LayOutTabs();
+    // Ctrl+Tab and its kin: true when key changed (or tried to change) the tab.
+    bool StepTab(const MSG& message);
+    void OnTabChanging(NMHDR* header, LRESULT* result);
+    void OnTabChange(NMHDR* header, LRESULT* result);
+    // Makes room for the watermark and gives the header title its bold font.
+    void LayOutWizardPictures();
+    bool IsExterior(const CPropertyPage* page) const;
+    RECT AreaOf(const CPropertyPage* page) const;
+    void OnPaint();
+    LRESULT OnControlColor(WPARAM dc, LPARAM control);
     void ShowHeaderTexts(const CPropertyPage* page);
     int IndexOfTemplate(UINT templateId) const;
     void Finish(int result);
@@ -235,6 +264,8 @@ private:
     LRESULT HandleSetHeaderSubTitle(WPARAM, LPARAM text);
 
     std::vector<CPropertyPage*> m_pages;
+    RECT m_pageArea{};  // in pixels, once the tab control is laid out
+    HFONT m_headerFont = nullptr;
     int m_active = -1;
     int m_result = 0;
     bool m_modal = false;

@@ -1,0 +1,19 @@
+// CDemoFoldersDialog: a folder and its subfolders in a folder tree, each with
+// the patterns of the files it would take.
+#pragma once
+
+#include "tools/ui/TreeCtrlFolders.h"
+
+#include "platform/ui/Dialog.h"
+
+class CDemoFoldersDialog : public CDialog {
+public:
+    // folder in the home form.
+    CDemoFoldersDialog(const CString& folder, CWnd* parent);
+
+    BOOL OnInitDialog() override;
+
+private:
+    CString m_folder;
+    CTreeCtrlFolders m_tree;
+};

@@ -1,0 +1,465 @@
+// The layer's windows under a real window manager (openbox on an Xvfb started
+// here): the manager draws no second frame, its moves, resizes and close
+// requests reach the layer, the pointer takes the cursor SetCursor gives, the
+// wheel scrolls, and the framework's message box shows.
+#include "WindowTestSupport.h"
+
+#include "platform/MessageBox.h"
+#include "platform/ui/Display.h"
+#include "platform/ui/MessageBox.h"
+#include "platform/ui/Metrics.h"
+
+#include "support/XvfbServer.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/cursorfont.h>
+#include <X11/extensions/Xfixes.h>
+#include <cairo.h>
+
+#include <functional>
+#include <string>
+
+namespace {
+
+constexpr const char* ChildTests = "WindowManager.DISABLED_*";
+
+// Whether a window manager has announced itself on the display.
+bool ManagerRuns(const std::string& name)
+{
+    ::Display* x = XOpenDisplay(name.c_str());
+    if (x == nullptr)
+        return false;
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long left = 0;
+    unsigned char* data = nullptr;
+    const Atom check = XInternAtom(x, "_NET_SUPPORTING_WM_CHECK", False);
+    XGetWindowProperty(x, DefaultRootWindow(x), check, 0, 1, False, XA_WINDOW, &type, &format, &count, &left, &data);
+    const bool runs = count == 1;
+    XFree(data);
+    XCloseDisplay(x);
+    return runs;
+}
+
+TEST(WindowManager, TheLayerWorksUnderOpenbox)
+{
+    if (!Xvfb::Installed() || !OnPath("openbox") || !OnPath("xdotool"))
+        GTEST_SKIP() << "Xvfb, xwd, openbox or xdotool is not installed";
+    Xvfb server;
+    ASSERT_FALSE(server.Display().empty()) << "Xvfb did not start";
+    DisplayEnvironment environment("DISPLAY=" + server.Display());
+    const std::string log = std::string(::testing::TempDir()) + "vn-openbox-" + std::to_string(getpid()) + ".log";
+    posix_spawn_file_actions_t quiet;
+    posix_spawn_file_actions_init(&quiet);
+    posix_spawn_file_actions_addopen(&quiet, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_adddup2(&quiet, 1, 2);
+    // Openbox runs its start-up command once it manages the screen.
+    const std::string ready = std::string(::testing::TempDir()) + "vn-openbox-" + std::to_string(getpid()) + ".ready";
+    std::remove(ready.c_str());
+    const pid_t manager = Spawn({"openbox", "--sm-disable", "--startup", "touch " + ready}, environment.envp(), &quiet);
+    posix_spawn_file_actions_destroy(&quiet);
+    ASSERT_GT(manager, 0);
+    bool started = false;
+    for (int tries = 0; tries < 2000 && !started; ++tries) {
+        started = access(ready.c_str(), F_OK) == 0 && ManagerRuns(server.Display());
+        if (!started)
+            usleep(10000);  // openbox takes the display in its own time
+    }
+    std::remove(ready.c_str());
+    std::ifstream said(log);
+    ASSERT_TRUE(started) << "openbox did not start: " << std::string(std::istreambuf_iterator<char>(said), {});
+    const pid_t child = Spawn({"/proc/self/exe", std::string("--gtest_filter=") + ChildTests,
+                               "--gtest_also_run_disabled_tests"},
+                              environment.envp(), nullptr);
+    ASSERT_GT(child, 0);
+    EXPECT_EQ(WaitFor(child), 0) << "see the output above";
+    kill(manager, SIGTERM);
+    WaitFor(manager);
+    std::remove(log.c_str());
+}
+
+// --- run by the test above with DISPLAY set ---
+
+// Pumps the layer's messages (which reads the display) until done says so or
+// 20 s pass (a loaded machine's manager may take its time).
+bool PumpUntil(const std::function<bool()>& done)
+{
+    for (int tries = 0; tries < 2000; ++tries) {
+        TestWindows::Pump();
+        if (done())
+            return true;
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
+    }
+    return false;
+}
+
+std::vector<long> LongProperty(::Display* x, ::Window window, const char* name)
+{
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long left = 0;
+    unsigned char* data = nullptr;
+    std::vector<long> values;
+    const Atom atom = XInternAtom(x, name, False);
+    if (XGetWindowProperty(x, window, atom, 0, 16, False, AnyPropertyType, &type, &format, &count, &left, &data) ==
+            Success &&
+        format == 32)
+        values.assign(reinterpret_cast<long*>(data), reinterpret_cast<long*>(data) + count);
+    XFree(data);
+    return values;
+}
+
+// A request to the manager, as pagers and task bars send them.
+void AskManager(::Display* x, ::Window window, const char* request, std::initializer_list<long> data)
+{
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = XInternAtom(x, request, False);
+    event.xclient.format = 32;
+    int at = 0;
+    for (long value : data)
+        event.xclient.data.l[at++] = value;
+    XSendEvent(x, DefaultRootWindow(x), False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
+    XFlush(x);
+}
+
+RECT OnScreen(::Display* x, ::Window window)
+{
+    XWindowAttributes attributes{};
+    XGetWindowAttributes(x, window, &attributes);
+    int left = 0;
+    int top = 0;
+    ::Window child = 0;
+    XTranslateCoordinates(x, window, DefaultRootWindow(x), 0, 0, &left, &top, &child);
+    return RECT{left, top, left + attributes.width, top + attributes.height};
+}
+
+bool Same(const RECT& a, const RECT& b)
+{
+    return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+}
+
+bool Viewable(::Display* x, ::Window window)
+{
+    XWindowAttributes attributes{};
+    return XGetWindowAttributes(x, window, &attributes) != 0 && attributes.map_state == IsViewable;
+}
+
+// The picture of the pointer now, as the server shows it.
+std::vector<unsigned long> PointerPicture(::Display* x, int* hotX = nullptr)
+{
+    XFixesCursorImage* image = XFixesGetCursorImage(x);
+    if (image == nullptr)
+        return {};
+    std::vector<unsigned long> pixels(image->pixels, image->pixels + image->width * image->height);
+    pixels.push_back(image->width);
+    pixels.push_back(image->height);
+    if (hotX != nullptr)
+        *hotX = image->xhot;
+    XFree(image);
+    return pixels;
+}
+
+struct Seen {
+    int moves = 0;
+    int sizes = 0;
+    int wheel = 0;
+    int tilt = 0;
+    bool closeAsked = false;
+};
+
+TEST(WindowManager, DISABLED_ManagedWindowsFollowTheManager)
+{
+    TestWindows windows;
+    Seen seen;
+    TestWindows::HandleNext([&seen](HWND, UINT message, WPARAM wParam, LPARAM lParam) -> std::optional<LRESULT> {
+        switch (message) {
+        case WM_MOVE: ++seen.moves; break;
+        case WM_SIZE: ++seen.sizes; break;
+        case WM_MOUSEWHEEL: seen.wheel += static_cast<SHORT>(HIWORD(wParam)); return 0;
+        case WM_MOUSEHWHEEL: seen.tilt += static_cast<SHORT>(HIWORD(wParam)); return 0;
+        case WM_CLOSE: seen.closeAsked = true; return 0;
+        case WM_SETCURSOR:
+            if (LOWORD(lParam) == HTCLIENT) {
+                SetCursor(LoadSystemCursor(IDC_IBEAM));
+                return TRUE;
+            }
+            break;
+        default: break;
+        }
+        return std::nullopt;
+    });
+    HWND frame = TestWindows::Create(WS_OVERLAPPEDWINDOW | WS_VISIBLE, RECT{100, 100, 420, 300}, nullptr, 0, 0, "Managed");
+    ASSERT_TRUE(IsDisplayShown());
+    ::Display* x = XOpenDisplay(nullptr);
+    ASSERT_NE(x, nullptr);
+    const ::Window id = DisplayWindowId(frame);
+    ASSERT_TRUE(PumpUntil([&] { return Viewable(x, id); }));
+
+    // No second frame: the manager is asked for none and adds none.
+    const std::vector<long> hints = LongProperty(x, id, "_MOTIF_WM_HINTS");
+    ASSERT_EQ(hints.size(), 5u);
+    EXPECT_TRUE(hints[0] & 2) << "the decorations are given";
+    EXPECT_EQ(hints[2], 0) << "as none";
+    ASSERT_TRUE(PumpUntil([&] { return LongProperty(x, id, "_NET_FRAME_EXTENTS").size() == 4; }));
+    EXPECT_EQ(LongProperty(x, id, "_NET_FRAME_EXTENTS"), (std::vector<long>{0, 0, 0, 0}));
+    RECT layer{};
+    EXPECT_TRUE(PumpUntil([&] {
+        GetWindowRect(frame, &layer);
+        return Same(layer, OnScreen(x, id));
+    })) << "the layer's place is the screen's";
+
+    // A move and resize by the manager.
+    seen = Seen{};
+    constexpr long everything = (1 << 8) | (1 << 9) | (1 << 10) | (1 << 11) | (2 << 12) | NorthWestGravity;
+    AskManager(x, id, "_NET_MOVERESIZE_WINDOW", {everything, 200, 150, 360, 260});
+    const RECT wanted{200, 150, 560, 410};
+    EXPECT_TRUE(PumpUntil([&] {
+        GetWindowRect(frame, &layer);
+        return Same(layer, wanted);
+    })) << layer.left << "," << layer.top << " " << layer.right << "," << layer.bottom;
+    EXPECT_GT(seen.moves, 0);
+    EXPECT_GT(seen.sizes, 0);
+    cairo_surface_t* surface = GetWindowSurface(frame);
+    EXPECT_EQ(cairo_image_surface_get_width(surface), 360);
+    EXPECT_EQ(cairo_image_surface_get_height(surface), 260);
+    RECT client{};
+    GetClientRect(frame, &client);
+    EXPECT_EQ(client.right, 360 - 2 * GetSystemMetrics(SM_CXFRAME));
+    UpdateWindow(frame);
+    TestWindows::Pump();
+    cairo_surface_flush(surface);
+    XwdImage shot;
+    const std::string path = std::string(::testing::TempDir()) + "vn-wm-" + std::to_string(getpid()) + ".xwd";
+    EXPECT_EQ(DisplayWindowId(frame), id) << "the same window, managed on";
+    ASSERT_TRUE(XwdImage::Take(id, path, shot));
+    ASSERT_EQ(shot.width, 360);
+    int differing = 0;
+    const unsigned char* data = cairo_image_surface_get_data(surface);
+    const int stride = cairo_image_surface_get_stride(surface);
+    for (int row = 0; row < shot.height; ++row)
+        for (int column = 0; column < shot.width; ++column)
+            differing += shot.At(column, row) !=
+                         (*reinterpret_cast<const uint32_t*>(data + row * stride + column * 4) & 0xFFFFFF);
+    EXPECT_EQ(differing, 0) << "the resized window shows its new surface";
+
+    // The pointer over the client area takes the cursor the window sets: the
+    // text cursor, as a window of our own that defines it shows it.
+    XSetWindowAttributes plain{};
+    plain.override_redirect = True;
+    const ::Window reference = XCreateWindow(x, DefaultRootWindow(x), 700, 600, 60, 60, 0, CopyFromParent, InputOutput,
+                                             nullptr, CWOverrideRedirect, &plain);
+    XDefineCursor(x, reference, XCreateFontCursor(x, XC_xterm));
+    XMapWindow(x, reference);
+    XWarpPointer(x, None, reference, 0, 0, 0, 0, 30, 30);
+    XSync(x, False);
+    const std::vector<unsigned long> textCursor = PointerPicture(x);
+    XWarpPointer(x, None, DefaultRootWindow(x), 0, 0, 0, 0, 0, 0);
+    XSync(x, False);
+    ASSERT_NE(PointerPicture(x), textCursor) << "the root shows another cursor";
+    XWarpPointer(x, None, id, 0, 0, 0, 0, 150, 120);
+    XSync(x, False);
+    EXPECT_TRUE(PumpUntil([&] { return GetCursor() == LoadSystemCursor(IDC_IBEAM); }));
+    XSync(x, False);
+    EXPECT_EQ(PointerPicture(x), textCursor);
+
+    // The wheel, turned and tilted over the window.
+    const pid_t turn = Spawn({"xdotool", "click", "4", "click", "7"}, environ, nullptr);
+    ASSERT_GT(turn, 0);
+    EXPECT_EQ(WaitFor(turn), 0);
+    EXPECT_TRUE(PumpUntil([&] { return seen.wheel == WHEEL_DELTA && seen.tilt == WHEEL_DELTA; }))
+        << seen.wheel << " " << seen.tilt;
+
+    // The manager's close request.
+    AskManager(x, id, "_NET_CLOSE_WINDOW", {CurrentTime, 2});
+    EXPECT_TRUE(PumpUntil([&] { return seen.closeAsked; }));
+
+    XDestroyWindow(x, reference);
+    XCloseDisplay(x);
+    DestroyWindow(frame);
+}
+
+// xdotool's input, all of it on the display before the layer reads any.
+void Xdotool(const std::vector<std::string>& arguments)
+{
+    std::vector<std::string> command{"xdotool"};
+    command.insert(command.end(), arguments.begin(), arguments.end());
+    const pid_t run = Spawn(command, environ, nullptr);
+    ASSERT_GT(run, 0);
+    EXPECT_EQ(WaitFor(run), 0);
+}
+
+std::vector<std::string> PointerTo(HWND window)
+{
+    RECT rect{};
+    GetWindowRect(window, &rect);
+    return {"mousemove", std::to_string((rect.left + rect.right) / 2), std::to_string((rect.top + rect.bottom) / 2)};
+}
+
+// Each event is delivered once the layer has taken the one before: a press
+// right after a move that ended a capture goes where the pointer is, and a
+// key typed right after a click goes to the control the click focused.
+TEST(WindowManager, DISABLED_InputGoesWhereTheInputBeforeItLeftTheLayer)
+{
+    TestWindows windows;
+    HWND frame = TestWindows::Create(WS_OVERLAPPEDWINDOW | WS_VISIBLE, RECT{100, 100, 500, 300}, nullptr, 0, 0, "Input");
+    // Like a link: it holds the capture while the pointer is over it.
+    HWND holder = TestWindows::Create(WS_CHILD | WS_VISIBLE, RECT{10, 10, 110, 60}, frame);
+    int holderPresses = 0;
+    TestWindows::Handle(holder, [&](HWND window, UINT message, WPARAM, LPARAM lParam) -> std::optional<LRESULT> {
+        if (message == WM_LBUTTONDOWN)
+            ++holderPresses;
+        if (message != WM_MOUSEMOVE)
+            return std::nullopt;
+        RECT client{};
+        GetClientRect(window, &client);
+        const POINT at{static_cast<SHORT>(LOWORD(lParam)), static_cast<SHORT>(HIWORD(lParam))};
+        if (PtInRect(&client, at))
+            SetCapture(window);
+        else if (GetCapture() == window)
+            ReleaseCapture();
+        return 0;
+    });
+    HWND other = TestWindows::Create(WS_CHILD | WS_VISIBLE, RECT{200, 10, 300, 60}, frame);
+    int otherPresses = 0;
+    TestWindows::Handle(other, [&](HWND, UINT message, WPARAM, LPARAM) -> std::optional<LRESULT> {
+        otherPresses += message == WM_LBUTTONDOWN;
+        return std::nullopt;
+    });
+    HWND first = CreateWindowExA(0, "Edit", "", WS_CHILD | WS_VISIBLE | WS_BORDER, 10, 100, 100, 20, frame, nullptr,
+                                 nullptr, nullptr);
+    HWND second = CreateWindowExA(0, "Edit", "", WS_CHILD | WS_VISIBLE | WS_BORDER, 200, 100, 100, 20, frame, nullptr,
+                                  nullptr, nullptr);
+    ::Display* x = XOpenDisplay(nullptr);
+    ASSERT_NE(x, nullptr);
+    const ::Window id = DisplayWindowId(frame);
+    ASSERT_TRUE(PumpUntil([&] { return Viewable(x, id); }));
+
+    Xdotool(PointerTo(holder));
+    ASSERT_TRUE(PumpUntil([&] { return GetCapture() == holder; }));
+    std::vector<std::string> moveAndClick = PointerTo(other);
+    moveAndClick.insert(moveAndClick.end(), {"click", "1"});
+    Xdotool(moveAndClick);
+    EXPECT_TRUE(PumpUntil([&] { return otherPresses + holderPresses > 0; }));
+    EXPECT_EQ(otherPresses, 1);
+    EXPECT_EQ(holderPresses, 0);
+
+    XSetInputFocus(x, id, RevertToParent, CurrentTime);
+    XSync(x, False);
+    SetFocus(first);
+    std::vector<std::string> clickAndType = PointerTo(second);
+    clickAndType.insert(clickAndType.end(), {"click", "1", "type", "x"});
+    Xdotool(clickAndType);
+    char text[8] = {};
+    EXPECT_TRUE(PumpUntil([&] { return GetWindowTextA(first, text, sizeof text) + GetWindowTextA(second, text, sizeof text) > 0; }));
+    EXPECT_EQ(GetWindowTextLengthA(first), 0);
+    GetWindowTextA(second, text, sizeof text);
+    EXPECT_STREQ(text, "x");
+    XCloseDisplay(x);
+    DestroyWindow(frame);
+}
+
+// A window manager's grab takes the release of Alt from the layer; the next
+// key the layer sees says Alt is up, so Space is plain Space, not Alt+Space.
+TEST(WindowManager, DISABLED_AKeyReleasedElsewhereIsUp)
+{
+    TestWindows windows;
+    std::vector<UINT> spaces;
+    // Alt+Space would open the system menu, whose loop would wait for a key.
+    TestWindows::HandleNext([&](HWND, UINT message, WPARAM wParam, LPARAM) -> std::optional<LRESULT> {
+        if ((message == WM_KEYDOWN || message == WM_SYSKEYDOWN) && wParam == VK_SPACE)
+            spaces.push_back(message);
+        if (message == WM_SYSKEYDOWN || message == WM_SYSCHAR || message == WM_SYSKEYUP)
+            return 0;
+        return std::nullopt;
+    });
+    HWND frame = TestWindows::Create(WS_OVERLAPPEDWINDOW | WS_VISIBLE, RECT{100, 100, 420, 300}, nullptr, 0, 0, "Keys");
+    ::Display* x = XOpenDisplay(nullptr);
+    ASSERT_NE(x, nullptr);
+    const ::Window id = DisplayWindowId(frame);
+    ASSERT_TRUE(PumpUntil([&] { return Viewable(x, id); }));
+    XSetWindowAttributes plain{};
+    plain.override_redirect = True;
+    const ::Window elsewhere = XCreateWindow(x, DefaultRootWindow(x), 700, 600, 60, 60, 0, CopyFromParent, InputOutput,
+                                             nullptr, CWOverrideRedirect, &plain);
+    XMapWindow(x, elsewhere);
+    XSync(x, False);
+
+    XSetInputFocus(x, id, RevertToParent, CurrentTime);
+    XSync(x, False);
+    Xdotool({"keydown", "alt"});
+    ASSERT_TRUE(PumpUntil([] { return GetAsyncKeyState(VK_MENU) < 0; }));
+    XSetInputFocus(x, elsewhere, RevertToParent, CurrentTime);
+    XSync(x, False);
+    Xdotool({"keyup", "alt"});
+    XSetInputFocus(x, id, RevertToParent, CurrentTime);
+    XSync(x, False);
+    Xdotool({"key", "space"});
+    EXPECT_TRUE(PumpUntil([&] { return !spaces.empty(); }));
+    EXPECT_EQ(spaces, std::vector<UINT>{WM_KEYDOWN});
+    EXPECT_GE(GetKeyState(VK_MENU), 0);
+    XDestroyWindow(x, elsewhere);
+    XCloseDisplay(x);
+    DestroyWindow(frame);
+}
+
+// Minimized, a window is one of the manager's icons (not a strip left on the
+// screen); restored there, as a task bar or window list does, it is the
+// layer's normal window again.
+TEST(WindowManager, DISABLED_AMinimizedWindowIsTheManagersIcon)
+{
+    TestWindows windows;
+    HWND frame = TestWindows::Create(WS_OVERLAPPEDWINDOW | WS_VISIBLE, RECT{100, 100, 420, 300}, nullptr, 0, 0, "Icon");
+    ::Display* x = XOpenDisplay(nullptr);
+    ASSERT_NE(x, nullptr);
+    const ::Window id = DisplayWindowId(frame);
+    ASSERT_TRUE(PumpUntil([&] { return Viewable(x, id) && LongProperty(x, id, "WM_STATE").size() == 2; }));
+    RECT normal{};
+    GetWindowRect(frame, &normal);
+
+    SendMessageA(frame, WM_SYSCOMMAND, SC_MINIMIZE, 0);
+    EXPECT_TRUE(IsIconic(frame));
+    EXPECT_TRUE(PumpUntil([&] { return !Viewable(x, id); })) << "not on the screen";
+    constexpr long iconicState = 3;
+    EXPECT_EQ(LongProperty(x, id, "WM_STATE").front(), iconicState);
+
+    AskManager(x, id, "_NET_ACTIVE_WINDOW", {2, CurrentTime, 0});
+    EXPECT_TRUE(PumpUntil([&] { return Viewable(x, id) && !IsIconic(frame); }));
+    RECT restored{};
+    EXPECT_TRUE(PumpUntil([&] {
+        GetWindowRect(frame, &restored);
+        return Same(restored, normal) && Same(OnScreen(x, id), normal);
+    })) << restored.left << "," << restored.top;
+    XCloseDisplay(x);
+    DestroyWindow(frame);
+}
+
+// The framework's message box (used for "Failed to launch help." and the data
+// exchange's complaints) shows on the display rather than on standard error.
+TEST(WindowManager, DISABLED_TheFrameworksMessageBoxShows)
+{
+    TestWindows windows;
+    HWND owner = TestWindows::Create(WS_OVERLAPPEDWINDOW | WS_VISIBLE, RECT{50, 50, 350, 250});
+    SetForegroundWindow(owner);
+    ASSERT_TRUE(IsDisplayShown());
+    static std::string shown;
+    SetTimer(nullptr, 0, 20, [](HWND, UINT, UINT_PTR timer, DWORD) {
+        HWND box = GetActiveWindow();
+        char text[128] = {};
+        if (box == nullptr || GetDlgItemTextA(box, IDC_MESSAGEBOX_TEXT, text, sizeof text) == 0)
+            return;
+        KillTimer(nullptr, timer);
+        shown = text;
+        InjectKey(VK_RETURN, true);
+        InjectKey(VK_RETURN, false);
+    });
+    EXPECT_EQ(AfxMessageBox("Failed to launch help."), IDOK);
+    EXPECT_EQ(shown, "Failed to launch help.");
+    DestroyWindow(owner);
+}
+
+}  // namespace
