@@ -35,8 +35,14 @@ public:
 
 private:
     static LPCSTR Passed(LPCSTR text) { return text; }
-    static LPCSTR Passed(const CString& text) { return text; }
+    // Texts derived from CString (paths) pass as their characters.
     template <class T>
+        requires std::is_base_of_v<CString, T>
+    static LPCSTR Passed(const T& text) {
+        return text;
+    }
+    template <class T>
+        requires(!std::is_base_of_v<CString, T>)
     static T Passed(const T& value) {
         static_assert(std::is_arithmetic_v<T> || std::is_enum_v<T> || std::is_pointer_v<T>);
         return value;

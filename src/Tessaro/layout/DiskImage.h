@@ -54,9 +54,9 @@ private:
     int32_t GetFreeBytesHigh();
     CString GetPath();
     IDispatch* GetFiles();
-    void AddFile(CString source, CString destination, int32_t operation);
-    void RemoveFile(CString file);
-    void AddDataAsFile(CString file);
+    void AddFile(disp::Path source, disp::Path destination, int32_t operation);
+    void RemoveFile(disp::Path file);
+    void AddDataAsFile(disp::Path file);
 
     CPath InDisk(const CString& name) const;
     ULONGLONG ClustersOf(ULONGLONG count) const;

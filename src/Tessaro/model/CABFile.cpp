@@ -261,7 +261,7 @@ void CCABFile::Save(const VARIANT& layout) {
 
 // The writer lives only for this call: its destruction removes every temporary
 // file not yet handed to the layout, whatever failed.
-void CCABFile::SaveAs(const CString& baseName, const VARIANT& layout) {
+void CCABFile::SaveAs(const disp::Path& baseName, const VARIANT& layout) {
     const IDispatchPtr layoutDispatch = LayoutDispatch(layout);
     m_version = ver95;
     m_guids[guidCAB] = NewGuidBytes();

@@ -106,7 +106,7 @@ public:
 
     // Writes the whole cabinet onto the disks of layout under baseName (a
     // folder and a base name); the cabinet then stands for what it wrote.
-    void SaveAs(const CString& baseName, const VARIANT& layout);
+    void SaveAs(const disp::Path& baseName, const VARIANT& layout);
     // SaveAs under the base path of the opened cabinet.
     void Save(const VARIANT& layout);
     // One pass of the header image builder over every record of the cabinet;

@@ -224,7 +224,7 @@ CString CFileItem::GetMD5() {
     return text;
 }
 
-void CFileItem::ExtractTo(const CString& destination) {
+void CFileItem::ExtractTo(const disp::Path& destination) {
     if (!HasData())
         return;
     if (CFileGroup* group = GetFileGroup())

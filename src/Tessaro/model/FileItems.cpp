@@ -113,7 +113,7 @@ IUnknown* CFileItems::GetNewEnum() {
 }
 
 // Adding a name that is listed already replaces that file.
-IDispatch* CFileItems::Add2(const CString& file, const CString& sourceFile, int32_t data) {
+IDispatch* CFileItems::Add2(const CString& file, const disp::Path& sourceFile, int32_t data) {
     if (!sourceFile.IsEmpty() && !CPath(sourceFile).Exists())
         throw _Error("", errFileDoesNotExist, sourceFile);
     Entry& entry = m_files[file];
