@@ -34,7 +34,7 @@ size_t WholeCharacters(const char* text, size_t limit) {
 
 }  // namespace
 
-void _Error::Format(LPCSTR source, LONG number, ...) noexcept {
+void _Error::Format(UINT wording, LPCSTR source, LONG number, ...) noexcept {
     try {
         const DWORD code = GetLastError();
         Number = number;
@@ -42,7 +42,7 @@ void _Error::Format(LPCSTR source, LONG number, ...) noexcept {
         SystemError.Empty();
         if (code != 0)
             SystemError = SystemMessageText(code);
-        Description = EngineString(static_cast<UINT>(Number));
+        Description = EngineString(wording);
 
         std::array<char, kDescriptionLimit + kLongestCharacter> buffer{};
         va_list arguments;

@@ -16,14 +16,23 @@ public:
     // SystemError describes the thread's last system error, if any.
     template <class... Arguments>
     _Error(LPCSTR source, LONG number, const Arguments&... arguments) noexcept {
-        Format(source, number, Passed(arguments)...);
+        Format(static_cast<UINT>(number), source, number, Passed(arguments)...);
     }
 
     // As above, with SystemError replaced by the string-table text extraText.
     template <class... Arguments>
     _Error(UINT extraText, LPCSTR source, LONG number, const Arguments&... arguments) noexcept {
-        Format(source, number, Passed(arguments)...);
+        Format(static_cast<UINT>(number), source, number, Passed(arguments)...);
         SetSystemErrorText(extraText);
+    }
+
+    // A record of number whose description is the string-table text wording,
+    // formatted with the arguments, in place of the number's own message.
+    template <class... Arguments>
+    static _Error Worded(UINT wording, LPCSTR source, LONG number, const Arguments&... arguments) noexcept {
+        _Error error;
+        error.Format(wording, source, number, Passed(arguments)...);
+        return error;
     }
 
     CString Description;
@@ -48,6 +57,6 @@ private:
         return value;
     }
 
-    void Format(LPCSTR source, LONG number, ...) noexcept;
+    void Format(UINT wording, LPCSTR source, LONG number, ...) noexcept;
     void SetSystemErrorText(UINT id) noexcept;
 };

@@ -9,6 +9,7 @@
 #include "platform/ComCall.h"
 #include "platform/EnumSnapshot.h"
 #include "tools/Path.h"
+#include "tools/StoredNames.h"
 
 #include <string>
 
@@ -114,6 +115,11 @@ IUnknown* CFileItems::GetNewEnum() {
 
 // Adding a name that is listed already replaces that file.
 IDispatch* CFileItems::Add2(const CString& file, const disp::Path& sourceFile, int32_t data) {
+    // The name is joined below a folder when the file is extracted or stored
+    // as a plain file: it must stay inside, and one with data must name a
+    // file. A data-less entry may name a folder ("docs\\").
+    if (!(sourceFile.IsEmpty() ? StaysInside(file) : NamesAFileInside(file)))
+        throw _Error::Worded(IDS_NOT_A_FILE_INSIDE, "Add", errInvalidArgument, file);
     if (!sourceFile.IsEmpty() && !CPath(sourceFile).Exists())
         throw _Error("", errFileDoesNotExist, sourceFile);
     Entry& entry = m_files[file];

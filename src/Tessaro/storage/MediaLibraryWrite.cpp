@@ -7,6 +7,7 @@
 #include "platform/ComCall.h"
 #include "platform/Files.h"
 #include "platform/Handles.h"
+#include "tools/StoredNames.h"
 #include "tools/System.h"
 
 #include <md5.h>
