@@ -63,3 +63,18 @@ void _Error::SetSystemErrorText(UINT id) noexcept {
     } catch (...) {
     }
 }
+
+_Error _Error::CannotWrite(LPCSTR file, LPCSTR module, int line) noexcept {
+    const DWORD code = GetLastError();
+    CString cause = code != 0 ? SystemMessageText(code) : CString();
+    cause.TrimRight("\r\n");
+    if (cause.IsEmpty())
+        cause = "the system gave no reason";
+    _Error error = Worded(IDS_CANNOT_WRITE, "", errInternal, file, static_cast<LPCSTR>(cause));
+    try {
+        error.SystemError = _Error("", errInternal, module, line).Description;
+    } catch (...) {
+    }
+    SetLastError(code);
+    return error;
+}

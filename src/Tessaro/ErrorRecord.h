@@ -35,6 +35,11 @@ public:
         return error;
     }
 
+    // errInternal for a file that could not be written, made right after the
+    // failed call: the description names the file and the cause (the thread's
+    // last system error); SystemError tells where in the engine it happened.
+    static _Error CannotWrite(LPCSTR file, LPCSTR module, int line) noexcept;
+
     CString Description;
     CString HelpFile;
     CString Source;

@@ -241,9 +241,8 @@ void CFileItem::ExtractTo(const disp::Path& destination) {
 // once the whole file is there.
 void CFileItem::ExtractStored(const CString& destination) {
     if (!CSystem::VNMakeSureDirectoryPathExists(CPathEx(destination))) {
-        const DWORD failure = CSystem::m_dwLastError;
-        SetLastError(failure);
-        throw _Error("", errInternal, "FileItem", 150);
+        SetLastError(CSystem::m_dwLastError);
+        throw _Error::CannotWrite(destination, "FileItem", 150);
     }
     CCABFile& cabinet = GetCABFileOrFail();
     CFileWrite target;

@@ -19,12 +19,12 @@ void CDataTargetFile::Open(LPCSTR target, bool discard) {
     m_target = target;
     m_discard = discard;
     if (!CSystem::VNMakeSureDirectoryPathExists(m_target))
-        throw _Error("", errInternal, "DataTargetFile", 35);
+        throw _Error::CannotWrite(m_target, "DataTargetFile", 35);
     if (m_target.GetFile(0).IsEmpty())
         return;
     char temporary[MAX_PATH];
     if (GetTempFileNameA(m_target.GetPath(0), "DAT", 0, temporary) == 0)
-        throw _Error("", errInternal, "DataTargetFile", 40);
+        throw _Error::CannotWrite(m_target, "DataTargetFile", 40);
     m_file = CreateFileA(temporary, GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS, 0, nullptr);
     if (m_file == INVALID_HANDLE_VALUE) {
         const _Error failure("", errOpenFileWrite, temporary);
@@ -66,6 +66,7 @@ ULONGLONG CDataTargetFile::Finish(WORD dosDate, WORD dosTime, bool flush, Pendin
     if (!m_open)
         return 0;
     const bool flushed = !flush || FlushFileBuffers(m_file);
+    const _Error failure = flushed ? _Error() : _Error::CannotWrite(m_target, "DataTargetFile", 86);
     CloseHandle(m_file);
     m_file = INVALID_HANDLE_VALUE;
     if (m_discard) {
@@ -73,7 +74,6 @@ ULONGLONG CDataTargetFile::Finish(WORD dosDate, WORD dosTime, bool flush, Pendin
         return 0;
     }
     if (!flushed) {
-        const _Error failure("", errInternal, "DataTargetFile", 86);
         Discard();
         throw failure;
     }
@@ -98,7 +98,7 @@ void PendingTarget::Commit() const {
     if (exists)
         SetFileAttributesA(target, attributes & ~FILE_ATTRIBUTE_READONLY);
     if (!MoveOverTarget(temporary, target)) {
-        const _Error failure("", errInternal, "DataTargetFile", 86);
+        const _Error failure = _Error::CannotWrite(target, "DataTargetFile", 86);
         if (exists)
             SetFileAttributesA(target, attributes);
         throw failure;

@@ -349,6 +349,23 @@ INSTANTIATE_TEST_SUITE_P(Cases, WebFiles,
                          ::testing::Values(WebCase{"BuildHttpFiles", true}, WebCase{"buildhttpfiles", false},
                                            WebCase{"", false}));
 
+// A file that cannot be written is named in the description with the cause;
+// where it happened follows in the system error text.
+TEST_F(CABFileSaveAs, AnExtractionThatCannotWriteNamesTheFileAndTheCause) {
+    IDispatchPtr cabinet = NewCabinet();
+    AddComponent(cabinet, "Main", {"Program"});
+    const Contents files = {{"Program", {{"a.txt", "alpha"}}}};
+    AddFiles(cabinet, files);
+    SaveAs(cabinet, "work\\media", NewLayout("disks"));
+    WriteNative(m_root / "blocker", "a file where a folder should be");
+    const IDispatchPtr item = Dispatch(ComGet(Files(cabinet, "Program"), filesItem, "a.txt"));
+    const std::string destination = Home("blocker\\out\\a.txt");
+    EXPECT_EQ(ErrorNumber([&] { ComMethod(item, fileExtractTo, destination.c_str()); }), 132);
+    const IDispatchPtr error = Dispatch(ComGet(m_engine, engineError));
+    EXPECT_EQ(Text(ComGet(error, errorDescription)), "Cannot write '" + destination + "': The system cannot find the path specified.");
+    EXPECT_EQ(Text(ComGet(error, errorSystemError)).rfind("Internal error in file ", 0), 0u);
+}
+
 // A file's name is later joined below a folder: one that is rooted, has a
 // drive or a ".." unit, or names no file while it has data, is refused when
 // it is added, with its name in the description, and nothing is added.
