@@ -18,6 +18,14 @@ enum Message : UINT {
     msgOlderVersion = 12,
     msgCabinetPathTooLong = 13,
     msgEngineNotStarted = 14,
+    msgTwoCabinets = 15,
+    msgNotAnIniFile = 16,
+    msgNotExtracted = 17,
+    msgFileLeftOut = 18,
+    msgGroupLeftOut = 19,
+    msgPasswordLeftOut = 20,
+    msgOwnFile = 21,
+    msgNameNotForIni = 22,
 };
 
 // Exit codes other than an engine's error number.
@@ -26,6 +34,8 @@ enum ExitCode : int {
     exitCommandLine = 1,
     // A COM failure that carries no engine error number.
     exitComFailure = 2,
+    // Files that -x did not extract, each named in its own message.
+    exitFilesNotExtracted = 3,
     exitCannotOpen = 4,
     exitOlderVersion = 12,
 };
@@ -33,8 +43,19 @@ enum ExitCode : int {
 // Prints the program's string of that id as a printf format with the arguments.
 void PrintMessage(FILE* stream, UINT id, ...);
 
-// The system's text for an error code; empty when it has none.
+// The system's text for an error code, without its line end; empty when it
+// has none.
 CString SystemErrorText(DWORD code);
+
+// A text from the system or the engine as a person reads it: its paths
+// native, CR LF made LF, no other CR and no line end at its end.
+CString ShownText(LPCSTR text);
+
+// A name with CR and LF written as \r and \n, so that it stays on its line.
+CString OnOneLine(const CString& name);
+
+// The string of that id, formatted with the arguments.
+CString FormattedMessage(UINT id, ...);
 
 // The engine's error number for an HRESULT from 0x80040200 up to 0x8004FFFF
 // when it makes an exit status (1 to 255), else exitComFailure.
