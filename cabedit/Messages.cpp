@@ -27,9 +27,8 @@ CString SystemErrorText(DWORD code) {
     const DWORD flags = FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS;
     if (FormatMessageA(flags, nullptr, code, LANG_USER_DEFAULT, reinterpret_cast<LPSTR>(&buffer), 0, nullptr) == 0)
         return CString();
-    CString text(buffer);
+    const CString text = ShownText(buffer);
     LocalFree(buffer);
-    text.TrimRight("\r\n");
     return text;
 }
 

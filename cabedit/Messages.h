@@ -43,8 +43,8 @@ enum ExitCode : int {
 // Prints the program's string of that id as a printf format with the arguments.
 void PrintMessage(FILE* stream, UINT id, ...);
 
-// The system's text for an error code, without its line end; empty when it
-// has none.
+// The system's text for an error code as a person reads it (ShownText);
+// empty when it has none.
 CString SystemErrorText(DWORD code);
 
 // A text from the system or the engine as a person reads it: its paths
