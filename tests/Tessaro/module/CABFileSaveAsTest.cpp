@@ -81,6 +81,22 @@ TEST_P(CABFileRoundTrip, SaveOfMedia1HdrUsesTheBaseNameMedia) {
     ExpectContents(Open("again\\media1.hdr"), files);
 }
 
+// A data-as-files folder is a folder below the disk folder, named in the
+// form the client uses; the files are read back from under it.
+TEST_P(CABFileRoundTrip, DataAsFilesLieUnderTheirFolder) {
+    IDispatchPtr cabinet = NewCabinet();
+    const IDispatchPtr loose = AddComponent(cabinet, "Loose", {"Program"});
+    ComPut(loose, compDataAsFiles, true);
+    ComPut(loose, compFolderOnCDROM, GetParam() == PathForm::home ? "loose\\deep" : "loose/deep");
+    StoredPlain(cabinet, loose, "Program");
+    const Contents files = {{"Program", {{"a.txt", "alpha"}, {"sub\\b.txt", "beta"}}}};
+    AddFiles(cabinet, files);
+    SaveAs(cabinet, "work\\media", NewLayout("disks"));
+    EXPECT_EQ(ReadNative(m_root / "disks" / "loose" / "deep" / "a.txt"), "alpha");
+    EXPECT_EQ(ReadNative(m_root / "disks" / "loose" / "deep" / "sub" / "b.txt"), "beta");
+    ExpectContents(Open("disks\\media1.hdr"), files);
+}
+
 // Files go into the volumes compressed and scrambled as each scheme asks, and
 // come out of them again, also when a later save carries them over.
 struct SchemeCase {
