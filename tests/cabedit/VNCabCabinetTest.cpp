@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <functional>
 #include <map>
+#include <sstream>
 
 namespace {
 
@@ -111,6 +112,25 @@ protected:
     static constexpr DISPID kComponentPassword = 16;
     static constexpr DISPID kOpenLayout = 3;
     std::string m_mediaPassword;
+};
+
+// Appends to an environment variable for the children started while it lives.
+class ScopedVariable {
+public:
+    ScopedVariable(const char* name, const std::string& more) : m_name(name) {
+        const char* value = std::getenv(name);
+        m_had = value != nullptr;
+        m_value = value ? value : "";
+        setenv(name, (m_value + more).c_str(), 1);
+    }
+    ScopedVariable(const ScopedVariable&) = delete;
+    ScopedVariable& operator=(const ScopedVariable&) = delete;
+    ~ScopedVariable() { m_had ? setenv(m_name, m_value.c_str(), 1) : unsetenv(m_name); }
+
+private:
+    const char* m_name;
+    bool m_had = false;
+    std::string m_value;
 };
 
 const std::string kUnlock = "[ComponentPasswords]\r\n<Data>\\Program=secret\r\n\r\n";
@@ -277,16 +297,36 @@ TEST_F(VNCabCabinet, AFileThatCannotBeWrittenIsNamedWithTheCause) {
                               "': The directory name is invalid.\nInternal error in file DataTargetFile, line: 40\n\n");
 }
 
-// The disk fills up under the extraction: strace fails its first write.
+// The disk fills up under the extraction: strace fails the write of the
+// file's bytes. A first run, traced only, tells which write that is (the
+// sanitizers' run-time writes too).
 TEST_F(VNCabCabinet, AFullDiskIsNamedWithTheFile) {
     const std::string strace = "/usr/bin/strace";
     const std::vector<std::string> probe = {"-f", "-o", "/dev/null", "/bin/true"};
     if (!std::filesystem::exists(strace) || RunVNCab(probe, m_root, m_root, strace).exitCode != 0)
         GTEST_SKIP() << "strace cannot trace here";
-    const std::string ini = Ini(kUnlock + "[Program]\r\nFile1=\"a.txt\",\"" + Native("out/a.txt") + "\"\r\n");
-    const VNCabRun run = RunVNCab({"-f", "-o", "/dev/null", "-e", "trace=write", "-e", "inject=write:error=ENOSPC:when=1",
-                                   VNCAB_PROGRAM, Native("disk/media1.hdr"), "-x", ini},
-                                  m_root, m_root, strace);
+    // The leak checker of a sanitized build cannot work under a tracer.
+    const ScopedVariable noLeakCheck("ASAN_OPTIONS", ":detect_leaks=0");
+    const auto traced = [&](const std::string& destination, const std::string& inject) {
+        const std::string ini = Ini(kUnlock + "[Program]\r\nFile1=\"a.txt\",\"" + Native(destination) + "\"\r\n");
+        std::vector<std::string> arguments = {"-f", "-o", Native("trace.log"), "-e", "trace=write"};
+        if (!inject.empty())
+            arguments.insert(arguments.end(), {"-e", inject});
+        arguments.insert(arguments.end(), {VNCAB_PROGRAM, Native("disk/media1.hdr"), "-x", ini});
+        return RunVNCab(arguments, m_root, m_root, strace);
+    };
+    const VNCabRun dry = traced("out/dry.txt", "");
+    ASSERT_EQ(dry.exitCode, 0) << dry.errors;
+    std::istringstream log(ReadNative(m_root / "trace.log"));
+    int writes = 0;
+    for (std::string line; std::getline(log, line);) {
+        if (line.find("write(") == std::string::npos || line.find("resumed>") != std::string::npos)
+            continue;
+        ++writes;
+        if (line.find("\"alpha\"") != std::string::npos)
+            break;
+    }
+    const VNCabRun run = traced("out/a.txt", "inject=write:error=ENOSPC:when=" + std::to_string(writes));
     EXPECT_EQ(run.exitCode, 132);
     EXPECT_EQ(run.errors, "\nError:\tCannot write '" + Native("out/a.txt") +
                               "': There is not enough space on the disk.\nInternal error in file FileWrite, line: 55\n\n");
