@@ -45,7 +45,7 @@ HANDLE CreateTemporary(const CString& folder, CPath& path) {
         if (GetLastError() != ERROR_FILE_EXISTS && GetLastError() != ERROR_ALREADY_EXISTS)
             break;
     }
-    throw _Error("", errInternal, "DataTargetFile", 40);
+    throw _Error::CannotWrite(folder, "DataTargetFile", 40);
 }
 
 // The empty temporary file a caller made (and named in its journal), opened.
@@ -64,7 +64,7 @@ HANDLE OpenMadeTemporary(LPCSTR name) {
 void CDataTargetFile::Open(LPCSTR target, bool discard, LPCSTR temporary) {
     m_target = target;
     if (!CSystem::VNMakeSureDirectoryPathExists(m_target))
-        throw _Error("", errInternal, "DataTargetFile", 35);
+        throw _Error::CannotWrite(m_target, "DataTargetFile", 35);
     OpenInMadeFolder(target, temporary);
     m_discard = discard;
 }
@@ -119,6 +119,7 @@ void CDataTargetFile::Finish(WORD dosDate, WORD dosTime, bool flush, PendingTarg
     if (!m_discard && (dosDate != 0 || dosTime != 0))
         SetHandleDosDateTime(m_file, dosDate, dosTime);
     const bool flushed = !flush || FlushFileBuffers(m_file);
+    const _Error failure = flushed ? _Error() : _Error::CannotWrite(m_target, "DataTargetFile", 86);
     CloseHandle(m_file);
     m_file = INVALID_HANDLE_VALUE;
     if (m_discard) {
@@ -126,7 +127,6 @@ void CDataTargetFile::Finish(WORD dosDate, WORD dosTime, bool flush, PendingTarg
         return;
     }
     if (!flushed) {
-        const _Error failure("", errInternal, "DataTargetFile", 86);
         Discard();
         throw failure;
     }
@@ -148,7 +148,7 @@ ULONGLONG PendingTarget::Commit() const {
     if (exists)
         SetFileAttributesA(target, attributes & ~FILE_ATTRIBUTE_READONLY);
     if (!MoveOverTarget(temporary, target)) {
-        const _Error failure("", errInternal, "DataTargetFile", 86);
+        const _Error failure = _Error::CannotWrite(target, "DataTargetFile", 86);
         if (exists)
             SetFileAttributesA(target, attributes);
         throw failure;
