@@ -30,9 +30,10 @@ UINT NextTempNumber() {
     return next.fetch_add(1) % kTempNumbers + 1;
 }
 
-// A new temporary file "DAT<hex>.tmp" in folder, created and opened in one
-// step; the name goes to path.
-HANDLE CreateTemporary(const CString& folder, CPath& path) {
+// A new temporary file "DAT<hex>.tmp" beside target, created and opened in
+// one step; the name goes to path.
+HANDLE CreateTemporary(const CPath& target, CPath& path) {
+    const CString folder = target.GetPath(0);
     char name[MAX_PATH];
     for (UINT tried = 0; tried < kTempNumbers; ++tried) {
         if (GetTempFileNameA(folder, "DAT", NextTempNumber(), name) == 0)
@@ -45,7 +46,7 @@ HANDLE CreateTemporary(const CString& folder, CPath& path) {
         if (GetLastError() != ERROR_FILE_EXISTS && GetLastError() != ERROR_ALREADY_EXISTS)
             break;
     }
-    throw _Error::CannotWrite(folder, "DataTargetFile", 40);
+    throw _Error::CannotWrite(target, "DataTargetFile", 40);
 }
 
 // The empty temporary file a caller made (and named in its journal), opened.
@@ -78,7 +79,7 @@ void CDataTargetFile::OpenInMadeFolder(LPCSTR target, LPCSTR temporary) {
         m_file = OpenMadeTemporary(temporary);
         m_temporary = temporary;
     } else {
-        m_file = CreateTemporary(m_target.GetPath(0), m_temporary);
+        m_file = CreateTemporary(m_target, m_temporary);
     }
     m_open = true;
 }
