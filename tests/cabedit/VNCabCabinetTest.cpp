@@ -298,8 +298,9 @@ TEST_F(VNCabCabinet, AFileThatCannotBeWrittenIsNamedWithTheCause) {
 }
 
 // The disk fills up under the extraction: strace fails the write of the
-// file's bytes. A first run, traced only, tells which write that is (the
-// sanitizers' run-time writes too).
+// file's bytes. A first run, traced only, tells which write of its thread
+// that is: strace counts each thread's calls apart, and the writes of other
+// threads (the sanitizers' run-time ones too) come in any order.
 TEST_F(VNCabCabinet, AFullDiskIsNamedWithTheFile) {
     const std::string strace = "/usr/bin/strace";
     const std::vector<std::string> probe = {"-f", "-o", "/dev/null", "/bin/true"};
@@ -318,14 +319,18 @@ TEST_F(VNCabCabinet, AFullDiskIsNamedWithTheFile) {
     const VNCabRun dry = traced("out/dry.txt", "");
     ASSERT_EQ(dry.exitCode, 0) << dry.errors;
     std::istringstream log(ReadNative(m_root / "trace.log"));
+    std::map<std::string, int> writesByThread;
     int writes = 0;
     for (std::string line; std::getline(log, line);) {
         if (line.find("write(") == std::string::npos || line.find("resumed>") != std::string::npos)
             continue;
-        ++writes;
-        if (line.find("\"alpha\"") != std::string::npos)
+        const int count = ++writesByThread[line.substr(0, line.find(' '))];
+        if (line.find("\"alpha\"") != std::string::npos) {
+            writes = count;
             break;
+        }
     }
+    ASSERT_GT(writes, 0);
     const VNCabRun run = traced("out/a.txt", "inject=write:error=ENOSPC:when=" + std::to_string(writes));
     EXPECT_EQ(run.exitCode, 132);
     EXPECT_EQ(run.errors, "\nError:\tCannot write '" + Native("out/a.txt") +
