@@ -57,10 +57,10 @@ void RaiseError(HRESULT result, const CString& description) {
 }
 
 int ReportEngineError(const _com_error& error, const EngineSet& engine) {
-    fprintf(stderr, "\nError:\t%s\n", static_cast<LPCSTR>(DescriptionOf(error)));
+    fprintf(stderr, "\nError:\t%s\n", static_cast<LPCSTR>(ShownText(DescriptionOf(error))));
     const CString systemError = SystemErrorOf(error, engine);
     if (!systemError.IsEmpty() && systemError.Compare(" ") != 0)
-        fprintf(stderr, "%s\n", static_cast<LPCSTR>(systemError));
+        fprintf(stderr, "%s\n", static_cast<LPCSTR>(ShownText(systemError)));
     fprintf(stderr, "\n");
     return ExitCodeFor(error.Error());
 }

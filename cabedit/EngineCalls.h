@@ -47,8 +47,10 @@ inline CString GetText(IDispatch* object, DISPID id) {
 // Raises a COM error with a description of our own.
 [[noreturn]] void RaiseError(HRESULT result, const CString& description);
 
-// The cabinet engine's error number of an incompatible cabinet version.
+// The cabinet engine's errors of an incompatible cabinet version and of an
+// invalid argument.
 constexpr HRESULT kIncompatibleCABVersion = static_cast<HRESULT>(0x80040200 + 150);
+constexpr HRESULT kInvalidArgument = static_cast<HRESULT>(0x80040200 + 119);
 
 // Opens the cabinet with the engine's OpenCAB and runs work on it. A COM
 // error is reported with ReportEngineError on the engine pair and its exit

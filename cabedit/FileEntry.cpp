@@ -43,7 +43,7 @@ bool EndsWithSeparator(const CString& path) {
 
 }  // namespace
 
-bool SplitFileEntry(const CString& value, CString& file, CString& path) {
+bool SplitFileEntry(const CString& value, CString& file, CString& path, bool* fileInPath) {
     file.Empty();
     path.Empty();
     Scan scan(value);
@@ -51,9 +51,10 @@ bool SplitFileEntry(const CString& value, CString& file, CString& path) {
         scan.Quoted(path);
     if (file.GetLength() > kMostEntryChars || path.GetLength() > kMostEntryChars)
         return false;
-    if (path.IsEmpty())
-        path = file;
-    else if (EndsWithSeparator(path))
+    const bool joined = path.IsEmpty() || EndsWithSeparator(path);
+    if (fileInPath)
+        *fileInPath = joined;
+    if (joined)
         path += file;
     return path.GetLength() <= kMostEntryChars;
 }

@@ -10,5 +10,6 @@ constexpr int kMostEntryChars = 259;
 // Splits the value as the scan format " \" %[^\"] \" , \" %[^\"] \" " reads
 // it: blanks around the quoted texts and at the start inside them are
 // skipped. A missing or empty path becomes the file text; a path ending in a
-// separator gets the file text appended. False when a text is too long.
-bool SplitFileEntry(const CString& value, CString& file, CString& path);
+// separator gets the file text appended; fileInPath then tells so. False
+// when a text is too long.
+bool SplitFileEntry(const CString& value, CString& file, CString& path, bool* fileInPath = nullptr);

@@ -17,6 +17,8 @@ IMPLEMENT_SERIAL(CIniFile, CObject, VERSIONABLE_SCHEMA | 1)
 namespace {
 
 constexpr char kLineEnd[] = "\r\n";
+constexpr char kByteOrderMark[] = "\xEF\xBB\xBF";
+constexpr int kByteOrderMarkLength = 3;
 
 // The file's bytes up to its first zero byte; false with the last error set.
 bool LoadText(HANDLE file, CString& text) {
@@ -96,6 +98,8 @@ void CIniFile::SetPath(const CVNPath& path, LPCSTR separator) {
 
 bool CIniFile::Read(const CVNPath& path, LPCSTR separator, bool keyOnlyOutput) {
     RemoveAllSections();
+    m_readFailure.Empty();
+    m_repeatedKeys.clear();
     m_keyOnlyOutput = keyOnlyOutput;
     SetPath(path, separator);
     UpdateFileTime();
@@ -112,50 +116,67 @@ bool CIniFile::Read(const CVNPath& path, LPCSTR separator, bool keyOnlyOutput) {
         return false;
     }
     CloseHandle(file);
-    if (!ReadText(text + kLineEnd))
+    if (!ReadText(text))
         return false;
     m_modified = false;
     return true;
 }
 
+// Lines end with LF, or CR LF; a lone CR belongs to its line. Empty lines
+// are skipped.
 bool CIniFile::ReadText(const CString& text) {
-    const int last = text.GetLength() - 1;
-    CString current;
-    int position = 0;
-    while (position < last) {
-        const int end = text.Find(kLineEnd, position);
+    ReadState state;
+    int position = text.Left(kByteOrderMarkLength) == kByteOrderMark ? kByteOrderMarkLength : 0;
+    for (int number = 1; position < text.GetLength(); ++number) {
+        int end = text.Find('\n', position);
         if (end < 0)
-            break;
-        const CString line = text.Mid(position, end - position);
-        position = end;
-        while (position < last && (text[position] == '\r' || text[position] == '\n'))
-            ++position;
-        if (!ReadLine(line, current))
+            end = text.GetLength();
+        CString line = text.Mid(position, end - position);
+        if (!line.IsEmpty() && line[line.GetLength() - 1] == '\r')
+            line = line.Left(line.GetLength() - 1);
+        position = end + 1;
+        if (!ReadLine(line, number, state))
             return false;
     }
     return true;
 }
 
-bool CIniFile::ReadLine(const CString& line, CString& current) {
+bool CIniFile::Malformed(int line, LPCSTR reason) {
+    m_readFailure.Format("line %d: %s", line, reason);
+    return false;
+}
+
+bool CIniFile::ReadLine(const CString& line, int number, ReadState& state) {
     if (line.IsEmpty() || line[0] == ';')
         return true;
     if (line[0] == '[') {
         if (line[line.GetLength() - 1] != ']')
-            return false;
-        current = line.Mid(1, line.GetLength() - 2);
-        GetSection(current);
+            return Malformed(number, "a section header must end with ']'");
+        state.inSection = true;
+        state.section = line.Mid(1, line.GetLength() - 2);
+        GetSection(state.section);
         return true;
     }
-    // Entries before any section, or under "[]", make the file malformed.
-    if (current.IsEmpty())
-        return false;
-    CIniFileSection& section = GetSection(current);
-    const int at = m_separator.IsEmpty() ? -1 : line.Find(m_separator);
-    if (at < 0)
-        section.GetValue(line).Empty();
-    else
-        section.GetValue(line.Left(at)) = line.Mid(at + m_separator.GetLength());
+    if (!state.inSection)
+        return Malformed(number, "an entry comes before the first section header");
+    if (state.section.IsEmpty())
+        return Malformed(number, "an entry belongs to a section without a name ([])");
+    ReadEntry(line, number, state);
     return true;
+}
+
+void CIniFile::ReadEntry(const CString& line, int number, ReadState& state) {
+    const int at = m_separator.IsEmpty() ? -1 : line.Find(m_separator);
+    const CString key = at < 0 ? line : line.Left(at);
+    const CString value = at < 0 ? CString() : line.Mid(at + m_separator.GetLength());
+    const size_t sectionAt = m_sections.Position(state.section);
+    if (state.entryLines.size() <= sectionAt)
+        state.entryLines.resize(sectionAt + 1);
+    std::vector<int>& lines = state.entryLines[sectionAt];
+    const size_t first = GetSection(state.section).AppendEntry(key, value);
+    if (first != lines.size())
+        m_repeatedKeys.push_back({m_sections.Entries()[sectionAt].first, key, number, lines[first]});
+    lines.push_back(number);
 }
 
 CString CIniFile::WrittenText() const {

@@ -1,6 +1,6 @@
 // An ini file held in memory: sections in the order of first insertion, each
-// with its entries, found by name without case; read from and written to a
-// text file of CR LF lines.
+// with its entries, found by name without case; read from a text file of CR LF
+// or LF lines with an optional UTF-8 byte-order mark, written with CR LF.
 #pragma once
 
 #include "IniFileSection.h"
@@ -11,6 +11,8 @@
 #include "platform/String.h"
 #include "platform/Time.h"
 #include "tools/VNPath.h"
+
+#include <vector>
 
 class CIniFile : public CObject {
     DECLARE_SERIAL(CIniFile)
@@ -30,9 +32,22 @@ public:
     void Serialize(CArchive& archive) override;
 
     virtual void SetPath(const CVNPath& path, LPCSTR separator);
+    // A key that the file read lists again in one section. Both entries are
+    // kept: a section's entries give both, finding by key gives the first.
+    struct RepeatedKey {
+        CString section;
+        CString key;
+        int line;
+        int firstLine;
+    };
+
     // Replaces the content with the file's; false when it cannot be opened
-    // (last error set) or is not well formed.
+    // (last error set) or is not well formed (GetReadFailure says why).
     virtual bool Read(const CVNPath& path, LPCSTR separator, bool keyOnlyOutput);
+    // Why the last Read found the file not well formed, with the line
+    // ("line 3: ..."); empty when it did not.
+    const CString& GetReadFailure() const { return m_readFailure; }
+    const std::vector<RepeatedKey>& RepeatedKeys() const { return m_repeatedKeys; }
     virtual bool WriteToPath(int flags);
     // Writes through a temporary file in the target's folder that replaces
     // the target once complete, so a failed write leaves the old file.
@@ -80,10 +95,18 @@ private:
     const CIniFileSection* FindSection(LPCSTR name) const { return m_sections.Find(name); }
     // The key's value, or null when the section or the key is missing.
     const CString* FindValue(LPCSTR section, LPCSTR key) const;
-    // Handles one line of the text under the current section's name (empty
-    // before the first header); false for a malformed line.
-    bool ReadLine(const CString& line, CString& current);
+    // Where Read is in the text: the current section (none before the first
+    // header), and the line of each entry of each section by position.
+    struct ReadState {
+        bool inSection = false;
+        CString section;
+        std::vector<std::vector<int>> entryLines;
+    };
+    // Handles one line of the text; false for a malformed line.
+    bool ReadLine(const CString& line, int number, ReadState& state);
+    void ReadEntry(const CString& line, int number, ReadState& state);
     bool ReadText(const CString& text);
+    bool Malformed(int line, LPCSTR reason);
     CString WrittenText() const;
     bool WriteFailed(const CVNPath& path);
 
@@ -96,4 +119,6 @@ private:
     DWORD m_lastError = 0;
     CVNPath m_lastFailedPath;
     CTime m_fileTime;
+    CString m_readFailure;
+    std::vector<RepeatedKey> m_repeatedKeys;
 };

@@ -18,6 +18,9 @@ public:
 
     // The value of key for reading or assignment, appended empty when missing.
     CString& GetValue(LPCSTR key) { return m_entries.GetOrAppend(key); }
+    // Appends the entry also when the key is there; answers the position of
+    // the key's first entry.
+    size_t AppendEntry(LPCSTR key, LPCSTR value) { return m_entries.Append(key, value); }
     // Null when the key is missing.
     const CString* FindValue(LPCSTR key) const { return m_entries.Find(key); }
     const auto& Entries() const { return m_entries.Entries(); }

@@ -1,7 +1,7 @@
 // The ordered table behind an ini file's sections and a section's entries:
 // pairs of a name and a value in the order of first insertion, found by name
-// without case (_mbsicmp) through a hash of the folded names; a name occurs at
-// most once.
+// without case (_mbsicmp) through a hash of the folded names; a name occurs
+// once, unless Append adds it again.
 #pragma once
 
 #include "platform/Archive.h"
@@ -42,6 +42,21 @@ public:
             return m_entries[found->second].second;
         m_entries.emplace_back(name, Value());
         return m_entries.back().second;
+    }
+
+    // Appends an entry also when the name is there already (a file that lists
+    // a key twice keeps both); finding by name gives the first. Answers the
+    // position of the first entry of the name.
+    size_t Append(LPCSTR name, Value value) {
+        const auto found = m_index.emplace(FoldedText(name), m_entries.size()).first;
+        m_entries.emplace_back(name, std::move(value));
+        return found->second;
+    }
+
+    // The position of the entry of that name; the entry count when missing.
+    size_t Position(LPCSTR name) const {
+        const auto found = m_index.find(FoldedText(name));
+        return found == m_index.end() ? m_entries.size() : found->second;
     }
 
     // True without change for names equal without case; false when newName

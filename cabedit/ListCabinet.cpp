@@ -1,5 +1,6 @@
 #include "ListCabinet.h"
 
+#include "Messages.h"
 #include "OlderEngine.h"
 
 #include <map>
@@ -40,10 +41,23 @@ void ForEachComponent(IDispatch* components, Visit visit) {
     ForEachItem(components, kCollectionCount, kCollectionItem, visit);
 }
 
+bool HoldsLineEnd(const CString& text) { return text.FindOneOf("\r\n") >= 0; }
+
+// A name that reads back as the same key: no line end, no '=', and no
+// start that makes a comment or a header of the line.
+bool CanBeKey(const CString& name) {
+    return !name.IsEmpty() && !HoldsLineEnd(name) && name.Find('=') < 0 && name[0] != ';' && name[0] != '[';
+}
+
 void CollectComponentPasswords(IDispatch* components, CIniFile& ini) {
     ForEachComponent(components, [&](const IDispatchPtr& component) {
-        if (GetLong(component, kComponentStyle) & kPasswordProtected)
-            ini.GetSection("ComponentPasswords").GetValue(GetText(component, kComponentFullName)).Empty();
+        if (GetLong(component, kComponentStyle) & kPasswordProtected) {
+            const CString fullName = GetText(component, kComponentFullName);
+            if (CanBeKey(fullName))
+                ini.GetSection("ComponentPasswords").GetValue(fullName).Empty();
+            else
+                PrintMessage(stderr, msgPasswordLeftOut, static_cast<LPCSTR>(OnOneLine(fullName)));
+        }
         CollectComponentPasswords(GetObjectOf(component, kSubComponents), ini);
     });
 }
@@ -72,22 +86,42 @@ void MapDataFileGroups(IDispatch* components, GroupMap& groups) {
     });
 }
 
-CString ListedText(IDispatch* file, const CString& name) {
+// The file's name with its directory, as the listing quotes it.
+CString RelativeName(IDispatch* file, const CString& name) {
     const CString directory = GetText(file, kFileDirectory);
-    return "\"" + (directory.IsEmpty() ? name : directory + "\\" + name) + "\"";
+    return directory.IsEmpty() ? name : directory + "\\" + name;
 }
 
-void ListGroup(IDispatch* group, CIniFileSection& section, DISPID fileItem) {
+// An ini file cannot hold such a name in a quoted value: it is left out
+// with a warning rather than written so that it reads back as another.
+void ListGroup(IDispatch* group, const CString& groupName, CIniFileSection& section, DISPID fileItem) {
     const IDispatchPtr files = GetObjectOf(group, kGroupFiles);
     int listed = 0;
     ForEachItem(files, kFilesCount, fileItem, [&](const IDispatchPtr& file) {
         const CString name = GetText(file, kFileName);
         if (name.IsEmpty())
             return;
+        const CString relative = RelativeName(file, name);
+        if (relative.FindOneOf("\"\r\n") >= 0) {
+            PrintMessage(stderr, msgFileLeftOut, static_cast<LPCSTR>(OnOneLine(relative)),
+                         static_cast<LPCSTR>(OnOneLine(groupName)));
+            return;
+        }
         CString key;
         key.Format("File%d", ++listed);
-        section.GetValue(key) = ListedText(file, name);
+        section.GetValue(key) = "\"" + relative + "\"";
     });
+}
+
+// Why a group's name cannot head a section of its own; empty when it can.
+CString WhyNoSection(const CString& name, const CIniFile& ini) {
+    if (name.IsEmpty())
+        return "its name is empty";
+    if (HoldsLineEnd(name))
+        return "its name holds a line end";
+    if (ini.SectionExists(name))
+        return "its name is that of another section without regard to case";
+    return CString();
 }
 
 }  // namespace
@@ -100,8 +134,13 @@ void ListFileGroups(IDispatch* cabinet, CIniFile& ini, bool listAll, DISPID file
     const IDispatchPtr groups = GetObjectOf(cabinet, kCabinetFileGroups);
     ForEachItem(groups, kCollectionCount, kCollectionItem, [&](const IDispatchPtr& group) {
         const CString name = GetText(group, kGroupName);
-        if (listAll || dataGroups.count(name) != 0)
-            ListGroup(group, ini.GetSection(name), fileItem);
+        if (!listAll && dataGroups.count(name) == 0)
+            return;
+        const CString reason = WhyNoSection(name, ini);
+        if (reason.IsEmpty())
+            ListGroup(group, name, ini.GetSection(name), fileItem);
+        else
+            PrintMessage(stderr, msgGroupLeftOut, static_cast<LPCSTR>(OnOneLine(name)), static_cast<LPCSTR>(reason));
     });
 }
 

@@ -1,6 +1,7 @@
 #include "Messages.h"
 
 #include "platform/Errors.h"
+#include "platform/Files.h"
 #include "platform/Module.h"
 
 #include <cstdarg>
@@ -26,8 +27,34 @@ CString SystemErrorText(DWORD code) {
     const DWORD flags = FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS;
     if (FormatMessageA(flags, nullptr, code, LANG_USER_DEFAULT, reinterpret_cast<LPSTR>(&buffer), 0, nullptr) == 0)
         return CString();
-    const CString text(buffer);
+    const CString text = ShownText(buffer);
     LocalFree(buffer);
+    return text;
+}
+
+CString ShownText(LPCSTR text) {
+    CString shown(WithNativePaths(text).c_str());
+    shown.Replace("\r\n", "\n");
+    shown.Remove('\r');
+    shown.TrimRight("\n");
+    return shown;
+}
+
+CString OnOneLine(const CString& name) {
+    CString shown = name;
+    shown.Replace("\r", "\\r");
+    shown.Replace("\n", "\\n");
+    return shown;
+}
+
+CString FormattedMessage(UINT id, ...) {
+    char format[kMessageBufferSize] = "";
+    LoadStringA(GetModuleHandleA(nullptr), id, format, kMessageBufferSize);
+    va_list arguments;
+    va_start(arguments, id);
+    CString text;
+    text.FormatV(format, arguments);
+    va_end(arguments);
     return text;
 }
 

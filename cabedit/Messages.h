@@ -18,7 +18,15 @@ enum Message : UINT {
     msgOlderVersion = 12,
     msgCabinetPathTooLong = 13,
     msgEngineNotStarted = 14,
-    msgCabinetInUse = 15,
+    msgTwoCabinets = 15,
+    msgNotAnIniFile = 16,
+    msgNotExtracted = 17,
+    msgFileLeftOut = 18,
+    msgGroupLeftOut = 19,
+    msgPasswordLeftOut = 20,
+    msgOwnFile = 21,
+    msgNameNotForIni = 22,
+    msgCabinetInUse = 23,
 };
 
 // Exit codes other than an engine's error number.
@@ -27,6 +35,8 @@ enum ExitCode : int {
     exitCommandLine = 1,
     // A COM failure that carries no engine error number.
     exitComFailure = 2,
+    // Files that -x did not extract, each named in its own message.
+    exitFilesNotExtracted = 3,
     exitCannotOpen = 4,
     // Another program worked on the cabinet for the whole wait.
     exitInUse = 5,
@@ -36,8 +46,19 @@ enum ExitCode : int {
 // Prints the program's string of that id as a printf format with the arguments.
 void PrintMessage(FILE* stream, UINT id, ...);
 
-// The system's text for an error code; empty when it has none.
+// The system's text for an error code as a person reads it (ShownText);
+// empty when it has none.
 CString SystemErrorText(DWORD code);
+
+// A text from the system or the engine as a person reads it: its paths
+// native, CR LF made LF, no other CR and no line end at its end.
+CString ShownText(LPCSTR text);
+
+// A name with CR and LF written as \r and \n, so that it stays on its line.
+CString OnOneLine(const CString& name);
+
+// The string of that id, formatted with the arguments.
+CString FormattedMessage(UINT id, ...);
 
 // The engine's error number for an HRESULT from 0x80040200 up to 0x8004FFFF
 // when it makes an exit status (1 to 255), else exitComFailure.

@@ -1,33 +1,18 @@
 #include "ModifyCabinet.h"
 
+#include "CabinetFiles.h"
 #include "FileEntry.h"
+#include "LayoutMembers.h"
+#include "Messages.h"
 #include "OlderEngine.h"
 
 #include "platform/Files.h"
 #include "platform/Text.h"
+#include "tools/StoredNames.h"
 
 namespace {
 
 // DISPIDs of the calls made here.
-constexpr DISPID kOpenLayout = 3;
-constexpr DISPID kNewLayout = 2;
-constexpr DISPID kNewLayoutEx = 4;
-constexpr DISPID kLayoutType = 1;
-constexpr DISPID kLayoutSize = 2;
-constexpr DISPID kLayoutClusterSize = 3;
-constexpr DISPID kLayoutSizeHigh = 5;
-constexpr DISPID kLayoutFilesDateTime = 6;
-constexpr DISPID kLayoutDisks = 0;
-constexpr DISPID kLayoutSave = 4;
-constexpr DISPID kDisksCount = 1;
-constexpr DISPID kDisksItem = 0;
-constexpr DISPID kDiskReservedBytes = 1;
-constexpr DISPID kDiskPath = 3;
-constexpr DISPID kDiskFiles = 4;
-constexpr DISPID kDiskAddFile = 5;
-constexpr DISPID kDiskRemoveFile = 6;
-constexpr DISPID kDiskFilesCount = 1;
-constexpr DISPID kDiskFilesItem = 2;
 constexpr DISPID kCabinetComponents = 0;
 constexpr DISPID kCabinetFileGroups = 2;
 constexpr DISPID kCollectionItem = 0;
@@ -99,18 +84,32 @@ void CopyDiskFiles(IDispatch* oldDisk, IDispatch* newDisk, const CString& baseNa
     }
 }
 
-void ApplyEntry(IDispatch* files, const CString& value, int operation, DISPID fileItem) {
+bool HoldsQuoteOrLineEnd(const CString& name) { return name.FindOneOf("\"\r\n") >= 0; }
+
+// Applies one entry of a file group's section. An extraction whose path is
+// made of a name that would lead outside the folder it is joined to is
+// refused with a message of its own; false then.
+bool ApplyEntry(IDispatch* files, const CString& group, const CString& value, int operation, DISPID fileItem) {
     CString file;
     CString path;
-    if (!SplitFileEntry(value, file, path))
+    bool fileInPath = false;
+    if (!SplitFileEntry(value, file, path, &fileInPath))
         RaiseError(E_INVALIDARG, "A file or path is longer than 259 characters: " + value);
     const _bstr_t fileText(static_cast<LPCSTR>(file));
     const _bstr_t pathText(static_cast<LPCSTR>(EnginePath(path)));
     switch (operation) {
     case opAdd:
+        // A listing could not give such a name back.
+        if (HoldsQuoteOrLineEnd(file))
+            RaiseError(kInvalidArgument, FormattedMessage(msgNameNotForIni, static_cast<LPCSTR>(OnOneLine(file))));
         ComMethod(files, kFilesAdd, fileText, pathText);
         break;
     case opExtract:
+        if (fileInPath && !NamesAFileInside(file)) {
+            PrintMessage(stderr, msgNotExtracted, static_cast<LPCSTR>(OnOneLine(file)),
+                         static_cast<LPCSTR>(OnOneLine(group)));
+            return false;
+        }
         ComMethod(GetObjectOf(files, fileItem, _variant_t(static_cast<LPCSTR>(file))), kFileExtractTo, pathText);
         break;
     case opRemove:
@@ -119,6 +118,28 @@ void ApplyEntry(IDispatch* files, const CString& value, int operation, DISPID fi
     default:
         break;
     }
+    return true;
+}
+
+// Before anything is extracted: no destination may be one of the cabinet's
+// own files. Answers 0 or the exit code after the message.
+int RefuseOwnFileDestinations(const CIniFile& ini, const CCabinetFiles& own) {
+    for (const auto& [name, section] : ini.Sections()) {
+        if (IsReservedSection(name))
+            continue;
+        for (const auto& entry : section.Entries()) {
+            CString file;
+            CString path;
+            if (!SplitFileEntry(entry.second, file, path))
+                continue;
+            const CString found = own.Find(path);
+            if (!found.IsEmpty()) {
+                PrintMessage(stderr, msgOwnFile, static_cast<LPCSTR>(path), static_cast<LPCSTR>(ShownText(found)));
+                return exitCommandLine;
+            }
+        }
+    }
+    return exitSuccess;
 }
 
 }  // namespace
@@ -158,46 +179,59 @@ void ApplyComponentPasswords(IDispatch* components, CIniFile& ini) {
     }
 }
 
-void ProcessFileGroupSections(IDispatch* cabinet, CIniFile& ini, int operation, DISPID fileItem) {
+int ProcessFileGroupSections(IDispatch* cabinet, CIniFile& ini, int operation, DISPID fileItem) {
     ApplyComponentPasswords(GetObjectOf(cabinet, kCabinetComponents), ini);
     const IDispatchPtr groups = GetObjectOf(cabinet, kCabinetFileGroups);
+    int outcome = exitSuccess;
     for (const auto& [name, section] : ini.Sections()) {
         if (IsReservedSection(name))
             continue;
         const IDispatchPtr group = GetObjectOf(groups, kCollectionItem, _variant_t(static_cast<LPCSTR>(name)));
         const IDispatchPtr files = GetObjectOf(group, kGroupFiles);
-        for (const auto& entry : section.Entries())
-            ApplyEntry(files, entry.second, operation, fileItem);
+        for (const auto& entry : section.Entries()) {
+            if (!ApplyEntry(files, name, entry.second, operation, fileItem))
+                outcome = exitFilesNotExtracted;
+        }
     }
+    return outcome;
 }
 
-void ModifyOpenCabinet(const EngineSet& engine, IDispatch* cabinet, LPCSTR cabinetPath, CIniFile& ini,
-                       int operation, LPCSTR layoutPath) {
+int ModifyOpenCabinet(const EngineSet& engine, IDispatch* cabinet, LPCSTR cabinetPath, CIniFile& ini, int operation,
+                      LPCSTR layoutPath) {
     const CString baseName = CabinetBaseName(cabinetPath);
     const IDispatchPtr oldLayout = OpenLayout(engine.layoutManager, layoutPath);
+    if (operation == opExtract) {
+        CCabinetFiles own(cabinetPath, layoutPath);
+        own.AddLayoutDisks(oldLayout);
+        if (const int refused = RefuseOwnFileDestinations(ini, own))
+            return refused;
+    }
     const IDispatchPtr newLayout = engine.savesLayoutWithCabinet
                                        ? NewLayoutKeeping(engine.layoutManager, oldLayout, layoutPath)
                                        : NewLayoutLike(engine.layoutManager, oldLayout, layoutPath);
     CopyDiskImages(oldLayout, newLayout, baseName);
-    ProcessFileGroupSections(cabinet, ini, operation, engine.fileItem);
+    const int outcome = ProcessFileGroupSections(cabinet, ini, operation, engine.fileItem);
     if (operation != opAdd && operation != opRemove)
-        return;
+        return outcome;
     const _variant_t layout(static_cast<IDispatch*>(newLayout));
     if (engine.savesLayoutWithCabinet) {
         // One commit: the cabinet and layout.bin change together or not at all.
         ComMethod(cabinet, engine.cabinetSave, layout, true);
-        return;
+        return outcome;
     }
     // The layout file follows the cabinet: until then the old one still
     // lists the same own files.
     ComMethod(cabinet, engine.cabinetSave, layout);
     ComMethod(newLayout, kLayoutSave);
+    return outcome;
 }
 
 int ModifyCabinet(LPCSTR cabinetPath, LPCSTR password, CIniFile& ini, int operation, LPCSTR layoutPath) {
     const EngineSet engine = CurrentEngine();
-    return RunOnCabinet(
+    int outcome = exitSuccess;
+    const int failure = RunOnCabinet(
         engine, cabinetPath, password,
-        [&](IDispatch* cabinet) { ModifyOpenCabinet(engine, cabinet, cabinetPath, ini, operation, layoutPath); },
+        [&](IDispatch* cabinet) { outcome = ModifyOpenCabinet(engine, cabinet, cabinetPath, ini, operation, layoutPath); },
         [&] { return ModifyCabinetOldEngine(cabinetPath, password, ini, operation, layoutPath); });
+    return failure != exitSuccess ? failure : outcome;
 }

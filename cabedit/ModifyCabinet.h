@@ -18,8 +18,9 @@ enum Operation : int {
 int ModifyCabinet(LPCSTR cabinetPath, LPCSTR password, CIniFile& ini, int operation, LPCSTR layoutPath);
 
 // The work on a cabinet that the engine has opened: the layouts, the
-// listed files and, for add and remove, the saves. Raises COM errors.
-void ModifyOpenCabinet(const EngineSet& engine, IDispatch* cabinet, LPCSTR cabinetPath, CIniFile& ini,
+// listed files and, for add and remove, the saves. Raises COM errors;
+// answers 0, or the exit code of a refusal that it reported.
+int ModifyOpenCabinet(const EngineSet& engine, IDispatch* cabinet, LPCSTR cabinetPath, CIniFile& ini,
                        int operation, LPCSTR layoutPath);
 
 // The base name of the cabinet's own files: setup1.hdr gives setup.
@@ -36,5 +37,6 @@ void CopyDiskImages(IDispatch* oldLayout, IDispatch* newLayout, const CString& b
 // Unlocks the components named in section ComponentPasswords.
 void ApplyComponentPasswords(IDispatch* components, CIniFile& ini);
 
-// The passwords, then every file-group section's entries.
-void ProcessFileGroupSections(IDispatch* cabinet, CIniFile& ini, int operation, DISPID fileItem);
+// The passwords, then every file-group section's entries; answers 0, or
+// exitFilesNotExtracted when an extraction was refused (and reported).
+int ProcessFileGroupSections(IDispatch* cabinet, CIniFile& ini, int operation, DISPID fileItem);

@@ -60,10 +60,12 @@ int ListCabinetOldEngine(LPCSTR cabinetPath, LPCSTR password, CIniFile& ini) {
 
 int ModifyCabinetOldEngine(LPCSTR cabinetPath, LPCSTR password, CIniFile& ini, int operation, LPCSTR layoutPath) {
     return RunOnOlderEngine([&](const EngineSet& older) {
-        return RunOnCabinet(older, cabinetPath, password, [&](IDispatch* cabinet) {
+        int outcome = exitSuccess;
+        const int failure = RunOnCabinet(older, cabinetPath, password, [&](IDispatch* cabinet) {
             if (ChangesFiles(operation) && GetLong(cabinet, kOlderCabinetVersion) != kModifiableOlderVersion)
                 throw static_cast<int>(msgOlderVersion);
-            ModifyOpenCabinet(older, cabinet, cabinetPath, ini, operation, layoutPath);
+            outcome = ModifyOpenCabinet(older, cabinet, cabinetPath, ini, operation, layoutPath);
         });
+        return failure != exitSuccess ? failure : outcome;
     });
 }

@@ -1,5 +1,7 @@
 // vncab: lists a cabinet's file groups and files into an ini file, or adds,
-// extracts or removes the files that an ini file lists.
+// extracts or removes the files that an ini file lists. Messages go to
+// standard error; only the usage asked for with --help goes to standard output.
+#include "CabinetFiles.h"
 #include "ComException.h"
 #include "EngineLoader.h"
 #include "IniFile.h"
@@ -14,8 +16,10 @@
 #include "platform/Text.h"
 #include "tools/LockFile.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 namespace {
 
@@ -30,6 +34,7 @@ constexpr int kPathBuffer = 260;
 
 // What the command line asks for.
 struct Request {
+    CString cabinetArgument;  // as typed; empty when none was given
     CString cabinetPath;
     CString iniPath;
     bool hasIniPath = false;
@@ -59,6 +64,27 @@ constexpr OperationOption kOperations[] = {
     {"a", opAdd, false}, {"l", opList, false}, {"lx", opList, true}, {"r", opRemove, false}, {"x", opExtract, false},
 };
 
+bool IsHelp(LPCSTR argument) {
+    return Matches(argument, "--help") || Matches(argument, "-h") || MatchesEither(argument, "?");
+}
+
+// An argument that begins with '/' is an option only in the spellings the
+// program knows, so that an absolute path is never taken for one: an
+// operation or "/?" exactly, or "/i" or "/p" with a value that holds no '/'.
+bool IsSlashOption(LPCSTR argument) {
+    for (const OperationOption& option : kOperations) {
+        if (Matches(argument, CString("/") + option.name))
+            return true;
+    }
+    const bool valued = lstrlenA(argument) >= 2 && (Matches(argument, "/i", 2) || Matches(argument, "/p", 2));
+    return Matches(argument, "/?") || (valued && strchr(argument + 2, '/') == nullptr);
+}
+
+bool IsOption(LPCSTR argument) { return argument[0] == '-' || (argument[0] == '/' && IsSlashOption(argument)); }
+
+// "-i" or "/i" alone: the ini path is the next argument.
+bool IsIniOptionAlone(LPCSTR argument) { return MatchesEither(argument, "i"); }
+
 // Takes one option argument; answers 0, or the exit code after the message.
 int TakeOption(LPCSTR argument, Request& request) {
     for (const OperationOption& option : kOperations) {
@@ -87,19 +113,49 @@ int TakeOption(LPCSTR argument, Request& request) {
     return exitSuccess;
 }
 
-// The command line after the cabinet argument; answers 0 or an exit code.
+// The cabinet, the one argument that is no option; answers 0 or an exit code.
+int TakeCabinet(LPCSTR argument, Request& request) {
+    if (!request.cabinetArgument.IsEmpty()) {
+        PrintMessage(stderr, msgTwoCabinets, static_cast<LPCSTR>(request.cabinetArgument), argument);
+        return exitCommandLine;
+    }
+    request.cabinetArgument = argument;
+    return exitSuccess;
+}
+
+int TakeArguments(int argc, char** argv, Request& request) {
+    for (int i = 1; i < argc; ++i) {
+        const LPCSTR argument = argv[i];
+        int failure = exitSuccess;
+        if (!IsOption(argument)) {
+            failure = TakeCabinet(argument, request);
+        } else if (IsIniOptionAlone(argument) && i + 1 < argc) {
+            request.iniPath = argv[++i];
+            request.hasIniPath = true;
+        } else {
+            failure = TakeOption(argument, request);
+        }
+        if (failure != exitSuccess)
+            return failure;
+    }
+    return exitSuccess;
+}
+
+// The whole command line; answers 0 or an exit code.
 int ParseCommandLine(int argc, char** argv, Request& request) {
+    if (const int failure = TakeArguments(argc, argv, request))
+        return failure;
+    if (request.cabinetArgument.IsEmpty()) {
+        PrintMessage(stderr, msgUsage);
+        return exitCommandLine;
+    }
     char full[kPathBuffer];
-    const DWORD length = GetFullPathNameA(argv[1], kPathBuffer, full, nullptr);
+    const DWORD length = GetFullPathNameA(request.cabinetArgument, kPathBuffer, full, nullptr);
     if (length == 0 || length >= kPathBuffer) {
-        PrintMessage(stderr, msgCabinetPathTooLong, argv[1]);
+        PrintMessage(stderr, msgCabinetPathTooLong, static_cast<LPCSTR>(request.cabinetArgument));
         return exitCommandLine;
     }
     request.cabinetPath = full;
-    for (int i = 2; i < argc; ++i) {
-        if (const int failure = TakeOption(argv[i], request))
-            return failure;
-    }
     if (!request.hasIniPath) {
         PrintMessage(stderr, msgNoIniFile);
         return exitCommandLine;
@@ -117,7 +173,20 @@ int CannotOpen(const CString& iniPath) {
     return exitCannotOpen;
 }
 
-int List(const Request& request, CIniFile& ini) {
+// A listing never goes onto the cabinet's own files.
+int RefuseOwnFile(const CCabinetFiles& own, const CString& path) {
+    const CString found = own.Find(path);
+    if (found.IsEmpty())
+        return exitSuccess;
+    PrintMessage(stderr, msgOwnFile, static_cast<LPCSTR>(path), static_cast<LPCSTR>(ShownText(found)));
+    return exitCommandLine;
+}
+
+int List(const Request& request, CIniFile& ini, const CString& layoutPath) {
+    CCabinetFiles own(request.cabinetPath, layoutPath);
+    own.AddLayoutDisks(CurrentEngine().layoutManager, layoutPath);
+    if (const int refused = RefuseOwnFile(own, request.iniPath))
+        return refused;
     ini.SetString("VNCAB Info", "Product", "VNCAB");
     ini.SetString("VNCAB Info", "Version", "2.0");
     if (const int failure = ListCabinet(request.cabinetPath, request.password, ini, request.listAll))
@@ -127,16 +196,46 @@ int List(const Request& request, CIniFile& ini) {
     return exitSuccess;
 }
 
-bool NamesThisProgram(const CIniFile& ini) {
-    return ini.GetString("VNCAB Info", "Product", "").Compare("VNCAB") == 0 &&
-           ini.GetString("VNCAB Info", "Version", "").Compare("2.0") == 0;
+// What makes the file no exchange file of this program; empty when nothing.
+CString WhyNotForThisProgram(const CIniFile& ini) {
+    constexpr LPCSTR kInfo = "VNCAB Info";
+    for (const CIniFile::RepeatedKey& repeated : ini.RepeatedKeys()) {
+        // The keys of these two sections are names; a file-group entry's key is not used.
+        if (lstrcmpiA(repeated.section, kInfo) != 0 && lstrcmpiA(repeated.section, "ComponentPasswords") != 0)
+            continue;
+        CString reason;
+        reason.Format("line %d: the key \"%s\" of section [%s] is there already (line %d)", repeated.line,
+                      static_cast<LPCSTR>(repeated.key), static_cast<LPCSTR>(repeated.section), repeated.firstLine);
+        return reason;
+    }
+    if (!ini.SectionExists(kInfo))
+        return "it has no section [VNCAB Info]";
+    const std::pair<LPCSTR, LPCSTR> expected[] = {{"Product", "VNCAB"}, {"Version", "2.0"}};
+    for (const auto& [key, value] : expected) {
+        CString reason;
+        if (!ini.KeyExists(kInfo, key))
+            reason.Format("its section [VNCAB Info] has no %s", key);
+        else if (ini.GetString(kInfo, key, "").Compare(value) != 0)
+            reason.Format("its %s is \"%s\", not \"%s\"", key, static_cast<LPCSTR>(ini.GetString(kInfo, key, "")),
+                          value);
+        if (!reason.IsEmpty())
+            return reason;
+    }
+    return CString();
 }
 
 int Modify(const Request& request, CIniFile& ini, const CString& layoutPath) {
-    if (!ini.Read(CVNPath(request.iniPath), "=", false))
-        return CannotOpen(request.iniPath);
-    if (!NamesThisProgram(ini)) {
-        PrintMessage(stderr, msgInvalidIniFile, static_cast<LPCSTR>(request.iniPath));
+    if (!ini.Read(CVNPath(request.iniPath), "=", false)) {
+        if (ini.GetReadFailure().IsEmpty())
+            return CannotOpen(request.iniPath);
+        PrintMessage(stderr, msgNotAnIniFile, static_cast<LPCSTR>(request.iniPath),
+                     static_cast<LPCSTR>(OnOneLine(ini.GetReadFailure())));
+        return exitCannotOpen;
+    }
+    const CString reason = WhyNotForThisProgram(ini);
+    if (!reason.IsEmpty()) {
+        PrintMessage(stderr, msgInvalidIniFile, static_cast<LPCSTR>(request.iniPath),
+                     static_cast<LPCSTR>(OnOneLine(reason)));
         return exitCommandLine;
     }
     return ModifyCabinet(request.cabinetPath, request.password, ini, request.operation, layoutPath);
@@ -166,17 +265,18 @@ int Run(const Request& request, CIniFile& ini) {
     } catch (const CComException& exception) {
         char text[kPathBuffer * 4] = "";
         exception.GetErrorMessage(text, sizeof text);
-        PrintMessage(stderr, msgEngineNotStarted, text);
+        PrintMessage(stderr, msgEngineNotStarted, static_cast<LPCSTR>(ShownText(text)));
         return exitComFailure;
     }
     try {
-        return request.operation == opList ? List(request, ini) : Modify(request, ini, layoutPath);
+        return request.operation == opList ? List(request, ini, layoutPath) : Modify(request, ini, layoutPath);
     } catch (int message) {
         PrintMessage(stderr, static_cast<UINT>(message));
         return message;
     } catch (const _com_error& error) {
         const _bstr_t description = error.Description();
-        fprintf(stderr, "\nError:\t%s\n\n", static_cast<LPCSTR>(description) ? static_cast<LPCSTR>(description) : "");
+        fprintf(stderr, "\nError:\t%s\n\n",
+                static_cast<LPCSTR>(ShownText(static_cast<LPCSTR>(description) ? static_cast<LPCSTR>(description) : "")));
         return ExitCodeFor(error.Error());
     }
 }
@@ -185,6 +285,10 @@ int Run(const Request& request, CIniFile& ini) {
 
 int main(int argc, char** argv) {
     CIniFile ini;
+    if (std::any_of(argv + 1, argv + argc, [](LPCSTR argument) { return IsHelp(argument); })) {
+        PrintMessage(stdout, msgUsage);
+        return exitSuccess;
+    }
     if (argc < 2 || (argc == 2 && argv[1][0] != '\0' && argv[1][1] == '?')) {
         PrintMessage(stderr, msgUsage);
         return exitCommandLine;

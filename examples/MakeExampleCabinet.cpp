@@ -58,15 +58,6 @@ IDispatchPtr Create(HMODULE engine, REFCLSID clsid) {
     return created;
 }
 
-// The home form of a native path, as the engine's own paths are.
-std::string Home(const fs::path& path) {
-    std::string home = "C:" + fs::absolute(path).lexically_normal().string();
-    for (char& ch : home) {
-        if (ch == '/') ch = '\\';
-    }
-    return home;
-}
-
 struct Source {
     const char* group;
     const char* name;  // as the cabinet lists it, with its directory
@@ -129,12 +120,12 @@ int Run(const fs::path& enginePath, const fs::path& folder) {
         fs::create_directories(file.parent_path());
         std::ofstream(file, std::ios::binary) << source.content;
         IDispatchPtr files = Object(ComGet(Object(ComGet(groups, DISPID_VALUE, source.group)), groupFiles));
-        ComMethod(files, filesAdd, source.name, Home(file).c_str());
+        ComMethod(files, filesAdd, source.name, file.c_str());
         std::printf("  %s <- %s (%zu bytes)\n", source.name, file.c_str(), source.content.size());
     }
 
-    IDispatchPtr layout = Object(ComMethod(layoutManager, managerNewLayout, Home(folder / "disk1").c_str(), layoutSingle));
-    ComMethod(cabinet, cabinetSaveAs, Home(folder / "disk1" / "media").c_str(), static_cast<IDispatch*>(layout));
+    IDispatchPtr layout = Object(ComMethod(layoutManager, managerNewLayout, (folder / "disk1").c_str(), layoutSingle));
+    ComMethod(cabinet, cabinetSaveAs, (folder / "disk1" / "media").c_str(), static_cast<IDispatch*>(layout));
     ComMethod(layout, layoutSave);
     std::printf("cabinet saved: %s\n", (folder / "disk1" / "media1.hdr").c_str());
     return 0;

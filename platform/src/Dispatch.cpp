@@ -1,5 +1,6 @@
 #include "platform/Dispatch.h"
 
+#include "platform/Files.h"
 #include "platform/MemoryException.h"
 #include "platform/OleDispatchException.h"
 
@@ -187,6 +188,11 @@ void Value<CString>::To(const CString& item, VARIANT& value)
 {
     value.bstrVal = _bstr_t(static_cast<LPCSTR>(item)).Detach();
     value.vt = VT_BSTR;
+}
+
+Path Value<Path>::From(const VARIANT& value)
+{
+    return CString(HomeFormOf(Value<CString>::From(value)).c_str());
 }
 
 HRESULT Convert(const VARIANT& given, VARTYPE type, _variant_t& converted)

@@ -17,8 +17,6 @@
 
 namespace {
 
-bool IsSeparator(char c) { return c == '\\' || c == '/'; }
-
 // An absolute path, after '.' and '..' are resolved.
 struct AbsolutePath {
     bool unc = false;
@@ -55,11 +53,6 @@ bool CurrentFolderUnits(std::vector<std::string>& units) {
     }
     AppendUnits(folder.get(), units);
     return true;
-}
-
-// Two leading separators open a UNC path, except "//", which Linux reads as the root.
-bool StartsUnc(const char* path) {
-    return IsSeparator(path[0]) && IsSeparator(path[1]) && !(path[0] == '/' && path[1] == '/');
 }
 
 // "\\server\share\units": '..' never climbs above the share.
@@ -242,6 +235,12 @@ bool ReadFolderNames(const std::string& folder, std::vector<std::string>& names)
     closedir(entries);
     return true;
 }
+
+bool StartsUnc(const char* path) {
+    return IsSeparator(path[0]) && IsSeparator(path[1]) && !(path[0] == '/' && path[1] == '/');
+}
+
+bool IsSeparator(char c) { return c == '\\' || c == '/'; }
 
 bool HasDrive(const char* path) { return std::isalpha(static_cast<unsigned char>(path[0])) && path[1] == ':'; }
 

@@ -13,6 +13,12 @@
 // it starts with a separator or a drive.
 bool IsRootedPath(const char* path);
 
+// '\\' and '/' both separate units.
+bool IsSeparator(char c);
+
+// Two leading separators open a UNC path, except "//", which Linux reads as the root.
+bool StartsUnc(const char* path);
+
 // True for a path that starts with a drive letter and ':'.
 bool HasDrive(const char* path);
 

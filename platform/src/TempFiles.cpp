@@ -25,8 +25,6 @@ const char* NonEmptyVariable(const char* name) {
     return value && *value ? value : nullptr;
 }
 
-bool IsSeparator(char c) { return c == '\\' || c == '/'; }
-
 // The home form of a native folder, without a trailing separator except at a root.
 bool HomeFolder(const std::string& folder, std::string& home) {
     if (!ToHomePath(folder.c_str(), home))

@@ -43,3 +43,7 @@ enum ErrorNumbers {
 // Texts that only ever go into an error record's SystemError.
 constexpr unsigned IDS_ENLARGE_PAGE_FILE = 140;
 constexpr unsigned IDS_NO_SYSTEM_ERROR = 146;
+
+// Wordings of a record that names what failed, in place of its number's message.
+constexpr unsigned IDS_NOT_A_FILE_INSIDE = 3100;  // errInvalidArgument: a stored name
+constexpr unsigned IDS_CANNOT_WRITE = 3101;       // errInternal: a file and the cause

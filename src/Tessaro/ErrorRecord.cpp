@@ -34,7 +34,7 @@ size_t WholeCharacters(const char* text, size_t limit) {
 
 }  // namespace
 
-void _Error::Format(LPCSTR source, LONG number, ...) noexcept {
+void _Error::Format(UINT wording, LPCSTR source, LONG number, ...) noexcept {
     try {
         const DWORD code = GetLastError();
         Number = number;
@@ -42,7 +42,7 @@ void _Error::Format(LPCSTR source, LONG number, ...) noexcept {
         SystemError.Empty();
         if (code != 0)
             SystemError = SystemMessageText(code);
-        Description = EngineString(static_cast<UINT>(Number));
+        Description = EngineString(wording);
 
         std::array<char, kDescriptionLimit + kLongestCharacter> buffer{};
         va_list arguments;
@@ -62,4 +62,19 @@ void _Error::SetSystemErrorText(UINT id) noexcept {
         SystemError = EngineString(id);
     } catch (...) {
     }
+}
+
+_Error _Error::CannotWrite(LPCSTR file, LPCSTR module, int line) noexcept {
+    const DWORD code = GetLastError();
+    CString cause = code != 0 ? SystemMessageText(code) : CString();
+    cause.TrimRight("\r\n");
+    if (cause.IsEmpty())
+        cause = "the system gave no reason";
+    _Error error = Worded(IDS_CANNOT_WRITE, "", errInternal, file, static_cast<LPCSTR>(cause));
+    try {
+        error.SystemError = _Error("", errInternal, module, line).Description;
+    } catch (...) {
+    }
+    SetLastError(code);
+    return error;
 }

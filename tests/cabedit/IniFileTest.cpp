@@ -44,6 +44,7 @@ struct ReadCase {
     std::string bytes;
     bool read;
     std::string dump;
+    std::string failure = "";  // why a file is not well formed, with its line
 };
 
 class IniRead : public IniFileTest, public ::testing::WithParamInterface<ReadCase> {};
@@ -52,6 +53,7 @@ TEST_P(IniRead, GivesTheSectionsAndEntries) {
     CIniFile ini;
     EXPECT_EQ(ini.Read(CVNPath(Put(GetParam().bytes).c_str()), "=", false), GetParam().read);
     EXPECT_EQ(Dump(ini), GetParam().dump);
+    EXPECT_EQ(ini.GetReadFailure().str(), GetParam().failure);
 }
 
 using namespace std::string_literals;
@@ -60,29 +62,62 @@ INSTANTIATE_TEST_SUITE_P(
     Texts, IniRead,
     ::testing::Values(
         ReadCase{"Empty", "", true, ""},
-        ReadCase{"KeysWithoutCase", "[Files]\r\na=1\r\nA=2\r\n", true, "[Files]a=2;"},
-        ReadCase{"KeysFoldedBeyondAscii",
-                 "[Files]\r\n\xC3\x89t\xC3\xA9=1\r\n\xC3\xA9T\xC3\x89=2\r\nk=3\r\n\xE2\x84\xAA=4\r\n", true,
-                 "[Files]\xC3\x89t\xC3\xA9=2;k=4;"},
+        ReadCase{"KeysWithoutCaseAreBothKept", "[Files]\r\na=1\r\nA=2\r\n", true, "[Files]a=1;A=2;"},
         ReadCase{"BlanksKept", "[S]\r\nkey = value\r\n", true, "[S]key = value;"},
         ReadCase{"NoSeparator", "[S]\r\nalone\r\n", true, "[S]alone=;"},
         ReadCase{"ValueHoldsSeparator", "[S]\r\na=b=c\r\n", true, "[S]a=b=c;"},
         ReadCase{"HeadersWithoutCase", "[X]\r\na=1\r\n[x]\r\nb=2\r\n", true, "[X]a=1;b=2;"},
         ReadCase{"CommentsAndEmptyLines", "; note\r\n\r\n\r\n[S]\r\n;a=1\r\n\r\nb=2", true, "[S]b=2;"},
         ReadCase{"NoLineEndAtAll", "[S]", true, "[S]"},
-        ReadCase{"LoneCrAndLfBelongToTheLine", "[S]\r\na=b\rc\nd\r\n", true, "[S]a=b\rc\nd;"},
-        ReadCase{"LfOnlyIsOneLine", "[X]\na=1\n", false, ""},
-        ReadCase{"LfOnlyCommentIsOneComment", ";x\n[X]\na=1\n", true, ""},
-        ReadCase{"HeaderWithoutBracket", "[S]\r\na=1\r\n[T\r\nb=2\r\n", false, "[S]a=1;"},
-        ReadCase{"LoneBracket", "[", false, ""},
-        ReadCase{"EntryBeforeAnySection", "a=1\r\n[S]\r\n", false, ""},
-        ReadCase{"EntryUnderEmptyName", "[]\r\na=1\r\n", false, "[]"},
+        ReadCase{"LoneCrBelongsToTheLine", "[S]\r\na=b\rc\nd\r\n", true, "[S]a=b\rc;d=;"},
+        ReadCase{"LfEndsLinesToo", "[X]\na=1\n\n[Y]\nb=2", true, "[X]a=1;[Y]b=2;"},
+        ReadCase{"MixedLineEnds", ";x\n[X]\r\na=1\nb=2\r\n", true, "[X]a=1;b=2;"},
+        ReadCase{"ByteOrderMark", "\xEF\xBB\xBF" "[S]\na=1\n", true, "[S]a=1;"},
+        ReadCase{"ByteOrderMarkOnlyFirst", "[S]\n\xEF\xBB\xBF" "a=1\n", true, "[S]\xEF\xBB\xBF" "a=1;"},
+        ReadCase{"HeaderWithoutBracket", "[S]\r\na=1\r\n[T\r\nb=2\r\n", false, "[S]a=1;",
+                 "line 3: a section header must end with ']'"},
+        ReadCase{"LinesCountedWithEmptyOnes", "; c\n\n[S\n", false, "",
+                 "line 3: a section header must end with ']'"},
+        ReadCase{"LoneBracket", "[", false, "", "line 1: a section header must end with ']'"},
+        ReadCase{"EntryBeforeAnySection", "a=1\r\n[S]\r\n", false, "",
+                 "line 1: an entry comes before the first section header"},
+        ReadCase{"EntryUnderEmptyName", "[]\r\na=1\r\n", false, "[]",
+                 "line 2: an entry belongs to a section without a name ([])"},
         ReadCase{"ZeroByteEndsTheText", "[S]\r\na=1\0\r\nb=2\r\n"s, true, "[S]a=1;"},
         ReadCase{"ZeroByteFirst", "\0[S]\r\n"s, true, ""},
-        ReadCase{"NotText", "\x89PNG\r\n\x1a\n\xff\xfe"s, false, ""},
+        ReadCase{"NotText", "\x89PNG\r\n\x1a\n\xff\xfe"s, false, "",
+                 "line 1: an entry comes before the first section header"},
         ReadCase{"LongLine", "[S]\r\nk=" + std::string(100000, 'v') + "\r\n", true,
                  "[S]k=" + std::string(100000, 'v') + ";"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A key listed again in a section is kept as a second entry and reported
+// with both lines; finding it by key gives the first.
+TEST_F(IniFileTest, RepeatedKeysAreKeptAndReported) {
+    CIniFile ini;
+    ASSERT_TRUE(ini.Read(CVNPath(Put("[S]\na=1\n[T]\nb=1\n\n[s]\nA=2\na=3\n").c_str()), "=", false));
+    EXPECT_EQ(Dump(ini), "[S]a=1;A=2;a=3;[T]b=1;");
+    EXPECT_EQ(ini.GetString("S", "a", "").str(), "1");
+    ASSERT_EQ(ini.RepeatedKeys().size(), 2u);
+    const auto& second = ini.RepeatedKeys()[0];
+    EXPECT_EQ(second.section.str() + "/" + second.key.str(), "S/A");
+    EXPECT_EQ(second.line, 7);
+    EXPECT_EQ(second.firstLine, 2);
+    EXPECT_EQ(ini.RepeatedKeys()[1].line, 8);
+    // A later Read starts afresh.
+    ASSERT_TRUE(ini.Read(CVNPath(Put("[S]\na=1\n").c_str()), "=", false));
+    EXPECT_TRUE(ini.RepeatedKeys().empty());
+}
+
+// Keys are compared folded beyond ASCII, as the engine compares names.
+TEST_F(IniFileTest, KeysEqualWhenFoldedBeyondAsciiAreRepeats) {
+    CIniFile ini;
+    ASSERT_TRUE(ini.Read(CVNPath(Put("[Files]\n\xC3\x89t\xC3\xA9=1\n\xC3\xA9T\xC3\x89=2\nk=3\n\xE2\x84\xAA=4\n").c_str()),
+                         "=", false));
+    EXPECT_EQ(ini.RepeatedKeys().size(), 2u);
+    EXPECT_EQ(ini.GetString("files", "\xC3\xA9t\xC3\xA9", "").str(), "1");
+    EXPECT_EQ(ini.GetString("Files", "K", "").str(), "3");
+}
 
 TEST_F(IniFileTest, ReadOfAMissingFileSetsTheLastError) {
     CIniFile ini;

@@ -166,10 +166,8 @@ TEST_F(OlderEngineTest, OlderErrorsAreReportedWithTheOlderErrorObjects) {
     fs::remove(m_disk / "layout.bin");
     const VNCabRun run = Vncab({"-x", "-i" + Ini("[Documents]\r\nFile1=\"manual.txt\"\r\n")});
     EXPECT_EQ(run.exitCode, 147);
-    std::string layout = "C:" + (m_disk / "layout.bin").string();
-    for (char& ch : layout) {
-        if (ch == '/') ch = '\\';
-    }
+    // The engine names the file in the home form; a person reads it natively.
+    const std::string layout = (m_disk / "layout.bin").string();
     EXPECT_EQ(run.errors, "\nError:\tCould not load " + layout + "\nThe system cannot find the file specified.\n\n");
 }
 

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <functional>
 #include <map>
+#include <sstream>
 
 namespace {
 
@@ -113,6 +114,25 @@ protected:
     std::string m_mediaPassword;
 };
 
+// Appends to an environment variable for the children started while it lives.
+class ScopedVariable {
+public:
+    ScopedVariable(const char* name, const std::string& more) : m_name(name) {
+        const char* value = std::getenv(name);
+        m_had = value != nullptr;
+        m_value = value ? value : "";
+        setenv(name, (m_value + more).c_str(), 1);
+    }
+    ScopedVariable(const ScopedVariable&) = delete;
+    ScopedVariable& operator=(const ScopedVariable&) = delete;
+    ~ScopedVariable() { m_had ? setenv(m_name, m_value.c_str(), 1) : unsetenv(m_name); }
+
+private:
+    const char* m_name;
+    bool m_had = false;
+    std::string m_value;
+};
+
 const std::string kUnlock = "[ComponentPasswords]\r\n<Data>\\Program=secret\r\n\r\n";
 
 TEST_F(VNCabCabinet, ListsTheDataFileGroupsOrAllOfThem) {
@@ -182,6 +202,142 @@ TEST_F(VNCabCabinet, RemoveSavesTheCabinetWithoutTheFiles) {
               kInfo + kPasswords + "[Program]\r\nFile1=\"a.txt\"\r\n\r\n[Empty]\r\n\r\n[Extras]\r\nFile1=\"e.txt\"\r\n\r\n");
 }
 
+TEST_F(VNCabCabinet, ReadsIniFilesWithEitherLineEndAndAByteOrderMark) {
+    struct Form {
+        const char* name;
+        const char* start;
+        const char* lineEnd;
+    } forms[] = {{"CrLf", "", "\r\n"}, {"Lf", "", "\n"}, {"BomLf", "\xEF\xBB\xBF", "\n"}, {"BomCrLf", "\xEF\xBB\xBF", "\r\n"}};
+    for (const Form& form : forms) {
+        SCOPED_TRACE(form.name);
+        const std::string out = Native(std::string("out/") + form.name + ".txt");
+        std::string text = form.start;
+        for (const std::string& line : {std::string("[VNCAB Info]"), std::string("Product=VNCAB"), std::string("Version=2.0"),
+                                        std::string(), std::string("[ComponentPasswords]"),
+                                        std::string("<Data>\\Program=secret"), std::string("[Program]"),
+                                        "File1=\"a.txt\",\"" + out + "\""})
+            text += line + form.lineEnd;
+        std::ofstream(Native("list.ini"), std::ios::binary) << text;
+        const VNCabRun run = Run({"-x", "-i" + Native("list.ini")});
+        EXPECT_EQ(run.exitCode, 0) << run.errors;
+        EXPECT_EQ(ReadNative(out), "alpha");
+    }
+}
+
+// The cabinet may come anywhere, absolute paths are paths, and -i takes its
+// path from the same or the next argument.
+TEST_F(VNCabCabinet, TakesItsArgumentsInAnyOrder) {
+    const std::string cabinet = Native("disk/media1.hdr");
+    const std::string listing = Native("out/list.ini");
+    ASSERT_EQ(Run({"-l", "-i" + listing}).exitCode, 0);
+    const std::string expected = ReadNative(listing);
+    const std::vector<std::vector<std::string>> orders = {
+        {cabinet, "-l", "-i", listing},    {"-l", "-i", listing, cabinet},   {"-i", listing, "/l", cabinet},
+        {"/L", "-i" + listing, cabinet},   {"/ilist.ini", cabinet, "-l"},
+    };
+    for (const auto& arguments : orders) {
+        SCOPED_TRACE(arguments[0] + " " + arguments[1]);
+        std::filesystem::remove(listing);
+        std::filesystem::remove(m_root / "cwd" / "list.ini");
+        const VNCabRun run = RunVNCab(arguments, m_root / "cwd", m_root);
+        EXPECT_EQ(run.exitCode, 0) << run.errors;
+        const bool relative = arguments[0] == "/ilist.ini";
+        EXPECT_EQ(ReadNative(relative ? m_root / "cwd" / "list.ini" : std::filesystem::path(listing)), expected);
+    }
+}
+
+// The key of a file group's entry is not used: an entry whose key the
+// section lists already is extracted as well.
+TEST_F(VNCabCabinet, EveryEntryOfAGroupIsUsedWhateverItsKey) {
+    const VNCabRun run = Run({"-x", Ini(kUnlock + "[Program]\r\nFile1=\"a.txt\",\"" + Native("out/1.txt") +
+                                        "\"\r\nfile1=\"sub\\b.bin\",\"" + Native("out/2.txt") + "\"\r\n")});
+    ASSERT_EQ(run.exitCode, 0) << run.errors;
+    EXPECT_EQ(ReadNative(m_root / "out" / "1.txt"), "alpha");
+    EXPECT_EQ(ReadNative(m_root / "out" / "2.txt"), kFiles.at("Program").at("sub\\b.bin"));
+}
+
+// A listing or an extraction onto the cabinet's header, a volume or its
+// layout.bin, however the path spells it, is refused before anything is written.
+TEST_F(VNCabCabinet, RefusesToWriteOntoTheCabinetsOwnFiles) {
+    std::filesystem::create_symlink(m_root / "disk" / "media1.cab", m_root / "volume.link");
+    struct Case {
+        const char* name;
+        std::vector<std::string> arguments;
+        std::string target;  // as the message names it
+        std::string own;
+    } cases[] = {
+        {"ListingOntoTheHeader", {"-l", "-i" + Native("disk/media1.hdr")}, Native("disk/media1.hdr"), "media1.hdr"},
+        {"ListingOntoTheLayoutSpelledOtherwise", {"-lx", "-i" + Native("disk/../disk/LAYOUT.BIN")},
+         Native("disk/../disk/LAYOUT.BIN"), "layout.bin"},
+        {"ListingThroughALink", {"-l", "-i", Native("volume.link")}, Native("volume.link"), "media1.cab"},
+        {"ExtractionOntoAVolume",
+         {"-x", Ini(kUnlock + "[Program]\r\nFile1=\"a.txt\",\"" + Native("out/first.txt") + "\"\r\n[Extras]\r\n" +
+                    "File1=\"e.txt\",\"" + Native("disk/media1.cab") + "\"\r\n")},
+         Native("disk/media1.cab"), "media1.cab"},
+    };
+    const auto before = Snapshot(m_root / "disk");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const VNCabRun run = Run(c.arguments);
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_EQ(run.errors, "\nRefused: \"" + c.target + "\" is " + Native("disk/" + c.own) +
+                                  ", one of the cabinet's own files; nothing was written.\n\n");
+        EXPECT_EQ(Snapshot(m_root / "disk"), before);
+        EXPECT_FALSE(std::filesystem::exists(m_root / "out"));
+    }
+}
+
+// A file that cannot be written is named, natively, with the cause; where
+// the engine met it follows on the next line.
+TEST_F(VNCabCabinet, AFileThatCannotBeWrittenIsNamedWithTheCause) {
+    std::ofstream(Native("blocker")) << "a file where a folder should be";
+    const VNCabRun run = Run({"-x", Ini(kUnlock + "[Program]\r\nFile1=\"a.txt\",\"" + Native("blocker/a.txt") + "\"\r\n")});
+    EXPECT_EQ(run.exitCode, 132);
+    EXPECT_EQ(run.errors, "\nError:\tCannot write '" + Native("blocker/a.txt") +
+                              "': The system cannot find the path specified.\nInternal error in file DataTargetFile, line: 40\n\n");
+}
+
+// The disk fills up under the extraction: strace fails the write of the
+// file's bytes. A first run, traced only, tells which write of its thread
+// that is: strace counts each thread's calls apart, and the writes of other
+// threads (the sanitizers' run-time ones too) come in any order.
+TEST_F(VNCabCabinet, AFullDiskIsNamedWithTheFile) {
+    const std::string strace = "/usr/bin/strace";
+    const std::vector<std::string> probe = {"-f", "-o", "/dev/null", "/bin/true"};
+    if (!std::filesystem::exists(strace) || RunVNCab(probe, m_root, m_root, strace).exitCode != 0)
+        GTEST_SKIP() << "strace cannot trace here";
+    // The leak checker of a sanitized build cannot work under a tracer.
+    const ScopedVariable noLeakCheck("ASAN_OPTIONS", ":detect_leaks=0");
+    const auto traced = [&](const std::string& destination, const std::string& inject) {
+        const std::string ini = Ini(kUnlock + "[Program]\r\nFile1=\"a.txt\",\"" + Native(destination) + "\"\r\n");
+        std::vector<std::string> arguments = {"-f", "-o", Native("trace.log"), "-e", "trace=write"};
+        if (!inject.empty())
+            arguments.insert(arguments.end(), {"-e", inject});
+        arguments.insert(arguments.end(), {VNCAB_PROGRAM, Native("disk/media1.hdr"), "-x", ini});
+        return RunVNCab(arguments, m_root, m_root, strace);
+    };
+    const VNCabRun dry = traced("out/dry.txt", "");
+    ASSERT_EQ(dry.exitCode, 0) << dry.errors;
+    std::istringstream log(ReadNative(m_root / "trace.log"));
+    std::map<std::string, int> writesByThread;
+    int writes = 0;
+    for (std::string line; std::getline(log, line);) {
+        if (line.find("write(") == std::string::npos || line.find("resumed>") != std::string::npos)
+            continue;
+        const int count = ++writesByThread[line.substr(0, line.find(' '))];
+        if (line.find("\"alpha\"") != std::string::npos) {
+            writes = count;
+            break;
+        }
+    }
+    ASSERT_GT(writes, 0);
+    const VNCabRun run = traced("out/a.txt", "inject=write:error=ENOSPC:when=" + std::to_string(writes));
+    EXPECT_EQ(run.exitCode, 132);
+    EXPECT_EQ(run.errors, "\nError:\tCannot write '" + Native("out/a.txt") +
+                              "': There is not enough space on the disk.\nInternal error in file FileWrite, line: 55\n\n");
+    EXPECT_FALSE(std::filesystem::exists(m_root / "out" / "a.txt"));
+}
+
 // A failing run reports the engine's error and its number, and leaves every
 // file of the disk as it was.
 struct FailureCase {
@@ -204,6 +360,9 @@ TEST_P(VNCabFailure, ReportsTheEngineErrorAndChangesNothing) {
     EXPECT_EQ(run.exitCode, GetParam().exitCode);
     EXPECT_EQ(run.errors.rfind("\nError:\t" + GetParam().description, 0), 0u) << run.errors;
     EXPECT_EQ(run.errors.substr(run.errors.size() - 2), "\n\n");
+    // What a person reads names paths natively and has no carriage return.
+    EXPECT_EQ(run.errors.find("C:\\"), std::string::npos) << run.errors;
+    EXPECT_EQ(run.errors.find('\r'), std::string::npos) << run.errors;
     EXPECT_EQ(Snapshot(m_root / "disk"), before);
 }
 

@@ -1,5 +1,6 @@
 // The program's command line and its ini file checks, run as a process:
-// every message goes to standard error, nothing to standard output.
+// every message goes to standard error, only the usage asked for goes to
+// standard output.
 #include "VNCabProcess.h"
 
 #include "support/TempFolder.h"
@@ -16,7 +17,16 @@ const std::string kUsage =
     "-r           Remove files listed in the inifile (-i option) from cabfile\n"
     "-l           List data file groups and files in cabfile to inifile (-i option)\n"
     "-lx          List all file groups and files in cabfile to inifile (-i option)\n"
-    "-p           Media password (if media is password protected)\n\n";
+    "-p           Media password (if media is password protected)\n"
+    "-h, --help   Print this text on standard output\n\n"
+    "The cabfile and the options may come in any order. The inifile follows -i\n"
+    "in the same argument (-ilist.ini) or as the next one (-i list.ini); the\n"
+    "password follows -p in the same argument (-psecret). Options begin with -\n"
+    "or /. An argument that begins with / is an option only when it is /a, /l,\n"
+    "/lx, /r, /x or /? exactly, or /i or /p followed by text without another /:\n"
+    "/ilist.ini is an option, /home/ann/media1.hdr and /images/x.hdr are paths.\n"
+    "Write a file whose name begins with - as ./-name. Paths are native\n"
+    "(/home/ann/list.ini, sub/list.ini) or in the form C:\\home\\ann\\list.ini.\n\n";
 const std::string kNoIni = "\nYou must specify ini file using -i option.\n\n";
 const std::string kNoOperation = "\nYou must specify operation using -l, -x, -r, or -a option.\n\n";
 
@@ -42,32 +52,52 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, VNCabCommandLine,
     ::testing::Values(
         CommandCase{"NoArgument", {}, 1, kUsage},
-        CommandCase{"QuestionDash", {"-?"}, 1, kUsage},
         CommandCase{"QuestionSlash", {"/?x"}, 1, kUsage},
+        CommandCase{"OptionsWithoutCabinet", {"-l", "-ilist.ini"}, 1, kUsage},
         CommandCase{"CabinetAlone", {"c.hdr"}, 1, kNoIni},
         CommandCase{"NoIniOption", {"c.hdr", "-l", "-psecret"}, 1, kNoIni},
         CommandCase{"EmptyIniStillCounts", {"c.hdr", "-i"}, 1, kNoOperation},
+        CommandCase{"IniPathIsTheNextArgument", {"c.hdr", "-I", "-l"}, 1, kNoOperation},
         CommandCase{"NoOperation", {"c.hdr", "/Ilist.ini", "-P"}, 1, kNoOperation},
+        CommandCase{"AbsoluteCabinetLast", {"-i", "list.ini", "/tmp/vn-none/c.hdr"}, 1, kNoOperation},
+        CommandCase{"AbsoluteCabinetFirst", {"/c.hdr", "-l"}, 1, kNoIni},
+        CommandCase{"SlashValueWithAnotherSlashIsAPath", {"/psecret/x", "/l"}, 1, kNoIni},
+        CommandCase{"DashNameAsAPath", {"-l", "./-x.hdr"}, 1, kNoIni},
         CommandCase{"UnknownOption", {"c.hdr", "-l", "-q"}, 1, "\nUnknown option: -q\n\n"},
         CommandCase{"BeginsWithAnOperation", {"c.hdr", "-ab", "-il"}, 1, "\nUnknown option: -ab\n\n"},
-        CommandCase{"NotAnOption", {"c.hdr", "list.ini"}, 1, "\nUnknown option: list.ini\n\n"},
+        CommandCase{"TwoCabinets", {"c.hdr", "list.ini"}, 1, "\nOnly one cabinet can be given: c.hdr and list.ini.\n\n"},
+        CommandCase{"PathThatBeginsLikeAnOption", {"c.hdr", "/images/list.ini"}, 1,
+                    "\nOnly one cabinet can be given: c.hdr and /images/list.ini.\n\n"},
         CommandCase{"SameOperationTwice", {"c.hdr", "-l", "-il", "-L"}, 1, "\nOptions -l and -L are exclusive.\n\n"},
-        CommandCase{"TwoOperations", {"c.hdr", "/LX", "-x"}, 1, "\nOptions /LX and -x are exclusive.\n\n"},
+        CommandCase{"TwoOperations", {"/LX", "c.hdr", "-x"}, 1, "\nOptions /LX and -x are exclusive.\n\n"},
         CommandCase{"CabinetPathTooLong", {kLongName + ".hdr", "-l", "-il"}, 1,
                     "\nThe cabinet path \"" + kLongName +
                         ".hdr\" is too long: its full form must fit in 259 characters.\n\n"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Asked for, the usage goes to standard output and the run succeeds, whatever
+// else the command line holds.
+class VNCabHelp : public TempTreeTest {};
+
+TEST_F(VNCabHelp, PrintsTheUsageOnStandardOutput) {
+    const std::vector<std::vector<std::string>> commandLines = {
+        {"--help"}, {"-h"}, {"-H"}, {"-?"}, {"/?"}, {"c.hdr", "-l", "--help"}, {"-x", "-h", "-q"}};
+    for (const auto& arguments : commandLines) {
+        SCOPED_TRACE(arguments.back());
+        const VNCabRun run = RunVNCab(arguments, m_root, m_root);
+        EXPECT_EQ(run.exitCode, 0);
+        EXPECT_EQ(run.output, kUsage);
+        EXPECT_EQ(run.errors, "");
+    }
+}
 
 // Ini files that -a, -x and -r refuse before the cabinet is opened.
 struct IniCase {
     const char* name;
     std::string bytes;  // none: no file
     int exitCode;
-    std::string errorsAfterPath;  // what follows the quoted ini path
+    std::string errors;
 };
-
-// A malformed file leaves the last error as it was: no failure.
-const std::string kNoSystemError = "The operation completed successfully.\r\n\n\n";
 
 class VNCabIniFile : public TempTreeTest, public ::testing::WithParamInterface<IniCase> {};
 
@@ -76,21 +106,34 @@ TEST_P(VNCabIniFile, IsRefusedWithItsMessage) {
         std::ofstream(Native("list.ini"), std::ios::binary) << GetParam().bytes;
     const VNCabRun run = RunVNCab({"missing.hdr", "-a", "-ilist.ini"}, m_root, m_root);
     EXPECT_EQ(run.exitCode, GetParam().exitCode);
-    const std::string message = GetParam().exitCode == 4 ? "\nCould not open \"list.ini\"\n" : "\n\"list.ini\"";
-    EXPECT_EQ(run.errors, message + GetParam().errorsAfterPath);
+    EXPECT_EQ(run.errors, GetParam().errors);
 }
+
+const std::string kNotValid = "\n\"list.ini\" is not a valid ini file: ";
+const std::string kNotIni = "\n\"list.ini\" is not an ini file: ";
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, VNCabIniFile,
     ::testing::Values(
-        IniCase{"Missing", "", 4, "The system cannot find the file specified.\r\n\n\n"},
+        IniCase{"Missing", "", 4, "\nCould not open \"list.ini\"\nThe system cannot find the file specified.\n\n"},
         IniCase{"ProductInLowerCase", "[VNCAB Info]\r\nProduct=vncab\r\nVersion=2.0\r\n", 1,
-                " is not a valid ini file.\n\n"},
-        IniCase{"NoVersion", "[vncab info]\r\nProduct=VNCAB\r\n", 1, " is not a valid ini file.\n\n"},
-        IniCase{"NoLineEnds", "[VNCAB Info]\nProduct=VNCAB\nVersion=2.0\n", 4, kNoSystemError},
+                kNotValid + "its Product is \"vncab\", not \"VNCAB\".\n\n"},
+        IniCase{"NoVersion", "[vncab info]\r\nProduct=VNCAB\r\n", 1,
+                kNotValid + "its section [VNCAB Info] has no Version.\n\n"},
+        IniCase{"WrongVersion", "[VNCAB Info]\nProduct=VNCAB\nVersion=3.0\n", 1,
+                kNotValid + "its Version is \"3.0\", not \"2.0\".\n\n"},
+        IniCase{"NoInfoSection", "[Program]\nFile1=\"a.txt\"\n", 1, kNotValid + "it has no section [VNCAB Info].\n\n"},
+        IniCase{"ProductTwice", "[VNCAB Info]\nProduct=VNCAB\nVersion=2.0\nproduct=VNCAB\n", 1,
+                kNotValid + "line 4: the key \"product\" of section [VNCAB Info] is there already (line 2).\n\n"},
+        IniCase{"PasswordTwice",
+                "[VNCAB Info]\r\nProduct=VNCAB\r\nVersion=2.0\r\n\r\n[ComponentPasswords]\r\nA=1\r\n\r\na=2\r\n", 1,
+                kNotValid + "line 8: the key \"a\" of section [ComponentPasswords] is there already (line 6).\n\n"},
+        IniCase{"HeaderWithoutBracket", "[VNCAB Info\nProduct=VNCAB\n", 4,
+                kNotIni + "line 1: a section header must end with ']'.\n\n"},
         IniCase{"ZeroBytesFirst", std::string("\0[VNCAB Info]\r\nProduct=VNCAB\r\nVersion=2.0\r\n", 42), 1,
-                " is not a valid ini file.\n\n"},
-        IniCase{"NotText", std::string("\x7f" "ELF\x02\x01\x01\0\0\0\r\n", 12), 4, kNoSystemError}),
+                kNotValid + "it has no section [VNCAB Info].\n\n"},
+        IniCase{"NotText", std::string("\x7f" "ELF\x02\x01\x01\0\0\0\r\n", 12), 4,
+                kNotIni + "line 1: an entry comes before the first section header.\n\n"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(VNCabIniFile, AHugeIniFileIsNotReadIn) {
@@ -99,7 +142,7 @@ TEST_F(VNCabIniFile, AHugeIniFileIsNotReadIn) {
     const VNCabRun run = RunVNCab({"missing.hdr", "-x", "-ilist.ini"}, m_root, m_root);
     EXPECT_EQ(run.exitCode, 4);
     EXPECT_EQ(run.errors,
-              "\nCould not open \"list.ini\"\nThe file size exceeds the limit allowed and cannot be saved.\r\n\n\n");
+              "\nCould not open \"list.ini\"\nThe file size exceeds the limit allowed and cannot be saved.\n\n");
 }
 
 TEST_F(VNCabIniFile, AnEngineThatCannotBeFoundStopsInOrder) {

@@ -1,6 +1,7 @@
 // libFuzzer harness: any bytes as the editor's ini file. The reader either
-// refuses them or loads sections whose file-group entries split within their
-// limits; what it loaded is written and read back unchanged.
+// refuses them, naming the line, or loads sections whose file-group entries
+// split within their limits; what it loaded is written and read back
+// unchanged, repeated keys included.
 #include "FileEntry.h"
 #include "FuzzFolder.h"
 #include "IniFile.h"
@@ -38,8 +39,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const FuzzFolder folder("ini-fuzz");
     const CString path = folder.Write("list.ini", data, size);
     CIniFile ini;
-    if (!ini.Read(CVNPath(path), "=", false))
+    if (!ini.Read(CVNPath(path), "=", false)) {
+        // A file that was read is refused with its line and the reason.
+        if (ini.GetReadFailure().Left(5) != "line ")
+            std::abort();
         return 0;
+    }
     CheckEntries(ini);
     const CString written = folder.Write("written.ini", nullptr, 0);
     CIniFile again;

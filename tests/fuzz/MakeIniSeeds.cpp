@@ -1,15 +1,23 @@
 // Writes the seed corpus of the ini reader's fuzzing: exchange files that the
-// ini classes write themselves, and a few that they refuse.
+// ini classes write themselves, the same with LF lines and a byte-order mark,
+// and a few that they refuse.
 #include "SeedFolder.h"
 
 #include "IniFile.h"
 
+#include <fstream>
+#include <iterator>
 #include <string>
 
 namespace {
 
 void WriteText(const std::filesystem::path& file, const std::string& text) {
     WriteSeed(file, std::vector<BYTE>(text.begin(), text.end()));
+}
+
+std::string ReadText(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
 }  // namespace
@@ -27,6 +35,18 @@ int main(int argc, char** argv) {
     listing.GetSection("Empty");
     if (!listing.Write(CVNPath((folder / "listing").c_str()), 0))
         return 1;
+    // The listing as Linux editors save it: LF lines, with and without a
+    // byte-order mark, and with both line ends mixed.
+    const std::string crlf = ReadText(folder / "listing");
+    std::string lf = crlf;
+    for (size_t at = lf.find("\r\n"); at != std::string::npos; at = lf.find("\r\n", at))
+        lf.erase(at, 1);
+    WriteText(folder / "listing-lf", lf);
+    WriteText(folder / "listing-bom-lf", "\xEF\xBB\xBF" + lf);
+    WriteText(folder / "listing-bom-crlf", "\xEF\xBB\xBF" + crlf);
+    WriteText(folder / "mixed-line-ends", "[S]\r\na=1\nb=2\r\n\n\r\n[T]\nc=3");
+    WriteText(folder / "repeated-keys", "[S]\nFile1=\"a\"\nfile1=\"b\"\n[s]\nFILE1=\"c\"\n");
+    WriteText(folder / "lone-cr", "[S]\na=b\rc\nd\r\r\n");
     WriteText(folder / "lf-only", "[VNCAB Info]\nProduct=VNCAB\n");
     WriteText(folder / "comments", "; note\r\n\r\n[S]\r\n;k=v\r\nalone\r\nk = v\r\n[s]\r\nK=2");
     WriteText(folder / "no-section", "k=v\r\n");

@@ -26,7 +26,8 @@ public:
             disp::get(u"Self", 8, &CSample::GetSelf), disp::method(u"IsSelf", 9, &CSample::IsSelf),
             disp::method(u"Fail", 10, &CSample::Fail),
             disp::getput(u"Item", 11, &CSample::GetItem, &CSample::SetItem),
-            disp::method(u"Half", 12, &CSample::Half), disp::method(u"Throw", 13, &CSample::Throw));
+            disp::method(u"Half", 12, &CSample::Half), disp::method(u"Throw", 13, &CSample::Throw),
+            disp::method(u"Where", 14, &CSample::Where));
         return table;
     }
     const disp::DispTable& GetDispatchTable() const override { return Dispatch(); }
@@ -54,6 +55,7 @@ public:
     int32_t GetItem(int32_t index) const { return m_items.at(static_cast<size_t>(index)); }
     void SetItem(int32_t index, int32_t value) { m_items.at(static_cast<size_t>(index)) = value; }
     double Half(double value) { return value / 2; }
+    CString Where(const disp::Path& path) { return path; }
     void Throw(int32_t kind)
     {
         if (kind == 1)
@@ -198,6 +200,9 @@ TEST_F(DispatchTest, InvokeFollowsFlagsMemberKindsAndArguments)
         {"indexed get", 11, get, {_variant_t(1)}, S_OK, _variant_t(20)},
         {"indexed put", 11, put, {_variant_t(1), _variant_t(21)}, S_OK, {}},
         {"indexed put without its index", 11, put, {_variant_t(21)}, DISP_E_BADPARAMCOUNT, {}},
+        {"native path", 14, method, {_variant_t("/home/ann/x")}, S_OK, _variant_t("C:\\home\\ann\\x")},
+        {"relative native path", 14, method, {_variant_t("sub/x")}, S_OK, _variant_t("sub\\x")},
+        {"home-form path", 14, method, {_variant_t("C:\\home\\x")}, S_OK, _variant_t("C:\\home\\x")},
     };
     for (const InvokeCase& test : cases) {
         SCOPED_TRACE(test.what);

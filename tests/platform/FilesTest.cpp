@@ -141,6 +141,54 @@ TEST_F(FilesTest, HomeFormIsFoundFromTheTextAlone) {
         EXPECT_EQ(HomePath(c.path), c.home) << c.path;
 }
 
+// What a program hands in becomes the home form, and what a person reads the
+// native one, by the text alone: relative paths stay relative.
+TEST(PathForms, TurnBetweenHomeAndNativeByTheText) {
+    struct Case {
+        const char* given;
+        const char* home;
+        const char* native;
+    } cases[] = {
+        {"/home/ann/x.txt", "C:\\home\\ann\\x.txt", "/home/ann/x.txt"},
+        {"//home/ann", "C:\\home\\ann", "/home/ann"},
+        {"/", "C:\\", "/"},
+        {"C:\\home\\ann\\", "C:\\home\\ann\\", "/home/ann/"},
+        {"c:/home/ann", "c:\\home\\ann", "/home/ann"},
+        {"C:", "C:", "/"},
+        {"C:sub\\x", "C:sub\\x", "sub/x"},
+        {"\\home\\ann", "\\home\\ann", "/home/ann"},
+        {"sub/x.txt", "sub\\x.txt", "sub/x.txt"},
+        {"../a\\b", "..\\a\\b", "../a/b"},
+        {"D:\\x", "D:\\x", "D:\\x"},
+        {"\\\\server\\share", "\\\\server\\share", "\\\\server\\share"},
+        {"\\/server/share", "\\\\server\\share", "\\/server/share"},
+        {"", "", ""},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(HomeFormOf(c.given), c.home) << c.given;
+        EXPECT_EQ(NativeFormOf(c.given), c.native) << c.given;
+    }
+}
+
+TEST(PathForms, PathsInsideATextAreShownNatively) {
+    struct Case {
+        const char* text;
+        const char* shown;
+    } cases[] = {
+        {"Could not move file 'C:\\tmp\\a.tmp' to 'C:\\home\\ann\\b c.hdr'",
+         "Could not move file '/tmp/a.tmp' to '/home/ann/b c.hdr'"},
+        {"Could not load c:\\out\\layout.bin", "Could not load /out/layout.bin"},
+        {"C:\\x\\missing.cab was not found.", "/x/missing.cab was not found."},
+        {"\"C:\\a\"\r\nC:\\b\n", "\"/a\"\r\n/b\n"},
+        // Stored names and other drives keep their backslashes.
+        {"Could not find file 'bin\\tool.bin'", "Could not find file 'bin\\tool.bin'"},
+        {"ABC:\\x and D:\\y", "ABC:\\x and D:\\y"},
+        {"", ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(WithNativePaths(c.text), c.shown) << c.text;
+}
+
 TEST_F(FilesTest, MissingUnitsAreFoundWithoutCase) {
     Make("Data/Sub/File.TXT");
     Make("Twice/x.txt");

@@ -50,9 +50,13 @@ UINT_PTR Hook(HWND child, UINT message, WPARAM, LPARAM lParam)
         PostMessageA(GetDlgItem(frame, edt1), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(log.typed));
         PostMessageA(frame, WM_COMMAND, IDOK, 0);
         break;
-    case CDN_FOLDERCHANGE:
-        log.events.push_back("folder");
+    case CDN_FOLDERCHANGE: {
+        // The folder shows natively.
+        char shown[MAX_PATH] = {};
+        GetDlgItemTextA(frame, stc4, shown, sizeof(shown));
+        log.events.push_back(std::string("folder ") + shown);
         break;
+    }
     case CDN_HELP: {
         bool shown = (GetWindowLongPtrA(GetDlgItem(frame, pshHelp), GWL_STYLE) & WS_VISIBLE) != 0;
         log.events.push_back(shown ? "help" : "hidden help");
@@ -102,7 +106,8 @@ TEST_F(FileDialogs, TheHookHearsEachStepInOrderAndTheAnswerIsInPlaceBeforeFileOk
     ofn.Flags |= OFN_SHOWHELP;
     ASSERT_TRUE(GetOpenFileNameA(&ofn));
     std::string path = home + "\\plain.txt";
-    EXPECT_EQ(log.events, (std::vector<std::string>{"init dialog", "init done", "folder", "help", "file ok " + path}));
+    EXPECT_EQ(log.events, (std::vector<std::string>{"init dialog", "init done", "folder " + folder.string(), "help",
+                                                    "file ok " + path}));
     EXPECT_EQ(std::string(file), path);
     EXPECT_EQ(std::string(title), "plain.txt");
     EXPECT_EQ(ofn.nFileOffset, home.size() + 1);

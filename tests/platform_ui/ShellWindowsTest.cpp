@@ -40,6 +40,7 @@ protected:
 // The callback of a test: what it was told, and a script of what it does.
 struct Browse {
     std::vector<std::string> selections;
+    std::vector<std::string> shown;  // the folder as the dialog shows it then
     bool initialized = false;
     std::string startAt;
 };
@@ -48,8 +49,12 @@ int Callback(HWND dialog, UINT message, LPARAM param, LPARAM data)
 {
     auto& browse = *reinterpret_cast<Browse*>(data);
     char path[MAX_PATH] = {};
-    if (message == BFFM_SELCHANGED && SHGetPathFromIDListA(reinterpret_cast<LPCITEMIDLIST>(param), path))
+    if (message == BFFM_SELCHANGED && SHGetPathFromIDListA(reinterpret_cast<LPCITEMIDLIST>(param), path)) {
         browse.selections.push_back(path);
+        char shown[MAX_PATH] = {};
+        GetDlgItemTextA(dialog, 0x3001, shown, sizeof(shown));
+        browse.shown.push_back(shown);
+    }
     if (message == BFFM_INITIALIZED) {
         browse.initialized = true;
         SendMessageA(dialog, BFFM_SETSELECTIONA, TRUE, reinterpret_cast<LPARAM>(browse.startAt.c_str()));
@@ -91,6 +96,7 @@ TEST_F(ShellWindows, TheFolderBrowserFollowsItsCallbackAndTheUser)
     ASSERT_GE(browse.selections.size(), 2u);
     EXPECT_EQ(browse.selections[browse.selections.size() - 2], Home(folder));
     EXPECT_EQ(browse.selections.back(), Home(folder / "second"));
+    EXPECT_EQ(browse.shown.back(), (folder / "second").string());
 }
 
 TEST_F(ShellWindows, ThePropertiesSheetTellsTheFilesFacts)
@@ -110,7 +116,7 @@ TEST_F(ShellWindows, ThePropertiesSheetTellsTheFilesFacts)
         GetDlgItemTextA(sheet, id, text, sizeof(text));
         values.push_back(text);
     }
-    EXPECT_EQ(values, (std::vector<std::string>{"notes.txt", "TXT File", Home(folder), "12 bytes"}));
+    EXPECT_EQ(values, (std::vector<std::string>{"notes.txt", "TXT File", folder.string(), "12 bytes"}));
     char modified[64] = {};
     GetDlgItemTextA(sheet, 0x3106, modified, sizeof(modified));
     EXPECT_EQ(std::string(modified).size(), 19u);  // yyyy-mm-dd hh:mm:ss

@@ -2,6 +2,7 @@
 
 #include "tools/System.h"
 
+#include "platform/Files.h"
 #include "platform/Time.h"
 
 #include <cstdint>
@@ -54,7 +55,7 @@ CString CFileLinkColumns::CellText(Kind kind, const CPathEx& path) {
         case Modified: return CSystem::GetFileLastModifiedAsString(path);
         case Attributes: return CSystem::GetFileAttributesAsString(path);
         case Version: return CSystem::GetFileVersion(path, ".");
-        case LinkTo: return FolderPart(path);
+        case LinkTo: return NativeFormOf(FolderPart(path)).c_str();
         default: return CString();
     }
 }

@@ -21,6 +21,8 @@
 //     disp::Bool, bool  VT_BOOL
 //     disp::Date        VT_DATE
 //     CString           VT_BSTR, converted to and from the ANSI code page
+//     disp::Path        VT_BSTR naming a file or folder of this machine: a
+//                       native path arrives in the home form (HomeFormOf)
 //     BSTR              VT_BSTR as it is; a result hands its text over
 //     IDispatch*        VT_DISPATCH; a result hands over the reference the member added
 //     IUnknown*         VT_UNKNOWN, likewise
@@ -96,6 +98,13 @@ struct Date {
     Date(DATE value = 0) : value(value) {}
     operator DATE() const { return value; }
     DATE value;
+};
+
+// A path argument: clients pass native or home-form paths, members see the
+// home form only. One conversion, here, serves every member that takes one.
+struct Path : CString {
+    Path() = default;
+    Path(const CString& text) : CString(text) {}
 };
 
 // An argument that may be left out, seen as it came or as the missing value.
@@ -229,6 +238,13 @@ struct Value<CString> {
     static constexpr VARTYPE vt = VT_BSTR;
     static CString From(const VARIANT& value);
     static void To(const CString& item, VARIANT& value);
+};
+
+template <>
+struct Value<Path> {
+    static constexpr VARTYPE vt = VT_BSTR;
+    static Path From(const VARIANT& value);
+    static void To(const Path& item, VARIANT& value) { Value<CString>::To(item, value); }
 };
 
 template <>

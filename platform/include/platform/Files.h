@@ -35,6 +35,25 @@ bool ToNativePath(const char* path, std::string& native);
 // when the current folder cannot be read.
 bool ToHomePath(const char* path, std::string& home);
 
+// --- Path forms by text, for the boundaries where paths come in and go out ---
+
+// The home form of a home or native path, from its text alone: '/' becomes
+// '\', and a native rooted path gets the drive ("/home/ann/x" gives
+// "C:\home\ann\x"); a relative path stays relative ("sub/x" gives "sub\x").
+// Nothing is looked up.
+std::string HomeFormOf(const char* path);
+
+// The native form of a path to show a person: a path of drive C: (or rooted
+// on the current drive) becomes "/home/ann/x", a relative one gets '/'
+// separators; other drives and UNC paths, which name nothing here, stay as
+// they are.
+std::string NativeFormOf(const char* path);
+
+// The text with every home-form path of drive C: in it shown natively: a path
+// starts at "C:\" (or "c:\") that follows no letter or digit and runs to the
+// next quote (' or "), line end or the end of the text.
+std::string WithNativePaths(const char* text);
+
 // Sets the last error for a failed call on a native path from errno and returns
 // it: a missing entry gives ERROR_FILE_NOT_FOUND when its folder exists and
 // ERROR_PATH_NOT_FOUND when the folder is missing too; whenExists as in

@@ -228,7 +228,7 @@ void OpenFolder(HWND frame, FileBox& box, const std::string& folder)
     box.folder = HomePath(folder);
     if (!(box.ofn->Flags & OFN_NOCHANGEDIR))
         SetCurrentDirectoryA(box.folder.c_str());
-    SetDlgItemTextA(frame, stc4, box.folder.c_str());
+    SetDlgItemTextA(frame, stc4, NativeFormOf(box.folder.c_str()).c_str());
     ListCurrent(frame, box);
     Notify(frame, box, CDN_FOLDERCHANGE);
 }
@@ -462,7 +462,7 @@ void Start(HWND frame, FileBox& box)
         name.erase(0, unit + 1);
     }
     box.folder = HomePath(folder);
-    SetDlgItemTextA(frame, stc4, box.folder.c_str());
+    SetDlgItemTextA(frame, stc4, NativeFormOf(box.folder.c_str()).c_str());
     SetDlgItemTextA(frame, edt1, name.c_str());
     ListCurrent(frame, box);
 }

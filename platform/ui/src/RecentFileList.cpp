@@ -75,10 +75,14 @@ BOOL CRecentFileList::GetDisplayName(CString& name, int index, LPCTSTR currentFo
     name.Empty();
     if (index < 0 || index >= m_nSize || m_arrNames[static_cast<size_t>(index)].IsEmpty())
         return FALSE;
-    CString path = m_arrNames[static_cast<size_t>(index)];
-    if (currentFolder != nullptr && currentFolderLength > 0 && path.GetLength() > currentFolderLength &&
-        ::strncasecmp(path, currentFolder, static_cast<size_t>(currentFolderLength)) == 0)
-        path = path.Mid(currentFolderLength);
+    // A person reads the native form, whichever form the entry was added in.
+    CString path = NativeFormOf(m_arrNames[static_cast<size_t>(index)]).c_str();
+    if (currentFolder != nullptr && currentFolderLength > 0) {
+        const CString folder = NativeFormOf(CString(currentFolder, currentFolderLength)).c_str();
+        if (path.GetLength() > folder.GetLength() &&
+            ::strncasecmp(path, folder, static_cast<size_t>(folder.GetLength())) == 0)
+            path = path.Mid(folder.GetLength());
+    }
     name = Abbreviate(path, m_nMaxDisplayLength, atLeastName);
     return TRUE;
 }

@@ -81,7 +81,7 @@ int Callback(HWND dialog, const Browser& browser, UINT message, LPARAM param)
 void Open(HWND dialog, Browser& browser, const std::string& folder)
 {
     browser.current = FullPath(folder);
-    SetDlgItemTextA(dialog, browseFolderId, browser.current.c_str());
+    SetDlgItemTextA(dialog, browseFolderId, NativeFormOf(browser.current.c_str()).c_str());
     HWND list = GetDlgItem(dialog, browseListId);
     SendMessageA(list, LB_RESETCONTENT, 0, 0);
     if (LastUnit(browser.current) != browser.current.substr(0, browser.current.find_first_of("\\/")))
@@ -216,7 +216,7 @@ std::vector<std::pair<std::string, std::string>> Facts(const std::string& path, 
     return {
         {"Name:", LastUnit(full)},
         {"Type:", info.szTypeName},
-        {"Location:", folder},
+        {"Location:", NativeFormOf(folder.c_str())},
         {"Size:", (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) ? std::string() : SizeText(found)},
         {"Created:", TimeText(found.ftCreationTime)},
         {"Modified:", TimeText(found.ftLastWriteTime)},

@@ -131,7 +131,7 @@ ULONGLONG CDiskImage::MissingFolders(const CString& name) const {
     return missing;
 }
 
-void CDiskImage::AddFile(CString source, CString destination, int32_t operation) {
+void CDiskImage::AddFile(disp::Path source, disp::Path destination, int32_t operation) {
     Place(source, destination, operation, nullptr);
 }
 
@@ -187,7 +187,7 @@ void CDiskImage::PlaceFile(const CString& source, const CPath& target, int32_t o
     }
 }
 
-void CDiskImage::RemoveFile(CString file) {
+void CDiskImage::RemoveFile(disp::Path file) {
     m_removals[UpperCase(file)] = file;
     if (!m_files->Contains(file))
         return;
@@ -196,7 +196,7 @@ void CDiskImage::RemoveFile(CString file) {
 }
 
 // A relative path lies in the disk folder, whatever the current folder is.
-void CDiskImage::AddDataAsFile(CString file) {
+void CDiskImage::AddDataAsFile(disp::Path file) {
     CString relative = file;
     relative.TrimLeft('\\');
     EnterDataAsFile(file, IsAbsolute(file) ? file : CString(InDisk(relative)));

@@ -75,14 +75,14 @@ private:
     int32_t GetFreeBytesHigh();
     CString GetPath();
     IDispatch* GetFiles();
-    void AddFile(CString source, CString destination, int32_t operation);
+    void AddFile(disp::Path source, disp::Path destination, int32_t operation);
     // With a commit, the move is left to it and source gets the stamp.
     void Place(const CString& source, const CString& destination, int32_t operation, CSaveCommit* commit);
     void EnterDataAsFile(const CString& file, const CString& measured);
     // The removal names that lie inside the disk folder, as paths.
     std::vector<CPath> RemovedPaths() const;
-    void RemoveFile(CString file);
-    void AddDataAsFile(CString file);
+    void RemoveFile(disp::Path file);
+    void AddDataAsFile(disp::Path file);
 
     CPath InDisk(const CString& name) const;
     ULONGLONG ClustersOf(ULONGLONG count) const;

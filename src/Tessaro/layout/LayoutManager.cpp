@@ -60,12 +60,12 @@ void CLayoutManager::RaiseDispatchException() { ThrowDispatchFromCurrentExceptio
 
 IDispatch* CLayoutManager::GetError() { return m_error->GetIDispatch(TRUE); }
 
-IDispatch* CLayoutManager::NewLayout(CString path, LayoutTypes type, disp::Optional size,
+IDispatch* CLayoutManager::NewLayout(disp::Path path, LayoutTypes type, disp::Optional size,
                                      disp::Optional filesDateTime) {
     return NewLayoutEx(path, type, size, disp::Optional(vtMissing), filesDateTime);
 }
 
-IDispatch* CLayoutManager::NewLayoutEx(CString path, LayoutTypes type, disp::Optional size, disp::Optional sizeHigh,
+IDispatch* CLayoutManager::NewLayoutEx(disp::Path path, LayoutTypes type, disp::Optional size, disp::Optional sizeHigh,
                                        disp::Optional filesDateTime) {
     LayoutSettings settings;
     if (!filesDateTime.IsMissing())
@@ -87,7 +87,7 @@ IDispatch* CLayoutManager::NewLayoutEx(CString path, LayoutTypes type, disp::Opt
     return (new CLayout(*this, settings))->GetIDispatch(FALSE);
 }
 
-IDispatch* CLayoutManager::OpenLayout(CString path) {
+IDispatch* CLayoutManager::OpenLayout(disp::Path path) {
     if (LoadLayoutFile(path) != 0)
         throw _Error("", errOpenLayout, path);
     const LayoutHeader& header = GetLayoutHeader();

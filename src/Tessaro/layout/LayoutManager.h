@@ -22,11 +22,11 @@ public:
     CRef<CError> ShareError() const { return m_error; }
 
     // A new layout in path (made absolute); the caller gets its only reference.
-    IDispatch* NewLayoutEx(CString path, LayoutTypes type, disp::Optional size, disp::Optional sizeHigh,
+    IDispatch* NewLayoutEx(disp::Path path, LayoutTypes type, disp::Optional size, disp::Optional sizeHigh,
                            disp::Optional filesDateTime);
-    IDispatch* NewLayout(CString path, LayoutTypes type, disp::Optional size, disp::Optional filesDateTime);
+    IDispatch* NewLayout(disp::Path path, LayoutTypes type, disp::Optional size, disp::Optional filesDateTime);
     // The layout saved in the layout.bin at path.
-    IDispatch* OpenLayout(CString path);
+    IDispatch* OpenLayout(disp::Path path);
 
     static const disp::DispTable& Dispatch();
     const disp::DispTable& GetDispatchTable() const override { return Dispatch(); }

@@ -79,9 +79,9 @@ IDispatch* CCABEngine::NewCAB(disp::Optional quickBuild) {
     return cabinet.Detach()->GetIDispatch(FALSE);
 }
 
-IDispatch* CCABEngine::OpenCAB(const CString& file, disp::Optional password) { return OpenCABFile(file, password); }
+IDispatch* CCABEngine::OpenCAB(const disp::Path& file, disp::Optional password) { return OpenCABFile(file, password); }
 
-IDispatch* CCABEngine::OpenCABEx(const CString& file) { return OpenCABFile(file, _variant_t()); }
+IDispatch* CCABEngine::OpenCABEx(const disp::Path& file) { return OpenCABFile(file, _variant_t()); }
 
 IDispatch* CCABEngine::OpenCABFile(const CString& file, const VARIANT& password) {
     CheckCompressionEngine();

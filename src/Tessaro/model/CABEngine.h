@@ -24,9 +24,9 @@ public:
     // A new empty cabinet; the caller gets its only reference.
     IDispatch* NewCAB(disp::Optional quickBuild);
     // The cabinet whose header file is file, opened with the media password.
-    IDispatch* OpenCAB(const CString& file, disp::Optional password);
+    IDispatch* OpenCAB(const disp::Path& file, disp::Optional password);
     // As OpenCAB with the empty password.
-    IDispatch* OpenCABEx(const CString& file);
+    IDispatch* OpenCABEx(const disp::Path& file);
     // The format version of the cabinet this engine opened last (ver70 before
     // any); file is not consulted.
     CABVersions CABVersion(const CString& file) const;

@@ -290,7 +290,7 @@ void CCABFile::Save(const VARIANT& layout, disp::Optional saveLayout) {
 
 // The writer lives only for this call: its destruction removes every temporary
 // file not yet handed to the layout, whatever failed.
-void CCABFile::SaveAs(const CString& baseName, const VARIANT& layout, disp::Optional saveLayout) {
+void CCABFile::SaveAs(const disp::Path& baseName, const VARIANT& layout, disp::Optional saveLayout) {
     const bool savesLayout = CCABFileSave::IsAsked(saveLayout, "SaveAs");
     const IDispatchPtr layoutDispatch = LayoutDispatch(layout);
     m_version = ver95;

@@ -113,7 +113,7 @@ public:
     // Writes the whole cabinet onto the disks of layout under baseName (a
     // folder and a base name); the cabinet then stands for what it wrote.
     // saveLayout true: the layout is saved in the same commit.
-    void SaveAs(const CString& baseName, const VARIANT& layout, disp::Optional saveLayout);
+    void SaveAs(const disp::Path& baseName, const VARIANT& layout, disp::Optional saveLayout);
     // SaveAs under the base path of the opened cabinet.
     void Save(const VARIANT& layout, disp::Optional saveLayout);
     // One pass of the header image builder over every record of the cabinet;

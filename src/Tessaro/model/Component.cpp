@@ -108,7 +108,7 @@ const disp::DispTable& CComponent::Dispatch() {
         disp::field(u"Description", 1, &C::m_description), disp::field(u"StatusText", 2, &C::m_statusText),
         disp::field(u"Misc", 3, &C::m_misc), disp::field(u"DisplayName", 4, &C::m_displayName),
         disp::field(u"FTP", 5, &C::m_ftp), disp::field(u"HTTP", 6, &C::m_http),
-        disp::field(u"FolderOnCDROM", 7, &C::m_folderOnCDROM), disp::field(u"Visible", 9, &C::m_visible),
+        disp::getput(u"FolderOnCDROM", 7, &C::GetFolderOnCDROM, &C::SetFolderOnCDROM), disp::field(u"Visible", 9, &C::m_visible),
         disp::field(u"Need", 11, &C::m_need), disp::get(u"FileGroups", 12, &C::GetFileGroupsDispatch),
         disp::get(u"Name", 13, &C::GetShortName), disp::get(u"RequiredComponents", 14, &C::GetRequiredDispatch),
         disp::get(u"FullName", 15, &CCABFileObject::GetName), disp::put(u"Password", 16, &C::SetPassword),

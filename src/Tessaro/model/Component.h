@@ -123,6 +123,10 @@ private:
     CString GetShortName() const;
     void SetPassword(const CString& password);
     void NewPassword(const CString& oldPassword, const CString& newPassword);
+    CString GetFolderOnCDROM() const { return m_folderOnCDROM; }
+    // Also the folder of data stored as files, below a disk folder: one named
+    // natively ("loose/deep") is kept in the stored form.
+    void SetFolderOnCDROM(const disp::Path& folder) { m_folderOnCDROM = folder; }
     disp::Bool GetDataAsFiles() const { return m_dataAsFiles; }
     void SetDataAsFiles(disp::Bool dataAsFiles);
     disp::Bool GetEncrypted() const { return m_encrypted; }

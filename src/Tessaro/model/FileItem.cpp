@@ -219,7 +219,7 @@ CString CFileItem::GetMD5() {
     return text;
 }
 
-void CFileItem::ExtractTo(const CString& destination) {
+void CFileItem::ExtractTo(const disp::Path& destination) {
     if (!HasData())
         return;
     if (CFileGroup* group = GetFileGroup())
@@ -236,9 +236,8 @@ void CFileItem::ExtractTo(const CString& destination) {
 // once the whole file is there.
 void CFileItem::ExtractStored(const CString& destination) {
     if (!CSystem::VNMakeSureDirectoryPathExists(CPathEx(destination))) {
-        const DWORD failure = CSystem::m_dwLastError;
-        SetLastError(failure);
-        throw _Error("", errInternal, "FileItem", 150);
+        SetLastError(CSystem::m_dwLastError);
+        throw _Error::CannotWrite(destination, "FileItem", 150);
     }
     CCABFile& cabinet = GetCABFileOrFail();
     CFileWrite target;

@@ -88,7 +88,7 @@ private:
     disp::Date GetDateTime() const;
     void SetDateTime(disp::Date date);
     CString GetMD5();
-    void ExtractTo(const CString& destination);
+    void ExtractTo(const disp::Path& destination);
     void ExtractStored(const CString& destination);
     int32_t GetLangID() const { return 1024; }
     int32_t GetIdentification() const { return static_cast<int32_t>(m_identification); }

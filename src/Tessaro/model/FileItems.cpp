@@ -8,6 +8,7 @@
 
 #include "platform/ComCall.h"
 #include "platform/EnumSnapshot.h"
+#include "tools/StoredNames.h"
 
 #include <string>
 
@@ -113,7 +114,12 @@ IUnknown* CFileItems::GetNewEnum() {
 // Adding a name that is listed already replaces that file. The source is
 // the file the save reads, at its path as it stands; one look at it gives
 // all its facts.
-IDispatch* CFileItems::Add2(const CString& file, const CString& sourceFile, int32_t data) {
+IDispatch* CFileItems::Add2(const CString& file, const disp::Path& sourceFile, int32_t data) {
+    // The name is joined below a folder when the file is extracted or stored
+    // as a plain file: it must stay inside, and one with data must name a
+    // file. A data-less entry may name a folder ("docs\\").
+    if (!(sourceFile.IsEmpty() ? StaysInside(file) : NamesAFileInside(file)))
+        throw _Error::Worded(IDS_NOT_A_FILE_INSIDE, "Add", errInvalidArgument, file);
     WIN32_FILE_ATTRIBUTE_DATA facts{};
     if (!sourceFile.IsEmpty() && !GetFileAttributesExA(sourceFile, GetFileExInfoStandard, &facts))
         throw _Error("", errFileDoesNotExist, sourceFile);

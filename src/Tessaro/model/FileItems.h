@@ -44,8 +44,8 @@ protected:
     void OnFinalRelease() override;
 
 private:
-    IDispatch* Add(const CString& file, const CString& sourceFile) { return Add2(file, sourceFile, 0); }
-    IDispatch* Add2(const CString& file, const CString& sourceFile, int32_t data);
+    IDispatch* Add(const CString& file, const disp::Path& sourceFile) { return Add2(file, sourceFile, 0); }
+    IDispatch* Add2(const CString& file, const disp::Path& sourceFile, int32_t data);
     void Remove(const CString& file);
     void Clone(IDispatch* item);
     IDispatch* GetItem(const VARIANT& index);

@@ -64,15 +64,3 @@ std::vector<CString> VolumeCandidates(LPCSTR folder, LPCSTR baseName, int volume
     return candidates;
 }
 
-bool StaysInside(LPCSTR text) {
-    if (text[0] == '\\' || text[0] == '/')
-        return false;
-    for (LPCSTR unit = text; *unit;) {
-        LPCSTR end = unit + std::strcspn(unit, "\\/");
-        const size_t length = static_cast<size_t>(end - unit);
-        if ((length == 2 && unit[0] == '.' && unit[1] == '.') || (length >= 2 && unit[1] == ':'))
-            return false;
-        unit = *end ? end + 1 : end;
-    }
-    return true;
-}

@@ -529,6 +529,3 @@ CString CabinetFileName(LPCSTR basePath, int volume, LPCSTR extension);
 // that a large volume number costs no more than the folders there are.
 std::vector<CString> VolumeCandidates(LPCSTR folder, LPCSTR baseName, int volume,
                                       const std::set<int>* disks = nullptr);
-// A folder or name joined below a disk or volume folder must stay inside it:
-// no rooted text, no drive, no ".." unit.
-bool StaysInside(LPCSTR text);

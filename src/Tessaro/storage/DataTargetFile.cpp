@@ -30,9 +30,10 @@ UINT NextTempNumber() {
     return next.fetch_add(1) % kTempNumbers + 1;
 }
 
-// A new temporary file "DAT<hex>.tmp" in folder, created and opened in one
-// step; the name goes to path.
-HANDLE CreateTemporary(const CString& folder, CPath& path) {
+// A new temporary file "DAT<hex>.tmp" beside target, created and opened in
+// one step; the name goes to path.
+HANDLE CreateTemporary(const CPath& target, CPath& path) {
+    const CString folder = target.GetPath(0);
     char name[MAX_PATH];
     for (UINT tried = 0; tried < kTempNumbers; ++tried) {
         if (GetTempFileNameA(folder, "DAT", NextTempNumber(), name) == 0)
@@ -45,7 +46,7 @@ HANDLE CreateTemporary(const CString& folder, CPath& path) {
         if (GetLastError() != ERROR_FILE_EXISTS && GetLastError() != ERROR_ALREADY_EXISTS)
             break;
     }
-    throw _Error("", errInternal, "DataTargetFile", 40);
+    throw _Error::CannotWrite(target, "DataTargetFile", 40);
 }
 
 // The empty temporary file a caller made (and named in its journal), opened.
@@ -64,7 +65,7 @@ HANDLE OpenMadeTemporary(LPCSTR name) {
 void CDataTargetFile::Open(LPCSTR target, bool discard, LPCSTR temporary) {
     m_target = target;
     if (!CSystem::VNMakeSureDirectoryPathExists(m_target))
-        throw _Error("", errInternal, "DataTargetFile", 35);
+        throw _Error::CannotWrite(m_target, "DataTargetFile", 35);
     OpenInMadeFolder(target, temporary);
     m_discard = discard;
 }
@@ -78,7 +79,7 @@ void CDataTargetFile::OpenInMadeFolder(LPCSTR target, LPCSTR temporary) {
         m_file = OpenMadeTemporary(temporary);
         m_temporary = temporary;
     } else {
-        m_file = CreateTemporary(m_target.GetPath(0), m_temporary);
+        m_file = CreateTemporary(m_target, m_temporary);
     }
     m_open = true;
 }
@@ -119,6 +120,7 @@ void CDataTargetFile::Finish(WORD dosDate, WORD dosTime, bool flush, PendingTarg
     if (!m_discard && (dosDate != 0 || dosTime != 0))
         SetHandleDosDateTime(m_file, dosDate, dosTime);
     const bool flushed = !flush || FlushFileBuffers(m_file);
+    const _Error failure = flushed ? _Error() : _Error::CannotWrite(m_target, "DataTargetFile", 86);
     CloseHandle(m_file);
     m_file = INVALID_HANDLE_VALUE;
     if (m_discard) {
@@ -126,7 +128,6 @@ void CDataTargetFile::Finish(WORD dosDate, WORD dosTime, bool flush, PendingTarg
         return;
     }
     if (!flushed) {
-        const _Error failure("", errInternal, "DataTargetFile", 86);
         Discard();
         throw failure;
     }
@@ -148,7 +149,7 @@ ULONGLONG PendingTarget::Commit() const {
     if (exists)
         SetFileAttributesA(target, attributes & ~FILE_ATTRIBUTE_READONLY);
     if (!MoveOverTarget(temporary, target)) {
-        const _Error failure("", errInternal, "DataTargetFile", 86);
+        const _Error failure = _Error::CannotWrite(target, "DataTargetFile", 86);
         if (exists)
             SetFileAttributesA(target, attributes);
         throw failure;

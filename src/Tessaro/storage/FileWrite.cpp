@@ -8,7 +8,7 @@
 
 void CFileWrite::Create(LPCSTR path, DWORD attributes) {
     if (!CSystem::VNMakeSureDirectoryPathExists(path))
-        throw _Error("", errInternal, "FileWrite", 34);
+        throw _Error::CannotWrite(path, "FileWrite", 34);
     const DWORD existing = GetFileAttributesA(path);
     if (existing != INVALID_FILE_ATTRIBUTES && (existing & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY)))
         throw _Error("", errOpenFileWrite, path);
@@ -29,5 +29,5 @@ void CFileWrite::Close(WORD dosDate, WORD dosTime) {
 
 void CFileWrite::Write(const BYTE* buffer, DWORD length, ULONGLONG, DWORD& written, bool) {
     if (!WriteFile(m_target.GetHandle(), buffer, length, &written, nullptr))
-        throw _Error("", errInternal, "FileWrite", 55);
+        throw _Error::CannotWrite(m_path, "FileWrite", 55);
 }

@@ -10,6 +10,7 @@
 
 #include "platform/Files.h"
 #include "platform/Handles.h"
+#include "tools/StoredNames.h"
 
 #include <md5.h>
 

@@ -8,6 +8,7 @@
 #include "platform/ComCall.h"
 #include "platform/Files.h"
 #include "platform/Handles.h"
+#include "tools/StoredNames.h"
 #include "tools/System.h"
 
 #include <md5.h>
@@ -212,7 +213,7 @@ void CMediaLibraryWrite::MakeFolder(const CPath& folder, int line) {
     }
     for (auto made = missing.rbegin(); made != missing.rend(); ++made) {
         if (!CreateDirectoryA(*made, nullptr))
-            Internal(line);
+            throw _Error::CannotWrite(*made, kModule, line);
         if (m_commit)
             m_commit->NoteFolder(*made);
         else
@@ -232,7 +233,7 @@ void CMediaLibraryWrite::StartBuild(const CString& name) {
 void CMediaLibraryWrite::WriteTables() {
     const CMediaMemory& names = m_dir.GetFileNames();
     if (!WriteAll(m_header.data, names.GetBase(), names.GetSize()))
-        Internal(365);
+        throw _Error::CannotWrite(VolumeOnDisk(1, 1, kHeaderExtension), kModule, 365);
     m_usedBytes = static_cast<LONGLONG>(RoundToClusters(static_cast<ULONGLONG>(m_usedBytes) + names.GetSize()));
     const DWORD descriptorSize = m_dir.GetDescriptorSize();
     const DWORD length = m_headerReserve + names.GetSize();
@@ -388,7 +389,7 @@ void CMediaLibraryWrite::WriteChunk(const BYTE* buffer, DWORD length, bool noScr
     }
     const HANDLE target = m_target.GetHandle() != INVALID_HANDLE_VALUE ? m_target.GetHandle() : m_volume.data;
     if (!WriteAll(target, buffer, length))
-        Internal(534);
+        throw _Error::CannotWrite(WrittenFile(), kModule, 534);
     m_usedBytes += length;
     m_fileWritten += length;
     m_inVolume += length;
@@ -688,6 +689,20 @@ LONGLONG CMediaLibraryWrite::DiskFreeBytes(WORD number) const {
     const auto low = static_cast<DWORD>(static_cast<LONG>(ComGet(disk, kDiskFreeBytes)));
     const auto high = static_cast<DWORD>(static_cast<LONG>(ComGet(disk, kDiskFreeBytesHigh)));
     return static_cast<LONGLONG>((ULONGLONG{high} << 32) | low);
+}
+
+CPath CMediaLibraryWrite::VolumeOnDisk(WORD disk, int volume, LPCSTR extension) const {
+    CPath path = DiskPath(disk);
+    path ^= FileName(volume, extension);
+    return path;
+}
+
+CPath CMediaLibraryWrite::WrittenFile() const {
+    if (m_target.GetHandle() == INVALID_HANDLE_VALUE)
+        return VolumeOnDisk(m_diskNumber, m_volumeNumber, kVolumeExtension);
+    CPath path = DiskPath(m_diskNumber);
+    path ^= m_web ? CString(kWebFolder) : m_relativePath;
+    return path;
 }
 
 CPath CMediaLibraryWrite::DiskPath(WORD number) const {

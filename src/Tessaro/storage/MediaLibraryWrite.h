@@ -171,6 +171,11 @@ private:
     IDispatchPtr Disk(WORD number) const;
     LONGLONG DiskFreeBytes(WORD number) const;
     CPath DiskPath(WORD number) const;
+    // Where the volume's file goes on the disk, for messages: it is written
+    // under a temporary name until the save hands it over.
+    CPath VolumeOnDisk(WORD disk, int volume, LPCSTR extension) const;
+    // The file that Write writes: a plain file of the disk folder or the volume.
+    CPath WrittenFile() const;
 
     SavedCabinet& m_cabinet;
     CPath m_basePath;

@@ -355,7 +355,7 @@ CString CSaveCommit::MakeTemporary(const CString& folder, LPCSTR prefix, LPCSTR 
         if (GetLastError() != ERROR_FILE_EXISTS)
             break;
     }
-    throw _Error("", errInternal, module, line);
+    throw _Error::CannotWrite(folder, module, line);
 }
 
 CString CSaveCommit::WriteTemporary(const CString& folder, const std::vector<BYTE>& bytes) {

@@ -1,5 +1,7 @@
 #include "LayoutFixture.h"
 
+#include <algorithm>
+
 #include "src/Tessaro/layout/LayoutFile.h"
 
 
@@ -95,20 +97,41 @@ TEST_F(LayoutTest, ARelativeOrNativePathIsMadeFull) {
     EXPECT_EQ(Path(Disk(layout, 2)), Home("out\\Disk2"));
 }
 
-TEST_F(LayoutTest, ASavedLayoutOpensWithTheSameAccount) {
+// The members that take paths, given home-form or native ones (true).
+class LayoutPathForms : public LayoutTest, public ::testing::WithParamInterface<bool> {
+protected:
+    // The place in the folder in the form of the test; a name inside a disk
+    // (not full) only has its separators in that form.
+    std::string Place(const std::string& relative, bool full = true) const {
+        if (GetParam())
+            return full ? Native(relative) : relative;
+        std::string home = full ? Home(relative) : relative;
+        std::replace(home.begin(), home.end(), '/', '\\');
+        return home;
+    }
+    std::string Source(const std::string& relative, size_t size) {
+        MakeFile(relative, size);
+        return Place(relative);
+    }
+};
+
+INSTANTIATE_TEST_SUITE_P(HomeAndNative, LayoutPathForms, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "Native" : "Home"; });
+
+TEST_P(LayoutPathForms, ASavedLayoutOpensWithTheSameAccount) {
     const std::string folder = Home("out\\Disk1");
-    IDispatchPtr layout = Object(ComMethod(Manager(), 2, folder.c_str(), int32_t{layout144}, vtMissing, 36526.5));
+    IDispatchPtr layout = Object(ComMethod(Manager(), 2, Place("out/Disk1").c_str(), int32_t{layout144}, vtMissing, 36526.5));
     ComPut(layout, 3, int32_t{1024});
     IDispatchPtr one = Disk(layout, 1);
     IDispatchPtr three = Disk(layout, 3);
     ComPut(three, 1, int32_t{4096});
-    AddFile(one, MakeFile("src/a.txt", 10), "a.txt", fileCopy);
-    AddFile(one, MakeFile("src/b.txt", 3000), "sub\\b.txt", fileCopy);
-    AddFile(three, MakeFile("src/c.txt", 1), "c.txt", fileCopy);
+    AddFile(one, Source("src/a.txt", 10), "a.txt", fileCopy);
+    AddFile(one, Source("src/b.txt", 3000), Place("sub/b.txt", false), fileCopy);
+    AddFile(three, Source("src/c.txt", 1), "c.txt", fileCopy);
     ComMethod(layout, 4);
     ASSERT_TRUE(Exists("out/Disk1/layout.bin"));
 
-    IDispatchPtr opened = OpenLayout(Home("out\\Disk1\\layout.bin"));
+    IDispatchPtr opened = OpenLayout(Place("out/Disk1/layout.bin"));
     EXPECT_EQ(ComGet(opened, 1).lVal, layout144);
     EXPECT_EQ(ComGet(opened, 2).lVal, 1457664);
     EXPECT_EQ(ComGet(opened, 3).lVal, 1024);

@@ -15,7 +15,21 @@ using namespace save_client;
 
 class CABFileSaveAs : public save_client::SaveTest {};
 
-TEST_F(CABFileSaveAs, ANewCabinetIsWrittenAndTheObjectStandsForIt) {
+// The round trips run with every form of path a client may hand the engine:
+// the home form, native paths, and native paths relative to the current folder.
+class CABFileRoundTrip : public save_client::SaveTest, public ::testing::WithParamInterface<PathForm> {
+protected:
+    void SetUp() override {
+        SaveTest::SetUp();
+        UsePaths(GetParam());
+    }
+};
+
+INSTANTIATE_TEST_SUITE_P(PathForms, CABFileRoundTrip,
+                         ::testing::Values(PathForm::home, PathForm::native, PathForm::relative),
+                         [](const auto& info) { return NameOf(info.param); });
+
+TEST_P(CABFileRoundTrip, ANewCabinetIsWrittenAndTheObjectStandsForIt) {
     IDispatchPtr cabinet = NewCabinet();
     AddComponent(cabinet, "Main", {"Program"});
     const Contents files = {{"Program", {{"a.txt", "alpha"}, {"sub\\b.bin", std::string(70000, 'b')}}}};
@@ -34,7 +48,7 @@ TEST_F(CABFileSaveAs, ANewCabinetIsWrittenAndTheObjectStandsForIt) {
     ExpectContents(Open("disks2\\media1.hdr"), files);
 }
 
-TEST_F(CABFileSaveAs, AddReplaceAndRemoveCarryTheRestOverFromTheOldVolumes) {
+TEST_P(CABFileRoundTrip, AddReplaceAndRemoveCarryTheRestOverFromTheOldVolumes) {
     IDispatchPtr cabinet = NewCabinet();
     AddComponent(cabinet, "Main", {"Program", "Help"});
     Contents files = {{"Program", {{"keep.txt", "kept"}, {"old.txt", "old"}, {"gone.txt", "gone"}}},
@@ -55,7 +69,7 @@ TEST_F(CABFileSaveAs, AddReplaceAndRemoveCarryTheRestOverFromTheOldVolumes) {
     ExpectContents(Open("two\\media1.hdr"), files);
 }
 
-TEST_F(CABFileSaveAs, SaveOfMedia1HdrUsesTheBaseNameMedia) {
+TEST_P(CABFileRoundTrip, SaveOfMedia1HdrUsesTheBaseNameMedia) {
     IDispatchPtr cabinet = NewCabinet();
     AddComponent(cabinet, "Main", {"Program"});
     const Contents files = {{"Program", {{"a.txt", "alpha"}}}};
@@ -67,6 +81,22 @@ TEST_F(CABFileSaveAs, SaveOfMedia1HdrUsesTheBaseNameMedia) {
     EXPECT_TRUE(std::filesystem::exists(m_root / "again" / "media1.hdr"));
     EXPECT_TRUE(std::filesystem::exists(m_root / "again" / "media1.cab"));
     ExpectContents(Open("again\\media1.hdr"), files);
+}
+
+// A data-as-files folder is a folder below the disk folder, named in the
+// form the client uses; the files are read back from under it.
+TEST_P(CABFileRoundTrip, DataAsFilesLieUnderTheirFolder) {
+    IDispatchPtr cabinet = NewCabinet();
+    const IDispatchPtr loose = AddComponent(cabinet, "Loose", {"Program"});
+    ComPut(loose, compDataAsFiles, true);
+    ComPut(loose, compFolderOnCDROM, GetParam() == PathForm::home ? "loose\\deep" : "loose/deep");
+    StoredPlain(cabinet, loose, "Program");
+    const Contents files = {{"Program", {{"a.txt", "alpha"}, {"sub\\b.txt", "beta"}}}};
+    AddFiles(cabinet, files);
+    SaveAs(cabinet, "work\\media", NewLayout("disks"));
+    EXPECT_EQ(ReadNative(m_root / "disks" / "loose" / "deep" / "a.txt"), "alpha");
+    EXPECT_EQ(ReadNative(m_root / "disks" / "loose" / "deep" / "sub" / "b.txt"), "beta");
+    ExpectContents(Open("disks\\media1.hdr"), files);
 }
 
 // Files go into the volumes compressed and scrambled as each scheme asks, and
@@ -400,8 +430,60 @@ INSTANTIATE_TEST_SUITE_P(Cases, WebFiles,
                          ::testing::Values(WebCase{"BuildHttpFiles", true}, WebCase{"buildhttpfiles", false},
                                            WebCase{"", false}));
 
+// A file that cannot be written is named in the description with the cause;
+// where it happened follows in the system error text.
+TEST_F(CABFileSaveAs, AnExtractionThatCannotWriteNamesTheFileAndTheCause) {
+    IDispatchPtr cabinet = NewCabinet();
+    AddComponent(cabinet, "Main", {"Program"});
+    const Contents files = {{"Program", {{"a.txt", "alpha"}}}};
+    AddFiles(cabinet, files);
+    SaveAs(cabinet, "work\\media", NewLayout("disks"));
+    WriteNative(m_root / "blocker", "a file where a folder should be");
+    const IDispatchPtr item = Dispatch(ComGet(Files(cabinet, "Program"), filesItem, "a.txt"));
+    const std::string destination = Home("blocker\\out\\a.txt");
+    EXPECT_EQ(ErrorNumber([&] { ComMethod(item, fileExtractTo, destination.c_str()); }), 132);
+    const IDispatchPtr error = Dispatch(ComGet(m_engine, engineError));
+    EXPECT_EQ(Text(ComGet(error, errorDescription)), "Cannot write '" + destination + "': The system cannot find the path specified.");
+    EXPECT_EQ(Text(ComGet(error, errorSystemError)).rfind("Internal error in file ", 0), 0u);
+}
+
+// A file's name is later joined below a folder: one that is rooted, has a
+// drive or a ".." unit, or names no file while it has data, is refused when
+// it is added, with its name in the description, and nothing is added.
+TEST_F(CABFileSaveAs, AddRefusesNamesThatLeaveTheirFolder) {
+    IDispatchPtr cabinet = NewCabinet();
+    AddComponent(cabinet, "Main", {"Program"});
+    const IDispatchPtr files = Files(cabinet, "Program");
+    const std::string source = Source("data");
+    struct Case {
+        const char* name;
+        bool withData;
+        bool refused;
+    } cases[] = {
+        {"..\\x.txt", true, true},   {"a\\..\\..\\x", true, true}, {"a/../x", true, true},
+        {"\\x.txt", true, true},     {"/x.txt", true, true},       {"C:x.txt", true, true},
+        {"c:\\x.txt", true, true},   {"dir\\", true, true},       {"", true, true},
+        {".", true, true},           {"dir\\..", true, true},      {"dir/.", true, true},
+        {"..\\docs\\", false, true}, {"\\docs\\", false, true},
+        {"a.txt", true, false},      {"sub\\b.txt", true, false},  {"..a\\b..", true, false},
+        {"docs\\", false, false},    {"", false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const LONG before = ComGet(files, filesCount).lVal;
+        const LONG error = ErrorNumber([&] { ComMethod(files, filesAdd, c.name, c.withData ? source.c_str() : ""); });
+        EXPECT_EQ(error, c.refused ? 119 : 0);
+        EXPECT_EQ(ComGet(files, filesCount).lVal, before + (c.refused ? 0 : 1));
+        if (c.refused) {
+            const std::string description = Text(ComGet(Dispatch(ComGet(m_engine, engineError)), errorDescription));
+            EXPECT_NE(description.find(std::string("'") + c.name + "'"), std::string::npos) << description;
+        }
+    }
+}
+
 // Names that would put a plain file outside its disk folder are refused
-// before anything is written.
+// before anything is written: a file's name when it is added, a folder
+// when the cabinet is saved.
 struct EscapeCase {
     const char* name;
     const char* folder;  // FolderOnCDROM of a data-as-files component, or none
@@ -421,10 +503,15 @@ TEST_P(Escapes, AreRefusedAndWriteNothing) {
         AddComponent(cabinet, "Main", {"Web"});
         ComPut(Group(cabinet, "Web"), groupHTTP, "http://host/web");
         ComPut(Group(cabinet, "Web"), groupMisc, "BuildHttpFiles");
-        AddFiles(cabinet, {{"Web", {{GetParam().file, "out"}}}});
     }
+    const std::string source = Source("out");
     const auto before = Tree("");
-    EXPECT_EQ(ErrorNumber([&] { SaveAs(cabinet, "lay\\work\\media", NewLayout("lay\\disks")); }), 119);
+    EXPECT_EQ(ErrorNumber([&] {
+                  if (GetParam().file)
+                      ComMethod(Files(cabinet, "Web"), filesAdd, GetParam().file, source.c_str());
+                  SaveAs(cabinet, "lay\\work\\media", NewLayout("lay\\disks"));
+              }),
+              119);
     EXPECT_EQ(Tree(""), before);
 }
 

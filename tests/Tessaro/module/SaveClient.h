@@ -145,8 +145,42 @@ private:
     std::string m_file;
 };
 
+// How a client names the places on disk it hands the engine.
+enum class PathForm { home, native, relative };
+
+inline std::string NameOf(PathForm form) {
+    return form == PathForm::home ? "Home" : form == PathForm::native ? "Native" : "RelativeNative";
+}
+
 class SaveTest : public TempTreeTest {
 protected:
+    void TearDown() override {
+        if (!m_previousFolder.empty())
+            std::filesystem::current_path(m_previousFolder);
+        TempTreeTest::TearDown();
+    }
+
+    // From now on, places are named in that form; relative ones from the
+    // folder, which becomes the current one.
+    void UsePaths(PathForm form) {
+        m_form = form;
+        if (form == PathForm::relative) {
+            m_previousFolder = std::filesystem::current_path();
+            std::filesystem::current_path(m_root);
+        }
+    }
+
+    // The place relative (with '\\' separators) in the folder, in the form in use.
+    std::string Place(const std::string& relative) const {
+        if (m_form == PathForm::home)
+            return Home(relative);
+        std::string native = relative;
+        for (char& ch : native) {
+            if (ch == '\\') ch = '/';
+        }
+        return m_form == PathForm::native ? Native(native) : native;
+    }
+
     // The engine's error number of the call's failure; 0 when it succeeds.
     LONG ErrorNumber(const std::function<void()>& call) {
         try {
@@ -165,16 +199,16 @@ protected:
 
     IDispatchPtr Open(const std::string& relative, const char* password = nullptr) {
         if (password)
-            return Dispatch(ComMethod(m_engine, engineOpenCAB, Home(relative).c_str(), password));
-        return Dispatch(ComMethod(m_engine, engineOpenCAB, Home(relative).c_str()));
+            return Dispatch(ComMethod(m_engine, engineOpenCAB, Place(relative).c_str(), password));
+        return Dispatch(ComMethod(m_engine, engineOpenCAB, Place(relative).c_str()));
     }
 
     // A layout whose first disk is the folder relative; custom disks of size
     // bytes when size is given.
     IDispatchPtr NewLayout(const std::string& relative, LONG size = 0) {
         if (size == 0)
-            return Dispatch(ComMethod(m_manager, managerNewLayout, Home(relative).c_str(), kLayoutSingle));
-        return Dispatch(ComMethod(m_manager, managerNewLayout, Home(relative).c_str(), kLayoutCustom, size));
+            return Dispatch(ComMethod(m_manager, managerNewLayout, Place(relative).c_str(), kLayoutSingle));
+        return Dispatch(ComMethod(m_manager, managerNewLayout, Place(relative).c_str(), kLayoutCustom, size));
     }
 
     // The component made at the top level, listing groups (made as needed).
@@ -213,11 +247,11 @@ protected:
                 ComMethod(Files(cabinet, group.c_str()), filesAdd, name.c_str(), Source(content).c_str());
     }
 
-    // A new source file of content; its home path.
+    // A new source file of content; its path.
     std::string Source(const std::string& content) {
         const std::string relative = "sources/" + std::to_string(++m_sources);
         WriteNative(m_root / relative, content);
-        return Home(relative);
+        return Place(relative);
     }
 
     static void WriteNative(const std::filesystem::path& path, const std::string& content) {
@@ -232,7 +266,7 @@ protected:
 
     // SaveAs under the base path relative; answers the new cabinet GUID.
     std::string SaveAs(IDispatch* cabinet, const std::string& relative, IDispatch* layout) {
-        ComMethod(cabinet, cabSaveAs, Home(relative).c_str(), layout);
+        ComMethod(cabinet, cabSaveAs, Place(relative).c_str(), layout);
         return Text(ComGet(cabinet, cabGUID, int16_t{4}));
     }
 
@@ -247,7 +281,7 @@ protected:
                 SCOPED_TRACE(name);
                 const std::string out = "extracted/" + std::to_string(++m_extracted);
                 std::filesystem::create_directories(m_root / "extracted");
-                ComMethod(Dispatch(ComGet(items, filesItem, name.c_str())), fileExtractTo, Home(out).c_str());
+                ComMethod(Dispatch(ComGet(items, filesItem, name.c_str())), fileExtractTo, Place(out).c_str());
                 const std::string extracted = ReadNative(m_root / out);
                 EXPECT_EQ(extracted.size(), content.size());
                 EXPECT_TRUE(extracted == content);
@@ -274,6 +308,8 @@ protected:
         return sink;
     }
 
+    PathForm m_form = PathForm::home;
+    std::filesystem::path m_previousFolder;
     IDispatchPtr m_engine = CreateFromModule(kXCABEngine);
     IDispatchPtr m_manager = CreateFromModule(kLayoutManager);
     int m_sources = 0;

@@ -26,7 +26,7 @@ enum EngineMember : DISPID {
     engineCABVersion = 2002,
     engineOpenCABEx = 2003,
 };
-enum ErrorMember : DISPID { errorDescription = 0, errorNumber = 1, errorSource = 3 };
+enum ErrorMember : DISPID { errorDescription = 0, errorNumber = 1, errorSource = 3, errorSystemError = 5 };
 // Members every object under the engine has.
 enum EngineObjectMember : DISPID { objectXCABEngine = 1000, objectParent = 1001 };
 

@@ -400,16 +400,19 @@ TEST_F(RecentFilesTest, TwelveEntriesAreNumberedOneToTwelve)
     EXPECT_EQ(Text(11), CString("&11 /elsewhere/file11.txt"));
 }
 
+// Entries are shown natively, whichever form they were added in.
 TEST_F(RecentFilesTest, NamesKeepAmpersandsAndCharactersAndLoseTheCurrentFolder)
 {
     CVNRecentFileList list(4, 60, "Recent", "File%d", 0);
+    list.Add("C:\\elsewhere\\home form.txt");
     list.Add("/elsewhere/K\xC3\xB6ln.txt");  // a two-byte character stays whole
     list.Add((m_folder + "sub\\Tom & Jerry.cab").c_str());
     list.Add("/elsewhere/&\xE2\x82\xAC&.txt");
     Update(list);
     EXPECT_EQ(Text(1), CString("&1 /elsewhere/&&\xE2\x82\xAC&&.txt"));
-    EXPECT_EQ(Text(2), CString("&2 sub\\Tom && Jerry.cab"));
+    EXPECT_EQ(Text(2), CString("&2 sub/Tom && Jerry.cab"));
     EXPECT_EQ(Text(3), CString("&3 /elsewhere/K\xC3\xB6ln.txt"));
+    EXPECT_EQ(Text(4), CString("&4 /elsewhere/home form.txt"));
 }
 
 TEST_F(RecentFilesTest, LongNamesAreShortenedButKeepTheFileName)

@@ -55,8 +55,8 @@ TEST_F(FileLinkColumns, AnExistingFileShowsItsFacts) {
     const std::string path = MakeFile("docs/notes.txt", 3000);
     const CPathEx linked(path.c_str());
     EXPECT_EQ(Text(CFileLinkColumns::Name, path), "notes.txt");
-    EXPECT_EQ(Text(CFileLinkColumns::LinkTo, path), std::string(static_cast<LPCSTR>(linked.GetPath(0))));
-    EXPECT_NE(Text(CFileLinkColumns::LinkTo, path).find("docs"), std::string::npos);
+    // The folder shows natively.
+    EXPECT_EQ(Text(CFileLinkColumns::LinkTo, path), Native("docs"));
     EXPECT_EQ(Text(CFileLinkColumns::Size, path), std::string(static_cast<LPCSTR>(CSystem::GetFileSizeExAsString(linked, 3, true))));
     EXPECT_NE(Text(CFileLinkColumns::Size, path).find("KB"), std::string::npos);
     EXPECT_EQ(Text(CFileLinkColumns::Type, path), "TXT File");
@@ -82,8 +82,7 @@ TEST_F(FileLinkColumns, NamesWithManyByteCharactersComeOutWhole) {
     const std::string path = MakeFile(folder + "/" + name, 10);
     EXPECT_EQ(Text(CFileLinkColumns::Name, path), name);
     EXPECT_EQ(Text(CFileLinkColumns::Type, path), "TXT File");
-    const std::string home = Home(folder);
-    EXPECT_EQ(Text(CFileLinkColumns::LinkTo, path).find(home), 0u) << "the whole folder";
+    EXPECT_EQ(Text(CFileLinkColumns::LinkTo, path), Native(folder)) << "the whole folder";
 }
 
 // Files sorted by each kind, in both directions: missing files always come

@@ -175,7 +175,8 @@ TEST_F(FileLinksList, PastedFilesAreLinkedWithTheirFacts)
     EXPECT_EQ(Column(0), (std::vector<std::string>{"lost.cab", "a.txt"}));
     EXPECT_EQ(Column(1), (std::vector<std::string>{"*** File Not Found ***", "TXT File"}));
     EXPECT_EQ(Column(2)[0], "");
-    EXPECT_EQ(Column(2)[1], std::string(static_cast<LPCSTR>(CPathEx(present.c_str()).GetPath(0))));
+    // The folder column shows the native form.
+    EXPECT_EQ(Column(2)[1], NativeFormOf(CPathEx(present.c_str()).GetPath(0)));
 
     m_list.PasteData();
     EXPECT_EQ(m_list.GetItemCount(), 2) << "the same files are linked once";
@@ -356,7 +357,7 @@ TEST_P(FileLinksReplacing, AsksOncePerDuplicateUntilAnAnswerForAll)
     std::vector<std::string> folders;
     for (int item = 0; item < m_list.GetItemCount(); ++item) {
         const std::string folder = static_cast<LPCSTR>(m_list.GetItemText(item, 1));
-        folders.push_back(folder.substr(folder.find_last_of('\\') + 1));
+        folders.push_back(folder.substr(folder.find_last_of('/') + 1));
     }
     std::sort(folders.begin(), folders.end());
     EXPECT_EQ(folders, GetParam().folders);
@@ -718,7 +719,7 @@ TEST_F(FileLinks, TheInsertKeyLinksTheChosenFiles)
     });
     SetTimer(nullptr, 0, 0, RunScriptStep);
     EXPECT_EQ(m_list.OnInsertItems(), 0);
-    EXPECT_EQ(listedFolder, folder);
+    EXPECT_EQ(listedFolder, NativeFormOf(folder.c_str()));
     EXPECT_EQ(m_list.GetItemCount(), 2);
 }
 

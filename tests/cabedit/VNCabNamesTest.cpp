@@ -1,0 +1,200 @@
+// Stored names that another program chose, met by vncab as a process: names
+// that would become paths outside the folder they are joined to, and names
+// that an ini file cannot hold. Hostile names are made by hand in the bytes
+// of a header that the engine wrote, since the engine refuses to store them.
+#include "VNCabProcess.h"
+
+#include "IniFile.h"
+
+#include "Tessaro/module/SaveClient.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+
+namespace {
+
+using namespace save_client;
+
+namespace fs = std::filesystem;
+
+constexpr DISPID kLayoutSave = 4;
+constexpr DISPID kComponentNewPassword = 20;
+
+const std::string kInfo = "[VNCAB Info]\r\nProduct=VNCAB\r\nVersion=2.0\r\n\r\n";
+
+std::string Entry(const std::string& bytes) {
+    return std::to_string(bytes.size()) + ":" + std::to_string(std::hash<std::string>()(bytes));
+}
+
+// Every entry below the folder, by relative name, with its size and a hash
+// of its bytes.
+std::map<std::string, std::string> WholeTree(const fs::path& folder) {
+    std::map<std::string, std::string> files;
+    for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+        files[fs::relative(entry.path(), folder).string()] =
+            entry.is_regular_file() ? Entry(ReadWhole(entry.path())) : "<folder>";
+    }
+    return files;
+}
+
+size_t Count(const std::string& text, const std::string& part) {
+    size_t count = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+        ++count;
+    return count;
+}
+
+class VNCabNames : public SaveTest {
+protected:
+    // The cabinet disk/media1.hdr: the group Program under the data
+    // component, holding the files given.
+    void SaveCabinet(const Contents& files, const std::function<void(IDispatch*, IDispatch*)>& more = nullptr) {
+        IDispatchPtr cabinet = NewCabinet();
+        const IDispatchPtr data = AddComponent(cabinet, "<Data>", {});
+        const IDispatchPtr program =
+            Dispatch(ComMethod(Dispatch(ComGet(data, compSubComponents)), collAdd, "Program"));
+        for (const auto& [group, names] : files) {
+            Group(cabinet, group.c_str());
+            ComMethod(Dispatch(ComGet(program, compFileGroups)), collAdd, group.c_str());
+        }
+        AddFiles(cabinet, files);
+        if (more)
+            more(cabinet, data);
+        const IDispatchPtr layout = NewLayout("disk");
+        SaveAs(cabinet, "work\\media", layout);
+        ComMethod(layout, kLayoutSave);
+    }
+
+    // Replaces the one place of from in the header by to, of the same length.
+    void PatchHeader(const std::string& from, const std::string& to) {
+        ASSERT_EQ(from.size(), to.size());
+        std::string bytes = ReadWhole(m_root / "disk" / "media1.hdr");
+        const size_t at = bytes.find(from);
+        ASSERT_NE(at, std::string::npos) << from;
+        ASSERT_EQ(bytes.find(from, at + 1), std::string::npos) << from;
+        bytes.replace(at, from.size(), to);
+        std::ofstream(m_root / "disk" / "media1.hdr", std::ios::binary) << bytes;
+    }
+
+    // vncab on the cabinet, run in folder.
+    VNCabRun Run(std::vector<std::string> arguments, const fs::path& folder) {
+        arguments.insert(arguments.begin(), Native("disk/media1.hdr"));
+        fs::create_directories(folder);
+        return RunVNCab(arguments, folder, m_root / "scratch");
+    }
+
+    std::string Ini(const std::string& sections) {
+        std::ofstream(m_root / "scratch" / "list.ini", std::ios::binary) << kInfo << sections;
+        return "-i" + (m_root / "scratch" / "list.ini").string();
+    }
+
+    void SetUp() override {
+        SaveTest::SetUp();
+        fs::create_directories(m_root / "scratch");
+    }
+};
+
+// The home form of a place in the folder without its drive: rooted on the
+// current drive.
+std::string Rooted(const std::string& home) { return home.substr(2); }
+
+// Without a destination the stored name is the path, and a destination
+// folder gets the name appended: a name that is rooted, has a drive or a
+// ".." unit, or names no file is then refused with a message of its own,
+// the other files are extracted, and nothing is written anywhere else.
+TEST_F(VNCabNames, ANameThatLeadsOutsideIsNeverExtractedThere) {
+    const std::string rooted = Rooted(Home("outside-rooted"));
+    const std::string drive = Home("outside-drive");
+    SaveCabinet({{"Program",
+                  {{"QQ\\QQ\\up.txt", "up"},
+                   {std::string(rooted.size(), 'R') + "\\root.txt", "root"},
+                   {std::string(drive.size(), 'S') + "\\drive.txt", "drive"},
+                   {"fine.txt", "fine"}}}},
+                [](IDispatch* cabinet, IDispatch*) {
+                    const IDispatchPtr program = Dispatch(ComGet(Dispatch(ComGet(cabinet, cabFileGroups)), collItem, "Program"));
+                    ComMethod(Dispatch(ComGet(program, groupFiles)), filesAdd, "docs\\", "");
+                });
+    PatchHeader("QQ\\QQ", "..\\..");
+    PatchHeader(std::string(rooted.size(), 'R'), rooted);
+    PatchHeader(std::string(drive.size(), 'S'), drive);
+    const std::string up = "..\\..\\up.txt";
+    const std::string sections = "[Program]\r\nFile1=\"" + up + "\"\r\nFile2=\"" + rooted + "\\root.txt\"\r\nFile3=\"" +
+                                 drive + "\\drive.txt\"\r\nFile4=\"docs\\\"\r\nFile5=\"fine.txt\"\r\nFile6=\"" + up +
+                                 "\",\"" + Native("dest") + "/\"\r\nFile7=\"" + up + "\",\"" + Native("dest/given.txt") +
+                                 "\"\r\n";
+    const std::string ini = Ini(sections);
+    const fs::path folder = m_root / "a" / "b" / "cwd";
+    fs::create_directories(folder);
+    auto expected = WholeTree(m_root);
+
+    const VNCabRun run = Run({"-x", ini}, folder);
+    EXPECT_EQ(run.exitCode, 3) << run.errors;
+    EXPECT_EQ(Count(run.errors, "\nNot extracted: the file \""), 5u) << run.errors;
+    for (const std::string& name : {up, rooted + "\\root.txt", drive + "\\drive.txt", std::string("docs\\")})
+        EXPECT_NE(run.errors.find("the file \"" + name + "\" of file group \"Program\""), std::string::npos) << name;
+    expected["a/b/cwd/fine.txt"] = Entry("fine");
+    expected["dest"] = "<folder>";
+    expected["dest/given.txt"] = Entry("up");
+    EXPECT_EQ(WholeTree(m_root), expected);
+}
+
+// Names of files, groups and components that an ini file cannot hold as they
+// are: each is left out of the listing with a warning on its own line, and
+// the listing reads back as exactly what was listed.
+TEST_F(VNCabNames, NamesThatAnIniFileCannotHoldAreLeftOutOfTheListing) {
+    SaveCabinet({{"Program",
+                  {{"ok.txt", "1"},
+                   {"say \"hi\".txt", "2"},
+                   {"two\nlines.txt", "3"},
+                   {"cr\rname.txt", "4"},
+                   {"sub\\q\"uote.txt", "5"}}},
+                 {"Line\r\n[Injected]", {{"x.txt", "6"}}},
+                 {"vncab info", {{"y.txt", "7"}}}},
+                [](IDispatch*, IDispatch* data) {
+                    const IDispatchPtr odd = Dispatch(ComMethod(Dispatch(ComGet(data, compSubComponents)), collAdd, "Odd=Name"));
+                    ComMethod(odd, kComponentNewPassword, "", "secret");
+                });
+    const VNCabRun run = Run({"-lx", "-i" + Native("list.ini")}, m_root / "cwd");
+    EXPECT_EQ(run.exitCode, 0) << run.errors;
+    EXPECT_EQ(Count(run.errors, "\nLeft out of the listing: "), 7u) << run.errors;
+    EXPECT_EQ(run.errors.find('\r'), std::string::npos);
+    EXPECT_NE(run.errors.find("the file \"two\\nlines.txt\" of file group \"Program\""), std::string::npos);
+    EXPECT_NE(run.errors.find("the file group \"Line\\r\\n[Injected]\", as its name holds a line end"), std::string::npos);
+    EXPECT_NE(run.errors.find("the password entry of the component \"<Data>\\Odd=Name\""), std::string::npos);
+
+    CIniFile listing;
+    ASSERT_TRUE(listing.Read(CVNPath(Native("list.ini").c_str()), "=", false));
+    std::vector<std::string> read;
+    for (const auto& [name, section] : listing.Sections())
+        for (const auto& [key, value] : section.Entries())
+            read.push_back(name.str() + "/" + key.str() + "=" + value.str());
+    EXPECT_EQ(read, (std::vector<std::string>{"VNCAB Info/Product=VNCAB", "VNCAB Info/Version=2.0",
+                                              "Program/File1=\"ok.txt\""}));
+    EXPECT_TRUE(listing.RepeatedKeys().empty());
+}
+
+// -a stores no name that would lead outside its folder (the engine's own
+// check) and none that a listing could not give back, naming it; nothing is
+// saved then.
+TEST_F(VNCabNames, AddRefusesNamesItCouldNotExtractOrList) {
+    SaveCabinet({{"Program", {{"fine.txt", "fine"}}}});
+    std::ofstream(m_root / "source.txt") << "source";
+    const auto disk = WholeTree(m_root / "disk");
+    struct Case {
+        std::string name;
+        std::string shown;
+    } cases[] = {{"..\\x.txt", "..\\x.txt"}, {"\\x.txt", "\\x.txt"}, {"C:x.txt", "C:x.txt"},
+                 {"dir\\", "dir\\"},         {"a/../../x", "a/../../x"}, {"two\rparts.txt", "two\\rparts.txt"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shown);
+        const VNCabRun run =
+            Run({"-a", Ini("[Program]\r\nFile1=\"" + c.name + "\",\"" + Native("source.txt") + "\"\r\n")}, m_root / "cwd");
+        EXPECT_EQ(run.exitCode, 119);
+        EXPECT_EQ(run.errors.rfind("\nError:\tInvalid argument: the file name '" + c.shown + "' ", 0), 0u) << run.errors;
+        EXPECT_EQ(WholeTree(m_root / "disk"), disk);
+    }
+}
+
+}  // namespace

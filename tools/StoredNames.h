@@ -1,0 +1,15 @@
+// Names stored in a cabinet that become paths below a folder on disk: a
+// file's name with its folders, a data-as-files folder, a web file's name.
+// One rule for the engine, which refuses to store or write such a name, and
+// the editor, which refuses to extract one to the place it names.
+#pragma once
+
+#include "tools/VNTools.h"
+
+// A folder or name joined below a folder stays inside it: no rooted text, no
+// drive, no ".." unit. '\' and '/' both separate.
+VNTOOLS_API bool StaysInside(LPCSTR text);
+
+// A file's name that, joined below a folder, names a file inside it: it stays
+// inside and its last unit is neither empty nor "." nor "..".
+VNTOOLS_API bool NamesAFileInside(LPCSTR name);
