@@ -100,7 +100,8 @@ BOOL CDemoFrame::CreateDemo(const CString& folder)
     m_menu.Attach(LoadMenuA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDR_DEMO_MENU)));
     SetMenu(&m_menu);
     FillFeatures();
-    HTREEITEM root = InsertFolder(home.c_str(), home.c_str(), TVI_ROOT, folderDepth);
+    // The folder a person gave is shown as it is written on this system.
+    HTREEITEM root = InsertFolder(home.c_str(), NativeFormOf(home.c_str()).c_str(), TVI_ROOT, folderDepth);
     m_folders.Expand(root, TVE_EXPAND);
     m_folders.SelectItem(root);
     m_folders.SetFocus();
