@@ -30,59 +30,47 @@ inline int FoldAscii(unsigned char byte) { return byte >= 'A' && byte <= 'Z' ? b
 
 inline const unsigned char* Bytes(const char* text) { return reinterpret_cast<const unsigned char*>(text); }
 
-}  // namespace case_blind
-
-// _mbsicmp's order. Keys are mostly ASCII, so the common prefix of ASCII
+// _mbsicmp's answer. Keys are mostly ASCII, so the common prefix of ASCII
 // characters is folded here; from the first other byte on the rest is left to
 // _mbsicmp, which folds character by character and so agrees on the prefix.
-// Texts are found by their characters, without a string made for them.
-struct CaseBlindLess {
+inline int Compare(const char* first, const char* second) {
+    const unsigned char* a = Bytes(first);
+    const unsigned char* b = Bytes(second);
+    for (; *a < 0x80 && *b < 0x80; ++a, ++b) {
+        const int foldedA = FoldAscii(*a), foldedB = FoldAscii(*b);
+        if (foldedA != foldedB)
+            return foldedA < foldedB ? -1 : 1;
+        if (foldedA == 0)
+            return 0;
+    }
+    return _mbsicmp(a, b);
+}
+
+inline bool IsBelow(int comparison) { return comparison < 0; }
+inline bool IsSame(int comparison) { return comparison == 0; }
+
+// A relation of texts by their case-blind comparison. Texts are compared by
+// their characters, without a string made for them.
+template <bool (*Holds)(int)>
+struct Relation {
     using is_transparent = void;
 
     bool operator()(const std::string& first, const std::string& second) const {
-        return Less(first.c_str(), second.c_str());
+        return Holds(Compare(first.c_str(), second.c_str()));
     }
-    bool operator()(const std::string& first, const char* second) const { return Less(first.c_str(), second); }
-    bool operator()(const char* first, const std::string& second) const { return Less(first, second.c_str()); }
-
-private:
-    static bool Less(const char* first, const char* second) {
-        const unsigned char* a = case_blind::Bytes(first);
-        const unsigned char* b = case_blind::Bytes(second);
-        for (; *a < 0x80 && *b < 0x80; ++a, ++b) {
-            const int foldedA = case_blind::FoldAscii(*a), foldedB = case_blind::FoldAscii(*b);
-            if (foldedA != foldedB)
-                return foldedA < foldedB;
-            if (foldedA == 0)
-                return false;
-        }
-        return _mbsicmp(a, b) < 0;
+    bool operator()(const std::string& first, const char* second) const {
+        return Holds(Compare(first.c_str(), second));
+    }
+    bool operator()(const char* first, const std::string& second) const {
+        return Holds(Compare(first, second.c_str()));
     }
 };
 
-// Equality under _mbsicmp, the ASCII prefix folded here as CaseBlindLess does.
-struct CaseBlindEqual {
-    using is_transparent = void;
+}  // namespace case_blind
 
-    bool operator()(const std::string& first, const std::string& second) const {
-        return Equal(first.c_str(), second.c_str());
-    }
-    bool operator()(const std::string& first, const char* second) const { return Equal(first.c_str(), second); }
-    bool operator()(const char* first, const std::string& second) const { return Equal(first, second.c_str()); }
-
-private:
-    static bool Equal(const char* first, const char* second) {
-        const unsigned char* a = case_blind::Bytes(first);
-        const unsigned char* b = case_blind::Bytes(second);
-        for (; *a < 0x80 && *b < 0x80; ++a, ++b) {
-            if (case_blind::FoldAscii(*a) != case_blind::FoldAscii(*b))
-                return false;
-            if (*a == 0)
-                return true;
-        }
-        return _mbsicmp(a, b) == 0;
-    }
-};
+// _mbsicmp's order and equality.
+using CaseBlindLess = case_blind::Relation<case_blind::IsBelow>;
+using CaseBlindEqual = case_blind::Relation<case_blind::IsSame>;
 
 // A hash of the folded bytes, so that texts equal under _mbsicmp hash alike:
 // ASCII bytes fold one by one, the rest from the first other byte on is
