@@ -206,6 +206,14 @@ public:
         return IteratorAt<false>(next);
     }
 
+    // Room for count more entries, so that a long load grows in one step.
+    void reserve(size_t count) {
+        m_slots.reserve(m_slots.size() + count);
+        m_indexed.reserve(m_indexed.size() + count);
+        m_counts.reserve(m_counts.size() + count);
+        m_index.reserve(m_index.size() + count);
+    }
+
     void clear() {
         m_slots.clear();
         m_indexed.clear();
