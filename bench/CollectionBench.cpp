@@ -6,12 +6,15 @@
 // Profile (perf). The indexed map was 1.4x the std::map and the collection
 // 3.5x: a new item took three searches of the index (is the name taken, is it
 // there, enter it), an erase a fourth to find its index entry, and every
-// search by a text made a std::string of it first. Now the index is searched
-// by the text itself, each slot keeps its entry of the index, and a new item
-// is entered with one search: the indexed map is 0.95x the std::map, the
-// collection 2.35x. What the collection adds is its own: making and releasing
-// the items (about a fifth), the names' conversions from the variants'
-// BSTRs (a tenth) and the searches that the std::map makes as well (a third).
+// search by a text made a std::string of it first. Then the index was searched
+// by the text itself and a new item entered with one search: 0.95x and 2.3x.
+// Now the index is a hash of the keys folded without case (a case-blind FNV
+// over the ASCII bytes, the rest folded as the comparison folds it) instead of
+// an ordered tree, and ASCII names convert to and from the variants' BSTRs in
+// one pass: the indexed map is 0.52x the std::map, the collection 1.35x (the
+// std::map 0.25 s; load average 10 to 13 on 8 cores). What the collection adds
+// is its own: making and releasing the items (their entry among the live
+// targets, their weak references) and the names' conversions.
 #include "BenchClock.h"
 #include "src/Tessaro/model/CABFile.h"
 #include "src/Tessaro/model/CABFileCollectionImpl.h"

@@ -7,21 +7,37 @@
 //   blocks (goal: at least 0.9x its speed).
 // Usage: bench_vncab [files] [MB] [runs]
 //
-// Release build, 8 cores shared with other work (load average 6 to 9),
+// Release build, 8 cores shared with other work (load average 10 to 13),
 // medians of 5 runs taken in turn, 100,000 tiny files:
-//   -lx: 0.79 s (103 MiB), tar -tzf 0.48 s, unzip -l 0.65 s: 1.65x tar, 2.6x the goal
-//   -l:  1.07 s, 2.3x tar -tzf
-//   -r:  0.66 s (68 MiB), zip -d 0.32 s: 2.05x
-//   -x of 200 MB: 0.98x raw inflate + MD5
-// Before: -lx 1.75 s beside tar -tzf 0.74 s, -r 1.59 s beside zip -d 0.54 s.
+//   -lx: 0.59 s (0.58 s processor, 102 MiB), tar -tzf 0.49 s, unzip -l 0.51 s:
+//        1.16x tar, 1.96x the goal
+//   -l:  0.55 s, 1.05x tar -tzf, 1.84x the goal
+//   -r:  0.63 s (0.56 s processor, 84 MiB), zip -d 0.43 s: 1.49x
+//   -x of 200 MB: 1.17x raw inflate + MD5
+// Before: -lx 0.79 s, -l 1.07 s, -r 2.05x zip -d (0.72 s, 0.78 s and 1.58x
+// on the load of this run); earlier still -lx 1.75 s, -r 1.59 s.
+// What changed: the listing converts each text answer once (no change of
+// type and copies), reads a group's count once, sizes its ini section up
+// front and formats no keys; ASCII texts convert to and from UTF-16 in one
+// pass; the indexed map hashes its keys instead of ordering them and is sized
+// for a group's files before they load; a save gathers the volume's bytes
+// into large writes and reads the old volume ahead, so that -r of one file
+// makes about 150 read and 12 write calls instead of 100,000 of each (and
+// 100,000 seeks).
 // Profile tops after the changes:
-//   -lx: the automation calls per file (Item, FileName, Directory: about 40%),
-//        loading the 100,000 descriptors into the group's indexed map (15 to
-//        20%), making one item object per file (12%), the ini table and its
-//        written text (15%), releasing the objects at exit (7%).
-//   -r:  the save copies every other file from the old volume (45%: reads,
-//        one write per file, the digest check), loading (20%), finding files
-//        that share data (12%), the descriptors written again (8%).
+//   -lx: the automation calls per file (Item, FileName, Directory: 50% with
+//        what they do), of which making one item object per file is 20% (its
+//        entry among the live targets 8%); the ini section's index (12%);
+//        loading the descriptors (12%: the indexed map 8%); releasing the
+//        cabinet's objects (10%) and the ini file at exit; malloc and page
+//        faults throughout. The per-file item objects and the ini table are
+//        what keep it from 0.3 s.
+//   -r:  loading the cabinet twice, once to open it (14%) and once to check
+//        the written header before the commit (22%), mostly the indexed map
+//        and its hash; moving the files' data (22%, the copy itself 9%);
+//        ending each file (11%, of which finding files that share data 9%);
+//        the descriptors written again (10%); releasing at exit (8%); the
+//        commit's fsync calls wait on the disk (wall above processor time).
 #include "BenchClock.h"
 #include "FileTree.h"
 #include "MixedData.h"

@@ -39,8 +39,13 @@ IDispatchPtr CallForObject(IDispatch* object, DISPID id, const A&... arguments) 
 
 inline LONG GetLong(IDispatch* object, DISPID id) { return static_cast<LONG>(ComGet(object, id)); }
 
+// A text answered as one, the common case, is converted once, without the
+// copies a change of type makes.
 inline CString GetText(IDispatch* object, DISPID id) {
-    const _bstr_t text = static_cast<_bstr_t>(ComGet(object, id));
+    const _variant_t value = ComGet(object, id);
+    if (value.vt == VT_BSTR)
+        return CString(value.bstrVal);
+    const _bstr_t text = static_cast<_bstr_t>(value);
     return CString(static_cast<LPCSTR>(text) ? static_cast<LPCSTR>(text) : "");
 }
 

@@ -184,10 +184,12 @@ CString CIniFile::WrittenText() const {
     for (const auto& [name, section] : m_sections.Entries()) {
         text += "[" + name + "]" + kLineEnd;
         for (const auto& [key, value] : section.Entries()) {
-            if (m_keyOnlyOutput && value.IsEmpty())
-                text += key + kLineEnd;
-            else
-                text += key + m_separator + value + kLineEnd;
+            text += key;
+            if (!(m_keyOnlyOutput && value.IsEmpty())) {
+                text += m_separator;
+                text += value;
+            }
+            text += kLineEnd;
         }
         text += kLineEnd;
     }

@@ -32,6 +32,8 @@ public:
     bool RemoveKey(LPCSTR key) { return m_entries.Remove(key); }
     bool MoveKey(LPCSTR key, LPCSTR afterKey) { return m_entries.MoveBehind(key, afterKey); }
     void RemoveAll() { m_entries.RemoveAll(); }
+    // Room for count more entries.
+    void Reserve(size_t count) { m_entries.Reserve(count); }
 
     // A 32-bit 1, the entry count, then each key and value; loading merges
     // into what is there.

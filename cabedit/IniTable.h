@@ -24,6 +24,11 @@ public:
 
     const std::vector<Entry>& Entries() const { return m_entries; }
     bool IsEmpty() const { return m_entries.empty(); }
+    // Room for count more entries, so that a long table grows in one step.
+    void Reserve(size_t count) {
+        m_entries.reserve(m_entries.size() + count);
+        m_index.reserve(m_index.size() + count);
+    }
     void RemoveAll() {
         m_entries.clear();
         m_index.clear();

@@ -3,6 +3,9 @@
 #include "Messages.h"
 #include "OlderEngine.h"
 
+#include <algorithm>
+#include <array>
+#include <charconv>
 #include <map>
 
 namespace {
@@ -28,11 +31,12 @@ constexpr LONG kPasswordProtected = 1;
 // File group name to the name of the component that refers to it.
 using GroupMap = std::map<CString, CString>;
 
-// Calls visit for each item of the collection, reading the count again
-// before every pass as the collection may change under the calls.
+// Calls visit for each item of the collection. A listing changes nothing,
+// so the count is read once.
 template <class Visit>
 void ForEachItem(IDispatch* collection, DISPID count, DISPID item, Visit visit) {
-    for (LONG i = 1; i <= GetLong(collection, count); ++i)
+    const LONG items = GetLong(collection, count);
+    for (LONG i = 1; i <= items; ++i)
         visit(GetObjectOf(collection, item, i));
 }
 
@@ -92,10 +96,18 @@ CString RelativeName(IDispatch* file, const CString& name) {
     return directory.IsEmpty() ? name : directory + "\\" + name;
 }
 
+// "File1", "File2"...: the key of the numberth file of a group.
+std::array<char, 16> FileKey(int number) {
+    std::array<char, 16> key{'F', 'i', 'l', 'e'};
+    *std::to_chars(key.data() + 4, key.data() + key.size() - 1, number).ptr = '\0';
+    return key;
+}
+
 // An ini file cannot hold such a name in a quoted value: it is left out
 // with a warning rather than written so that it reads back as another.
 void ListGroup(IDispatch* group, const CString& groupName, CIniFileSection& section, DISPID fileItem) {
     const IDispatchPtr files = GetObjectOf(group, kGroupFiles);
+    section.Reserve(static_cast<size_t>(std::max(GetLong(files, kFilesCount), LONG{0})));
     int listed = 0;
     ForEachItem(files, kFilesCount, fileItem, [&](const IDispatchPtr& file) {
         const CString name = GetText(file, kFileName);
@@ -107,9 +119,10 @@ void ListGroup(IDispatch* group, const CString& groupName, CIniFileSection& sect
                          static_cast<LPCSTR>(OnOneLine(groupName)));
             return;
         }
-        CString key;
-        key.Format("File%d", ++listed);
-        section.GetValue(key) = "\"" + relative + "\"";
+        CString& value = section.GetValue(FileKey(++listed).data());
+        value = '"';
+        value += relative;
+        value += '"';
     });
 }
 

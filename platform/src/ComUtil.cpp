@@ -1,5 +1,9 @@
 #include "platform/ComClient.h"
 
+#include "Unicode.h"
+
+#include <algorithm>
+#include <cstring>
 #include <new>
 
 namespace _com_util {
@@ -7,6 +11,15 @@ namespace _com_util {
 BSTR ConvertStringToBSTR(const char* text) {
     if (text == nullptr) {
         return nullptr;
+    }
+    const size_t length = std::strlen(text);
+    if (IsAscii(text, length)) {
+        BSTR result = SysAllocStringLen(nullptr, static_cast<UINT>(length));
+        if (result == nullptr) {
+            _com_issue_error(E_OUTOFMEMORY);
+        }
+        std::copy(text, text + length, result);
+        return result;
     }
     int units = MultiByteToWideChar(CP_ACP, 0, text, -1, nullptr, 0);
     if (units <= 0) {

@@ -2,6 +2,8 @@
 
 #include "platform/Text.h"
 
+#include "Unicode.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -13,6 +15,9 @@ std::string WideToAnsi(LPCWSTR wide, int length)
 {
     if (wide == nullptr || length == 0)
         return {};
+    const size_t units = length < 0 ? std::char_traits<char16_t>::length(wide) : static_cast<size_t>(length);
+    if (IsAscii(wide, units))
+        return std::string(wide, wide + units);
     int size = WideCharToMultiByte(CP_ACP, 0, wide, length, nullptr, 0, nullptr, nullptr);
     std::string text(static_cast<size_t>(std::max(size, 0)), '\0');
     if (size > 0)

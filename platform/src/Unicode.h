@@ -1,8 +1,10 @@
 // UTF-8 and UTF-16 encoding helpers of the text services.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <type_traits>
 
 // Internal to the platform library: never exported.
 #pragma GCC visibility push(hidden)
@@ -33,5 +35,13 @@ void EncodeUtf8(char32_t code, unsigned char* target);
 // Bytes of the character at text in a zero-terminated text; a byte outside
 // valid UTF-8 counts as one character.
 size_t CharacterLength(const unsigned char* text);
+
+// Whether every unit is ASCII: UTF-8 and UTF-16 then hold the text alike,
+// one unit a character, and a conversion copies unit by unit.
+template <class Unit>
+bool IsAscii(const Unit* text, size_t units) {
+    return std::all_of(text, text + units,
+                       [](Unit unit) { return static_cast<std::make_unsigned_t<Unit>>(unit) < 0x80; });
+}
 
 #pragma GCC visibility pop

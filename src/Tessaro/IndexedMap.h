@@ -2,53 +2,100 @@
 //
 // Entries live in slots that never move while the map is in use; an erased
 // entry leaves an empty slot behind, and a count tree over the slots turns a
-// slot into a position and back in O(log n). The index maps a key to its slot,
-// so nothing is renumbered on erase, and each slot keeps its entry of the
-// index, so an erase searches nothing. Once empty slots outnumber the entries
+// slot into a position and back in O(log n). The index, a hash of the keys
+// folded without case, maps a key to its slot, so nothing is renumbered on
+// erase, and each slot knows whether the index names it, so an erase finds
+// no entry of the index that is not its own. Once empty slots outnumber the entries
 // they are squeezed out in one pass, which keeps every operation amortised
 // O(log n). Iterators stay valid until the next insertion or erase.
 #pragma once
 
 #include "platform/Text.h"
+#include "platform/TextFolding.h"
 
 #include <bit>
 #include <cstddef>
 #include <iterator>
-#include <map>
 #include <optional>
 #include <stdexcept>
 #include <string>
 #include <type_traits>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
-// _mbsicmp's order. Keys are mostly ASCII, so the common prefix of ASCII
+namespace case_blind {
+
+inline int FoldAscii(unsigned char byte) { return byte >= 'A' && byte <= 'Z' ? byte + 0x20 : byte; }
+
+inline const unsigned char* Bytes(const char* text) { return reinterpret_cast<const unsigned char*>(text); }
+
+// _mbsicmp's answer. Keys are mostly ASCII, so the common prefix of ASCII
 // characters is folded here; from the first other byte on the rest is left to
 // _mbsicmp, which folds character by character and so agrees on the prefix.
-// Texts are found by their characters, without a string made for them.
-struct CaseBlindLess {
+inline int Compare(const char* first, const char* second) {
+    const unsigned char* a = Bytes(first);
+    const unsigned char* b = Bytes(second);
+    for (; *a < 0x80 && *b < 0x80; ++a, ++b) {
+        const int foldedA = FoldAscii(*a), foldedB = FoldAscii(*b);
+        if (foldedA != foldedB)
+            return foldedA < foldedB ? -1 : 1;
+        if (foldedA == 0)
+            return 0;
+    }
+    return _mbsicmp(a, b);
+}
+
+inline bool IsBelow(int comparison) { return comparison < 0; }
+inline bool IsSame(int comparison) { return comparison == 0; }
+
+// A relation of texts by their case-blind comparison. Texts are compared by
+// their characters, without a string made for them.
+template <bool (*Holds)(int)>
+struct Relation {
     using is_transparent = void;
 
     bool operator()(const std::string& first, const std::string& second) const {
-        return Less(first.c_str(), second.c_str());
+        return Holds(Compare(first.c_str(), second.c_str()));
     }
-    bool operator()(const std::string& first, const char* second) const { return Less(first.c_str(), second); }
-    bool operator()(const char* first, const std::string& second) const { return Less(first, second.c_str()); }
+    bool operator()(const std::string& first, const char* second) const {
+        return Holds(Compare(first.c_str(), second));
+    }
+    bool operator()(const char* first, const std::string& second) const {
+        return Holds(Compare(first, second.c_str()));
+    }
+};
+
+}  // namespace case_blind
+
+// _mbsicmp's order and equality.
+using CaseBlindLess = case_blind::Relation<case_blind::IsBelow>;
+using CaseBlindEqual = case_blind::Relation<case_blind::IsSame>;
+
+// A hash of the folded bytes, so that texts equal under _mbsicmp hash alike:
+// ASCII bytes fold one by one, the rest from the first other byte on is
+// folded as FoldedText folds it (a character outside ASCII may fold into it).
+struct CaseBlindHash {
+    using is_transparent = void;
+
+    size_t operator()(const std::string& text) const { return Hash(text.c_str()); }
+    size_t operator()(const char* text) const { return Hash(text); }
 
 private:
-    static bool Less(const char* first, const char* second) {
-        const auto* a = reinterpret_cast<const unsigned char*>(first);
-        const auto* b = reinterpret_cast<const unsigned char*>(second);
-        for (; *a < 0x80 && *b < 0x80; ++a, ++b) {
-            const int foldedA = Fold(*a), foldedB = Fold(*b);
-            if (foldedA != foldedB)
-                return foldedA < foldedB;
-            if (foldedA == 0)
-                return false;
+    static size_t Hash(const char* text) {
+        size_t hash = kOffsetBasis;
+        const unsigned char* byte = case_blind::Bytes(text);
+        for (; *byte != 0 && *byte < 0x80; ++byte)
+            hash = Mix(hash, static_cast<unsigned char>(case_blind::FoldAscii(*byte)));
+        if (*byte != 0) {
+            for (const char folded : FoldedText(reinterpret_cast<const char*>(byte)))
+                hash = Mix(hash, static_cast<unsigned char>(folded));
         }
-        return _mbsicmp(a, b) < 0;
+        return hash;
     }
-    static int Fold(unsigned char byte) { return byte >= 'A' && byte <= 'Z' ? byte + 0x20 : byte; }
+    // FNV-1a.
+    static constexpr size_t kOffsetBasis = 14695981039346656037ull;
+    static size_t Mix(size_t hash, unsigned char byte) { return (hash ^ byte) * 1099511628211ull; }
 };
 
 template <class T>
@@ -118,10 +165,11 @@ public:
     T& operator[](LPCSTR key) { return try_emplace(key).first->second; }
 
     // The entry of the key, or a new one at the end with a value-initialised
-    // T; whether it is new. One search of the index either way.
+    // T; whether it is new. One search of the index, and an entry made in it
+    // for a new key.
     std::pair<iterator, bool> try_emplace(LPCSTR key) {
-        auto found = m_index.lower_bound(key);
-        const bool present = found != m_index.end() && !m_index.key_comp()(key, found->first);
+        const auto found = m_index.find(key);
+        const bool present = found != m_index.end();
         if (present && !m_appendAlways)
             return {{this, found->second}, false};
         const size_t slot = m_slots.size();
@@ -129,12 +177,12 @@ public:
         m_counts.push_back(CountOfNewSlot(slot + 1));
         ++m_size;
         if (present) {
-            m_indexed[found->second] = m_index.end();
+            m_indexed[found->second] = false;
             found->second = slot;
         } else {
-            found = m_index.emplace_hint(found, key, slot);
+            m_index.emplace(m_slots.back()->first, slot);
         }
-        m_indexed.push_back(found);
+        m_indexed.push_back(true);
         return {{this, slot}, true};
     }
 
@@ -146,9 +194,9 @@ public:
     // entry that now holds the erased one's position.
     iterator erase(iterator position) {
         const size_t slot = position.m_slot;
-        if (m_indexed[slot] != m_index.end())
-            m_index.erase(m_indexed[slot]);
-        m_indexed[slot] = m_index.end();
+        if (m_indexed[slot])
+            m_index.erase(m_index.find(m_slots[slot]->first));
+        m_indexed[slot] = false;
         const size_t next = PositionOf(slot);
         m_slots[slot].reset();
         AddCount(slot, -1);
@@ -156,6 +204,14 @@ public:
         if (m_slots.size() - m_size > m_size && m_slots.size() > kSqueezeFrom)
             Squeeze();
         return IteratorAt<false>(next);
+    }
+
+    // Room for count more entries, so that a long load grows in one step.
+    void reserve(size_t count) {
+        m_slots.reserve(m_slots.size() + count);
+        m_indexed.reserve(m_indexed.size() + count);
+        m_counts.reserve(m_counts.size() + count);
+        m_index.reserve(m_index.size() + count);
     }
 
     void clear() {
@@ -264,12 +320,12 @@ private:
             m_counts[index - 1] = LowBit(index);
     }
 
-    using Index = std::map<std::string, size_t, CaseBlindLess>;
+    using Index = std::unordered_map<std::string, size_t, CaseBlindHash, CaseBlindEqual>;
 
     std::vector<std::optional<Entry>> m_slots;
-    // Per slot, its entry in the index; the index's end for an empty slot and
-    // for a duplicate that a later entry of its key displaced.
-    std::vector<typename Index::iterator> m_indexed;
+    // Per slot, whether the index names it: not for an empty slot nor for a
+    // duplicate that a later entry of its key displaced.
+    std::vector<char> m_indexed;
     // The count tree (1-based, stored from 0): live slots per node.
     std::vector<size_t> m_counts;
     Index m_index;

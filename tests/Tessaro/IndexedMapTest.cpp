@@ -102,6 +102,10 @@ const MapCase kCases[] = {
     {"NonAsciiKeysFoldCase",
      {{Op::Add, "Ärger", 0}, {Op::Add, "äRGER", 0}},
      {"Ärger"}, {2}, {{"ärger", 0}}},
+    // The Kelvin sign folds to an ASCII k: the key must hash as "kelvin".
+    {"CharacterFoldingIntoAsciiIsOneEntry",
+     {{Op::Add, "kelvin", 0}, {Op::Add, "\xE2\x84\xAA" "ELVIN", 0}, {Op::Add, "mid\xE2\x84\xAA", 0}},
+     {"kelvin", "mid\xE2\x84\xAA"}, {2, 3}, {{"KELVIN", 0}, {"\xE2\x84\xAA" "elvin", 0}, {"MIDK", 1}}},
 };
 
 INSTANTIATE_TEST_SUITE_P(IndexedMap, IndexedMapCases, testing::ValuesIn(kCases),

@@ -23,6 +23,11 @@ TEST(BstrWrapper, ConvertsBetweenUtf8AndUtf16) {
     EXPECT_TRUE(_bstr_t("a") < _bstr_t("b"));
     EXPECT_TRUE(_bstr_t("ab") > _bstr_t("a"));
     EXPECT_EQ((_bstr_t("ab") + _bstr_t(u"cd")).length(), 4u);
+    // ASCII takes a shorter way than the rest.
+    EXPECT_EQ(std::u16string(static_cast<const char16_t*>(_bstr_t("\x7f\xc2\x80"))), u"\u007f\u0080");
+    EXPECT_EQ(std::u16string(static_cast<const char16_t*>(_bstr_t("plain"))), u"plain");
+    EXPECT_EQ(_bstr_t("").length(), 0u);
+    EXPECT_NE(static_cast<const char16_t*>(_bstr_t("")), nullptr);
 }
 
 TEST(BstrWrapper, OwnershipMovesWithAttachAndDetach) {

@@ -88,8 +88,26 @@ TEST(CString, ComparisonAndCase) {
 }
 
 TEST(CString, WideTextConvertsThroughTheCodePage) {
-    EXPECT_STREQ(CString(u"h\u00e9llo"), "h\xc3\xa9llo");
     EXPECT_STREQ(CString(static_cast<const char16_t*>(nullptr)), "");
+    // ASCII takes a shorter way than the rest: both must give the code page's bytes.
+    struct Case {
+        std::u16string wide;
+        int length;  // -1: up to the terminator
+        std::string narrow;
+    };
+    const Case cases[] = {
+        {u"h\u00e9llo", -1, "h\xc3\xa9llo"},
+        {u"plain", -1, "plain"},
+        {u"plain", 3, "pla"},
+        {std::u16string(u"a\0b", 3), 3, std::string("a\0b", 3)},
+        {std::u16string(u"a\0b", 3), -1, "a"},
+        {u"\u007f\u0080", -1, "\x7f\xc2\x80"},
+        {u"ab\xD800", -1, "ab\xEF\xBF\xBD"},
+    };
+    for (const Case& c : cases) {
+        const CString text(c.wide.c_str(), c.length);
+        EXPECT_EQ(std::string(text, static_cast<size_t>(text.GetLength())), c.narrow) << c.length;
+    }
 }
 
 TEST(CStringList, PositionsWalkAndEdit) {

@@ -31,17 +31,24 @@ public:
     // name without regard to case; end() when there is none.
     template <class Map>
     static typename Map::iterator FindEntryIn(Map& entries, const VARIANT& index) {
-        // A name, the common index, is read as it is, without a copy first.
+        // A name or a position, the common indexes, is read as it is, without a copy first.
         if (index.vt == VT_BSTR)
             return entries.find(CString(index.bstrVal));
+        if (index.vt == VT_I4)
+            return AtPosition(entries, index.lVal);
         const _variant_t key = LookupKey(index);
-        if (key.vt == VT_I4) {
-            const bool inRange = key.lVal >= 1 && static_cast<size_t>(key.lVal) <= entries.size();
-            return inRange ? entries.begin() + (key.lVal - 1) : entries.end();
-        }
+        if (key.vt == VT_I4)
+            return AtPosition(entries, key.lVal);
         if (key.vt == VT_BSTR)
             return entries.find(CString(key.bstrVal));
         return entries.end();
+    }
+
+    // The entry at a 1-based position, or end().
+    template <class Map>
+    static typename Map::iterator AtPosition(Map& entries, LONG position) {
+        const bool inRange = position >= 1 && static_cast<size_t>(position) <= entries.size();
+        return inRange ? entries.begin() + (position - 1) : entries.end();
     }
 
     static const disp::DispTable& Dispatch();

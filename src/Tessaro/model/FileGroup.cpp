@@ -265,7 +265,12 @@ void CFileGroup::LoadFiles(const CRecordView& record) {
     CMediaLibraryRead& reader = GetCABFileOrFail().GetReader();
     if (last >= reader.GetDescriptor().Get(CABDescriptor::FileCount))
         CRecordView::Corrupted();
+    // The descriptors lie one after another: with the last one there, the
+    // file holds them all.
+    if (reader.GetFileDescriptor(static_cast<LONG>(last)).IsNone())
+        CRecordView::Corrupted();
     CFileItems::Files& files = m_files->GetFiles();
+    files.reserve(last - first + 1);
     for (DWORD index = first; index <= last; ++index) {
         const CRecordView descriptor = reader.GetFileDescriptor(static_cast<LONG>(index));
         if (descriptor.IsNone())

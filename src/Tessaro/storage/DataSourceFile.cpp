@@ -11,7 +11,8 @@
 // The open file, shared by the copies; closed by the last one.
 class CDataSourceFile::File {
 public:
-    File(HANDLE handle, ULONGLONG size, LPCSTR path) : m_handle(handle), m_size(size), m_path(path) {}
+    File(HANDLE handle, ULONGLONG size, LPCSTR path, bool readAhead)
+        : m_handle(handle), m_size(size), m_path(path), m_readAhead(readAhead) {}
     File(const File&) = delete;
     File& operator=(const File&) = delete;
     ~File() { CloseHandle(m_handle); }
@@ -24,8 +25,29 @@ public:
     }
 
     // The bytes read, fewer only at the end of the file; -1 when reading fails.
-    // Reads that follow one another need no seek.
+    // A file read ahead serves small reads from one larger read, so the many
+    // small files of a volume cost few reads.
     LONGLONG ReadAt(ULONGLONG offset, BYTE* buffer, DWORD count) {
+        if (!m_readAhead || count >= kAheadSize)
+            return ReadDirect(offset, buffer, count);
+        if (offset < m_aheadOffset || offset + count > m_aheadOffset + m_ahead.size()) {
+            m_ahead.resize(kAheadSize);
+            const LONGLONG done = ReadDirect(offset, m_ahead.data(), kAheadSize);
+            m_ahead.resize(static_cast<size_t>(std::max<LONGLONG>(done, 0)));
+            m_aheadOffset = offset;
+            if (done < 0)
+                return -1;
+        }
+        const size_t available = std::min<size_t>(count, m_aheadOffset + m_ahead.size() - offset);
+        std::copy_n(m_ahead.data() + (offset - m_aheadOffset), available, buffer);
+        return static_cast<LONGLONG>(available);
+    }
+
+private:
+    static constexpr DWORD kAheadSize = 256 * 1024;
+
+    // Reads that follow one another need no seek.
+    LONGLONG ReadDirect(ULONGLONG offset, BYTE* buffer, DWORD count) {
         LARGE_INTEGER at;
         at.QuadPart = static_cast<LONGLONG>(offset);
         if (offset != m_position && !SetFilePointerEx(m_handle, at, nullptr, FILE_BEGIN))
@@ -40,11 +62,13 @@ public:
         return done;
     }
 
-private:
     HANDLE m_handle;
     ULONGLONG m_size;
     CString m_path;
+    bool m_readAhead;
     ULONGLONG m_position = 0;
+    std::vector<BYTE> m_ahead;
+    ULONGLONG m_aheadOffset = 0;
 };
 
 void CDataSourceFile::Open(LPCSTR path, DWORD extraFlags) {
@@ -58,7 +82,7 @@ void CDataSourceFile::Open(LPCSTR path, DWORD extraFlags) {
         CloseHandle(handle);
         throw _Error("", errOpenFileRead, path);
     }
-    m_file = std::make_shared<File>(handle, static_cast<ULONGLONG>(size.QuadPart), path);
+    m_file = std::make_shared<File>(handle, static_cast<ULONGLONG>(size.QuadPart), path, m_cabinetData);
     m_bytesLeft = m_file->Size();
 }
 

@@ -1,7 +1,8 @@
 // CDataSourceFile: a region of a file, served by positioned reads. Blocks
 // (GetBlock) are windows read into a buffer of the object's own, so a file
 // that is cut short or shrinks while it is read gives an error and never a
-// read outside it. Copies made by OpenAt share the open file.
+// read outside it. Copies made by OpenAt share the open file; a cabinet's
+// file, which nobody changes while it is read, is read ahead.
 #pragma once
 
 #include "platform/Base.h"

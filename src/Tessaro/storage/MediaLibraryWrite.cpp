@@ -53,6 +53,9 @@ bool WriteAll(HANDLE file, const BYTE* bytes, ULONGLONG count) {
     return true;
 }
 
+// The bytes a volume gathers before it writes them.
+constexpr size_t kPendingLimit = 1 << 20;
+
 bool SetPosition(HANDLE file, ULONGLONG position) {
     LARGE_INTEGER distance{};
     distance.QuadPart = static_cast<LONGLONG>(position);
@@ -109,6 +112,41 @@ void CMediaLibraryWrite::MappedFile::Close() {
     if (data != INVALID_HANDLE_VALUE)
         CloseHandle(data);
     data = INVALID_HANDLE_VALUE;
+    pending.clear();
+    position = 0;
+}
+
+bool CMediaLibraryWrite::MappedFile::Write(const BYTE* bytes, DWORD count) {
+    if (data == INVALID_HANDLE_VALUE)
+        return false;
+    if (pending.size() + count > kPendingLimit && !Flush())
+        return false;
+    if (count < kPendingLimit) {
+        pending.insert(pending.end(), bytes, bytes + count);
+        return true;
+    }
+    if (!WriteAll(data, bytes, count))
+        return false;
+    position += count;
+    return true;
+}
+
+bool CMediaLibraryWrite::MappedFile::Flush() {
+    const bool written = WriteAll(data, pending.data(), pending.size());
+    position += pending.size();
+    pending.clear();
+    return written;
+}
+
+bool CMediaLibraryWrite::MappedFile::Seek(ULONGLONG to) {
+    if (to >= position && to - position <= pending.size()) {
+        pending.resize(static_cast<size_t>(to - position));
+        return true;
+    }
+    if (!Flush() || !SetPosition(data, to))
+        return false;
+    position = to;
+    return true;
 }
 
 CMediaLibraryWrite::CMediaLibraryWrite(SavedCabinet& cabinet) : m_cabinet(cabinet) {}
@@ -262,7 +300,7 @@ void CMediaLibraryWrite::NewVolume(bool newDisk) {
     StartBuild(FileName(m_volumeNumber, kVolumeExtension));
     const CString temporary = MakeTemporary(m_diskNumber, 198);
     m_volume.Open(temporary, CABHeader::ReadSize);
-    if (!SetPosition(m_volume.data, CABHeader::Size))
+    if (!m_volume.Seek(CABHeader::Size))
         Internal(198);
     m_usedBytes += CABHeader::Size;
     FillCommonHeader(m_volume.view);
@@ -271,6 +309,8 @@ void CMediaLibraryWrite::NewVolume(bool newDisk) {
 void CMediaLibraryWrite::CloseVolume() {
     if (m_volume.data == INVALID_HANDLE_VALUE)
         return;
+    if (!m_volume.Flush())
+        throw _Error::CannotWrite(VolumeFile(), kModule, 534);
     Store(m_volume.view, CABHeader::LastFileIndex, m_fileIndex);
     m_volume.Unmap();
     if (!SetEndOfFile(m_volume.data))
@@ -309,7 +349,9 @@ void CMediaLibraryWrite::StartFile() {
     }
     m_fileWritten = 0;
     m_inVolume = 0;
-    m_startPosition = m_pieceOffset = target == INVALID_HANDLE_VALUE ? 0 : GetPosition(target);
+    m_startPosition = m_pieceOffset = target == INVALID_HANDLE_VALUE ? 0
+                                      : target == m_volume.data   ? m_volume.Position()
+                                                                  : GetPosition(target);
     if (!m_plainFileMode) {
         const DWORD file = Descriptor(m_fileIndex);
         m_dir.Set(file, FileDescriptor::DataOffset, m_startPosition);
@@ -387,8 +429,8 @@ void CMediaLibraryWrite::WriteChunk(const BYTE* buffer, DWORD length, bool noScr
                           m_keyedPosition, scrambleEncode, nullptr);
         buffer = m_scrambled.data();
     }
-    const HANDLE target = m_target.GetHandle() != INVALID_HANDLE_VALUE ? m_target.GetHandle() : m_volume.data;
-    if (!WriteAll(target, buffer, length))
+    const HANDLE target = m_target.GetHandle();
+    if (!(target != INVALID_HANDLE_VALUE ? WriteAll(target, buffer, length) : m_volume.Write(buffer, length)))
         throw _Error::CannotWrite(WrittenFile(), kModule, 534);
     m_usedBytes += length;
     m_fileWritten += length;
@@ -489,8 +531,8 @@ void CMediaLibraryWrite::Share(LONG shared) {
     m_usedBytes = m_rollbackUsed;
     if (m_volumeNumber > m_rollbackVolume)
         RollBackVolumes();
-    if (!SetPosition(m_volume.data, m_startPosition))
-        Internal(679);
+    if (!m_volume.Seek(m_startPosition))
+        throw _Error::CannotWrite(VolumeFile(), kModule, 679);
     ++m_fileIndex;
 }
 
@@ -697,9 +739,11 @@ CPath CMediaLibraryWrite::VolumeOnDisk(WORD disk, int volume, LPCSTR extension) 
     return path;
 }
 
+CPath CMediaLibraryWrite::VolumeFile() const { return VolumeOnDisk(m_diskNumber, m_volumeNumber, kVolumeExtension); }
+
 CPath CMediaLibraryWrite::WrittenFile() const {
     if (m_target.GetHandle() == INVALID_HANDLE_VALUE)
-        return VolumeOnDisk(m_diskNumber, m_volumeNumber, kVolumeExtension);
+        return VolumeFile();
     CPath path = DiskPath(m_diskNumber);
     path ^= m_web ? CString(kWebFolder) : m_relativePath;
     return path;

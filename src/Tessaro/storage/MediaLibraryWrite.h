@@ -98,16 +98,28 @@ public:
     LONGLONG GetFreeSpace() override { return m_freeBytes - m_usedBytes; }
 
 private:
-    // A temporary file opened twice, its first bytes mapped for writing.
+    // A temporary file opened twice, its first bytes mapped for writing. What
+    // is written through data waits in pending until a large piece is ready,
+    // so many small files take one write; position is the file's own.
     struct MappedFile {
         HANDLE data = INVALID_HANDLE_VALUE;
         HANDLE second = INVALID_HANDLE_VALUE;
         HANDLE mapping = nullptr;
         BYTE* view = nullptr;
+        std::vector<BYTE> pending;
+        ULONGLONG position = 0;
 
         void Open(const CString& name, DWORD mappedBytes);
         void Unmap();
+        // Drops what is pending: Flush first to keep it.
         void Close();
+        // Where the next byte goes.
+        ULONGLONG Position() const { return position + pending.size(); }
+        // False when a write fails.
+        bool Write(const BYTE* bytes, DWORD count);
+        bool Flush();
+        // A place among the pending bytes drops those after it, without a write.
+        bool Seek(ULONGLONG to);
     };
     // Per digest and size, the latest descriptors that may share their data:
     // one stored in volume 1, one in any other.
@@ -174,6 +186,8 @@ private:
     // Where the volume's file goes on the disk, for messages: it is written
     // under a temporary name until the save hands it over.
     CPath VolumeOnDisk(WORD disk, int volume, LPCSTR extension) const;
+    // The volume being written.
+    CPath VolumeFile() const;
     // The file that Write writes: a plain file of the disk folder or the volume.
     CPath WrittenFile() const;
 

@@ -328,6 +328,37 @@ TEST_F(MediaLibraryWriteTest, DuplicatesShareTheDataOfAnEarlierFile) {
     EXPECT_EQ(File(6).Get(FileDescriptor::SharedWith), 3u) << "the latest candidate outside volume 1";
 }
 
+// A volume gathers small files before it writes them and writes a large one
+// at once: a duplicate's bytes are given back whether they still wait or
+// were written, and nothing of them stays in the volume. Read back from the
+// last file to the first, so that reading ahead never serves the next one.
+TEST_F(MediaLibraryWriteTest, DuplicatesGiveBackWaitingAndWrittenBytes) {
+    Spec spec;
+    spec.groups = {{"Plain", kPlain, ""}};
+    const Bytes large = Noise(1536 * 1024, 1);
+    const Bytes small = Text(1000, 2);
+    spec.files = {
+        {"Plain", "large.bin", large},      {"Plain", "small.txt", small},
+        {"Plain", "large2.bin", large},     // written at once, then given back
+        {"Plain", "mid.bin", Noise(700 * 1024, 3)}, {"Plain", "mid2.bin", Noise(400 * 1024, 4)},
+        {"Plain", "small2.txt", small},     // still waiting when given back
+        {"Plain", "last.txt", Text(5000, 5)},
+    };
+    Save save(spec, Native("media"));
+    save.Run();
+    OpenWritten(save, spec.password);
+    for (LONG i = static_cast<LONG>(spec.files.size()) - 1; i >= 0; --i)
+        EXPECT_EQ(cabinet_writing::Extract(m_reader, i, Native("out/file")), spec.files[i].content)
+            << spec.files[i].name;
+    EXPECT_EQ(File(2).Get(FileDescriptor::SharedWith), 0u);
+    EXPECT_EQ(File(5).Get(FileDescriptor::SharedWith), 1u);
+    size_t stored = CABHeader::Size;
+    for (size_t i : {0, 1, 3, 4, 6})
+        stored += spec.files[i].content.size();
+    EXPECT_EQ(ReadHome(static_cast<LPCSTR>(m_reader.FindVolume(1))).size(), stored);
+    EXPECT_EQ(File(6).Get(FileDescriptor::DataOffset), stored - spec.files[6].content.size());
+}
+
 // A duplicate found only after its data spilled into new volumes gives them
 // up again: the volumes are removed and the next file goes where it began.
 TEST_F(MediaLibraryWriteTest, ADuplicateThatSpilledIntoNewVolumesRemovesThem) {
