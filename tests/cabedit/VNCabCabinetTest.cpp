@@ -114,25 +114,6 @@ protected:
     std::string m_mediaPassword;
 };
 
-// Appends to an environment variable for the children started while it lives.
-class ScopedVariable {
-public:
-    ScopedVariable(const char* name, const std::string& more) : m_name(name) {
-        const char* value = std::getenv(name);
-        m_had = value != nullptr;
-        m_value = value ? value : "";
-        setenv(name, (m_value + more).c_str(), 1);
-    }
-    ScopedVariable(const ScopedVariable&) = delete;
-    ScopedVariable& operator=(const ScopedVariable&) = delete;
-    ~ScopedVariable() { m_had ? setenv(m_name, m_value.c_str(), 1) : unsetenv(m_name); }
-
-private:
-    const char* m_name;
-    bool m_had = false;
-    std::string m_value;
-};
-
 const std::string kUnlock = "[ComponentPasswords]\r\n<Data>\\Program=secret\r\n\r\n";
 
 TEST_F(VNCabCabinet, ListsTheDataFileGroupsOrAllOfThem) {
@@ -302,12 +283,13 @@ TEST_F(VNCabCabinet, AFileThatCannotBeWrittenIsNamedWithTheCause) {
 // that is: strace counts each thread's calls apart, and the writes of other
 // threads (the sanitizers' run-time ones too) come in any order.
 TEST_F(VNCabCabinet, AFullDiskIsNamedWithTheFile) {
+#ifdef __SANITIZE_ADDRESS__
+    GTEST_SKIP() << "the sanitizers' own writes, made in every thread, take the injected failure";
+#endif
     const std::string strace = "/usr/bin/strace";
     const std::vector<std::string> probe = {"-f", "-o", "/dev/null", "/bin/true"};
     if (!std::filesystem::exists(strace) || RunVNCab(probe, m_root, m_root, strace).exitCode != 0)
         GTEST_SKIP() << "strace cannot trace here";
-    // The leak checker of a sanitized build cannot work under a tracer.
-    const ScopedVariable noLeakCheck("ASAN_OPTIONS", ":detect_leaks=0");
     const auto traced = [&](const std::string& destination, const std::string& inject) {
         const std::string ini = Ini(kUnlock + "[Program]\r\nFile1=\"a.txt\",\"" + Native(destination) + "\"\r\n");
         std::vector<std::string> arguments = {"-f", "-o", Native("trace.log"), "-e", "trace=write"};
