@@ -11,21 +11,29 @@
 // The peers are installed by bench/install-peers.
 // Usage: bench_add [tiny files] [MB] [runs]
 //
-// Release build, `bench_add 100000 200 5` on a shared 8-core machine (load
-// about 8): tiny files vncab 4.65 s, tar -czf 1.82 s: 2.61x. The 200 MB tree
-// on 4 cores: vncab 3.69 s (9.5 s processor), pigz -p 4 4.33 s (12.3 s), tar
-// -czf 12.8 s, zip -6 12.2 s: vncab/pigz 0.84, /tar 0.29, /zip 0.32. Peak
-// 28.1 MiB for 50 MB, 29.1 MiB for 200 MB.
+// Release build, `bench_add 100000 200 3` on a shared 8-core machine (load
+// 8 to 15): tiny files vncab 2.89 s, tar -czf 1.54 s: 2.31 (median of the
+// rounds' ratios; the medians' ratio 1.88; 4.65 s and 2.61 before each path
+// was checked once). The 200 MB tree on 4 cores: vncab 2.84 s (10.0 s
+// processor), pigz -p 4 2.95 s (11.7 s), tar -czf 11.9 s, zip -6 10.7 s:
+// vncab/pigz 0.97, /tar 0.24, /zip 0.27. Peak 28.5 MiB for 50 MB, 29.8 MiB
+// for 200 MB.
 // Profile of the tree (perf record -g): deflate 88.5% (its match loop 50%),
 // MD5 4.7%, libc 1.2%, the platform 0.6%, the engine 0.4% (scrambling
 // included); the four threads 21-25% each, the saving thread 10%.
-// Profile of the tiny files: no single function above 4% (kernel path
-// lookups 4%, the ini file's case-blind compares 2.7%, text conversions of
-// the automation calls 2.3%, malloc 2.3%, deflate's hash reset 2%, the file
-// list's map 2%); per file 16 system calls (strace -c), 9 of them stat-like:
-// adding takes the facts (a stat for the path translation and a statx), the
-// version's open (a stat and an fstat) and the local time zone (a stat), the
-// save's open a stat and three fstats (open, size, unchanged size at close).
+// Profile of the tiny files (perf record --call-graph dwarf): the kernel 31%
+// (opening and reading each source 14%, its facts 8%), libc 19% (malloc and
+// free 7%, deflateReset's clearing of the hash table per file 3.6%), the
+// platform 17% (text conversions of the automation calls 4.4%, the live
+// object table 1.6%), the engine 15% (the file list's map 3%), zlib 13%.
+// Per file 9 system calls (strace -c; 16 before): the facts (one statx: a
+// path spelled as on disk needs no lookup of its own), and the save's open
+// (with its fstat), size, the volume's position, read, write, unchanged-size
+// check and close. A file under 64 bytes
+// cannot be a program and is not opened for its version; the time zone is
+// read once, not once a file. What is left is per-file work in user space
+// (the automation call per file, its texts, the descriptor) beside tar's
+// four calls a file.
 #include "EngineClient.h"
 #include "FileTree.h"
 #include "PeerTools.h"

@@ -4,23 +4,29 @@
 // 100,000 tiny files in one folder (goal: the time per file flat).
 // Usage: bench_tree_extract [runs] [tiny files]
 //
-// Release build, 8 cores shared with other work (load average 6 to 11),
+// Release build, 8 cores shared with other work (load average 12 to 20),
 // medians of 3 runs taken in turn:
-//   the tree:                 vncab 1.56 s, tar 1.49 s, unzip 1.63 s: 1.08x tar, 0.98x unzip
-//   100,000 tiny, 100 a folder: vncab 10.7 s, tar 2.22 s, unzip 3.12 s: 4.5x tar, 3.4x unzip
-//   one folder, per file:     1,000: 188 us, 10,000: 107 us, 100,000: 126 us (tar 46, 30, 33 us)
+//   the tree:                 vncab 1.36 s, tar 1.47 s, unzip 1.71 s: 0.94x tar, 0.78x unzip
+//   100,000 tiny, 100 a folder: vncab 9.77 s, tar 2.78 s, unzip 2.60 s: 3.51x tar, 3.75x unzip
+//                             (before each path was looked up once: 4.5x tar)
+//   one folder, per file:     1,000: 160 us, 10,000: 101 us, 100,000: 92 us (tar 38, 32, 23 us;
+//                             vncab 126 us at 100,000 before)
 // Before the kept folder names followed their folder's changes, 1,000 files
 // into one folder took 2,840 us a file and 10,000 did not end in minutes.
-// Profile tops (perf, 10,000 tiny files into one folder): the kernel 62%:
-// the rename that puts each finished temporary file in place 14%, creating
-// the temporary file 10%, lstat/statx of the name, its folder and the
-// temporary file 22%, the write 6%; user space: translating each path again
-// in each platform call (parse, case-blind check) 8%, the automation call
-// and the item per file 5%, inflate 3%, the local time of the stamp 3%.
+// Profile tops (perf --call-graph dwarf, 100,000 tiny files 100 a folder):
+// the kernel 58%: the stat-like calls 15%, creating the temporary file 12%,
+// the rename that puts it in place 10%; the platform 15%: the case-blind
+// lookup of the missing target and temporary names 9.5% (each a look at the
+// folder and at its kept names); inflate and the write 12%; the engine 6%.
 // The tree: inflate 28%, MD5 23%, the kernel (writes, page cache) 32%.
-// What is left for tiny files is the safe commit (a temporary file renamed
-// over the target, so no half or bad file ever carries the target's name)
-// and about 40 system calls a file against tar's 5.
+// Per file 28 system calls (strace -c; 40 before): the check that no target
+// is one of the cabinet's own files (5), the target's attributes, which also
+// tell that its folder is there (5), the temporary file made (5), the data
+// read and written, stamped and closed (6), and the rename over the target
+// with the looks it takes (7). Left undone: the safe commit itself (a
+// temporary file renamed over the target, so no half or bad file ever carries
+// the target's name) costs the create, the rename and the lookups of two
+// missing names in the folder; tar makes 5 calls a file.
 #include "FileTree.h"
 #include "PeerTools.h"
 #include "TreeCabinet.h"

@@ -2,6 +2,10 @@
 
 #include "platform/Files.h"
 
+#include <cstdlib>
+#include <mutex>
+#include <string>
+
 const char* const DAY_NAMES[7] = {"Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday"};
 const char* const MONTH_NAMES[12] = {"January", "February", "March",     "April",   "May",      "June",
                                      "July",    "August",   "September", "October", "November", "December"};
@@ -80,8 +84,29 @@ timespec UnixTimeFromFileTime(const FILETIME& time) {
     return timespec{static_cast<time_t>(seconds), static_cast<long>(rest * 100)};
 }
 
-bool LocalParts(int64_t seconds, std::tm& parts) {
+namespace {
+
+// tzset reads the zone file again on each call, one stat a conversion: the
+// zone is taken again only when TZ changes.
+void TakeZoneWhenChanged() {
+    static std::mutex lock;
+    static bool taken = false;
+    static bool wasSet = false;
+    static std::string zone;
+    const char* now = std::getenv("TZ");
+    const std::lock_guard<std::mutex> guard(lock);
+    if (taken && wasSet == (now != nullptr) && (!now || zone == now))
+        return;
     tzset();
+    taken = true;
+    wasSet = now != nullptr;
+    zone = now ? now : "";
+}
+
+}  // namespace
+
+bool LocalParts(int64_t seconds, std::tm& parts) {
+    TakeZoneWhenChanged();
     time_t instant = static_cast<time_t>(seconds);
     return localtime_r(&instant, &parts) != nullptr;
 }

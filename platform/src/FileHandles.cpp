@@ -63,6 +63,30 @@ OpenedDescriptor OpenByDisposition(const std::string& native, DWORD access, DWOR
     }
 }
 
+// Opens path by its disposition; false with the last error set. A file that
+// must exist already is opened as spelled first, with no lookup of its own; one
+// that may be created is looked up first, so that another case of its name is
+// found rather than made beside it.
+bool OpenNative(LPCSTR path, DWORD access, DWORD disposition, DWORD flags, std::string& native,
+                OpenedDescriptor& opened) {
+    const auto open = [&](const std::string& at) {
+        opened = OpenByDisposition(at, access, disposition, flags);
+        return opened.fd >= 0;
+    };
+    if (disposition == OPEN_EXISTING || disposition == TRUNCATE_EXISTING) {
+        const NativeAttempt attempt = AttemptOnNativePath(path, native, open);
+        if (attempt == NativeAttempt::Failed)
+            SetLastErrorForPath(native);
+        return attempt == NativeAttempt::Done;
+    }
+    if (!ToNativePath(path, native))
+        return false;
+    if (open(native))
+        return true;
+    SetLastErrorForPath(native);
+    return false;
+}
+
 bool IsValidDisposition(DWORD disposition, DWORD access) {
     if (disposition == TRUNCATE_EXISTING)
         return access & GENERIC_WRITE;
@@ -167,13 +191,9 @@ HANDLE CreateFileA(LPCSTR path, DWORD access, DWORD shareMode, LPSECURITY_ATTRIB
     if (!path || !IsValidDisposition(disposition, access))
         return Fail(ERROR_INVALID_PARAMETER);
     std::string native;
-    if (!ToNativePath(path, native))
+    OpenedDescriptor opened;
+    if (!OpenNative(path, access, disposition, flagsAndAttributes, native, opened))
         return INVALID_HANDLE_VALUE;
-    OpenedDescriptor opened = OpenByDisposition(native, access, disposition, flagsAndAttributes);
-    if (opened.fd < 0) {
-        SetLastErrorForPath(native);
-        return INVALID_HANDLE_VALUE;
-    }
     struct stat status;
     if (fstat(opened.fd, &status) != 0) {
         DWORD code = ErrorFromErrno(errno);

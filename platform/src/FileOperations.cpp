@@ -27,13 +27,11 @@ bool ExistingEntry(LPCSTR path, std::string& native, struct stat& facts) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return false;
     }
-    if (!ToNativePath(path, native))
-        return false;
-    if (lstat(native.c_str(), &facts) != 0) {
+    const NativeAttempt look =
+        AttemptOnNativePath(path, native, [&facts](const std::string& at) { return lstat(at.c_str(), &facts) == 0; });
+    if (look == NativeAttempt::Failed)
         SetLastErrorForPath(native);
-        return false;
-    }
-    return true;
+    return look == NativeAttempt::Done;
 }
 
 // The native paths of an existing source and of a target; false with the last error set.

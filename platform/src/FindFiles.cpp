@@ -72,12 +72,11 @@ bool ReadFileFacts(const std::string& native, FileFacts& facts) { return ReadFil
 // The facts of a home-form or native path; false with the last error set.
 bool FactsOfPath(LPCSTR path, FileFacts& facts) {
     std::string native;
-    if (!ToNativePath(path, native))
-        return false;
-    if (ReadFileFacts(native, facts))
-        return true;
-    SetLastErrorForPath(native);
-    return false;
+    const NativeAttempt read =
+        AttemptOnNativePath(path, native, [&facts](const std::string& at) { return ReadFileFacts(at, facts); });
+    if (read == NativeAttempt::Failed)
+        SetLastErrorForPath(native);
+    return read == NativeAttempt::Done;
 }
 
 void FillFindData(const FileFacts& facts, const std::string& name, WIN32_FIND_DATAA& data) {

@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -191,8 +192,10 @@ bool ToHomePath(const char* path, std::string& home) {
     return true;
 }
 
-bool ToNativePath(const char* path, std::string& native) {
-    AbsolutePath parsed;
+namespace {
+
+// A path on this machine's one local drive.
+bool ParseLocalPath(const char* path, AbsolutePath& parsed) {
     if (!ParsePath(path, parsed))
         return false;
     if (parsed.unc) {
@@ -203,11 +206,47 @@ bool ToNativePath(const char* path, std::string& native) {
         SetLastError(ERROR_PATH_NOT_FOUND);
         return false;
     }
-    std::string exact = "/" + JoinUnits(parsed.units, '/');
-    native = EntryExists(exact) ? exact : ResolveUnits(parsed.units, errno);
+    return true;
+}
+
+void AddTrailingSeparator(const AbsolutePath& parsed, std::string& native) {
     if (parsed.trailingSeparator && !parsed.units.empty())
         native += '/';
+}
+
+}  // namespace
+
+bool ToNativePath(const char* path, std::string& native) {
+    AbsolutePath parsed;
+    if (!ParseLocalPath(path, parsed))
+        return false;
+    std::string exact = "/" + JoinUnits(parsed.units, '/');
+    native = EntryExists(exact) ? exact : ResolveUnits(parsed.units, errno);
+    AddTrailingSeparator(parsed, native);
     return true;
+}
+
+NativeAttempt AttemptOnNativePath(const char* path, std::string& native,
+                                 const std::function<bool(const std::string&)>& attempt) {
+    AbsolutePath parsed;
+    if (!ParseLocalPath(path, parsed))
+        return NativeAttempt::NotLocal;
+    native = "/" + JoinUnits(parsed.units, '/');
+    AddTrailingSeparator(parsed, native);
+    if (attempt(native))
+        return NativeAttempt::Done;
+    const int error = errno;
+    if (error != ENOENT || parsed.trailingSeparator) {
+        // The rare failures take the whole lookup, as before any attempt.
+        return ToNativePath(path, native) && attempt(native) ? NativeAttempt::Done : NativeAttempt::Failed;
+    }
+    std::string resolved = ResolveUnits(parsed.units, ENOENT);
+    if (resolved == native) {
+        errno = error;
+        return NativeAttempt::Failed;
+    }
+    native = std::move(resolved);
+    return attempt(native) ? NativeAttempt::Done : NativeAttempt::Failed;
 }
 
 DWORD SetLastErrorForPath(const std::string& native, DWORD whenExists) {

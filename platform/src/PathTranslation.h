@@ -3,6 +3,7 @@
 
 #include "platform/Base.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,16 @@ bool StartsUnc(const char* path);
 
 // True for a path that starts with a drive letter and ':'.
 bool HasDrive(const char* path);
+
+enum class NativeAttempt { NotLocal, Failed, Done };
+
+// Runs attempt (true on success, errno set on failure) on the native path as
+// path spells it first, and only when that names nothing, on the path the
+// case-blind lookup finds: a path spelled as it is on disk costs no lookup of
+// its own. native receives the path last tried. NotLocal (last error set)
+// for a path off the local drive, Failed with errno set by the attempt.
+NativeAttempt AttemptOnNativePath(const char* path, std::string& native,
+                                  const std::function<bool(const std::string&)>& attempt);
 
 // The entry names of a native folder, "." and ".." included; false with errno set.
 bool ReadFolderNames(const std::string& folder, std::vector<std::string>& names);

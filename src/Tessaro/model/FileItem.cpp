@@ -19,6 +19,13 @@
 
 namespace {
 
+// A program's DOS header alone takes 64 bytes: a smaller file holds no version
+// and is not opened to look for one.
+bool MayHoldVersion(const WIN32_FILE_ATTRIBUTE_DATA& facts) {
+    constexpr DWORD kSmallestProgram = 64;
+    return facts.nFileSizeHigh != 0 || facts.nFileSizeLow >= kSmallestProgram;
+}
+
 // The live items by Identification. A number is handed out once per item and
 // never reused while the counter has not come round, so a stale or made-up
 // number finds nothing rather than some other object.
@@ -139,7 +146,8 @@ void CFileItem::Describe(const CString& file, const CString& sourceFile, LONG da
     Set(FileDescriptor::ExpandedSize, (ULONGLONG{facts.nFileSizeHigh} << 32) | facts.nFileSizeLow);
     Set(FileDescriptor::Attributes, facts.dwFileAttributes);
     DWORD ms = 0, ls = 0;
-    CSystem::ReadFileVersion(sourceFile, &ms, &ls);
+    if (MayHoldVersion(facts))
+        CSystem::ReadFileVersion(sourceFile, &ms, &ls);
     Set(FileDescriptor::VersionMS, ms);
     Set(FileDescriptor::VersionLS, ls);
     FILETIME local;
@@ -235,10 +243,6 @@ void CFileItem::ExtractTo(const disp::Path& destination) {
 // Written through a temporary file that takes the destination's place only
 // once the whole file is there.
 void CFileItem::ExtractStored(const CString& destination) {
-    if (!CSystem::VNMakeSureDirectoryPathExists(CPathEx(destination))) {
-        SetLastError(CSystem::m_dwLastError);
-        throw _Error::CannotWrite(destination, "FileItem", 150);
-    }
     CCABFile& cabinet = GetCABFileOrFail();
     CFileWrite target;
     target.Create(destination, 0);

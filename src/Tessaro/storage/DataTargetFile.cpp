@@ -91,13 +91,16 @@ ULONGLONG CDataTargetFile::GetPosition() const {
     return static_cast<ULONGLONG>(position.QuadPart);
 }
 
-ULONGLONG CDataTargetFile::Close(WORD dosDate, WORD dosTime) {
+ULONGLONG CDataTargetFile::Close(WORD dosDate, WORD dosTime, bool targetWasMissing) {
     PendingTarget pending;
     Finish(dosDate, dosTime, false, pending);
     if (pending.temporary.IsEmpty())
         return 0;
     try {
-        return pending.Commit();
+        if (!targetWasMissing)
+            return pending.Commit();
+        pending.CommitNew();
+        return 0;
     } catch (...) {
         DeleteFileA(pending.temporary);
         throw;
@@ -155,6 +158,11 @@ ULONGLONG PendingTarget::Commit() const {
         throw failure;
     }
     return replaced > 0 ? static_cast<ULONGLONG>(replaced) : 0;
+}
+
+void PendingTarget::CommitNew() const {
+    if (!MoveOverTarget(temporary, target))
+        throw _Error::CannotWrite(target, "DataTargetFile", 86);
 }
 
 void CDataTargetFile::Reset() {

@@ -13,6 +13,9 @@ struct PendingTarget {
     CPath target;
 
     ULONGLONG Commit() const;
+    // As Commit for a target that was missing when the file was begun: no
+    // look at the target first. One that appeared since is still replaced.
+    void CommitNew() const;
 };
 
 class CDataTargetFile {
@@ -35,8 +38,9 @@ public:
     ULONGLONG GetPosition() const;
     // Commits the temporary file over the target (stamped with the DOS date
     // and time unless both are 0) and answers the size of the file it
-    // replaced; 0 when nothing was open or the data was discarded.
-    ULONGLONG Close(WORD dosDate, WORD dosTime);
+    // replaced; 0 when nothing was open or the data was discarded, or when
+    // the caller found the target missing before it opened this file.
+    ULONGLONG Close(WORD dosDate, WORD dosTime, bool targetWasMissing = false);
     // As Close, but the target stays untouched: the finished temporary file,
     // flushed to the disk, is handed over in pending (left empty when nothing
     // was open or the data was discarded), and from then on belongs to the

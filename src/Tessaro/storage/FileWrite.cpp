@@ -6,12 +6,18 @@
 #include "platform/Handles.h"
 #include "tools/System.h"
 
+// One look at the target tells whether its folder is there already: a
+// missing file in an existing folder is "file not found".
 void CFileWrite::Create(LPCSTR path, DWORD attributes) {
-    if (!CSystem::VNMakeSureDirectoryPathExists(path))
-        throw _Error::CannotWrite(path, "FileWrite", 34);
     const DWORD existing = GetFileAttributesA(path);
+    const bool folderExists = existing != INVALID_FILE_ATTRIBUTES || GetLastError() == ERROR_FILE_NOT_FOUND;
+    if (!folderExists && !CSystem::VNMakeSureDirectoryPathExists(path)) {
+        SetLastError(CSystem::m_dwLastError);
+        throw _Error::CannotWrite(path, "FileWrite", 34);
+    }
     if (existing != INVALID_FILE_ATTRIBUTES && (existing & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY)))
         throw _Error("", errOpenFileWrite, path);
+    m_targetWasMissing = existing == INVALID_FILE_ATTRIBUTES;
     m_target.OpenInMadeFolder(path);
     if (m_target.GetHandle() == INVALID_HANDLE_VALUE)
         throw _Error("", errOpenFileWrite, path);
@@ -22,7 +28,7 @@ void CFileWrite::Create(LPCSTR path, DWORD attributes) {
 void CFileWrite::Close(WORD dosDate, WORD dosTime) {
     if (m_target.GetHandle() == INVALID_HANDLE_VALUE)
         return;
-    m_target.Close(dosDate, dosTime);
+    m_target.Close(dosDate, dosTime, m_targetWasMissing);
     if (m_attributes != 0)
         SetFileAttributesA(m_path, m_attributes);
 }

@@ -34,4 +34,5 @@ private:
     CDataTargetFile m_target;
     CString m_path;
     DWORD m_attributes = 0;
+    bool m_targetWasMissing = false;
 };
