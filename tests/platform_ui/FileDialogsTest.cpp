@@ -186,13 +186,22 @@ std::vector<COLORREF> Picture(HWND list, const RECT& row)
     return pixels;
 }
 
-UINT_PTR LookingHook(HWND child, UINT message, WPARAM, LPARAM lParam)
+// A hook's look at the dialog once it is shown: the open-file structure when
+// message is the one posted after CDN_INITDONE, else nullptr.
+LPOPENFILENAMEA ShownDialog(HWND child, UINT message, LPARAM lParam)
 {
     if (message == WM_NOTIFY && reinterpret_cast<const OFNOTIFYA*>(lParam)->hdr.code == CDN_INITDONE)
         PostMessageA(child, WM_APP, 0, 0);
     if (message != WM_APP)
+        return nullptr;
+    return reinterpret_cast<LPOPENFILENAMEA>(GetWindowLongPtrA(child, DWLP_USER));
+}
+
+UINT_PTR LookingHook(HWND child, UINT message, WPARAM, LPARAM lParam)
+{
+    auto* ofn = ShownDialog(child, message, lParam);
+    if (ofn == nullptr)
         return FALSE;
-    auto* ofn = reinterpret_cast<LPOPENFILENAMEA>(GetWindowLongPtrA(child, DWLP_USER));
     auto& shown = *reinterpret_cast<ShownEntries*>(ofn->lCustData);
     HWND frame = GetParent(child);
     HWND list = GetDlgItem(frame, lst1);
@@ -212,11 +221,9 @@ UINT_PTR LookingHook(HWND child, UINT message, WPARAM, LPARAM lParam)
 
 UINT_PTR FocusHook(HWND child, UINT message, WPARAM, LPARAM lParam)
 {
-    if (message == WM_NOTIFY && reinterpret_cast<const OFNOTIFYA*>(lParam)->hdr.code == CDN_INITDONE)
-        PostMessageA(child, WM_APP, 0, 0);
-    if (message != WM_APP)
+    auto* ofn = ShownDialog(child, message, lParam);
+    if (ofn == nullptr)
         return FALSE;
-    auto* ofn = reinterpret_cast<LPOPENFILENAMEA>(GetWindowLongPtrA(child, DWLP_USER));
     HWND frame = GetParent(child);
     *reinterpret_cast<HWND*>(ofn->lCustData) = GetFocus() == GetDlgItem(frame, edt1) ? frame : nullptr;
     PostMessageA(frame, WM_COMMAND, IDCANCEL, 0);
