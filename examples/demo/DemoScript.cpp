@@ -115,20 +115,22 @@ void CDemoScript::OnTimer(UINT_PTR id)
 
 void CDemoScript::Poll()
 {
+    // One read a tick: steps that keep coming must not keep the window from
+    // going on with what the steps before them started.
     char buffer[4096];
     pollfd input{STDIN_FILENO, POLLIN, 0};
-    while (!m_ended && poll(&input, 1, 0) == 1) {
-        const ssize_t count = read(STDIN_FILENO, buffer, sizeof buffer);
-        if (count <= 0) {
-            Close();
-            return;
-        }
-        m_pending.append(buffer, static_cast<size_t>(count));
-        for (size_t end; !m_ended && (end = m_pending.find('\n')) != std::string::npos;) {
-            const std::string line = m_pending.substr(0, end);
-            m_pending.erase(0, end + 1);
-            Run(line);
-        }
+    if (m_ended || poll(&input, 1, 0) != 1)
+        return;
+    const ssize_t count = read(STDIN_FILENO, buffer, sizeof buffer);
+    if (count <= 0) {
+        Close();
+        return;
+    }
+    m_pending.append(buffer, static_cast<size_t>(count));
+    for (size_t end; !m_ended && (end = m_pending.find('\n')) != std::string::npos;) {
+        const std::string line = m_pending.substr(0, end);
+        m_pending.erase(0, end + 1);
+        Run(line);
     }
 }
 

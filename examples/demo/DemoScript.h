@@ -33,7 +33,8 @@ public:
     // quitAfter milliseconds unless that is 0. The script's window is never
     // shown; the frame may be gone by the time a step runs.
     BOOL Start(HWND frame, bool readSteps, UINT quitAfter);
-    // Runs the steps whose lines have arrived, without waiting for more.
+    // Runs the steps whose lines have arrived, without waiting for more;
+    // lines that arrive meanwhile wait for the next call.
     void Poll();
 
     static const msg::MessageMap& Messages();

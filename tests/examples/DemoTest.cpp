@@ -7,14 +7,30 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <fstream>
 #include <map>
 #include <memory>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
+
+// Asks until done or the time is up, pausing between asks so that the demo
+// goes on: a count of tries would run out sooner the faster the machine is.
+template <class Done>
+bool Eventually(Done done, std::chrono::seconds limit = std::chrono::seconds(30)) {
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > end)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
+}
 
 struct Rect {
     int left = 0, top = 0, right = 0, bottom = 0;
@@ -296,6 +312,10 @@ protected:
     // The demo's windows on the display by title (a menu's is empty).
     std::map<std::string, Shown> Windows() {
         m_demo->Send("windows");
+        return WindowsAnswer();
+    }
+    // The answer to one "windows" step.
+    std::map<std::string, Shown> WindowsAnswer() {
         std::map<std::string, Shown> windows;
         for (std::string line = m_demo->ReadLine(); !line.empty() && line != "done"; line = m_demo->ReadLine()) {
             std::istringstream words(line);
@@ -314,23 +334,27 @@ protected:
     }
     // Waits until the window is active and takes input, as after a dialog of its own ended.
     void WaitForKeysIn(const std::string& title) {
-        for (int tries = 0; tries < 1000; ++tries) {
+        const bool active = Eventually([&] {
             m_active.clear();
             Windows();
-            if (m_active == title)
-                return;
-        }
-        ADD_FAILURE() << "'" << title << "' never takes the keys";
+            return m_active == title;
+        });
+        if (!active)
+            ADD_FAILURE() << "'" << title << "' never takes the keys";
     }
     // Waits for the window to come (or go); its report, empty when gone.
     Shown WaitFor(const std::string& title, bool shown = true) {
-        for (int tries = 0; tries < 1000; ++tries) {
+        Shown found;
+        const bool done = Eventually([&] {
             auto windows = Windows();
-            if (windows.count(title) == (shown ? 1u : 0u))
-                return shown ? windows[title] : Shown{};
-        }
-        ADD_FAILURE() << "'" << title << "' " << (shown ? "never shown" : "never gone");
-        return Shown{};
+            if (windows.count(title) != (shown ? 1u : 0u))
+                return false;
+            found = shown ? windows[title] : Shown{};
+            return true;
+        });
+        if (!done)
+            ADD_FAILURE() << "'" << title << "' " << (shown ? "never shown" : "never gone");
+        return found;
     }
     XwdImage Shot(const Shown& window) {
         XwdImage shot;
@@ -340,10 +364,9 @@ protected:
     // Whether the window comes to look otherwise or stand elsewhere than it did,
     // once its paint or move reached the display.
     bool Changes(const std::string& title, const Shown& window, const XwdImage& before) {
-        for (int tries = 0; tries < 200; ++tries)
-            if (!(Windows()[title].place == window.place) || Shot(window).pixels != before.pixels)
-                return true;
-        return false;
+        return Eventually([&] {
+            return !(Windows()[title].place == window.place) || Shot(window).pixels != before.pixels;
+        });
     }
     static bool ActiveCaption(const XwdImage& shot) {
         return shot.width > 24 && MostCommon(Colours(shot, Rect{6, 6, shot.width / 2, 12})) == 0x0A246Au;
@@ -398,6 +421,46 @@ TEST_F(DemoUsed, TheMenuOpensEachFamilyWhichTheKeysWork) {
         WaitFor(family.title, false);
         WaitForKeysIn(mainTitle);
     }
+    m_demo->Send("quit");
+    EXPECT_EQ(m_demo->Wait(), 0);
+}
+
+// Steps that keep coming faster than the demo runs them do not keep the window
+// from going on: the menu the keys before them open shows.
+TEST_F(DemoUsed, TheWindowGoesOnWhileStepsKeepComing) {
+    m_demo->Send("keys alt+s");
+    std::atomic<bool> stop = false;
+    std::atomic<bool> finished = false;
+    std::atomic<int> asked = 0;
+    std::string batch;
+    constexpr int batchSteps = 64;
+    for (int step = 0; step < batchSteps; ++step)
+        batch += "windows\n";
+    batch.pop_back();
+    std::thread asker([&] {
+        for (; !stop; asked += batchSteps)
+            m_demo->Send(batch);
+        finished = true;
+    });
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    bool menuShown = false;
+    int answered = 0;
+    for (; !menuShown && std::chrono::steady_clock::now() < end; ++answered)
+        menuShown = WindowsAnswer().count("") == 1;
+    // The answers still on their way, read so that neither side waits on a full pipe.
+    stop = true;
+    while (!finished || answered < asked) {
+        if (answered < asked) {
+            WindowsAnswer();
+            ++answered;
+        } else {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    }
+    asker.join();
+    EXPECT_TRUE(menuShown) << "the menu never showed while the steps kept coming";
+    m_demo->Send("keys escape");
+    WaitFor("", false);
     m_demo->Send("quit");
     EXPECT_EQ(m_demo->Wait(), 0);
 }
