@@ -1179,7 +1179,7 @@ private:
     // A folder of the model with its path.
     std::pair<std::string, Folder*> PickFolder(Chooser& chooser) { return PickOf(m_model.AllFolders(), chooser); }
 
-    // Below any folder: adds or removes a sub-folder, or names one.
+    // Below any folder: adds or removes a sub-folder; or names the folder, predefined ones too.
     void FolderOp(Chooser& chooser) {
         const auto [path, folder] = PickFolder(chooser);
         const std::string name = PickOf(kFolderNames, chooser);
@@ -1197,9 +1197,8 @@ private:
             RemoveFrom(subFolders, folder->subs, name, "folder " + path + "\\" + name);
             break;
         default:
-            if (sub && !sub->predefined)
-                PutText(chooser, ItemOf(subFolders, name), folderDisplayName, {"", "Shown"}, &sub->displayName,
-                        "name folder " + path + "\\" + name);
+            PutText(chooser, FolderObject(path), folderDisplayName, {"", "Shown"}, &folder->displayName,
+                    "name folder " + path);
         }
     }
 

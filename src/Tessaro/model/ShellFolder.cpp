@@ -50,12 +50,9 @@ const CRecordLayout<CShellFolder>& CShellFolder::Layout() {
     return layout;
 }
 
-void CShellFolder::WriteText(CMediaDir& builder, DWORD record, RefField field, const CString& text) {
-    builder.Set(record, field, m_predefined ? 0 : builder.AddString(text));
-}
-
+// A predefined folder keeps its own name and stores none.
 void CShellFolder::WriteName(CMediaDir& builder, DWORD record) {
-    WriteText(builder, record, ShellFolderRecord::Name, GetName());
+    builder.Set(record, ShellFolderRecord::Name, m_predefined ? 0 : builder.AddString(GetName()));
 }
 
 void CShellFolder::ReadName(const CRecordView& record) {
@@ -65,6 +62,9 @@ void CShellFolder::ReadName(const CRecordView& record) {
     SetName(name ? name : "");
 }
 
+// A predefined folder stores a display name only when it was given one, so
+// that what a client set is kept and an untouched tree is stored as before.
 void CShellFolder::WriteDisplayName(CMediaDir& builder, DWORD record) {
-    WriteText(builder, record, ShellFolderRecord::DisplayName, m_displayName);
+    const bool stored = !m_predefined || !m_displayName.IsEmpty();
+    builder.Set(record, ShellFolderRecord::DisplayName, stored ? builder.AddString(m_displayName) : 0);
 }

@@ -30,8 +30,6 @@ protected:
 private:
     IDispatch* GetSubFoldersDispatch();
     IDispatch* GetShortcutsDispatch();
-    // A predefined folder stores 0 for its texts and keeps its own name.
-    void WriteText(CMediaDir& builder, DWORD record, RefField field, const CString& text);
     void WriteName(CMediaDir& builder, DWORD record);
     void ReadName(const CRecordView& record);
     void WriteDisplayName(CMediaDir& builder, DWORD record);

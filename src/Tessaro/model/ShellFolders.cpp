@@ -62,11 +62,20 @@ CShellFolders::Predefined CShellFolders::GetPredefined() {
 }
 
 DWORD CShellFolders::WritePredefined(CMediaDir& builder) {
+    CheckRootsStorable();
     const DWORD block = builder.AllocOffsets(ShellFolderBlock::Count);
     const Predefined folders = GetPredefined();
     for (DWORD i = 0; i < ShellFolderBlock::Count; ++i)
         builder.Set(block, TableEntry(i), folders[i]->WriteRecord(builder));
     return block;
+}
+
+// The root collection has no record of its own: a folder added to it beside
+// Desktop and Start Menu has nowhere to go, and is refused rather than dropped.
+void CShellFolders::CheckRootsStorable() const {
+    for (const auto& [name, folder] : GetItems())
+        if (!folder->IsPredefined())
+            throw _Error(IDS_NO_SYSTEM_ERROR, folder->GetName(), errInvalidArgument);
 }
 
 void CShellFolders::LoadPredefined(const CRecordView& owner, RefField block) {

@@ -23,7 +23,8 @@ public:
     // Programs under Start Menu, Startup under Programs.
     void MakePredefined();
     // Writes the block of the four predefined folders' records and each
-    // one's tree; answers the block's offset.
+    // one's tree; answers the block's offset. Refuses (errInvalidArgument,
+    // naming it) a root folder that is not predefined: nothing could hold it.
     DWORD WritePredefined(CMediaDir& builder);
     // Loads the four predefined folders from the block at the reference in
     // owner (the descriptor's offset 638), once every record under it has
@@ -39,6 +40,7 @@ private:
 
     // In the order of the block: Desktop, Start Menu, Programs, Startup.
     Predefined GetPredefined();
+    void CheckRootsStorable() const;
     static void CheckStored(const CRecordView& block);
 
     bool m_tearingDown = false;

@@ -224,17 +224,20 @@ TEST_F(ShellFoldersTest, TheTreeRoundTripsByteForByte) {
     EXPECT_EQ(_variant_t("Tools"), ComGet(tool, idDisplayName));
 }
 
-// The predefined folders store no texts; a folder under Start Menu is stored
-// beside Programs, one added to the root collection is not stored at all.
-TEST_F(ShellFoldersTest, PredefinedFoldersKeepTheirNamesButNotTheirDisplayNames) {
+// The predefined folders store no names, and a display name only when they
+// were given one; a folder under Start Menu is stored beside Programs.
+TEST_F(ShellFoldersTest, PredefinedFoldersKeepTheirNamesAndTheDisplayNamesTheyWereGiven) {
     BuildTree();
-    AddTo(Root(), "Lost");
     for (IDispatch* folder : {Folder(Root(), {"Desktop"}), Programs()})
         ComPut(folder, idDisplayName, "Shown");
     const std::vector<BYTE> image = Save(*cabinet);
+    const char* shown[] = {"Shown", nullptr, "Shown", nullptr};
     for (DWORD i = 0; i < ShellFolderBlock::Count; ++i) {
         EXPECT_EQ(0u, Predefined(image, i).Get(ShellFolderRecord::Name)) << i;
-        EXPECT_EQ(0u, Predefined(image, i).Get(ShellFolderRecord::DisplayName)) << i;
+        if (shown[i] != nullptr)
+            EXPECT_STREQ(shown[i], Predefined(image, i).String(ShellFolderRecord::DisplayName)) << i;
+        else
+            EXPECT_EQ(0u, Predefined(image, i).Get(ShellFolderRecord::DisplayName)) << i;
     }
     EXPECT_EQ(1, Predefined(image, 1).Get(ShellFolderRecord::SubFolderCount)) << "Extra, not Programs";
 
@@ -245,9 +248,10 @@ TEST_F(ShellFoldersTest, PredefinedFoldersKeepTheirNamesButNotTheirDisplayNames)
                             Folder(Root(*loaded), {"Start Menu", "Programs", "Startup"})};
     for (DWORD i = 0; i < ShellFolderBlock::Count; ++i) {
         EXPECT_EQ(_variant_t(names[i]), ComGet(folders[i], idName));
-        EXPECT_EQ(_variant_t(""), ComGet(folders[i], idDisplayName));
+        EXPECT_EQ(_variant_t(shown[i] ? shown[i] : ""), ComGet(folders[i], idDisplayName));
     }
     EXPECT_EQ(I4(2), ComGet(Child(Folder(Root(*loaded), {"Start Menu"}), idSubFolders), idCount));
+    EXPECT_EQ(image, Save(*loaded));
 }
 
 // Bit 1 of the stored style is NOT Uninstallable, and the style reloads with it.

@@ -29,7 +29,6 @@ public:
 
 protected:
     LONG Count(IDispatch* collection) { return ComGet(collection, collCount).lVal; }
-    std::string ErrorSource() { return Text(ComGet(Dispatch(ComGet(m_engine, engineError)), errorSource)); }
 
     // Full names of the whole tree, depth first.
     std::vector<std::string> Tree(IDispatch* components) {

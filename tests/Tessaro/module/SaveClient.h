@@ -190,6 +190,8 @@ protected:
         }
         return 0;
     }
+    // What the engine's last error names.
+    std::string ErrorSource() { return Text(ComGet(Dispatch(ComGet(m_engine, engineError)), errorSource)); }
 
     IDispatchPtr NewCabinet(bool quickBuild = false) {
         if (quickBuild)
