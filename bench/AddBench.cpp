@@ -17,7 +17,10 @@
 // was checked once). The 200 MB tree on 4 cores: vncab 2.84 s (10.0 s
 // processor), pigz -p 4 2.95 s (11.7 s), tar -czf 11.9 s, zip -6 10.7 s:
 // vncab/pigz 0.97, /tar 0.24, /zip 0.27. Peak 28.5 MiB for 50 MB, 29.8 MiB
-// for 200 MB.
+// for 200 MB. On the same machine idle (load under 2), tiny files: vncab
+// 3.03 s, tar -czf 1.00 s (1.77 s processor: its gzip runs beside it):
+// 2.93; vncab's calls a file: three fstat of the source, and one each of
+// statx, openat, read and close.
 // Profile of the tree (perf record -g): deflate 88.5% (its match loop 50%),
 // MD5 4.7%, libc 1.2%, the platform 0.6%, the engine 0.4% (scrambling
 // included); the four threads 21-25% each, the saving thread 10%.
