@@ -148,7 +148,7 @@ struct Report {
 };
 
 // A binary PPM picture as 0xRRGGBB pixels.
-bool ReadPicture(const std::string& path, XwdImage& image) {
+bool ReadPicture(const std::string& path, WindowImage& image) {
     std::ifstream file(path, std::ios::binary);
     std::string magic;
     int maximum = 0;
@@ -165,7 +165,7 @@ bool ReadPicture(const std::string& path, XwdImage& image) {
 }
 
 // The colours of a rectangle of the picture, by how often each occurs.
-std::map<uint32_t, int> Colours(const XwdImage& image, const Rect& rect) {
+std::map<uint32_t, int> Colours(const WindowImage& image, const Rect& rect) {
     std::map<uint32_t, int> colours;
     for (int y = rect.top; y < rect.bottom; ++y)
         for (int x = rect.left; x < rect.right; ++x)
@@ -179,7 +179,7 @@ uint32_t MostCommon(const std::map<uint32_t, int>& colours) {
 }
 
 // The pixels of a rectangle, row by row.
-std::vector<uint32_t> PixelsOf(const XwdImage& image, const Rect& rect) {
+std::vector<uint32_t> PixelsOf(const WindowImage& image, const Rect& rect) {
     std::vector<uint32_t> pixels;
     for (int y = rect.top; y < rect.bottom; ++y)
         for (int x = rect.left; x < rect.right; ++x)
@@ -205,7 +205,7 @@ protected:
     void SetUp() override {
         Demo::SetUp();
         if (!Xvfb::Installed())
-            GTEST_SKIP() << "Xvfb and xwd are not installed";
+            GTEST_SKIP() << "Xvfb is not installed";
         if (const char* registry = std::getenv("VN_REGISTRY"))
             m_registry = registry;
         // Beside the files the demo links, not among them.
@@ -241,12 +241,12 @@ TEST_F(DemoShown, ShownWindowLooksAsItsSurfaceAndShowsTheLinks) {
     const Report report = Report::Read(demo);
     EXPECT_TRUE(report.errors.empty()) << report.errors.front();
     ASSERT_NE(report.window, 0u) << "the demo's window is not on the display";
-    XwdImage shot;
-    ASSERT_TRUE(XwdImage::Take(report.window, (m_root / "shot.xwd").string(), shot, environment.envp()));
+    WindowImage shot;
+    ASSERT_TRUE(WindowImage::Take(report.window, shot, environment.envp()));
     demo.Send("quit");
     EXPECT_EQ(demo.Wait(), 0);
 
-    XwdImage surface;
+    WindowImage surface;
     ASSERT_TRUE(ReadPicture(surfacePath, surface));
     ASSERT_EQ(shot.width, surface.width);
     ASSERT_EQ(shot.height, surface.height);
@@ -356,23 +356,23 @@ protected:
             ADD_FAILURE() << "'" << title << "' " << (shown ? "never shown" : "never gone");
         return found;
     }
-    XwdImage Shot(const Shown& window) {
-        XwdImage shot;
-        EXPECT_TRUE(XwdImage::Take(window.id, (m_root / "shot.xwd").string(), shot, m_environment->envp()));
+    WindowImage Shot(const Shown& window) {
+        WindowImage shot;
+        EXPECT_TRUE(WindowImage::Take(window.id, shot, m_environment->envp()));
         return shot;
     }
     // Whether the window comes to look otherwise or stand elsewhere than it did,
     // once its paint or move reached the display.
-    bool Changes(const std::string& title, const Shown& window, const XwdImage& before) {
+    bool Changes(const std::string& title, const Shown& window, const WindowImage& before) {
         return Eventually([&] {
             return !(Windows()[title].place == window.place) || Shot(window).pixels != before.pixels;
         });
     }
-    static bool ActiveCaption(const XwdImage& shot) {
+    static bool ActiveCaption(const WindowImage& shot) {
         return shot.width > 24 && MostCommon(Colours(shot, Rect{6, 6, shot.width / 2, 12})) == 0x0A246Au;
     }
     // Text in the menu text colour along a rectangle of the picture.
-    static int TextPixels(const XwdImage& shot, const Rect& rect) {
+    static int TextPixels(const WindowImage& shot, const Rect& rect) {
         const auto colours = Colours(shot, rect);
         return colours.count(0x000000u) ? colours.at(0x000000u) : 0;
     }
@@ -412,7 +412,7 @@ TEST_F(DemoUsed, TheMenuOpensEachFamilyWhichTheKeysWork) {
         Choose("s", family.item);
         const Shown window = WaitFor(family.title);
         ASSERT_NE(window.id, 0u);
-        const XwdImage before = Shot(window);
+        const WindowImage before = Shot(window);
         EXPECT_GE(Colours(before, Rect{0, 0, before.width, before.height}).size(), 4u) << "drawn";
         EXPECT_TRUE(ActiveCaption(before)) << "the active caption";
         m_demo->Send("keys " + family.act);
@@ -475,7 +475,7 @@ TEST_F(DemoUsed, ADocumentOpensInItsViewAndAgainFromTheRecentFiles) {
     m_demo->Send("keys enter");
     const Shown view = WaitFor(document);
     ASSERT_NE(view.id, 0u);
-    const XwdImage shot = Shot(view);
+    const WindowImage shot = Shot(view);
     EXPECT_TRUE(ActiveCaption(shot));
     EXPECT_GT(TextPixels(shot, Rect{4, 44, shot.width / 2, 64}), 20) << "the file's row";
     m_demo->Send("keys alt+f4");

@@ -17,6 +17,7 @@
 #include <X11/extensions/Xfixes.h>
 #include <cairo.h>
 
+#include <fstream>
 #include <functional>
 #include <string>
 
@@ -46,7 +47,7 @@ bool ManagerRuns(const std::string& name)
 TEST(WindowManager, TheLayerWorksUnderOpenbox)
 {
     if (!Xvfb::Installed() || !OnPath("openbox") || !OnPath("xdotool"))
-        GTEST_SKIP() << "Xvfb, xwd, openbox or xdotool is not installed";
+        GTEST_SKIP() << "Xvfb, openbox or xdotool is not installed";
     Xvfb server;
     ASSERT_FALSE(server.Display().empty()) << "Xvfb did not start";
     DisplayEnvironment environment("DISPLAY=" + server.Display());
@@ -233,10 +234,9 @@ TEST(WindowManager, DISABLED_ManagedWindowsFollowTheManager)
     UpdateWindow(frame);
     TestWindows::Pump();
     cairo_surface_flush(surface);
-    XwdImage shot;
-    const std::string path = std::string(::testing::TempDir()) + "vn-wm-" + std::to_string(getpid()) + ".xwd";
+    WindowImage shot;
     EXPECT_EQ(DisplayWindowId(frame), id) << "the same window, managed on";
-    ASSERT_TRUE(XwdImage::Take(id, path, shot));
+    ASSERT_TRUE(WindowImage::Take(id, shot));
     ASSERT_EQ(shot.width, 360);
     int differing = 0;
     const unsigned char* data = cairo_image_surface_get_data(surface);

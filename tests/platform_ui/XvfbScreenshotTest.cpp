@@ -1,5 +1,5 @@
 // A window shown on an X server (Xvfb started here) looks on the screen as
-// its off-screen surface does: a screenshot by xwd is compared pixel by pixel.
+// its off-screen surface does: the window as the server shows it is compared pixel by pixel.
 #include "WindowTestSupport.h"
 
 #include "platform/ui/Display.h"
@@ -10,8 +10,11 @@
 #include <cairo.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -19,7 +22,7 @@ constexpr const char* ChildTest = "XvfbScreenshot.DISABLED_ShownWindowEqualsItsS
 
 TEST(XvfbScreenshot, ShownWindowLooksAsItsSurface) {
     if (!Xvfb::Installed())
-        GTEST_SKIP() << "Xvfb and xwd are not installed";
+        GTEST_SKIP() << "Xvfb is not installed";
     Xvfb server;
     ASSERT_FALSE(server.Display().empty()) << "Xvfb did not start";
     DisplayEnvironment environment("DISPLAY=" + server.Display());
@@ -61,9 +64,8 @@ TEST(XvfbScreenshot, DISABLED_ShownWindowEqualsItsSurface) {
     cairo_surface_t* surface = GetWindowSurface(frame);
     ASSERT_NE(surface, nullptr);
     cairo_surface_flush(surface);
-    const std::string path = std::string(::testing::TempDir()) + "vn-xvfb-" + std::to_string(getpid()) + ".xwd";
-    XwdImage shot;
-    ASSERT_TRUE(XwdImage::Take(DisplayWindowId(frame), path, shot));
+    WindowImage shot;
+    ASSERT_TRUE(WindowImage::Take(DisplayWindowId(frame), shot));
 
     ASSERT_EQ(shot.width, cairo_image_surface_get_width(surface));
     ASSERT_EQ(shot.height, cairo_image_surface_get_height(surface));
@@ -83,6 +85,47 @@ TEST(XvfbScreenshot, DISABLED_ShownWindowEqualsItsSurface) {
     EXPECT_EQ(differing, 0);
     DestroyWindow(child);
     DestroyWindow(frame);
+}
+
+// A picture of one window does not depend on the others: windows that come
+// and go meanwhile (menus that open and close) do not make it fail.
+TEST(XvfbScreenshot, AWindowIsTakenWhileOthersComeAndGo) {
+    if (!Xvfb::Installed())
+        GTEST_SKIP() << "Xvfb is not installed";
+    Xvfb server;
+    ASSERT_FALSE(server.Display().empty()) << "Xvfb did not start";
+    DisplayEnvironment environment("DISPLAY=" + server.Display());
+    ::Display* x = XOpenDisplay(server.Display().c_str());
+    ASSERT_NE(x, nullptr);
+    const ::Window root = DefaultRootWindow(x);
+    const ::Window shown = XCreateSimpleWindow(x, root, 10, 10, 40, 30, 0, 0, 0x336699);
+    XMapWindow(x, shown);
+    XSync(x, False);
+    std::atomic<bool> done = false;
+    std::thread churn([&] {
+        ::Display* other = XOpenDisplay(server.Display().c_str());
+        ::Window previous = 0;
+        while (!done) {
+            const ::Window passing = XCreateSimpleWindow(other, DefaultRootWindow(other), 100, 100, 20, 20, 0, 0, 0);
+            XMapWindow(other, passing);
+            if (previous != 0)
+                XDestroyWindow(other, previous);
+            XSync(other, False);
+            previous = passing;
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        }
+        XCloseDisplay(other);
+    });
+    int taken = 0;
+    constexpr int shots = 30;
+    for (int shot = 0; shot < shots; ++shot) {
+        WindowImage image;
+        taken += WindowImage::Take(shown, image, environment.envp()) && image.width == 40 && image.At(5, 5) == 0x336699u;
+    }
+    done = true;
+    churn.join();
+    XCloseDisplay(x);
+    EXPECT_EQ(taken, shots);
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
 // For screenshot tests: programs spawned with an environment of our choice,
-// an Xvfb server on a free display, and the pixels of an xwd screenshot.
+// an Xvfb server on a free display, and the pixels of a shown window.
 #pragma once
 
 #include <fcntl.h>
@@ -9,12 +9,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -98,8 +99,7 @@ public:
     Xvfb& operator=(const Xvfb&) = delete;
     const std::string& Display() const { return display_; }
 
-    // Both programs the screenshot tests need.
-    static bool Installed() { return OnPath("Xvfb") && OnPath("xwd"); }
+    static bool Installed() { return OnPath("Xvfb"); }
 
 private:
     void Stop() {
@@ -118,57 +118,60 @@ private:
     std::string display_;
 };
 
-inline uint32_t BigEndian32(const unsigned char* bytes) {
-    return static_cast<uint32_t>(bytes[0]) << 24 | static_cast<uint32_t>(bytes[1]) << 16 |
-           static_cast<uint32_t>(bytes[2]) << 8 | bytes[3];
-}
-
-// The pixels of an xwd file of a 24- or 32-bit TrueColor screen, as 0xRRGGBB.
-struct XwdImage {
+// A window's pixels as the X server shows them, as 0xRRGGBB.
+struct WindowImage {
     int width = 0;
     int height = 0;
     std::vector<uint32_t> pixels;
 
     uint32_t At(int x, int y) const { return pixels[static_cast<size_t>(y) * width + x]; }
 
-    static bool Read(const std::string& path, XwdImage& image) {
-        std::ifstream file(path, std::ios::binary);
-        const std::vector<unsigned char> bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-        if (bytes.size() < 100)
+    // The window as shown on the display that environment's DISPLAY names, by
+    // one GetImage of that window alone; false when it is not on the screen.
+    // (xwd asks after every other window of the screen as well, and gives up
+    // when one of them goes meanwhile: a menu that closes.)
+    static bool Take(unsigned long window, WindowImage& image, char** environment = environ) {
+        ::Display* display = XOpenDisplay(DisplayIn(environment));
+        if (display == nullptr)
             return false;
-        auto field = [&](int index) { return BigEndian32(&bytes[static_cast<size_t>(index) * 4]); };
-        const uint32_t headerSize = field(0);
-        const uint32_t byteOrder = field(7);
-        const uint32_t bitsPerPixel = field(11);
-        const uint32_t bytesPerLine = field(12);
-        const uint32_t masks[3] = {field(14), field(15), field(16)};
-        const uint32_t colors = field(19);
-        image.width = static_cast<int>(field(4));
-        image.height = static_cast<int>(field(5));
-        const size_t start = headerSize + static_cast<size_t>(colors) * 12;
-        if (bitsPerPixel != 32 || start + static_cast<size_t>(bytesPerLine) * image.height > bytes.size())
+        const XErrorHandler previous = XSetErrorHandler([](::Display*, XErrorEvent*) { return 0; });
+        XWindowAttributes attributes{};
+        XImage* picture = nullptr;
+        if (XGetWindowAttributes(display, window, &attributes) != 0 && attributes.map_state == IsViewable)
+            picture = XGetImage(display, window, 0, 0, static_cast<unsigned>(attributes.width),
+                                static_cast<unsigned>(attributes.height), AllPlanes, ZPixmap);
+        XSync(display, False);
+        XSetErrorHandler(previous);
+        const bool taken = picture != nullptr && From(*picture, image);
+        if (picture != nullptr)
+            XDestroyImage(picture);
+        XCloseDisplay(display);
+        return taken;
+    }
+
+private:
+    static const char* DisplayIn(char** environment) {
+        for (char** variable = environment; *variable != nullptr; ++variable)
+            if (std::strncmp(*variable, "DISPLAY=", 8) == 0)
+                return *variable + 8;
+        return nullptr;
+    }
+    // A TrueColor picture, each colour's bits where its mask says.
+    static bool From(XImage& picture, WindowImage& image) {
+        const unsigned long masks[3] = {picture.red_mask, picture.green_mask, picture.blue_mask};
+        if (masks[0] == 0 || masks[1] == 0 || masks[2] == 0)
             return false;
-        for (int y = 0; y < image.height; ++y)
-            for (int x = 0; x < image.width; ++x) {
-                const unsigned char* at = &bytes[start + static_cast<size_t>(y) * bytesPerLine + static_cast<size_t>(x) * 4];
-                const uint32_t value = byteOrder == 0 ? (static_cast<uint32_t>(at[3]) << 24 | at[2] << 16 | at[1] << 8 | at[0])
-                                                      : BigEndian32(at);
+        image.width = picture.width;
+        image.height = picture.height;
+        image.pixels.clear();
+        for (int y = 0; y < picture.height; ++y)
+            for (int x = 0; x < picture.width; ++x) {
+                const unsigned long value = XGetPixel(&picture, x, y);
                 uint32_t rgb = 0;
-                for (uint32_t mask : masks)
-                    rgb = rgb << 8 | ((value & mask) >> __builtin_ctz(mask));
+                for (unsigned long mask : masks)
+                    rgb = rgb << 8 | static_cast<uint32_t>(((value & mask) >> __builtin_ctzl(mask)) & 0xFF);
                 image.pixels.push_back(rgb);
             }
         return true;
-    }
-
-    // A screenshot of the X window by xwd, run in environment (which names the
-    // display); false when xwd fails.
-    static bool Take(unsigned long window, const std::string& path, XwdImage& image, char** environment = environ) {
-        char id[32];
-        std::snprintf(id, sizeof id, "0x%lx", window);
-        const pid_t xwd = Spawn({"xwd", "-id", id, "-silent", "-out", path}, environment, nullptr);
-        const bool taken = xwd > 0 && WaitFor(xwd) == 0 && Read(path, image);
-        std::remove(path.c_str());
-        return taken;
     }
 };
