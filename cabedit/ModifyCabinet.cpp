@@ -13,16 +13,16 @@
 namespace {
 
 // DISPIDs of the calls made here.
-constexpr DISPID kCabinetComponents = 0;
-constexpr DISPID kCabinetFileGroups = 2;
-constexpr DISPID kCollectionItem = 0;
-constexpr DISPID kComponentPassword = 16;
-constexpr DISPID kGroupFiles = 0;
-constexpr DISPID kFilesAdd = 2;
-constexpr DISPID kFilesRemove = 3;
-constexpr DISPID kFileExtractTo = 9;
+constexpr DISPID kCabinetComponents = Tessaro40::ICABFile::Components;
+constexpr DISPID kCabinetFileGroups = Tessaro40::ICABFile::FileGroups;
+constexpr DISPID kCollectionItem = Tessaro40::IComponents::Item;
+constexpr DISPID kComponentPassword = Tessaro40::IComponent::Password;
+constexpr DISPID kGroupFiles = Tessaro40::IFileGroup::Files;
+constexpr DISPID kFilesAdd = Tessaro40::IFileItems::Add;
+constexpr DISPID kFilesRemove = Tessaro40::IFileItems::Remove;
+constexpr DISPID kFileExtractTo = Tessaro40::IFileItem::ExtractTo;
 
-constexpr LONG kFileCopy = 1;
+constexpr LONG kFileCopy = Tessaro40::fileCopy;
 constexpr int kExtensionChars = 4;
 
 bool IsReservedSection(const CString& name) {
