@@ -92,8 +92,8 @@ public:
         const IDispatchPtr cabinet = m_engine.Open(m_folder / "work" / "disk1" / "media1.hdr");
         const IDispatchPtr group = Dispatch(ComGet(Dispatch(ComGet(cabinet, engine_client::kCabinetFileGroups)),
                                                    engine_client::kCollectionItem, "Data"));
-        constexpr DISPID kFilesCount = 1;
-        const auto count = ComGet(Dispatch(ComGet(group, engine_client::kGroupFiles)), kFilesCount).lVal;
+        const auto count =
+            ComGet(Dispatch(ComGet(group, engine_client::kGroupFiles)), engine_client::kFilesCount).lVal;
         if (static_cast<size_t>(count) != m_files + 1)
             Fail("vncab -a did not add every file");
     }

@@ -7,6 +7,8 @@
 
 #include "support/LoadedModule.h"
 
+#include "Tessaro40.h"
+
 #include "platform/ComCall.h"
 #include "platform/Files.h"
 
@@ -20,27 +22,31 @@ namespace engine_client {
 
 namespace fs = std::filesystem;
 
-constexpr CLSID kXCABEngine = {0x471340C5, 0x6A34, 0x4191, {0x9A, 0x18, 0xEE, 0x68, 0xA1, 0xA9, 0x16, 0x9B}};
-constexpr CLSID kLayoutManager = {0x5305656A, 0x54ED, 0x4B18, {0x87, 0x53, 0xC8, 0x9A, 0x8E, 0xE6, 0x4B, 0x3D}};
+namespace T = Tessaro40;
+
+constexpr CLSID kXCABEngine = T::CLSID_XCABEngine;
+constexpr CLSID kLayoutManager = T::CLSID_LayoutManager;
 // The DISPIDs a client uses here.
-constexpr DISPID kNewCAB = 2000;
-constexpr DISPID kOpenCAB = 2001;
-constexpr DISPID kCabinetComponents = 0;
-constexpr DISPID kCabinetFileGroups = 2;
-constexpr DISPID kCabinetSaveAs = 13;
-constexpr DISPID kCabinetSave = 14;
-constexpr DISPID kCollectionItem = DISPID_VALUE;
-constexpr DISPID kCollectionAdd = 1005;
-constexpr DISPID kSubComponents = 0;
-constexpr DISPID kComponentFolderOnCDROM = 7;
-constexpr DISPID kComponentFileGroups = 12;
-constexpr DISPID kComponentDataAsFiles = 17;
-constexpr DISPID kGroupFiles = 0;
-constexpr DISPID kGroupCompressed = 13;
-constexpr DISPID kFilesAdd = 2;
-constexpr DISPID kNewLayout = 2;
-constexpr DISPID kLayoutSave = 4;
-constexpr int32_t kLayoutSingle = 0;
+constexpr DISPID kNewCAB = T::IXCABEngine::NewCAB;
+constexpr DISPID kOpenCAB = T::IXCABEngine::OpenCAB;
+constexpr DISPID kCabinetComponents = T::ICABFile::Components;
+constexpr DISPID kCabinetFileGroups = T::ICABFile::FileGroups;
+constexpr DISPID kCabinetSaveAs = T::ICABFile::SaveAs;
+constexpr DISPID kCabinetSave = T::ICABFile::Save;
+constexpr DISPID kCollectionItem = T::IComponents::Item;
+constexpr DISPID kCollectionAdd = T::IComponents::Add;
+constexpr DISPID kSubComponents = T::IComponent::SubComponents;
+constexpr DISPID kComponentFolderOnCDROM = T::IComponent::FolderOnCDROM;
+constexpr DISPID kComponentFileGroups = T::IComponent::FileGroups;
+constexpr DISPID kComponentDataAsFiles = T::IComponent::DataAsFiles;
+constexpr DISPID kGroupFiles = T::IFileGroup::Files;
+constexpr DISPID kGroupCompressed = T::IFileGroup::Compressed;
+constexpr DISPID kFilesAdd = T::IFileItems::Add;
+constexpr DISPID kFilesCount = T::IFileItems::Count;
+constexpr DISPID kReferencesAdd = T::IFileGroupRefs::Add;
+constexpr DISPID kNewLayout = T::ILayoutManager::NewLayout;
+constexpr DISPID kLayoutSave = T::ILayout::Save;
+constexpr int32_t kLayoutSingle = T::layoutSingle;
 
 }  // namespace engine_client
 
@@ -88,7 +94,7 @@ public:
         const IDispatchPtr component = Dispatch(ComMethod(components, kCollectionAdd, "Main"));
         const IDispatchPtr group = Dispatch(ComMethod(Dispatch(ComGet(cabinet, kCabinetFileGroups)), kCollectionAdd, "Data"));
         ComPut(group, kGroupCompressed, true);
-        ComMethod(Dispatch(ComGet(component, kComponentFileGroups)), kCollectionAdd, "Data");
+        ComMethod(Dispatch(ComGet(component, kComponentFileGroups)), kReferencesAdd, static_cast<IDispatch*>(group));
         return cabinet;
     }
     IDispatchPtr Open(const std::filesystem::path& header) {

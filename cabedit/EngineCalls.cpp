@@ -3,17 +3,19 @@
 #include "EngineLoader.h"
 #include "Messages.h"
 
+#include "Tessaro40.h"
+
 #include <cstdio>
 
 namespace {
 
 // DISPIDs of the engine's calls made here, and those in which an older engine differs.
-constexpr DISPID kFileItem = 5;
-constexpr DISPID kCabinetSave = 14;
-constexpr DISPID kOpenCAB = 2001;
-constexpr DISPID kEngineError = 3;
-constexpr DISPID kLayoutManagerError = 1;
-constexpr DISPID kSystemError = 5;
+constexpr DISPID kFileItem = Tessaro40::IFileItems::Item;
+constexpr DISPID kCabinetSave = Tessaro40::ICABFile::Save;
+constexpr DISPID kOpenCAB = Tessaro40::IXCABEngine::OpenCAB;
+constexpr DISPID kEngineError = Tessaro40::IXCABEngine::Error;
+constexpr DISPID kLayoutManagerError = Tessaro40::ILayoutManager::Error;
+constexpr DISPID kSystemError = Tessaro40::ICABError::SystemError;
 
 CString DescriptionOf(const _com_error& error) {
     const _bstr_t description = error.Description();

@@ -2,6 +2,8 @@
 // operation runs on.
 #pragma once
 
+#include "Tessaro40.h"
+
 #include "platform/ComCall.h"
 #include "platform/String.h"
 
@@ -54,8 +56,8 @@ inline CString GetText(IDispatch* object, DISPID id) {
 
 // The cabinet engine's errors of an incompatible cabinet version and of an
 // invalid argument.
-constexpr HRESULT kIncompatibleCABVersion = static_cast<HRESULT>(0x80040200 + 150);
-constexpr HRESULT kInvalidArgument = static_cast<HRESULT>(0x80040200 + 119);
+constexpr HRESULT kIncompatibleCABVersion = static_cast<HRESULT>(0x80040200 + Tessaro40::errIncompatibleCABVersion);
+constexpr HRESULT kInvalidArgument = static_cast<HRESULT>(0x80040200 + Tessaro40::errInvalidArgument);
 
 // Opens the cabinet with the engine's OpenCAB and runs work on it. A COM
 // error is reported with ReportEngineError on the engine pair and its exit

@@ -1,24 +1,24 @@
 // DISPIDs of the layout manager's objects that the editor calls.
 #pragma once
 
-#include "platform/Base.h"
+#include "Tessaro40.h"
 
-constexpr DISPID kOpenLayout = 3;
-constexpr DISPID kNewLayout = 2;
-constexpr DISPID kNewLayoutEx = 4;
-constexpr DISPID kLayoutType = 1;
-constexpr DISPID kLayoutSize = 2;
-constexpr DISPID kLayoutClusterSize = 3;
-constexpr DISPID kLayoutSizeHigh = 5;
-constexpr DISPID kLayoutFilesDateTime = 6;
-constexpr DISPID kLayoutDisks = 0;
-constexpr DISPID kLayoutSave = 4;
-constexpr DISPID kDisksCount = 1;
-constexpr DISPID kDisksItem = 0;
-constexpr DISPID kDiskReservedBytes = 1;
-constexpr DISPID kDiskPath = 3;
-constexpr DISPID kDiskFiles = 4;
-constexpr DISPID kDiskAddFile = 5;
-constexpr DISPID kDiskRemoveFile = 6;
-constexpr DISPID kDiskFilesCount = 1;
-constexpr DISPID kDiskFilesItem = 2;
+constexpr DISPID kOpenLayout = Tessaro40::ILayoutManager::OpenLayout;
+constexpr DISPID kNewLayout = Tessaro40::ILayoutManager::NewLayout;
+constexpr DISPID kNewLayoutEx = Tessaro40::ILayoutManager::NewLayoutEx;
+constexpr DISPID kLayoutType = Tessaro40::ILayout::Type;
+constexpr DISPID kLayoutSize = Tessaro40::ILayout::Size;
+constexpr DISPID kLayoutClusterSize = Tessaro40::ILayout::ClusterSize;
+constexpr DISPID kLayoutSizeHigh = Tessaro40::ILayout::SizeHigh;
+constexpr DISPID kLayoutFilesDateTime = Tessaro40::ILayout::FilesDateTime;
+constexpr DISPID kLayoutDisks = Tessaro40::ILayout::Disks;
+constexpr DISPID kLayoutSave = Tessaro40::ILayout::Save;
+constexpr DISPID kDisksCount = Tessaro40::IDiskImages::Count;
+constexpr DISPID kDisksItem = Tessaro40::IDiskImages::Item;
+constexpr DISPID kDiskReservedBytes = Tessaro40::IDiskImage::ReservedBytes;
+constexpr DISPID kDiskPath = Tessaro40::IDiskImage::Path;
+constexpr DISPID kDiskFiles = Tessaro40::IDiskImage::Files;
+constexpr DISPID kDiskAddFile = Tessaro40::IDiskImage::AddFile;
+constexpr DISPID kDiskRemoveFile = Tessaro40::IDiskImage::RemoveFile;
+constexpr DISPID kDiskFilesCount = Tessaro40::IDiskImageFiles::Count;
+constexpr DISPID kDiskFilesItem = Tessaro40::IDiskImageFiles::Item;

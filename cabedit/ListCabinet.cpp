@@ -3,6 +3,8 @@
 #include "Messages.h"
 #include "OlderEngine.h"
 
+#include "Tessaro40.h"
+
 #include <algorithm>
 #include <array>
 #include <charconv>
@@ -11,22 +13,22 @@
 namespace {
 
 // DISPIDs of the calls made here.
-constexpr DISPID kCabinetComponents = 0;
-constexpr DISPID kCabinetFileGroups = 2;
-constexpr DISPID kCollectionCount = 1003;
-constexpr DISPID kCollectionItem = 0;
-constexpr DISPID kSubComponents = 0;
-constexpr DISPID kComponentFileGroups = 12;
-constexpr DISPID kComponentName = 13;
-constexpr DISPID kComponentFullName = 15;
-constexpr DISPID kComponentStyle = 19;
-constexpr DISPID kGroupName = 10;
-constexpr DISPID kGroupFiles = 0;
-constexpr DISPID kFilesCount = 1;
-constexpr DISPID kFileDirectory = 1;
-constexpr DISPID kFileName = 2;
+constexpr DISPID kCabinetComponents = Tessaro40::ICABFile::Components;
+constexpr DISPID kCabinetFileGroups = Tessaro40::ICABFile::FileGroups;
+constexpr DISPID kCollectionCount = Tessaro40::IComponents::Count;
+constexpr DISPID kCollectionItem = Tessaro40::IComponents::Item;
+constexpr DISPID kSubComponents = Tessaro40::IComponent::SubComponents;
+constexpr DISPID kComponentFileGroups = Tessaro40::IComponent::FileGroups;
+constexpr DISPID kComponentName = Tessaro40::IComponent::Name;
+constexpr DISPID kComponentFullName = Tessaro40::IComponent::FullName;
+constexpr DISPID kComponentStyle = Tessaro40::IComponent::Style;
+constexpr DISPID kGroupName = Tessaro40::IFileGroup::Name;
+constexpr DISPID kGroupFiles = Tessaro40::IFileGroup::Files;
+constexpr DISPID kFilesCount = Tessaro40::IFileItems::Count;
+constexpr DISPID kFileDirectory = Tessaro40::IFileItem::Directory;
+constexpr DISPID kFileName = Tessaro40::IFileItem::FileName;
 
-constexpr LONG kPasswordProtected = 1;
+constexpr LONG kPasswordProtected = Tessaro40::cmpPasswordProtected;
 
 // File group name to the name of the component that refers to it.
 using GroupMap = std::map<CString, CString>;

@@ -13,16 +13,16 @@
 namespace {
 
 // DISPIDs of the calls made here.
-constexpr DISPID kCabinetComponents = 0;
-constexpr DISPID kCabinetFileGroups = 2;
-constexpr DISPID kCollectionItem = 0;
-constexpr DISPID kComponentPassword = 16;
-constexpr DISPID kGroupFiles = 0;
-constexpr DISPID kFilesAdd = 2;
-constexpr DISPID kFilesRemove = 3;
-constexpr DISPID kFileExtractTo = 9;
+constexpr DISPID kCabinetComponents = Tessaro40::ICABFile::Components;
+constexpr DISPID kCabinetFileGroups = Tessaro40::ICABFile::FileGroups;
+constexpr DISPID kCollectionItem = Tessaro40::IComponents::Item;
+constexpr DISPID kComponentPassword = Tessaro40::IComponent::Password;
+constexpr DISPID kGroupFiles = Tessaro40::IFileGroup::Files;
+constexpr DISPID kFilesAdd = Tessaro40::IFileItems::Add;
+constexpr DISPID kFilesRemove = Tessaro40::IFileItems::Remove;
+constexpr DISPID kFileExtractTo = Tessaro40::IFileItem::ExtractTo;
 
-constexpr LONG kFileCopy = 1;
+constexpr LONG kFileCopy = Tessaro40::fileCopy;
 constexpr int kExtensionChars = 4;
 
 bool IsReservedSection(const CString& name) {
@@ -57,19 +57,40 @@ IDispatchPtr NewLayoutLike(IDispatch* layoutManager, IDispatch* oldLayout, LPCST
                          _variant_t(size), vtMissing);
 }
 
-// An empty layout in the layout folder with every setting of the old one:
-// type, both halves of the disk size, the files' date and the cluster size.
+bool IsMemberMissing(const _com_error& error) { return error.Error() == DISP_E_MEMBERNOTFOUND; }
+
+// The files' date of a layout; left out for a layout that has none to tell.
+_variant_t FilesDateTimeOf(IDispatch* layout) {
+    try {
+        return ComGet(layout, kLayoutFilesDateTime);
+    } catch (const _com_error& error) {
+        if (!IsMemberMissing(error))
+            throw;
+        return vtMissing;
+    }
+}
+
+}  // namespace
+
 IDispatchPtr NewLayoutKeeping(IDispatch* layoutManager, IDispatch* oldLayout, LPCSTR layoutPath) {
     const LONG type = GetLong(oldLayout, kLayoutType);
     const _variant_t size = ComGet(oldLayout, kLayoutSize);
     const _variant_t sizeHigh = ComGet(oldLayout, kLayoutSizeHigh);
-    const _variant_t filesDateTime = ComGet(oldLayout, kLayoutFilesDateTime);
-    const IDispatchPtr layout = CallForObject(layoutManager, kNewLayoutEx,
-                                              _bstr_t(static_cast<LPCSTR>(LayoutFolder(layoutPath))), type, size,
-                                              sizeHigh, filesDateTime);
+    const _variant_t filesDateTime = FilesDateTimeOf(oldLayout);
+    IDispatchPtr layout;
+    try {
+        layout = CallForObject(layoutManager, kNewLayoutEx, _bstr_t(static_cast<LPCSTR>(LayoutFolder(layoutPath))),
+                               type, size, sizeHigh, filesDateTime);
+    } catch (const _com_error& error) {
+        if (!IsMemberMissing(error))
+            throw;
+        layout = NewLayoutLike(layoutManager, oldLayout, layoutPath);
+    }
     ComPut(layout, kLayoutClusterSize, GetLong(oldLayout, kLayoutClusterSize));
     return layout;
 }
+
+namespace {
 
 void CopyDiskFiles(IDispatch* oldDisk, IDispatch* newDisk, const CString& baseName) {
     const IDispatchPtr files = GetObjectOf(oldDisk, kDiskFiles);

@@ -34,6 +34,12 @@ bool IsOwnFile(const CString& name, const CString& baseName);
 // no own file of the cabinet; own files are marked for removal.
 void CopyDiskImages(IDispatch* oldLayout, IDispatch* newLayout, const CString& baseName);
 
+// An empty layout in the layout folder with every setting of the old one:
+// type, both halves of the disk size, the files' date and the cluster size.
+// A layout manager without NewLayoutEx makes it with NewLayout, of the type
+// and the low half of the size; a layout without FilesDateTime gives none.
+IDispatchPtr NewLayoutKeeping(IDispatch* layoutManager, IDispatch* oldLayout, LPCSTR layoutPath);
+
 // Unlocks the components named in section ComponentPasswords.
 void ApplyComponentPasswords(IDispatch* components, CIniFile& ini);
 

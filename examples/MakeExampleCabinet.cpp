@@ -1,6 +1,7 @@
 // An example client of the cabinet engine: it loads Tessaro40.so by file and,
-// through the engine's automation interface alone (IDispatch calls by DISPID),
-// makes a cabinet with a component, two file groups and a few files, one group
+// through the engine's automation interface alone (IDispatch calls by DISPID,
+// the DISPIDs and identifiers from the engine's header Tessaro40.h), makes a
+// cabinet with a component, two file groups and a few files, one group
 // compressed and one plain, and saves it onto a new single-folder layout.
 //
 //     make_example_cabinet <path of Tessaro40.so> <folder>
@@ -8,6 +9,8 @@
 // writes the source files under <folder>/sources and the cabinet, its data
 // volume and layout.bin under <folder>/disk1 (base name "media": the header
 // disk1/media1.hdr, the data volume disk1/media1.cab).
+#include "Tessaro40.h"
+
 #include "platform/ComCall.h"
 #include "platform/Module.h"
 
@@ -19,27 +22,7 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-constexpr CLSID CLSID_XCABEngine = {0x471340C5, 0x6A34, 0x4191, {0x9A, 0x18, 0xEE, 0x68, 0xA1, 0xA9, 0x16, 0x9B}};
-constexpr CLSID CLSID_LayoutManager = {0x5305656A, 0x54ED, 0x4B18, {0x87, 0x53, 0xC8, 0x9A, 0x8E, 0xE6, 0x4B, 0x3D}};
-
-// The engine's DISPIDs that this client calls.
-enum : DISPID {
-    engineNewCAB = 2000,
-    managerNewLayout = 2,
-    layoutSave = 4,
-    cabinetComponents = 0,
-    cabinetFileGroups = 2,
-    cabinetSaveAs = 13,
-    collectionAdd = 1005,  // components and file groups, by name
-    componentSubComponents = 0,
-    componentFileGroups = 12,
-    referencesAdd = 1,  // a component's file groups take the group itself
-    groupFiles = 0,
-    groupCompressed = 13,
-    filesAdd = 2,
-};
-constexpr int32_t layoutSingle = 0;
+namespace T = Tessaro40;
 
 IDispatchPtr Object(const _variant_t& value) { return IDispatchPtr(value.pdispVal); }
 
@@ -97,18 +80,21 @@ int Run(const fs::path& enginePath, const fs::path& folder) {
         std::fprintf(stderr, "cannot load %s\n", enginePath.c_str());
         return 2;
     }
-    IDispatchPtr engine = Create(engineModule, CLSID_XCABEngine);
-    IDispatchPtr layoutManager = Create(engineModule, CLSID_LayoutManager);
+    IDispatchPtr engine = Create(engineModule, T::CLSID_XCABEngine);
+    IDispatchPtr layoutManager = Create(engineModule, T::CLSID_LayoutManager);
 
-    IDispatchPtr cabinet = Object(ComMethod(engine, engineNewCAB));
-    IDispatchPtr data = Object(ComMethod(Object(ComGet(cabinet, cabinetComponents)), collectionAdd, "<Data>"));
-    IDispatchPtr program = Object(ComMethod(Object(ComGet(data, componentSubComponents)), collectionAdd, "Program"));
-    IDispatchPtr groups = Object(ComGet(cabinet, cabinetFileGroups));
-    IDispatchPtr references = Object(ComGet(program, componentFileGroups));
+    IDispatchPtr cabinet = Object(ComMethod(engine, T::IXCABEngine::NewCAB));
+    IDispatchPtr components = Object(ComGet(cabinet, T::ICABFile::Components));
+    IDispatchPtr data = Object(ComMethod(components, T::IComponents::Add, "<Data>"));
+    IDispatchPtr program =
+        Object(ComMethod(Object(ComGet(data, T::IComponent::SubComponents)), T::IComponents::Add, "Program"));
+    IDispatchPtr groups = Object(ComGet(cabinet, T::ICABFile::FileGroups));
+    IDispatchPtr references = Object(ComGet(program, T::IComponent::FileGroups));
     for (const char* name : {"Program Files", "Documents"}) {
-        IDispatchPtr group = Object(ComMethod(groups, collectionAdd, name));
-        ComPut(group, groupCompressed, _variant_t(std::string(name) == "Program Files"));
-        ComMethod(references, referencesAdd, static_cast<IDispatch*>(group));
+        IDispatchPtr group = Object(ComMethod(groups, T::IFileGroups::Add, name));
+        ComPut(group, T::IFileGroup::Compressed, _variant_t(std::string(name) == "Program Files"));
+        // A component's file groups take the group itself.
+        ComMethod(references, T::IFileGroupRefs::Add, static_cast<IDispatch*>(group));
         std::printf("file group \"%s\" (%s)\n", name, std::string(name) == "Program Files" ? "compressed" : "plain");
     }
     for (const Source& source : sources) {
@@ -119,14 +105,16 @@ int Run(const fs::path& enginePath, const fs::path& folder) {
         const fs::path file = folder / "sources" / nativeName;
         fs::create_directories(file.parent_path());
         std::ofstream(file, std::ios::binary) << source.content;
-        IDispatchPtr files = Object(ComGet(Object(ComGet(groups, DISPID_VALUE, source.group)), groupFiles));
-        ComMethod(files, filesAdd, source.name, file.c_str());
+        IDispatchPtr group = Object(ComGet(groups, T::IFileGroups::Item, source.group));
+        IDispatchPtr files = Object(ComGet(group, T::IFileGroup::Files));
+        ComMethod(files, T::IFileItems::Add, source.name, file.c_str());
         std::printf("  %s <- %s (%zu bytes)\n", source.name, file.c_str(), source.content.size());
     }
 
-    IDispatchPtr layout = Object(ComMethod(layoutManager, managerNewLayout, (folder / "disk1").c_str(), layoutSingle));
-    ComMethod(cabinet, cabinetSaveAs, (folder / "disk1" / "media").c_str(), static_cast<IDispatch*>(layout));
-    ComMethod(layout, layoutSave);
+    IDispatchPtr layout =
+        Object(ComMethod(layoutManager, T::ILayoutManager::NewLayout, (folder / "disk1").c_str(), T::layoutSingle));
+    ComMethod(cabinet, T::ICABFile::SaveAs, (folder / "disk1" / "media").c_str(), static_cast<IDispatch*>(layout));
+    ComMethod(layout, T::ILayout::Save);
     std::printf("cabinet saved: %s\n", (folder / "disk1" / "media1.hdr").c_str());
     return 0;
 }

@@ -1,11 +1,17 @@
 #include "platform/CmdTarget.h"
 
 #include "platform/Dispatch.h"
+#include "platform/Module.h"
+#include "platform/TypeLib.h"
 
 #include <mutex>
+#include <string>
 #include <unordered_set>
 
 namespace {
+
+// Module paths here may be longer than the platform's MAX_PATH.
+constexpr DWORD kModulePathSize = 4096;
 
 // The dispatch interfaces of the live command targets of this copy of the
 // layer: an interface pointer is recognised as ours by its address alone,
@@ -82,19 +88,44 @@ ULONG CCmdTarget::Release()
     return refs;
 }
 
+// The description of the object's interface in the type library of the
+// module whose code made it, when there is one.
+ITypeInfo* CCmdTarget::InterfaceTypeInfo()
+{
+    const disp::Interface* face = GetDispatchTable().GetInterface();
+    HMODULE module = nullptr;
+    if (face == nullptr ||
+        !GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+                            reinterpret_cast<LPCSTR>(m_moduleLock.Module()), &module))
+        return nullptr;
+    std::string path(kModulePathSize, '\0');
+    path.resize(GetModuleFileNameA(module, path.data(), kModulePathSize));
+    ITypeLib* library = nullptr;
+    if (path.empty() || FAILED(LoadTypeLibEx(_bstr_t(path.c_str()), REGKIND_NONE, &library)))
+        return nullptr;
+    ITypeInfo* info = nullptr;
+    library->GetTypeInfoOfGuid(face->Iid(), &info);
+    library->Release();
+    return info;
+}
+
 HRESULT CCmdTarget::GetTypeInfoCount(UINT* count)
 {
     if (count == nullptr)
         return E_POINTER;
-    *count = 0;
+    ITypeInfo* info = InterfaceTypeInfo();
+    *count = info != nullptr ? 1 : 0;
+    if (info != nullptr)
+        info->Release();
     return S_OK;
 }
 
-HRESULT CCmdTarget::GetTypeInfo(UINT, LCID, ITypeInfo** info)
+HRESULT CCmdTarget::GetTypeInfo(UINT index, LCID, ITypeInfo** info)
 {
-    if (info != nullptr)
-        *info = nullptr;
-    return DISP_E_BADINDEX;
+    if (info == nullptr)
+        return E_POINTER;
+    *info = index == 0 ? InterfaceTypeInfo() : nullptr;
+    return *info != nullptr ? S_OK : DISP_E_BADINDEX;
 }
 
 HRESULT CCmdTarget::GetIDsOfNames(REFIID iid, LPOLESTR* names, UINT count, LCID, DISPID* ids)
@@ -152,7 +183,8 @@ void CCmdTarget::RaiseDispatchException() {}
 
 IUnknown* CCmdTarget::GetInterface(REFIID iid)
 {
-    if (iid == IID_IUnknown || iid == IID_IDispatch)
+    const disp::Interface* face = GetDispatchTable().GetInterface();
+    if (iid == IID_IUnknown || iid == IID_IDispatch || (face != nullptr && iid == face->Iid()))
         return static_cast<IDispatch*>(this);
     return nullptr;
 }

@@ -3,6 +3,7 @@
 #include "platform/Files.h"
 #include "platform/MemoryException.h"
 #include "platform/OleDispatchException.h"
+#include "platform/TypeLib.h"
 
 #include <algorithm>
 #include <map>
@@ -49,7 +50,70 @@ void CheckUnique(const std::vector<Member>& members, bool byName)
     }
 }
 
+[[noreturn]] void ThrowMember(const Member& member, const std::string& problem)
+{
+    throw std::logic_error("dispatch table: member " + std::string(static_cast<LPCSTR>(member.nameAnsi)) + " " +
+                           problem);
+}
+
+std::string Utf8(const std::u16string& text)
+{
+    return static_cast<LPCSTR>(CString(text.c_str()));
+}
+
+// A member the interface describes must say what its parameters are called;
+// any member that names them names them all, once each.
+void CheckParameterNames(const Member& member, bool described)
+{
+    const size_t count = member.parameters.size();
+    if (member.namesGiven < 0) {
+        if (described && member.listed && count > 0)
+            ThrowMember(member, "has " + std::to_string(count) + " parameters and no names for them");
+        return;
+    }
+    if (static_cast<size_t>(member.namesGiven) != count) {
+        ThrowMember(member, "has " + std::to_string(count) + " parameters and " + std::to_string(member.namesGiven) +
+                                " names for them");
+    }
+    for (auto it = member.parameters.begin(); it != member.parameters.end(); ++it) {
+        if (it->name.empty())
+            ThrowMember(member, "has a parameter without a name");
+        const auto sameName = [&](const Parameter& earlier) { return earlier.name == it->name; };
+        if (std::any_of(member.parameters.begin(), it, sameName))
+            ThrowMember(member, "names two parameters " + Utf8(it->name));
+    }
+}
+
+Member& InheritedMember(std::vector<Member>& members, DISPID id, const Interface& face)
+{
+    auto found = std::find_if(members.begin(), members.end(), [&](const Member& member) { return member.id == id; });
+    if (found == members.end()) {
+        throw std::logic_error("dispatch table: interface " + Utf8(face.Name()) + " adjusts DISPID " +
+                               std::to_string(id) + ", which it does not have");
+    }
+    return *found;
+}
+
+void ApplyInterface(const Interface& face, std::vector<Member>& members)
+{
+    for (DISPID id : face.Left())
+        InheritedMember(members, id, face).listed = false;
+    for (const auto& [id, type] : face.Types())
+        InheritedMember(members, id, face).typeName = type;
+    for (const auto& [id, names] : face.Takes())
+        NameParameters(InheritedMember(members, id, face), names);
+}
+
 }  // namespace
+
+void NameParameters(Member& member, const std::vector<Arg>& names)
+{
+    member.namesGiven = static_cast<int>(names.size());
+    for (size_t i = 0; i < names.size() && i < member.parameters.size(); ++i) {
+        member.parameters[i].name = names[i].name;
+        member.parameters[i].typeName = names[i].type;
+    }
+}
 
 bool IsMissing(const VARIANT& value)
 {
@@ -112,7 +176,8 @@ HRESULT Call::Report(const CException& exception)
     return DISP_E_EXCEPTION;
 }
 
-DispTable::DispTable(const DispTable& base, std::vector<Member> own)
+DispTable::DispTable(const DispTable& base, std::vector<Member> own, std::optional<Interface> face)
+    : m_interface(std::move(face))
 {
     CheckUnique(own, true);
     for (const Member& member : base.m_members) {
@@ -122,6 +187,10 @@ DispTable::DispTable(const DispTable& base, std::vector<Member> own)
     }
     std::move(own.begin(), own.end(), std::back_inserter(m_members));
     CheckUnique(m_members, false);
+    if (m_interface)
+        ApplyInterface(*m_interface, m_members);
+    for (const Member& member : m_members)
+        CheckParameterNames(member, m_interface.has_value());
 }
 
 const Member* DispTable::Find(DISPID id) const
@@ -208,11 +277,68 @@ HRESULT Convert(const VARIANT& given, VARTYPE type, _variant_t& converted)
 
 Member MakeMember(std::u16string_view name, DISPID id, bool isMethod, Thunk get, Thunk put)
 {
-    return Member{std::u16string(name), CString(name.data(), static_cast<int>(name.size())), id, isMethod,
-                  std::move(get), std::move(put)};
+    Member member;
+    member.name = name;
+    member.nameAnsi = CString(name.data(), static_cast<int>(name.size()));
+    member.id = id;
+    member.isMethod = isMethod;
+    member.get = std::move(get);
+    member.put = std::move(put);
+    return member;
 }
 
 }  // namespace detail
+
+namespace {
+
+TypeReference ReferenceTo(VARTYPE type, const std::u16string& name)
+{
+    return TypeReference{type, Utf8(name)};
+}
+
+std::vector<ParameterDescription> DescribeParameters(const Member& member)
+{
+    std::vector<ParameterDescription> described;
+    for (const Parameter& parameter : member.parameters) {
+        described.push_back({Utf8(parameter.name), ReferenceTo(parameter.type, parameter.typeName),
+                             static_cast<USHORT>(PARAMFLAG_FIN | (parameter.optional ? PARAMFLAG_FOPT : 0))});
+    }
+    return described;
+}
+
+// A method, or a property's get and put, each one function of the library.
+void DescribeMember(const Member& member, std::vector<FunctionDescription>& functions)
+{
+    const WORD flags = member.id == DISPID_NEWENUM ? FUNCFLAG_FRESTRICTED : 0;
+    const std::string name = Utf8(member.name);
+    const std::string help = Utf8(member.help);
+    if (member.isMethod || member.get) {
+        functions.push_back({member.id, name, member.isMethod ? INVOKE_FUNC : INVOKE_PROPERTYGET,
+                             DescribeParameters(member), ReferenceTo(member.result, member.typeName), flags, help});
+    }
+    if (member.put) {
+        std::vector<ParameterDescription> parameters = DescribeParameters(member);
+        parameters.push_back({"", ReferenceTo(member.value, member.typeName), PARAMFLAG_FIN});
+        functions.push_back({member.id, name, INVOKE_PROPERTYPUT, std::move(parameters), TypeReference{VT_VOID, ""},
+                             flags, help});
+    }
+}
+
+}  // namespace
+
+TypeDescription DescribeInterface(const DispTable& table)
+{
+    const Interface* face = table.GetInterface();
+    if (face == nullptr)
+        throw std::logic_error("dispatch table: no interface to describe");
+    TypeDescription described{TKIND_DISPATCH, face->Iid(), Utf8(face->Name()), {}, TYPEFLAG_FDISPATCHABLE};
+    described.help = Utf8(face->HelpText());
+    for (const Member& member : table.Members()) {
+        if (member.listed)
+            DescribeMember(member, described.functions);
+    }
+    return described;
+}
 
 namespace {
 

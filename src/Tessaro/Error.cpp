@@ -44,18 +44,16 @@ CError::CError(LPCSTR ownerName) : m_ownerName(ownerName) {}
 void CError::SetError(const _Error& record) { m_error = record; }
 
 const disp::DispTable& CError::Dispatch() {
-    static const auto table = disp::table<CError>(CCmdTarget::Dispatch(),
-                                                  disp::get(u"Number", 1, &CError::GetNumber),
-                                                  disp::get(u"HelpContext", 2, &CError::GetHelpContext),
-                                                  disp::get(u"Source", 3, &CError::GetSource),
-                                                  disp::get(u"HelpFile", 4, &CError::GetHelpFile),
-                                                  disp::get(u"SystemError", 5, &CError::GetSystemError),
-                                                  disp::get(u"Description", 0, &CError::GetDescription));
+    static const auto table = disp::table<CError>(
+        CCmdTarget::Dispatch(),
+        disp::Interface(IID_ICABError, u"ICABError").Help(u"The last error of an engine or of a layout manager."),
+        disp::get(u"Number", 1, &CError::GetNumber).As(u"ErrorNumbers"),
+        disp::get(u"HelpContext", 2, &CError::GetHelpContext),
+        disp::get(u"Source", 3, &CError::GetSource).Help(u"The operation that failed, when the error names one."),
+        disp::get(u"HelpFile", 4, &CError::GetHelpFile),
+        disp::get(u"SystemError", 5, &CError::GetSystemError).Help(u"The system's text of the cause, when known."),
+        disp::get(u"Description", 0, &CError::GetDescription));
     return table;
-}
-
-IUnknown* CError::GetInterface(REFIID iid) {
-    return iid == IID_ICABError ? GetIDispatch(FALSE) : CCmdTarget::GetInterface(iid);
 }
 
 void ThrowDispatchFromCurrentException(CError& error) {

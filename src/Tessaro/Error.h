@@ -29,7 +29,6 @@ public:
 
 protected:
     ~CError() override = default;
-    IUnknown* GetInterface(REFIID iid) override;
 
 private:
     CString GetDescription() { return m_error.Description; }

@@ -2,43 +2,45 @@
 // table identifier of its message template.
 #pragma once
 
-enum ErrorNumbers {
-    errOpenCABFile = 103,
-    errOutOfMemory = 104,
-    errFileDoesNotExist = 105,
-    errCompression = 106,
-    errInitCompression = 107,
-    errOpenDestFile = 109,
-    errFatal = 110,
-    errGeneral = 111,
-    errCABCorrupted = 112,
-    errFindCAB = 117,
-    errFindFileInCAB = 118,
-    errInvalidArgument = 119,
-    errItemNotInCollection = 120,
-    errItemCannotBeRemoved = 125,
-    errItemAlreadyInCollection = 126,
-    errReferanceToItemNotInCAB = 127,
-    errPathIndexLimit = 128,
-    errMediaTooSmall = 129,
-    errOpenHeaderFile = 130,
-    errInternal = 132,
-    errOpenFileRead = 133,
-    errOpenFileWrite = 134,
-    errFileMapping = 135,
-    errFileCopy = 136,
-    errFileMove = 137,
-    errAbort = 138,
-    errQuickBuild = 141,
-    errMediaPassword = 142,
-    errInvalidGUID = 143,
-    errGUIDReadOnly = 144,
-    errMediaSize = 145,
-    errOpenLayout = 147,
-    errComponentPassword = 148,
-    errComponentAccessDenied = 149,
-    errIncompatibleCABVersion = 150,
-};
+#include "platform/Enumeration.h"
+
+#define ERROR_NUMBERS_CONSTANTS(X)     \
+    X(errOpenCABFile, 103)             \
+    X(errOutOfMemory, 104)             \
+    X(errFileDoesNotExist, 105)        \
+    X(errCompression, 106)             \
+    X(errInitCompression, 107)         \
+    X(errOpenDestFile, 109)            \
+    X(errFatal, 110)                   \
+    X(errGeneral, 111)                 \
+    X(errCABCorrupted, 112)            \
+    X(errFindCAB, 117)                 \
+    X(errFindFileInCAB, 118)           \
+    X(errInvalidArgument, 119)         \
+    X(errItemNotInCollection, 120)     \
+    X(errItemCannotBeRemoved, 125)     \
+    X(errItemAlreadyInCollection, 126) \
+    X(errReferanceToItemNotInCAB, 127) \
+    X(errPathIndexLimit, 128)          \
+    X(errMediaTooSmall, 129)           \
+    X(errOpenHeaderFile, 130)          \
+    X(errInternal, 132)                \
+    X(errOpenFileRead, 133)            \
+    X(errOpenFileWrite, 134)           \
+    X(errFileMapping, 135)             \
+    X(errFileCopy, 136)                \
+    X(errFileMove, 137)                \
+    X(errAbort, 138)                   \
+    X(errQuickBuild, 141)              \
+    X(errMediaPassword, 142)           \
+    X(errInvalidGUID, 143)             \
+    X(errGUIDReadOnly, 144)            \
+    X(errMediaSize, 145)               \
+    X(errOpenLayout, 147)              \
+    X(errComponentPassword, 148)       \
+    X(errComponentAccessDenied, 149)   \
+    X(errIncompatibleCABVersion, 150)
+VN_ENUMERATION(ErrorNumbers, int32_t, ERROR_NUMBERS_CONSTANTS);
 
 // Texts that only ever go into an error record's SystemError.
 constexpr unsigned IDS_ENLARGE_PAGE_FILE = 140;

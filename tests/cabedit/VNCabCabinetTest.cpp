@@ -3,6 +3,8 @@
 // errors, and cabinets that stay as they were after a failure.
 #include "VNCabProcess.h"
 
+#include "Tessaro40.h"
+
 #include "Tessaro/module/SaveClient.h"
 
 #include <gtest/gtest.h>
@@ -16,10 +18,10 @@ namespace {
 
 using namespace save_client;
 
-constexpr DISPID kComponentNewPassword = 20;
-constexpr DISPID kCabinetNewPassword = 15;
-constexpr DISPID kLayoutSave = 4;
-constexpr DISPID kDiskAddFile = 5;
+constexpr DISPID kComponentNewPassword = Tessaro40::IComponent::NewPassword;
+constexpr DISPID kCabinetNewPassword = Tessaro40::ICABFile::NewPassword;
+constexpr DISPID kLayoutSave = Tessaro40::ILayout::Save;
+constexpr DISPID kDiskAddFile = Tessaro40::IDiskImage::AddFile;
 constexpr LONG kFileCopy = 1;
 
 const Contents kFiles = {{"DataOwn", {{"own.txt", "own"}}},
@@ -109,8 +111,8 @@ protected:
         return names;
     }
 
-    static constexpr DISPID kComponentPassword = 16;
-    static constexpr DISPID kOpenLayout = 3;
+    static constexpr DISPID kComponentPassword = Tessaro40::IComponent::Password;
+    static constexpr DISPID kOpenLayout = Tessaro40::ILayoutManager::OpenLayout;
     std::string m_mediaPassword;
 };
 

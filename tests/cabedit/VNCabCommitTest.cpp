@@ -7,6 +7,8 @@
 #include "DiskTree.h"
 #include "InjectedRun.h"
 
+#include "Tessaro40.h"
+
 #include "Tessaro/module/SaveClient.h"
 
 #include <gtest/gtest.h>
@@ -17,7 +19,7 @@ namespace {
 
 using namespace save_client;
 
-constexpr DISPID kLayoutSave = 4;
+constexpr DISPID kLayoutSave = Tessaro40::ILayout::Save;
 constexpr LONG kDiskSize = 64 * 1024;
 constexpr int kMostCalls = 120;
 

@@ -5,6 +5,8 @@
 // look at its path for each step.
 #include "VNCabProcess.h"
 
+#include "Tessaro40.h"
+
 #include "Tessaro/module/SaveClient.h"
 
 #include <gtest/gtest.h>
@@ -18,7 +20,7 @@ namespace {
 
 using namespace save_client;
 
-constexpr DISPID kLayoutSave = 4;
+constexpr DISPID kLayoutSave = Tessaro40::ILayout::Save;
 constexpr const char* kStrace = "/usr/bin/strace";
 
 class VNCabExtractCalls : public SaveTest {

@@ -3,6 +3,8 @@
 // that finished before the kill leaves the new cabinet whole.
 #include "VNCabProcess.h"
 
+#include "Tessaro40.h"
+
 #include "Tessaro/module/SaveClient.h"
 
 #include <gtest/gtest.h>
@@ -17,7 +19,7 @@ namespace {
 
 using namespace save_client;
 
-constexpr DISPID kLayoutSave = 4;
+constexpr DISPID kLayoutSave = Tessaro40::ILayout::Save;
 
 const Contents kFiles = {{"Program", {{"a.txt", "alpha"}, {"b.bin", std::string(300000, 'b')}}}};
 

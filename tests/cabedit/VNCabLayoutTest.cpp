@@ -5,6 +5,8 @@
 #include "DiskTree.h"
 #include "VNCabProcess.h"
 
+#include "Tessaro40.h"
+
 #include "Tessaro/module/SaveClient.h"
 
 #include <gtest/gtest.h>
@@ -13,15 +15,15 @@ namespace {
 
 using namespace save_client;
 
-constexpr DISPID kNewLayoutEx = 4;
-constexpr DISPID kOpenLayout = 3;
-constexpr DISPID kLayoutSave = 4;
-constexpr DISPID kLayoutType = 1;
-constexpr DISPID kLayoutSize = 2;
-constexpr DISPID kLayoutSizeHigh = 5;
-constexpr DISPID kLayoutFilesDateTime = 6;
-constexpr DISPID kDisksCount = 1;
-constexpr DISPID kDiskReservedBytes = 1;
+constexpr DISPID kNewLayoutEx = Tessaro40::ILayoutManager::NewLayoutEx;
+constexpr DISPID kOpenLayout = Tessaro40::ILayoutManager::OpenLayout;
+constexpr DISPID kLayoutSave = Tessaro40::ILayout::Save;
+constexpr DISPID kLayoutType = Tessaro40::ILayout::Type;
+constexpr DISPID kLayoutSize = Tessaro40::ILayout::Size;
+constexpr DISPID kLayoutSizeHigh = Tessaro40::ILayout::SizeHigh;
+constexpr DISPID kLayoutFilesDateTime = Tessaro40::ILayout::FilesDateTime;
+constexpr DISPID kDisksCount = Tessaro40::IDiskImages::Count;
+constexpr DISPID kDiskReservedBytes = Tessaro40::IDiskImage::ReservedBytes;
 // The settings in layout.bin's header: type, size, date and cluster size.
 constexpr size_t kSettingsAt = 16;
 constexpr size_t kSettingsEnd = 38;

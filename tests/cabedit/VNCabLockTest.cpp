@@ -5,6 +5,8 @@
 #include "DiskTree.h"
 #include "VNCabProcess.h"
 
+#include "Tessaro40.h"
+
 #include "Tessaro/module/SaveClient.h"
 
 #include "tools/LockFile.h"
@@ -17,7 +19,7 @@ namespace {
 
 using namespace save_client;
 
-constexpr DISPID kLayoutSave = 4;
+constexpr DISPID kLayoutSave = Tessaro40::ILayout::Save;
 constexpr int kRounds = 6;
 
 const std::string kInfo = "[VNCAB Info]\r\nProduct=VNCAB\r\nVersion=2.0\r\n\r\n";

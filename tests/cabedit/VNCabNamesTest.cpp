@@ -4,6 +4,8 @@
 // of a header that the engine wrote, since the engine refuses to store them.
 #include "VNCabProcess.h"
 
+#include "Tessaro40.h"
+
 #include "IniFile.h"
 
 #include "Tessaro/module/SaveClient.h"
@@ -19,8 +21,8 @@ using namespace save_client;
 
 namespace fs = std::filesystem;
 
-constexpr DISPID kLayoutSave = 4;
-constexpr DISPID kComponentNewPassword = 20;
+constexpr DISPID kLayoutSave = Tessaro40::ILayout::Save;
+constexpr DISPID kComponentNewPassword = Tessaro40::IComponent::NewPassword;
 
 const std::string kInfo = "[VNCAB Info]\r\nProduct=VNCAB\r\nVersion=2.0\r\n\r\n";
 

@@ -10,6 +10,7 @@
 #include "platform/Module.h"
 #include "platform/OleDispatchException.h"
 #include "platform/OleObjectFactory.h"
+#include "platform/TypeLib.h"
 
 VN_STRING_TABLE({IDS_WIDGET_TITLE, "Test Widget"})
 
@@ -26,20 +27,20 @@ public:
     static const disp::DispTable& Dispatch()
     {
         static const auto table = disp::table<CWidget>(
-            CCmdTarget::Dispatch(), disp::getput(u"Name", 1, &CWidget::GetName, &CWidget::SetName),
+            CCmdTarget::Dispatch(), disp::Interface(IID_IWidget, u"IWidget").Help(u"A widget."),
+            disp::getput(u"Name", 1, &CWidget::GetName, &CWidget::SetName),
             disp::get(u"Size", 2, &CWidget::GetSize), disp::put(u"Code", 3, &CWidget::SetCode),
-            disp::method(u"Describe", 4, &CWidget::Describe), disp::method(u"Add", 5, &CWidget::Add),
-            disp::method(u"Raise", 6, &CWidget::Raise), disp::get(u"Child", 7, &CWidget::GetChild),
-            disp::method(u"Fail", 8, &CWidget::Fail), disp::method(u"LoadString", 9, &CWidget::LoadString),
-            disp::method(u"OpenFile", 10, &CWidget::OpenFile));
+            disp::method(u"Describe", 4, &CWidget::Describe).Help(u"The name and the code."),
+            disp::method(u"Add", 5, &CWidget::Add).Args(u"First", u"Second"),
+            disp::method(u"Raise", 6, &CWidget::Raise).Args(u"Number", u"Description"),
+            disp::get(u"Child", 7, &CWidget::GetChild).As(u"IWidget"),
+            disp::method(u"Fail", 8, &CWidget::Fail).Args(u"Description"),
+            disp::method(u"LoadString", 9, &CWidget::LoadString).Args(u"Module", u"Id"),
+            disp::method(u"OpenFile", 10, &CWidget::OpenFile).Args(u"Path"),
+            disp::field(u"Shape", 11, &CWidget::m_shape).As(u"WidgetShapes"));
         return table;
     }
     const disp::DispTable& GetDispatchTable() const override { return Dispatch(); }
-
-    IUnknown* GetInterface(REFIID iid) override
-    {
-        return iid == IID_IWidget ? GetIDispatch(FALSE) : CCmdTarget::GetInterface(iid);
-    }
 
     void RaiseDispatchException() override
     {
@@ -106,9 +107,28 @@ private:
 
     CString m_name = "widget";
     int32_t m_code = 0;
+    int32_t m_shape = shapeRound;
 };
 
 COleObjectFactory widgetFactory(CLSID_Widget, &COleObjectFactory::CreateObject<CWidget>);
 const BOOL factoriesRegistered = COleObjectFactory::RegisterAll();
 
+const TypeLibraryDescription& DescribeLibrary()
+{
+    static const TypeLibraryDescription library = [] {
+        const TypeDescription face = disp::DescribeInterface(CWidget::Dispatch());
+        TypeLibraryDescription described{
+            LIBID_TestAutomation, "TestAutomation", 1, 0, 0x409,
+            {face, {TKIND_COCLASS, CLSID_Widget, "Widget", {{IID_IWidget, IMPLTYPEFLAG_FDEFAULT}}, TYPEFLAG_FCANCREATE},
+             DescribeEnumeration(WidgetShapesEnumeration, GUID_WidgetShapes)},
+            "The test widgets."};
+        CheckTypeLibrary(described);
+        return described;
+    }();
+    return library;
+}
+const TypeLibrarySource typeLibrary = &DescribeLibrary;
+
 }  // namespace
+
+VN_RESOURCE_TABLE({"TYPELIB", MAKEINTRESOURCEA(1), &typeLibrary, sizeof typeLibrary, 0x409})

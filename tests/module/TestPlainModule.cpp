@@ -15,7 +15,9 @@ const TypeLibraryDescription library{LIBID_TestPlain,
                                          {TKIND_DISPATCH, IID_ITestPlain, "ITestPlain", {}, 0},
                                          {TKIND_COCLASS, CLSID_TestPlain, "TestPlain", {IID_ITestPlain}, 0},
                                      }};
+const TypeLibraryDescription& DescribeLibrary() { return library; }
+const TypeLibrarySource source = &DescribeLibrary;
 
 }  // namespace
 
-VN_RESOURCE_TABLE({"TYPELIB", MAKEINTRESOURCEA(1), &library, sizeof library})
+VN_RESOURCE_TABLE({"TYPELIB", MAKEINTRESOURCEA(1), &source, sizeof source})

@@ -23,6 +23,8 @@ const TypeLibraryDescription library{
         {TKIND_DISPATCH, IID_ITestWidget, "ITestWidget", {}, 0},
         {TKIND_DISPATCH, IID_ITestLate, "ITestLate", {}, 0},
     }};
+const TypeLibraryDescription& DescribeLibrary() { return library; }
+const TypeLibrarySource source = &DescribeLibrary;
 
 const char resourceBytes[] = "resource";
 
@@ -45,7 +47,7 @@ bool RegistrationFails() { return std::getenv(TEST_REGISTRATION_FAILS) != nullpt
 
 }  // namespace
 
-VN_RESOURCE_TABLE({"TYPELIB", MAKEINTRESOURCEA(1), &library, sizeof library},
+VN_RESOURCE_TABLE({"TYPELIB", MAKEINTRESOURCEA(1), &source, sizeof source},
                   {TEST_RESOURCE_TYPE, MAKEINTRESOURCEA(TEST_RESOURCE_ID), resourceBytes, sizeof resourceBytes})
 
 extern "C" __attribute__((visibility("default"))) HRESULT DllRegisterServer() {

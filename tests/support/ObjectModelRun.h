@@ -10,6 +10,8 @@
 // both only through late-bound calls.
 #pragma once
 
+#include "Tessaro40.h"
+
 #include "Tessaro/model/PersistentTestObject.h"
 #include "Tessaro/model/VariantVector.h"
 
@@ -35,32 +37,71 @@ namespace object_model {
 
 // DISPIDs of the objects the calls reach.
 enum : DISPID {
-    engineError = 3, engineNewCAB = 2000, engineOpenCAB = 2001,
-    errorNumber = 1, errorSource = 3,
-    managerNewLayout = 2,
-    cabComponents = 0, cabFileGroups = 2, cabSetupTypes = 5, cabRegistrySets = 7, cabShellFolders = 8, cabSaveAs = 13,
-    cabSave = 14,
-    collItem = 0, collCount = 1003, collRemove = 1004, collAdd = 1005, refsAdd = 1,
-    compSubComponents = 0, compDescription = 1, compFileGroups = 12, compRequired = 14, compFullName = 15,
-    compProperties = 23,
-    propertyValue = 0, propertyName = 1,
-    groupFiles = 0, groupMisc = 5, groupName = 10,
-    filesCount = 1, filesAdd = 2, filesRemove = 3, filesItem = 5,
-    fileName = 0, fileSize = 5, fileExtractTo = 9,
-    setupComponents = 0, setupDescription = 1, setupName = 3,
-    setName = 0, setFileGroups = 1, setFirstRoot = 2,
-    keyDefault = 0, keyName = 1, keyValues = 2,
-    valueData = 0, valueType = 1, valueName = 2,
-    folderName = 0, folderDisplayName = 1, folderSubFolders = 2, folderShortcuts = 3,
-    shortcutName = 0, shortcutTarget = 3, shortcutFileGroups = 12,
+    engineError = Tessaro40::IXCABEngine::Error,
+    engineNewCAB = Tessaro40::IXCABEngine::NewCAB,
+    engineOpenCAB = Tessaro40::IXCABEngine::OpenCAB,
+    errorNumber = Tessaro40::ICABError::Number,
+    errorSource = Tessaro40::ICABError::Source,
+    managerNewLayout = Tessaro40::ILayoutManager::NewLayout,
+    cabComponents = Tessaro40::ICABFile::Components,
+    cabFileGroups = Tessaro40::ICABFile::FileGroups,
+    cabSetupTypes = Tessaro40::ICABFile::SetupTypes,
+    cabRegistrySets = Tessaro40::ICABFile::RegistrySets,
+    cabShellFolders = Tessaro40::ICABFile::ShellFolders,
+    cabSaveAs = Tessaro40::ICABFile::SaveAs,
+    cabSave = Tessaro40::ICABFile::Save,
+    collItem = Tessaro40::IComponents::Item,
+    collCount = Tessaro40::IComponents::Count,
+    collRemove = Tessaro40::IComponents::Remove,
+    collAdd = Tessaro40::IComponents::Add,
+    refsAdd = Tessaro40::IComponentRefs::Add,
+    compSubComponents = Tessaro40::IComponent::SubComponents,
+    compDescription = Tessaro40::IComponent::Description,
+    compFileGroups = Tessaro40::IComponent::FileGroups,
+    compRequired = Tessaro40::IComponent::RequiredComponents,
+    compFullName = Tessaro40::IComponent::FullName,
+    compProperties = Tessaro40::IComponent::CABProperties,
+    propertyValue = Tessaro40::ICABProperty::Value,
+    propertyName = Tessaro40::ICABProperty::Name,
+    groupFiles = Tessaro40::IFileGroup::Files,
+    groupMisc = Tessaro40::IFileGroup::Misc,
+    groupName = Tessaro40::IFileGroup::Name,
+    filesCount = Tessaro40::IFileItems::Count,
+    filesAdd = Tessaro40::IFileItems::Add,
+    filesRemove = Tessaro40::IFileItems::Remove,
+    filesItem = Tessaro40::IFileItems::Item,
+    fileName = Tessaro40::IFileItem::Name,
+    fileSize = Tessaro40::IFileItem::Size,
+    fileExtractTo = Tessaro40::IFileItem::ExtractTo,
+    setupComponents = Tessaro40::ISetupType::Components,
+    setupDescription = Tessaro40::ISetupType::Description,
+    setupName = Tessaro40::ISetupType::Name,
+    setName = Tessaro40::IRegistrySet::Name,
+    setFileGroups = Tessaro40::IRegistrySet::FileGroups,
+    setFirstRoot = Tessaro40::IRegistrySet::HKCRKeys,
+    keyDefault = Tessaro40::IRegistryKey::Default,
+    keyName = Tessaro40::IRegistryKey::Name,
+    keyValues = Tessaro40::IRegistryKey::Values,
+    valueData = Tessaro40::IRegistryValue::Data,
+    valueType = Tessaro40::IRegistryValue::Type,
+    valueName = Tessaro40::IRegistryValue::Name,
+    folderName = Tessaro40::ICABShellFolder::Name,
+    folderDisplayName = Tessaro40::ICABShellFolder::DisplayName,
+    folderSubFolders = Tessaro40::ICABShellFolder::SubFolders,
+    folderShortcuts = Tessaro40::ICABShellFolder::Shortcuts,
+    shortcutName = Tessaro40::IShortcut::Name,
+    shortcutTarget = Tessaro40::IShortcut::Target,
+    shortcutFileGroups = Tessaro40::IShortcut::FileGroups,
 };
 // Error numbers the model expects.
 enum : LONG {
-    errInvalidArgument = 119, errItemNotInCollection = 120, errItemAlreadyInCollection = 126,
-    errReferenceToItemNotInCAB = 127,
+    errInvalidArgument = Tessaro40::errInvalidArgument,
+    errItemNotInCollection = Tessaro40::errItemNotInCollection,
+    errItemAlreadyInCollection = Tessaro40::errItemAlreadyInCollection,
+    errReferenceToItemNotInCAB = Tessaro40::errReferanceToItemNotInCAB,
 };
-constexpr int32_t kRegString = 1;
-constexpr int32_t kRegNumber = 4;
+constexpr int32_t kRegString = Tessaro40::regString;
+constexpr int32_t kRegNumber = Tessaro40::regNumber;
 constexpr size_t kRoots = 5;
 // Names are few, so that calls meet what earlier calls made.
 inline const std::vector<std::string> kComponentNames = {"A", "B", "C"};

@@ -7,8 +7,11 @@
 // the inline constructor, which takes that module's lock.
 //
 // Automation: every class answers IDispatch from its member table (Dispatch.h);
-// no class writes its own Invoke. A class names the further interfaces it
-// answers by overriding GetInterface and asking its base for the rest:
+// no class writes its own Invoke. It answers the interface its table names,
+// and GetTypeInfo gives that interface's description when the object's
+// module has a type library (TypeLib.h). A class names the further
+// interfaces it answers by overriding GetInterface and asking its base for
+// the rest:
 //
 //     IUnknown* GetInterface(REFIID iid) override
 //     {
@@ -82,7 +85,8 @@ protected:
     virtual ~CCmdTarget();
 
     // The interface this object answers for iid, without a reference added,
-    // or nullptr. The base answers IUnknown and IDispatch.
+    // or nullptr. The base answers IUnknown, IDispatch and the interface of
+    // the class's table.
     virtual IUnknown* GetInterface(REFIID iid);
     // Runs at the last Release; the default deletes the object.
     virtual void OnFinalRelease();
@@ -93,6 +97,8 @@ private:
 
     // Enters this object among the live targets that FromIDispatch knows.
     void EnterLiveTargets();
+    // With a reference for the caller, or nullptr.
+    ITypeInfo* InterfaceTypeInfo();
 
     ULONG m_refs = 1;
     // False from the start of the final release on; shared with weak references.

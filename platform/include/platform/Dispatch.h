@@ -39,6 +39,26 @@
 // (compared without case) and DISPIDs must be unique, which is checked when
 // the table is built (std::logic_error).
 //
+// The table is also the class's description in its module's type library
+// (TypeLib.h): a class that answers an interface names it first, and each
+// member adds what its C++ signature cannot say:
+//
+//     disp::table<CThing>(CCmdTarget::Dispatch(),
+//         disp::Interface(IID_IThing, u"IThing").Help(u"A thing."),
+//         disp::method(u"Open", 4, &CThing::Open).Args(u"File", disp::Arg(u"Mode", u"OpenModes"))
+//             .As(u"IThing").Help(u"Opens the thing in the file."),
+//         disp::get(u"Hidden", 5, &CThing::GetHidden).Unlisted());
+//
+// Args names the parameters, in order (a put's value has no name), each with
+// the library's enumeration or interface when its automation type alone does
+// not say it; As names the library type of the result or the property; a
+// disp::Optional parameter is optional there. Unlisted members answer
+// clients but stay out of the library. The interface's Without leaves
+// inherited members out of it, Typed gives inherited members the library type
+// of this class (a collection's items). A table that names an interface
+// names the parameters of every member it lists. _NewEnum (DISPID_NEWENUM)
+// is restricted there.
+//
 // Checks before any client call: a class that builds a table with table<T>
 // must answer it from its own GetDispatchTable (a compile error otherwise),
 // and every such table registers itself when the program or module starts,
@@ -73,6 +93,7 @@
 #include "platform/String.h"
 
 #include <functional>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -83,6 +104,7 @@
 #include <vector>
 
 class CException;
+struct TypeDescription;
 
 namespace disp {
 
@@ -153,6 +175,15 @@ private:
 
 using Thunk = std::function<HRESULT(CCmdTarget&, Call&)>;
 
+// A parameter as the type library shows it.
+struct Parameter {
+    std::u16string name;
+    VARTYPE type;
+    bool optional;
+    // The library's enumeration or interface the value is, when given.
+    std::u16string typeName;
+};
+
 struct Member {
     std::u16string name;
     CString nameAnsi;
@@ -160,20 +191,93 @@ struct Member {
     bool isMethod;
     Thunk get;  // a property's read or a method's call; empty when write-only
     Thunk put;  // empty for methods and read-only properties
+    // A method's or a get's parameters; a put-only property's without its value.
+    std::vector<Parameter> parameters;
+    // The number of names Args gave, or -1.
+    int namesGiven = -1;
+    VARTYPE result = VT_VOID;  // a method's or a get's; VT_VOID for none
+    VARTYPE value = VT_EMPTY;  // a put's new value; VT_EMPTY without a put
+    // The library type of the result and of the value, when given.
+    std::u16string typeName;
+    std::u16string help;
+    bool listed = true;
+};
+
+// A parameter's name, with the library type of its value when given.
+struct Arg {
+    Arg(const char16_t* name) : name(name) {}
+    Arg(const char16_t* name, const char16_t* type) : name(name), type(type) {}
+    std::u16string name;
+    std::u16string type;
+};
+
+// Gives the member's parameters these names and library types, in order.
+void NameParameters(Member& member, const std::vector<Arg>& names);
+
+// The interface a class answers and describes in its module's type library.
+class Interface {
+public:
+    Interface(const IID& iid, std::u16string_view name) : m_iid(iid), m_name(name) {}
+    Interface Help(std::u16string_view text) &&
+    {
+        m_help = text;
+        return std::move(*this);
+    }
+    // Inherited members left out of this interface's description.
+    template <class... Ids>
+    Interface Without(Ids... ids) &&
+    {
+        (m_without.push_back(ids), ...);
+        return std::move(*this);
+    }
+    // Inherited members whose result or property is of this library type here.
+    template <class... Ids>
+    Interface Typed(std::u16string_view type, Ids... ids) &&
+    {
+        (m_typed.emplace_back(ids, std::u16string(type)), ...);
+        return std::move(*this);
+    }
+
+    // The names of an inherited member's parameters here.
+    template <class... A>
+    Interface Taking(DISPID id, const A&... names) &&
+    {
+        m_taking.emplace_back(id, std::vector<Arg>{Arg(names)...});
+        return std::move(*this);
+    }
+
+    const IID& Iid() const { return m_iid; }
+    const std::u16string& Name() const { return m_name; }
+    const std::u16string& HelpText() const { return m_help; }
+    const std::vector<DISPID>& Left() const { return m_without; }
+    const std::vector<std::pair<DISPID, std::u16string>>& Types() const { return m_typed; }
+    const std::vector<std::pair<DISPID, std::vector<Arg>>>& Takes() const { return m_taking; }
+
+private:
+    IID m_iid;
+    std::u16string m_name;
+    std::u16string m_help;
+    std::vector<DISPID> m_without;
+    std::vector<std::pair<DISPID, std::u16string>> m_typed;
+    std::vector<std::pair<DISPID, std::vector<Arg>>> m_taking;
 };
 
 class DispTable {
 public:
     DispTable() = default;
-    // base's members, those of own replacing the base members of their name.
-    DispTable(const DispTable& base, std::vector<Member> own);
+    // base's members, those of own replacing the base members of their name;
+    // with face, the interface they make.
+    DispTable(const DispTable& base, std::vector<Member> own, std::optional<Interface> face = std::nullopt);
 
     const Member* Find(DISPID id) const;
     const Member* Find(LPCOLESTR name) const;
     const std::vector<Member>& Members() const { return m_members; }
+    // The interface the table makes, or nullptr.
+    const Interface* GetInterface() const { return m_interface ? &*m_interface : nullptr; }
 
 private:
     std::vector<Member> m_members;
+    std::optional<Interface> m_interface;
 };
 
 HRESULT GetIDsOfNames(const DispTable& table, LPOLESTR* names, UINT count, DISPID* ids);
@@ -319,15 +423,54 @@ constexpr UINT RequiredCount()
     return required;
 }
 
+template <VARTYPE Type>
+struct TypeIs {
+    static constexpr VARTYPE vt = Type;
+};
+
+// The automation type of a C++ type as the type library shows it.
+template <class T>
+struct TypeOf : TypeIs<Value<T>::vt> {};
+template <>
+struct TypeOf<void> : TypeIs<VT_VOID> {};
+template <>
+struct TypeOf<_variant_t> : TypeIs<VT_VARIANT> {};
+template <>
+struct TypeOf<VARIANT> : TypeIs<VT_VARIANT> {};
+template <>
+struct TypeOf<Optional> : TypeIs<VT_VARIANT> {};
+
+template <class T>
+constexpr VARTYPE TypeFor = TypeOf<std::remove_cvref_t<T>>::vt;
+
+template <class P>
+Parameter ParameterFor()
+{
+    return Parameter{u"", TypeFor<P>, std::is_same_v<std::remove_cvref_t<P>, Optional>, u""};
+}
+
+// A signature's parameters and result.
+template <class R, class... P>
+struct Signature {
+    static constexpr UINT total = sizeof...(P);
+    static constexpr VARTYPE result = TypeFor<R>;
+    static std::vector<Parameter> Parameters() { return {ParameterFor<P>()...}; }
+};
+
+template <class F>
+struct FunctionFn;
+
+template <class R, class... P>
+struct FunctionFn<R(P...)> : Signature<R, P...> {};
+
 template <class F>
 struct MemberFn;
 
 template <class C, class R, class... P>
-struct MemberFn<R (C::*)(P...)> {
+struct MemberFn<R (C::*)(P...)> : Signature<R, P...> {
     using Class = C;
     using Result = R;
     using Arguments = std::tuple<ArgumentFor<P>...>;
-    static constexpr UINT total = sizeof...(P);
     static constexpr UINT required = RequiredCount<P...>();
 };
 
@@ -379,20 +522,67 @@ struct Decl {
     template <class T>
     static constexpr bool BelongsTo = (std::is_base_of_v<Classes, T> && ...);
     Member member;
+
+    // The parameters' names, in order.
+    template <class... A>
+    Decl Args(const A&... names) &&
+    {
+        NameParameters(member, {Arg(names)...});
+        return std::move(*this);
+    }
+    // The library type of the result, or of the property.
+    Decl As(std::u16string_view type) &&
+    {
+        member.typeName = type;
+        return std::move(*this);
+    }
+    Decl Help(std::u16string_view text) &&
+    {
+        member.help = text;
+        return std::move(*this);
+    }
+    // Answered, but not in the type library.
+    Decl Unlisted() &&
+    {
+        member.listed = false;
+        return std::move(*this);
+    }
 };
+
+namespace detail {
+
+template <class Fn>
+Member Described(Member member)
+{
+    member.parameters = Fn::Parameters();
+    member.result = Fn::result;
+    return member;
+}
+
+// A put-only property: the setter's parameters but the last, which is the value.
+template <class Fn>
+Member DescribedPut(Member member)
+{
+    member.parameters = Fn::Parameters();
+    member.value = member.parameters.back().type;
+    member.parameters.pop_back();
+    return member;
+}
+
+}  // namespace detail
 
 template <class G>
 auto get(std::u16string_view name, DISPID id, G getter)
 {
-    return Decl<typename detail::MemberFn<G>::Class>{
-        detail::MakeMember(name, id, false, detail::MakeThunk(getter), nullptr)};
+    return Decl<typename detail::MemberFn<G>::Class>{detail::Described<detail::MemberFn<G>>(
+        detail::MakeMember(name, id, false, detail::MakeThunk(getter), nullptr))};
 }
 
 template <class S>
 auto put(std::u16string_view name, DISPID id, S setter)
 {
-    return Decl<typename detail::MemberFn<S>::Class>{
-        detail::MakeMember(name, id, false, nullptr, detail::MakeThunk(setter))};
+    return Decl<typename detail::MemberFn<S>::Class>{detail::DescribedPut<detail::MemberFn<S>>(
+        detail::MakeMember(name, id, false, nullptr, detail::MakeThunk(setter)))};
 }
 
 template <class G, class S>
@@ -400,15 +590,25 @@ auto getput(std::u16string_view name, DISPID id, G getter, S setter)
 {
     static_assert(detail::MemberFn<S>::total == detail::MemberFn<G>::total + 1,
                   "a put takes the get's arguments and the value");
-    return Decl<typename detail::MemberFn<G>::Class, typename detail::MemberFn<S>::Class>{detail::MakeMember(
-        name, id, false, detail::MakeThunk(getter), detail::MakeThunk(setter))};
+    Member member = detail::Described<detail::MemberFn<G>>(
+        detail::MakeMember(name, id, false, detail::MakeThunk(getter), detail::MakeThunk(setter)));
+    member.value = detail::MemberFn<S>::Parameters().back().type;
+    return Decl<typename detail::MemberFn<G>::Class, typename detail::MemberFn<S>::Class>{std::move(member)};
 }
 
 template <class M>
 auto method(std::u16string_view name, DISPID id, M function)
 {
-    return Decl<typename detail::MemberFn<M>::Class>{
-        detail::MakeMember(name, id, true, detail::MakeThunk(function), nullptr)};
+    return Decl<typename detail::MemberFn<M>::Class>{detail::Described<detail::MemberFn<M>>(
+        detail::MakeMember(name, id, true, detail::MakeThunk(function), nullptr))};
+}
+
+// An event of a source interface, of signature F (such as void(int32_t)):
+// described, never invoked here.
+template <class F>
+Decl<> event(std::u16string_view name, DISPID id)
+{
+    return Decl<>{detail::Described<detail::FunctionFn<F>>(detail::MakeMember(name, id, true, nullptr, nullptr))};
 }
 
 namespace detail {
@@ -441,7 +641,9 @@ auto field(std::u16string_view name, DISPID id, M C::*member)
         auto& object = static_cast<C&>(target);
         return call.Guard([&] { object.*member = argument.Get(); });
     };
-    return Decl<C>{detail::MakeMember(name, id, false, std::move(get), std::move(put))};
+    Member described = detail::MakeMember(name, id, false, std::move(get), std::move(put));
+    described.result = described.value = detail::TypeFor<V>;
+    return Decl<C>{std::move(described)};
 }
 
 using TableSource = const DispTable& (*)();
@@ -466,16 +668,51 @@ std::vector<std::string> CheckTables();
 template <class T>
 inline const TableRegistration registered{typeid(T), &T::Dispatch};
 
-template <class T, class... D>
-DispTable table(const DispTable& base, D... members)
+namespace detail {
+
+template <class T, class D>
+constexpr bool Belongs()
 {
-    static_assert((D::template BelongsTo<T> && ...), "a member of another class in this table");
+    if constexpr (std::is_same_v<D, Interface>)
+        return true;
+    else
+        return D::template BelongsTo<T>;
+}
+
+template <class D>
+void Enter(std::vector<Member>& own, std::optional<Interface>& face, D part)
+{
+    if constexpr (std::is_same_v<D, Interface>)
+        face = std::move(part);
+    else
+        own.push_back(std::move(part.member));
+}
+
+}  // namespace detail
+
+// parts: the class's members, and the Interface it answers when it has one.
+template <class T, class... D>
+DispTable table(const DispTable& base, D... parts)
+{
+    static_assert((detail::Belongs<T, D>() && ...), "a member of another class in this table");
     static_assert(std::is_same_v<typename detail::MemberFn<decltype(&T::GetDispatchTable)>::Class, T>,
                   "a class with a table of its own must answer it from its own GetDispatchTable");
     (void)&registered<T>;
     std::vector<Member> own;
-    (own.push_back(std::move(members.member)), ...);
-    return DispTable(base, std::move(own));
+    std::optional<Interface> face;
+    (detail::Enter(own, face, std::move(parts)), ...);
+    return DispTable(base, std::move(own), std::move(face));
 }
+
+// A source interface: the events a class raises, made with event<F>.
+template <class... D>
+DispTable events(Interface face, D... members)
+{
+    return DispTable(DispTable(), std::vector<Member>{std::move(members.member)...}, std::move(face));
+}
+
+// The description of the interface a table makes, for a type library
+// (std::logic_error for a table that makes none).
+TypeDescription DescribeInterface(const DispTable& table);
 
 }  // namespace disp

@@ -49,6 +49,9 @@ public:
     CModuleLock& operator=(const CModuleLock&) { return *this; }
     ~CModuleLock() { AfxOleUnlockApp(m_module); }
 
+    // The record of the module held; it lies in that module's memory.
+    const AFX_MODULE_STATE* Module() const { return m_module; }
+
 private:
     AFX_MODULE_STATE* m_module;
 };

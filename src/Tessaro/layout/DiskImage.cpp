@@ -57,17 +57,24 @@ CDiskImage::~CDiskImage() = default;
 const disp::DispTable& CDiskImage::Dispatch() {
     static const auto table = disp::table<CDiskImage>(
         CLayoutManagerObject::Dispatch(),
-        disp::getput(u"ReservedBytes", 1, &CDiskImage::GetReservedBytes, &CDiskImage::SetReservedBytes),
-        disp::get(u"FreeBytes", 2, &CDiskImage::GetFreeBytes), disp::get(u"Path", 3, &CDiskImage::GetPath),
-        disp::get(u"Files", 4, &CDiskImage::GetFiles), disp::method(u"AddFile", 5, &CDiskImage::AddFile),
-        disp::method(u"RemoveFile", 6, &CDiskImage::RemoveFile),
-        disp::get(u"FreeBytesHigh", 7, &CDiskImage::GetFreeBytesHigh),
-        disp::method(u"AddDataAsFile", 8, &CDiskImage::AddDataAsFile));
+        disp::Interface(IID_IDiskImage, u"IDiskImage")
+            .Help(u"One disk of a layout: a folder and the bytes its files take in whole clusters."),
+        disp::getput(u"ReservedBytes", 1, &CDiskImage::GetReservedBytes, &CDiskImage::SetReservedBytes)
+            .Help(u"Bytes kept free on the disk."),
+        disp::get(u"FreeBytes", 2, &CDiskImage::GetFreeBytes).Help(u"The low 32 bits of the free bytes."),
+        disp::get(u"Path", 3, &CDiskImage::GetPath).Help(u"The disk's folder."),
+        disp::get(u"Files", 4, &CDiskImage::GetFiles).As(u"IDiskImageFiles"),
+        disp::method(u"AddFile", 5, &CDiskImage::AddFile)
+            .Args(u"Source", u"Destination", disp::Arg(u"FileOperation", u"FileOperations"))
+            .Help(u"Copies or moves a file onto the disk under the name Destination."),
+        disp::method(u"RemoveFile", 6, &CDiskImage::RemoveFile)
+            .Args(u"File")
+            .Help(u"Marks a file of the disk for removal at the layout's Save."),
+        disp::get(u"FreeBytesHigh", 7, &CDiskImage::GetFreeBytesHigh).Help(u"The high 32 bits of the free bytes."),
+        disp::method(u"AddDataAsFile", 8, &CDiskImage::AddDataAsFile)
+            .Args(u"File")
+            .Help(u"Counts a data file stored as a plain file on the disk."));
     return table;
-}
-
-IUnknown* CDiskImage::GetInterface(REFIID iid) {
-    return iid == IID_IDiskImage ? GetIDispatch(FALSE) : CLayoutManagerObject::GetInterface(iid);
 }
 
 void CDiskImage::Restore(const LayoutDisk& disk) {

@@ -7,18 +7,23 @@
 
 #include "storage/StagedLayout.h"
 
+#include "platform/Enumeration.h"
+
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
+inline constexpr CLSID CLSID_DiskImage = {0x4F2F3FE8, 0x3BA3, 0x4FFF, {0xAA, 0x0C, 0x34, 0xAA, 0x2B, 0x01, 0x5B, 0x78}};
 inline constexpr IID IID_IDiskImage = {0x1FB15ED3, 0xABAC, 0x410A, {0xBD, 0x48, 0x64, 0x09, 0x61, 0x50, 0x05, 0x0B}};
 
-enum FileOperations {
-    fileCopy = 1,
-    fileMove = 2,
-    fileOverwrite = 4,  // combined with one of the others
-};
+// Type library enumeration FileOperations; fileOverwrite combines with one
+// of the others.
+#define FILE_OPERATIONS_CONSTANTS(X) \
+    X(fileCopy, 1)                   \
+    X(fileMove, 2)                   \
+    X(fileOverwrite, 4)
+VN_ENUMERATION(FileOperations, int32_t, FILE_OPERATIONS_CONSTANTS);
 
 class CDiskImageFiles;
 class CLayoutFileWriter;
@@ -65,7 +70,6 @@ public:
 
 protected:
     ~CDiskImage() override;
-    IUnknown* GetInterface(REFIID iid) override;
 
 private:
     int32_t GetReservedBytes();

@@ -9,13 +9,13 @@ void CDiskImageFiles::Remove(LPCSTR name) {
 
 const disp::DispTable& CDiskImageFiles::Dispatch() {
     static const auto table = disp::table<CDiskImageFiles>(
-        CLayoutManagerObject::Dispatch(), disp::get(u"Count", 1, &CDiskImageFiles::GetCount),
-        disp::get(u"Item", 2, &CDiskImageFiles::GetItem), disp::get(u"_Item", 0, &CDiskImageFiles::GetItem));
+        CLayoutManagerObject::Dispatch(),
+        disp::Interface(IID_IDiskImageFiles, u"IDiskImageFiles")
+            .Help(u"The names of a disk's files, relative to its folder, in the order they came."),
+        disp::get(u"Count", 1, &CDiskImageFiles::GetCount),
+        disp::get(u"Item", 2, &CDiskImageFiles::GetItem).Args(u"Index"),
+        disp::get(u"_Item", 0, &CDiskImageFiles::GetItem).Args(u"Index"));
     return table;
-}
-
-IUnknown* CDiskImageFiles::GetInterface(REFIID iid) {
-    return iid == IID_IDiskImageFiles ? GetIDispatch(FALSE) : CLayoutManagerObject::GetInterface(iid);
 }
 
 int32_t CDiskImageFiles::GetCount() { return static_cast<int32_t>(m_names.size()); }

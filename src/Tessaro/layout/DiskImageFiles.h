@@ -7,6 +7,8 @@
 
 #include "IndexedMap.h"
 
+inline constexpr CLSID CLSID_DiskImageFiles = {
+    0xDAAE0700, 0x6968, 0x46C2, {0xBD, 0x6F, 0x83, 0xB1, 0x30, 0xB4, 0x4E, 0x6C}};
 inline constexpr IID IID_IDiskImageFiles = {0x3D52E463, 0x3BE9, 0x4FA8, {0xBA, 0x6F, 0xE0, 0x6D, 0xA5, 0x14, 0xAB, 0x0B}};
 
 class CDiskImageFiles : public CLayoutManagerObject {
@@ -24,7 +26,6 @@ public:
 
 protected:
     ~CDiskImageFiles() override = default;
-    IUnknown* GetInterface(REFIID iid) override;
 
 private:
     int32_t GetCount();

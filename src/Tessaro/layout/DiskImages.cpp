@@ -20,14 +20,15 @@ CDiskImages::CDiskImages(CLayoutManagerObject& layout, std::shared_ptr<const Lay
 CDiskImages::~CDiskImages() = default;
 
 const disp::DispTable& CDiskImages::Dispatch() {
-    static const auto table =
-        disp::table<CDiskImages>(CLayoutManagerObject::Dispatch(), disp::get(u"Item", 0, &CDiskImages::GetItem),
-                                 disp::get(u"Count", 1, &CDiskImages::GetCount));
+    static const auto table = disp::table<CDiskImages>(
+        CLayoutManagerObject::Dispatch(),
+        disp::Interface(IID_IDiskImages, u"IDiskImages").Help(u"The disks of a layout by number."),
+        disp::get(u"Item", 0, &CDiskImages::GetItem)
+            .Args(u"DiskNumber")
+            .As(u"IDiskImage")
+            .Help(u"The disk of that number, made on first use."),
+        disp::get(u"Count", 1, &CDiskImages::GetCount).Help(u"The highest disk number asked for so far."));
     return table;
-}
-
-IUnknown* CDiskImages::GetInterface(REFIID iid) {
-    return iid == IID_IDiskImages ? GetIDispatch(FALSE) : CLayoutManagerObject::GetInterface(iid);
 }
 
 CDiskImage& CDiskImages::CreateDisk(WORD number) {

@@ -9,6 +9,8 @@
 #include <map>
 #include <memory>
 
+inline constexpr CLSID CLSID_DiskImages = {
+    0x31CA580B, 0x6386, 0x4249, {0xAF, 0x7E, 0x4C, 0x37, 0xD0, 0x9D, 0x93, 0x9D}};
 inline constexpr IID IID_IDiskImages = {0x27CC0B4D, 0x180D, 0x4811, {0x8F, 0xAD, 0x0E, 0xAD, 0xCC, 0x67, 0x0C, 0x0D}};
 
 class CDiskImage;
@@ -37,7 +39,6 @@ public:
 
 protected:
     ~CDiskImages() override;
-    IUnknown* GetInterface(REFIID iid) override;
 
 private:
     IDispatch* GetItem(int16_t number);

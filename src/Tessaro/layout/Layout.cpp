@@ -55,16 +55,19 @@ bool CLayout::DefaultSize(LONG type, DWORD& low, DWORD& high) {
 
 const disp::DispTable& CLayout::Dispatch() {
     static const auto table = disp::table<CLayout>(
-        CLayoutManagerObject::Dispatch(), disp::get(u"Disks", 0, &CLayout::GetDisksDispatch),
-        disp::get(u"Type", 1, &CLayout::GetType), disp::get(u"Size", 2, &CLayout::GetSize),
+        CLayoutManagerObject::Dispatch(),
+        disp::Interface(IID_ILayout, u"ILayout")
+            .Help(u"The folders that stand for the disks of a medium, with the size of a disk and its clusters."),
+        disp::get(u"Disks", 0, &CLayout::GetDisksDispatch).As(u"IDiskImages"),
+        disp::get(u"Type", 1, &CLayout::GetType).As(u"LayoutTypes"),
+        disp::get(u"Size", 2, &CLayout::GetSize).Help(u"The low 32 bits of a disk's size."),
         disp::getput(u"ClusterSize", 3, &CLayout::GetClusterSize, &CLayout::SetClusterSize),
-        disp::method(u"Save", 4, &CLayout::Save), disp::get(u"SizeHigh", 5, &CLayout::GetSizeHigh),
-        disp::get(u"FilesDateTime", 6, &CLayout::GetFilesDateTime));
+        disp::method(u"Save", 4, &CLayout::Save)
+            .Help(u"Writes layout.bin in the first disk's folder and deletes the files marked for removal."),
+        disp::get(u"SizeHigh", 5, &CLayout::GetSizeHigh).Help(u"The high 32 bits of a disk's size."),
+        disp::get(u"FilesDateTime", 6, &CLayout::GetFilesDateTime)
+            .Help(u"The time every file placed on the disks is given; 0 keeps each file's own."));
     return table;
-}
-
-IUnknown* CLayout::GetInterface(REFIID iid) {
-    return iid == IID_ILayout ? GetIDispatch(FALSE) : CLayoutManagerObject::GetInterface(iid);
 }
 
 IDispatch* CLayout::GetDisksDispatch() { return m_disks->GetIDispatch(TRUE); }

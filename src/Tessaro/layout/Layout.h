@@ -9,6 +9,7 @@
 
 #include <memory>
 
+inline constexpr CLSID CLSID_Layout = {0x7BB18BFF, 0xEFEA, 0x4876, {0x8E, 0x29, 0xB6, 0x2E, 0x7F, 0x16, 0xFF, 0x81}};
 inline constexpr IID IID_ILayout = {0x5CA10B7E, 0xFCE1, 0x4661, {0xB8, 0xC8, 0x49, 0x7D, 0xB9, 0x47, 0xEC, 0x53}};
 
 class CDiskImages;
@@ -34,7 +35,6 @@ public:
 
 protected:
     ~CLayout() override;
-    IUnknown* GetInterface(REFIID iid) override;
 
 private:
     IDispatch* GetDisksDispatch();

@@ -45,15 +45,24 @@ CLayoutManager::CLayoutManager() : m_error(CRef<CError>::Adopt(new CError("Layou
 
 const disp::DispTable& CLayoutManager::Dispatch() {
     static const auto table = disp::table<CLayoutManager>(
-        CCmdTarget::Dispatch(), disp::get(u"Error", 1, &CLayoutManager::GetError),
-        disp::method(u"NewLayout", 2, &CLayoutManager::NewLayout),
-        disp::method(u"OpenLayout", 3, &CLayoutManager::OpenLayout),
-        disp::method(u"NewLayoutEx", 4, &CLayoutManager::NewLayoutEx));
+        CCmdTarget::Dispatch(),
+        disp::Interface(IID_ILayoutManager, u"ILayoutManager").Help(u"Makes new layouts and opens saved ones."),
+        disp::get(u"Error", 1, &CLayoutManager::GetError)
+            .As(u"ICABError")
+            .Help(u"The last error of the manager or of any layout made by it."),
+        disp::method(u"NewLayout", 2, &CLayoutManager::NewLayout)
+            .Args(u"Path", disp::Arg(u"Type", u"LayoutTypes"), u"Size", u"FilesDateTime")
+            .As(u"ILayout")
+            .Help(u"A new layout whose first disk is the folder Path; without Size the type's disk size."),
+        disp::method(u"OpenLayout", 3, &CLayoutManager::OpenLayout)
+            .Args(u"Path")
+            .As(u"ILayout")
+            .Help(u"The layout saved in a layout.bin file."),
+        disp::method(u"NewLayoutEx", 4, &CLayoutManager::NewLayoutEx)
+            .Args(u"Path", disp::Arg(u"Type", u"LayoutTypes"), u"Size", u"SizeHigh", u"FilesDateTime")
+            .As(u"ILayout")
+            .Help(u"NewLayout with the high 32 bits of the disk size."));
     return table;
-}
-
-IUnknown* CLayoutManager::GetInterface(REFIID iid) {
-    return iid == IID_ILayoutManager ? GetIDispatch(FALSE) : CCmdTarget::GetInterface(iid);
 }
 
 void CLayoutManager::RaiseDispatchException() { ThrowDispatchFromCurrentException(*m_error); }

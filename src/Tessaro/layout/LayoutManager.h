@@ -34,7 +34,6 @@ public:
 
 protected:
     ~CLayoutManager() override = default;
-    IUnknown* GetInterface(REFIID iid) override;
 
 private:
     IDispatch* GetError();

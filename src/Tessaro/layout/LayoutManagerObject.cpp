@@ -10,8 +10,12 @@ CLayoutManagerObject::CLayoutManagerObject(CLayoutManagerObject& parent)
 
 const disp::DispTable& CLayoutManagerObject::Dispatch() {
     static const auto table = disp::table<CLayoutManagerObject>(
-        CCmdTarget::Dispatch(), disp::get(u"LayoutManager", 1000, &CLayoutManagerObject::GetLayoutManager),
-        disp::get(u"Parent", 1001, &CLayoutManagerObject::GetParent));
+        CCmdTarget::Dispatch(),
+        disp::get(u"LayoutManager", 1000, &CLayoutManagerObject::GetLayoutManager)
+            .As(u"ILayoutManager")
+            .Help(u"The layout manager that made this object's layout; Nothing once it is gone."),
+        disp::get(u"Parent", 1001, &CLayoutManagerObject::GetParent)
+            .Help(u"The object that made this one; Nothing once it is gone."));
     return table;
 }
 

@@ -5,18 +5,20 @@
 
 #include "tools/Path.h"
 
+#include "platform/Enumeration.h"
 #include "platform/Ole.h"
 
-enum LayoutTypes {
-    layoutSingle = 0,
-    layout144 = 1,
-    layout288 = 2,
-    layout18 = 3,
-    layout4 = 4,
-    layout12 = 5,
-    layoutCDROM = 6,
-    layoutCustom = 7,
-};
+// Type library enumeration LayoutTypes.
+#define LAYOUT_TYPES_CONSTANTS(X) \
+    X(layoutSingle, 0)            \
+    X(layout144, 1)               \
+    X(layout288, 2)               \
+    X(layout18, 3)                \
+    X(layout4, 4)                 \
+    X(layout12, 5)                \
+    X(layoutCDROM, 6)             \
+    X(layoutCustom, 7)
+VN_ENUMERATION(LayoutTypes, int32_t, LAYOUT_TYPES_CONSTANTS);
 
 struct LayoutSettings {
     CPath folder;  // the parent folder of the layout path

@@ -19,6 +19,10 @@ const disp::DispTable& CARPInfo::Dispatch() {
     using C = CARPInfo;
     static const auto table = disp::table<C>(
         CCABFileObject::Dispatch(),
+        disp::Interface(IID_IARPInfo, u"IARPInfo")
+            .Without(kXCABEngineId, kParentId, kCABFileId, kReportId)
+            .Help(u"The product's entry in the system's list of installed programs; stored from format version 9.5 "
+                  u"on."),
         disp::field(u"URLInfoAbout", 1, &C::m_urlInfoAbout),
         disp::field(u"Contact", 2, &C::m_contact),
         disp::field(u"HelpLink", 3, &C::m_helpLink),

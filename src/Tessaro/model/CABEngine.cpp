@@ -45,16 +45,31 @@ CCABEngine::CCABEngine() : m_error(CRef<CError>::Adopt(new CError("CAB Engine"))
 
 const disp::DispTable& CCABEngine::Dispatch() {
     static const auto table = disp::table<CCABEngine>(
-        CCmdTarget::Dispatch(), disp::get(u"CABEngine", 1, &CCABEngine::GetXCABEngine),
-        disp::get(u"Parent", 2, &CCABEngine::GetXCABEngine), disp::get(u"Error", 3, &CCABEngine::GetError),
-        disp::method(u"NewCAB", 2000, &CCABEngine::NewCAB), disp::method(u"OpenCAB", 2001, &CCABEngine::OpenCAB),
-        disp::method(u"CABVersion", 2002, &CCABEngine::CABVersion),
-        disp::method(u"OpenCABEx", 2003, &CCABEngine::OpenCABEx));
+        CCmdTarget::Dispatch(),
+        disp::Interface(IID_IXCABEngine, u"IXCABEngine")
+            .Help(u"The cabinet engine: makes new cabinets and opens existing ones."),
+        disp::get(u"CABEngine", 1, &CCABEngine::GetXCABEngine).As(u"IXCABEngine").Help(u"The engine itself."),
+        disp::get(u"Parent", 2, &CCABEngine::GetXCABEngine).Help(u"The engine itself."),
+        disp::get(u"Error", 3, &CCABEngine::GetError)
+            .As(u"ICABError")
+            .Help(u"The last error of the engine or of any object made under it."),
+        disp::method(u"NewCAB", 2000, &CCABEngine::NewCAB)
+            .Args(u"QuickBuild")
+            .As(u"ICABFile")
+            .Help(u"A new, empty cabinet; with QuickBuild true a save moves no data."),
+        disp::method(u"OpenCAB", 2001, &CCABEngine::OpenCAB)
+            .Args(u"File", u"Password")
+            .As(u"ICABFile")
+            .Help(u"The cabinet of a header file, opened with its media password when it has one."),
+        disp::method(u"CABVersion", 2002, &CCABEngine::CABVersion)
+            .Args(u"File")
+            .As(u"CABVersions")
+            .Help(u"The format version of the cabinet opened last; File is not read."),
+        disp::method(u"OpenCABEx", 2003, &CCABEngine::OpenCABEx)
+            .Args(u"File")
+            .As(u"ICABFile")
+            .Help(u"OpenCAB with no password."));
     return table;
-}
-
-IUnknown* CCABEngine::GetInterface(REFIID iid) {
-    return iid == IID_IXCABEngine ? GetIDispatch(FALSE) : CCmdTarget::GetInterface(iid);
 }
 
 void CCABEngine::RaiseDispatchException() { ThrowDispatchFromCurrentException(*m_error); }

@@ -37,7 +37,6 @@ public:
 
 protected:
     ~CCABEngine() override = default;
-    IUnknown* GetInterface(REFIID iid) override;
 
 private:
     // Installs the compression layer that every cabinet operation needs.

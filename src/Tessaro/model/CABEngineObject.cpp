@@ -8,8 +8,12 @@ CCABEngineObject::CCABEngineObject(CCABEngineObject& creator)
 
 const disp::DispTable& CCABEngineObject::Dispatch() {
     static const auto table = disp::table<CCABEngineObject>(
-        CCmdTarget::Dispatch(), disp::get(u"XCABEngine", 1000, &CCABEngineObject::GetXCABEngine),
-        disp::get(u"Parent", 1001, &CCABEngineObject::GetParentDispatch));
+        CCmdTarget::Dispatch(),
+        disp::get(u"XCABEngine", kXCABEngineId, &CCABEngineObject::GetXCABEngine)
+            .As(u"IXCABEngine")
+            .Help(u"The engine this object was made under."),
+        disp::get(u"Parent", kParentId, &CCABEngineObject::GetParentDispatch)
+            .Help(u"The object that made this one; Nothing once it is gone."));
     return table;
 }
 

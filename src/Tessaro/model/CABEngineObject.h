@@ -23,6 +23,10 @@ public:
     // The parent, or nullptr once it is gone.
     CCmdTarget* GetParent() const { return m_parent.Get(); }
 
+    // DISPIDs of the members every object under the engine has.
+    static constexpr DISPID kXCABEngineId = 1000;
+    static constexpr DISPID kParentId = 1001;
+
     static const disp::DispTable& Dispatch();
     const disp::DispTable& GetDispatchTable() const override { return Dispatch(); }
 

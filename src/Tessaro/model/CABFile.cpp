@@ -103,8 +103,6 @@ CCABFile::CCABFile(CCmdTarget& engine, CError& error)
 }
 
 IUnknown* CCABFile::GetInterface(REFIID iid) {
-    if (iid == IID_ICABFile)
-        return GetIDispatch(FALSE);
     if (iid == IID_IConnectionPointContainer)
         return &m_eventContainer;
     return CCABEngineObject::GetInterface(iid);
@@ -130,22 +128,63 @@ void CCABFile::OnFinalRelease() {
 const disp::DispTable& CCABFile::Dispatch() {
     using C = CCABFile;
     static const auto table = disp::table<C>(
-        CCABEngineObject::Dispatch(), disp::get(u"Components", 0, &C::GetComponentsDispatch),
-        disp::field(u"Style", 1, &C::m_style),
-        disp::get(u"FileGroups", 2, &C::GetFileGroupsDispatch), disp::get(u"Name", 3, &C::GetName),
-        disp::get(u"Path", 4, &C::GetPath), disp::get(u"SetupTypes", 5, &C::GetSetupTypesDispatch),
-        disp::get(u"TextSubs", 6, &C::GetTextSubsDispatch),
-        disp::get(u"RegistrySets", 7, &C::GetRegistrySetsDispatch),
-        disp::get(u"ShellFolders", 8, &C::GetShellFoldersDispatch),
-        disp::get(u"Languages", 9, &C::GetLanguagesDispatch),
-        disp::get(u"PlatformInfo", 10, &C::GetPlatformInfoDispatch),
-        disp::get(u"Version", 11, &C::GetVersionValue), disp::get(u"Report", 12, &C::GetReport),
-        disp::method(u"SaveAs", 13, &C::SaveAs), disp::method(u"Save", 14, &C::Save),
-        disp::method(u"NewPassword", 15, &C::NewPassword), disp::getput(u"GUID", 16, &C::GetGUID, &C::SetGUID),
+        CCABEngineObject::Dispatch(),
+        disp::Interface(IID_ICABFile, u"ICABFile")
+            .Help(u"A cabinet: the root of its setup data, the fields its header stores, and its save."),
+        disp::get(u"Components", 0, &C::GetComponentsDispatch).As(u"IComponents"),
+        disp::field(u"Style", 1, &C::m_style).As(u"CABFileStyles"),
+        disp::get(u"FileGroups", 2, &C::GetFileGroupsDispatch).As(u"IFileGroups"),
+        disp::get(u"Name", 3, &C::GetName).Help(u"The header file's name; empty until the cabinet is opened or saved."),
+        disp::get(u"Path", 4, &C::GetPath)
+            .Help(u"The header file's folder; empty until the cabinet is opened or saved."),
+        disp::get(u"SetupTypes", 5, &C::GetSetupTypesDispatch).As(u"ISetupTypes"),
+        disp::get(u"TextSubs", 6, &C::GetTextSubsDispatch).As(u"ITextSubs"),
+        disp::get(u"RegistrySets", 7, &C::GetRegistrySetsDispatch).As(u"IRegistrySets"),
+        disp::get(u"ShellFolders", 8, &C::GetShellFoldersDispatch).As(u"ICABShellFolders"),
+        disp::get(u"Languages", 9, &C::GetLanguagesDispatch).As(u"ILanguages"),
+        disp::get(u"PlatformInfo", 10, &C::GetPlatformInfoDispatch).As(u"IPlatformInfo"),
+        disp::get(u"Version", 11, &C::GetVersionValue)
+            .As(u"CABVersions")
+            .Help(u"The format version the cabinet was opened or last saved in."),
+        disp::get(u"Report", 12, &C::GetReport)
+            .As(u"IReport")
+            .Help(u"A summary of the cabinet as header; its components and file groups as text."),
+        disp::method(u"SaveAs", 13, &C::SaveAs)
+            .Args(u"BaseName", disp::Arg(u"Layout", u"ILayout"), u"SaveLayout")
+            .Help(u"Writes the cabinet, its header named BaseName with 1.hdr and its data volumes, onto the "
+                  u"layout's disks; with SaveLayout true the layout's layout.bin is written in the same commit."),
+        disp::method(u"Save", 14, &C::Save)
+            .Args(disp::Arg(u"Layout", u"ILayout"), u"SaveLayout")
+            .Help(u"SaveAs under the cabinet's own name."),
+        disp::method(u"NewPassword", 15, &C::NewPassword)
+            .Args(u"OldPassword", u"NewPassword")
+            .Help(u"Changes the media password, written at the next save."),
+        disp::getput(u"GUID", 16, &C::GetGUID, &C::SetGUID)
+            .Args(disp::Arg(u"Index", u"GUIDs"))
+            .Help(u"One of the cabinet's identifiers as text; guidCAB is read-only, a save gives it a new value."),
         disp::field(u"ProductName", 17, &C::m_productName), disp::field(u"EngineVersionMS", 18, &C::m_engineVersionMS),
         disp::field(u"EngineVersionLS", 19, &C::m_engineVersionLS), disp::field(u"EngineURL", 20, &C::m_engineURL),
-        disp::get(u"MediaInfo", 21, &C::GetMediaInfoDispatch), disp::field(u"EngineOption", 22, &C::m_engineOption),
-        disp::get(u"ARPInfo", 23, &C::GetARPInfoDispatch));
+        disp::get(u"MediaInfo", 21, &C::GetMediaInfoDispatch).As(u"IMediaInfo"),
+        disp::field(u"EngineOption", 22, &C::m_engineOption),
+        disp::get(u"ARPInfo", 23, &C::GetARPInfoDispatch).As(u"IARPInfo"));
+    return table;
+}
+
+const disp::DispTable& CCABFile::Events() {
+    static const auto table = disp::events(
+        disp::Interface(DIID_ICABFileEvents, u"ICABFileEvents")
+            .Help(u"What a cabinet tells its clients while it is saved; a sink need only answer IDispatch."),
+        disp::event<void(int32_t, int32_t)>(u"TransferProgress", eventTransferProgress)
+            .Args(u"KBytesToTransfer", u"KBytesTransfered")
+            .Help(u"The kilobytes the save moves in all and those moved so far."),
+        disp::event<void(BSTR)>(u"StartTransferComponent", eventStartTransferComponent).Args(u"Component"),
+        disp::event<void(BSTR)>(u"StartTransferFileGroup", eventStartTransferFileGroup).Args(u"FileGroup"),
+        disp::event<void(BSTR)>(u"StartTransferFile", eventStartTransferFile).Args(u"File"),
+        disp::event<void(BSTR)>(u"StartBuildCABFile", eventStartBuildCABFile)
+            .Args(u"CAB")
+            .Help(u"A header file or a data volume is begun."),
+        disp::event<disp::Bool()>(u"AbortProc", eventAbortProc)
+            .Help(u"Asked between blocks: the last sink's true answer aborts the save."));
     return table;
 }
 

@@ -20,6 +20,7 @@
 #include "storage/MediaLibraryRead.h"
 
 #include "platform/ConnectionPointContainer.h"
+#include "platform/Enumeration.h"
 
 #include <array>
 #include <vector>
@@ -40,18 +41,18 @@ enum CABFileEvents : DISPID {
 };
 
 // Type library enumeration GUIDs: the indexes a client may address.
-enum GUIDs : int16_t {
-    guidProject = 0,
-    guidRelease = 1,
-    guidMedia = 2,
-    guidBuild = 3,
-    guidCAB = 4,
-};
+#define GUIDS_CONSTANTS(X) \
+    X(guidProject, 0)      \
+    X(guidRelease, 1)      \
+    X(guidMedia, 2)        \
+    X(guidBuild, 3)        \
+    X(guidCAB, 4)
+VN_ENUMERATION(GUIDs, int16_t, GUIDS_CONSTANTS);
 
 // Type library enumeration CABFileStyles.
-enum CABFileStyles : int32_t {
-    cabNeverSplit = 1,
-};
+#define CABFILE_STYLES_CONSTANTS(X) \
+    X(cabNeverSplit, 1)
+VN_ENUMERATION(CABFileStyles, int32_t, CABFILE_STYLES_CONSTANTS);
 
 class CComponents;
 class CMediaLibraryWrite;
@@ -162,6 +163,8 @@ public:
 
     static const disp::DispTable& Dispatch();
     const disp::DispTable& GetDispatchTable() const override { return Dispatch(); }
+    // The events of ICABFileEvents, the interface of the cabinet's sinks.
+    static const disp::DispTable& Events();
 
 protected:
     ~CCABFile() override = default;

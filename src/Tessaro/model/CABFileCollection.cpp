@@ -20,12 +20,24 @@ bool IsPositionType(VARTYPE type) {
 
 const disp::DispTable& CCABFileCollection::Dispatch() {
     static const auto table = disp::table<CCABFileCollection>(
-        CCABFileObject::Dispatch(), disp::get(u"Count", 1003, &CCABFileCollection::GetCount),
-        disp::get(u"Item", DISPID_VALUE, &CCABFileCollection::GetItem),
-        disp::get(u"_NewEnum", DISPID_NEWENUM, &CCABFileCollection::GetNewEnum),
-        disp::method(u"Remove", 1004, &CCABFileCollection::Remove),
-        disp::method(u"Add", 1005, &CCABFileCollection::Add));
+        CCABFileObject::Dispatch(),
+        disp::get(u"Count", kCountId, &CCABFileCollection::GetCount).Help(u"The number of items."),
+        disp::get(u"Item", DISPID_VALUE, &CCABFileCollection::GetItem)
+            .Args(u"Index")
+            .Help(u"The item at a 1-based position, or of a name compared without regard to case."),
+        disp::get(u"_NewEnum", DISPID_NEWENUM, &CCABFileCollection::GetNewEnum)
+            .Help(u"An enumerator over the items in order."),
+        disp::method(u"Remove", kRemoveId, &CCABFileCollection::Remove)
+            .Args(u"Index")
+            .Help(u"Removes the item at a 1-based position, or of a name."),
+        disp::method(u"Add", kAddId, &CCABFileCollection::Add)
+            .Args(u"Name")
+            .Help(u"A new item of that name, unique in the collection without regard to case."));
     return table;
+}
+
+disp::Interface CCABFileCollection::ItemsInterface(const IID& iid, std::u16string_view name, std::u16string_view item) {
+    return disp::Interface(iid, name).Typed(item, DISPID_VALUE, kAddId);
 }
 
 CString CCABFileCollection::VariantToKey(const VARIANT& index) {

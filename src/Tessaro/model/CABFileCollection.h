@@ -51,8 +51,16 @@ public:
         return inRange ? entries.begin() + (position - 1) : entries.end();
     }
 
+    // DISPIDs of a collection's members.
+    static constexpr DISPID kCountId = 1003;
+    static constexpr DISPID kRemoveId = 1004;
+    static constexpr DISPID kAddId = 1005;
+
     static const disp::DispTable& Dispatch();
     const disp::DispTable& GetDispatchTable() const override { return Dispatch(); }
+
+    // The interface of a concrete collection of items of the library type item.
+    static disp::Interface ItemsInterface(const IID& iid, std::u16string_view name, std::u16string_view item);
 
 protected:
     ~CCABFileCollection() override = default;

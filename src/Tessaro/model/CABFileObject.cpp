@@ -28,8 +28,13 @@ UINT CCABFileObject::GetReportTitleID() { return 0; }
 
 const disp::DispTable& CCABFileObject::Dispatch() {
     static const auto table = disp::table<CCABFileObject>(
-        CCABEngineObject::Dispatch(), disp::get(u"CABFile", 1002, &CCABFileObject::GetCABFileDispatch),
-        disp::get(u"Report", 1006, &CCABFileObject::GetReport));
+        CCABEngineObject::Dispatch(),
+        disp::get(u"CABFile", kCABFileId, &CCABFileObject::GetCABFileDispatch)
+            .As(u"ICABFile")
+            .Help(u"The cabinet this object belongs to; Nothing once it is gone."),
+        disp::get(u"Report", kReportId, &CCABFileObject::GetReport)
+            .As(u"IReport")
+            .Help(u"A report of the object as it is now: its header and its text."));
     return table;
 }
 

@@ -29,6 +29,10 @@ public:
     virtual CString GetReportTitle();
     virtual UINT GetReportTitleID();
 
+    // DISPIDs of the members every object inside a cabinet has.
+    static constexpr DISPID kCABFileId = 1002;
+    static constexpr DISPID kReportId = 1006;
+
     static const disp::DispTable& Dispatch();
     const disp::DispTable& GetDispatchTable() const override { return Dispatch(); }
 

@@ -74,12 +74,18 @@ public:
     }
 
     // Add of an item (DISPID 1) takes the name Add; the add by name stays at
-    // its DISPID under a name of its own.
+    // its DISPID under a name of its own, outside the type library. Each
+    // concrete collection names Add's parameter.
+    static constexpr DISPID kAddItemId = 1;
     static const disp::DispTable& Dispatch() {
         using Self = CCABFileRefsCollectionImpl;
         static const auto table = disp::table<Self>(
-            Base::Dispatch(), disp::method(u"Add", 1, static_cast<void (Self::*)(IDispatch*)>(&Self::Add)),
-            disp::method(u"AddByName", 1005, static_cast<IDispatch* (Self::*)(const CString&)>(&Self::Add)));
+            Base::Dispatch(),
+            disp::method(u"Add", kAddItemId, static_cast<void (Self::*)(IDispatch*)>(&Self::Add))
+                .Help(u"Refers to an item of the same cabinet."),
+            disp::method(u"AddByName", CCABFileCollection::kAddId,
+                         static_cast<IDispatch* (Self::*)(const CString&)>(&Self::Add))
+                .Unlisted());
         return table;
     }
     const disp::DispTable& GetDispatchTable() const override { return Dispatch(); }

@@ -53,7 +53,9 @@ void CCABProperty::SetValue(const VARIANT& value) {
 const disp::DispTable& CCABProperty::Dispatch() {
     static const auto table = disp::table<CCABProperty>(
         CCABFileObject::Dispatch(),
-        disp::getput(u"Value", DISPID_VALUE, &CCABProperty::GetValueCopy, &CCABProperty::SetValue),
+        disp::Interface(IID_ICABProperty, u"ICABProperty").Without(kReportId).Help(u"A named value of a component."),
+        disp::getput(u"Value", DISPID_VALUE, &CCABProperty::GetValueCopy, &CCABProperty::SetValue)
+            .Help(u"Any value, one-dimensional arrays included."),
         disp::get(u"Name", 1, &CCABFileObject::GetName));
     return table;
 }

@@ -7,6 +7,10 @@
 #include "platform/ComClient.h"
 #include "platform/Stream.h"
 
+inline constexpr CLSID CLSID_CABProperty = {
+    0xC5549AC6, 0x2470, 0x42DC, {0x81, 0x78, 0xEC, 0x17, 0xB0, 0xBB, 0x13, 0x02}};
+inline constexpr IID IID_ICABProperty = {0xD10CCB27, 0x806F, 0x437A, {0xA1, 0x60, 0x18, 0x35, 0xCC, 0x9F, 0x0F, 0xC0}};
+
 class CCABProperty : public CCABFileItem<CCABProperty> {
 public:
     explicit CCABProperty(CCABFileObject& creator) : CCABFileItem(creator) {}

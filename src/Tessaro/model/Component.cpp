@@ -104,27 +104,52 @@ void CComponent::OnFinalRelease() {
 const disp::DispTable& CComponent::Dispatch() {
     using C = CComponent;
     static const auto table = disp::table<C>(
-        CCABFileObject::Dispatch(), disp::get(u"SubComponents", 0, &C::GetSubComponentsDispatch),
+        CCABFileObject::Dispatch(),
+        disp::Interface(IID_IComponent, u"IComponent")
+            .Help(u"A component: an installable unit with its file groups, the components it requires, its "
+                  u"sub-components and its properties; a feature in the engine's texts."),
+        disp::get(u"SubComponents", 0, &C::GetSubComponentsDispatch).As(u"IComponents"),
         disp::field(u"Description", 1, &C::m_description), disp::field(u"StatusText", 2, &C::m_statusText),
         disp::field(u"Misc", 3, &C::m_misc), disp::field(u"DisplayName", 4, &C::m_displayName),
         disp::field(u"FTP", 5, &C::m_ftp), disp::field(u"HTTP", 6, &C::m_http),
-        disp::getput(u"FolderOnCDROM", 7, &C::GetFolderOnCDROM, &C::SetFolderOnCDROM), disp::field(u"Visible", 9, &C::m_visible),
-        disp::field(u"Need", 11, &C::m_need), disp::get(u"FileGroups", 12, &C::GetFileGroupsDispatch),
-        disp::get(u"Name", 13, &C::GetShortName), disp::get(u"RequiredComponents", 14, &C::GetRequiredDispatch),
-        disp::get(u"FullName", 15, &CCABFileObject::GetName), disp::put(u"Password", 16, &C::SetPassword),
-        disp::getput(u"DataAsFiles", 17, &C::GetDataAsFiles, &C::SetDataAsFiles),
-        disp::getput(u"Encrypted", 18, &C::GetEncrypted, &C::SetEncrypted),
-        disp::get(u"Style", 19, &C::GetStyleValue), disp::method(u"NewPassword", 20, &C::NewPassword),
+        disp::getput(u"FolderOnCDROM", 7, &C::GetFolderOnCDROM, &C::SetFolderOnCDROM)
+            .Help(u"The folder, on the disk, of the component's files when they are stored as plain files."),
+        disp::field(u"Visible", 9, &C::m_visible),
+        disp::field(u"Need", 11, &C::m_need).As(u"ComponentNeedTypes"),
+        disp::get(u"FileGroups", 12, &C::GetFileGroupsDispatch)
+            .As(u"IFileGroupRefs")
+            .Help(u"The file groups whose files belong to the component."),
+        disp::get(u"Name", 13, &C::GetShortName).Help(u"The last part of the full name."),
+        disp::get(u"RequiredComponents", 14, &C::GetRequiredDispatch).As(u"IComponentRefs"),
+        disp::get(u"FullName", 15, &CCABFileObject::GetName)
+            .Help(u"The names of the component's ancestors and its own, joined by backslashes."),
+        disp::put(u"Password", 16, &C::SetPassword)
+            .Help(u"Unlocks a password-protected component for the life of the object; a wrong password fails."),
+        disp::getput(u"DataAsFiles", 17, &C::GetDataAsFiles, &C::SetDataAsFiles)
+            .Help(u"The files are stored as plain files under FolderOnCDROM, not in the data volumes."),
+        disp::getput(u"Encrypted", 18, &C::GetEncrypted, &C::SetEncrypted)
+            .Help(u"The component's file groups are stored scrambled."),
+        disp::get(u"Style", 19, &C::GetStyleValue)
+            .As(u"ComponentStyles")
+            .Help(u"The style flags as last loaded or saved."),
+        disp::method(u"NewPassword", 20, &C::NewPassword)
+            .Args(u"OldPassword", u"NewPassword")
+            .Help(u"Changes the password; an empty new password removes the protection."),
         disp::field(u"Volatile", 21, &C::m_volatile), disp::field(u"Object", 22, &C::m_object),
-        disp::get(u"CABProperties", 23, &C::GetPropertiesDispatch), disp::field(u"GUID", 24, &C::m_guid),
-        disp::field(u"ObjectStyle", 25, &C::m_objectStyle), disp::field(u"BuildGUID", 26, &C::m_buildGuid),
+        disp::get(u"CABProperties", 23, &C::GetPropertiesDispatch).As(u"ICABProperties"),
+        disp::field(u"GUID", 24, &C::m_guid),
+        disp::field(u"ObjectStyle", 25, &C::m_objectStyle).As(u"ObjectStyles"),
+        disp::field(u"BuildGUID", 26, &C::m_buildGuid),
         disp::field(u"HandlerOnInstalling", 27, &C::m_handlerOnInstalling),
         disp::field(u"HandlerOnInstalled", 28, &C::m_handlerOnInstalled),
         disp::field(u"HandlerOnUninstalling", 29, &C::m_handlerOnUninstalling),
         disp::field(u"HandlerOnUninstalled", 30, &C::m_handlerOnUninstalled),
-        disp::field(u"SplitBefore", 31, &C::m_splitBefore), disp::field(u"SplitAfter", 32, &C::m_splitAfter),
-        disp::field(u"SplitNotAllowed", 33, &C::m_splitNotAllowed),
-        disp::field(u"SplitBeforeNotAllowed", 34, &C::m_splitBeforeNotAllowed),
+        disp::field(u"SplitBefore", 31, &C::m_splitBefore).Help(u"A new data volume starts before the component."),
+        disp::field(u"SplitAfter", 32, &C::m_splitAfter).Help(u"A new data volume starts after the component."),
+        disp::field(u"SplitNotAllowed", 33, &C::m_splitNotAllowed)
+            .Help(u"The component's files are never cut at the end of a disk."),
+        disp::field(u"SplitBeforeNotAllowed", 34, &C::m_splitBeforeNotAllowed)
+            .Help(u"The disk never changes before the component."),
         disp::field(u"ObjVer", 35, &C::m_objVer));
     return table;
 }

@@ -8,7 +8,12 @@
 #include "ComponentAccess.h"
 #include "Referrers.h"
 
+#include "platform/Enumeration.h"
+
 #include <array>
+
+inline constexpr CLSID CLSID_Component = {0x4A73CB1B, 0x5D82, 0x4808, {0x81, 0xCF, 0x23, 0x01, 0x67, 0x07, 0xF4, 0x6F}};
+inline constexpr IID IID_IComponent = {0x42D1E5C5, 0xBCDD, 0x404F, {0xA9, 0xA1, 0x86, 0xCB, 0xF2, 0x8C, 0x81, 0xF8}};
 
 class CCABProperties;
 class CComponentRefs;
@@ -16,23 +21,24 @@ class CComponents;
 class CFileGroupRefs;
 class CMediaLibraryWrite;
 
-// ComponentNeedTypes and ObjectStyles used as defaults.
-constexpr int32_t cmpStandard = 4;
-constexpr int16_t objNone = 0;
-
-// ComponentStyles.
-enum ComponentStyles : WORD {
-    cmpPasswordProtected = 0x0001,
-    cmpNotPasswordProtected = 0x0002,
-    cmpDataAsFiles = 0x0008,
-    cmpVisible = 0x0010,
-    cmpEncrypted = 0x0020,
-    cmpVolatile = 0x0040,
-    cmpSplitBefore = 0x0080,
-    cmpSplitAfter = 0x0100,
-    cmpSplitNotAllowed = 0x0200,
-    cmpSplitBeforeNotAllowed = 0x0400,
-};
+// Type library enumerations of components: a component's need, its object's
+// style and its style flags.
+#define COMPONENT_NEED_TYPES_CONSTANTS(X) X(cmpStandard, 4)
+VN_ENUMERATION(ComponentNeedTypes, int32_t, COMPONENT_NEED_TYPES_CONSTANTS);
+#define OBJECT_STYLES_CONSTANTS(X) X(objNone, 0)
+VN_ENUMERATION(ObjectStyles, int16_t, OBJECT_STYLES_CONSTANTS);
+#define COMPONENT_STYLES_CONSTANTS(X)   \
+    X(cmpPasswordProtected, 0x0001)     \
+    X(cmpNotPasswordProtected, 0x0002)  \
+    X(cmpDataAsFiles, 0x0008)           \
+    X(cmpVisible, 0x0010)               \
+    X(cmpEncrypted, 0x0020)             \
+    X(cmpVolatile, 0x0040)              \
+    X(cmpSplitBefore, 0x0080)           \
+    X(cmpSplitAfter, 0x0100)            \
+    X(cmpSplitNotAllowed, 0x0200)       \
+    X(cmpSplitBeforeNotAllowed, 0x0400)
+VN_ENUMERATION(ComponentStyles, WORD, COMPONENT_STYLES_CONSTANTS);
 
 class CComponent : public CCABFileItem<CComponent>, public CComponentAccess {
 public:

@@ -28,3 +28,12 @@ CComponent* CComponentRefs::ResolveInCABFile(LPCSTR fullName) {
     CCABFile* cabinet = GetCABFile();
     return cabinet != nullptr ? cabinet->GetComponentNames().Find(fullName) : nullptr;
 }
+
+const disp::DispTable& CComponentRefs::Dispatch() {
+    static const auto table = disp::table<CComponentRefs>(
+        CCABFileRefsCollectionImpl::Dispatch(),
+        ItemsInterface(IID_IComponentRefs, u"IComponentRefs", u"IComponent")
+            .Taking(kAddItemId, disp::Arg(u"Component", u"IComponent"))
+            .Help(u"Components of the same cabinet that a component requires or a setup type installs, by full name."));
+    return table;
+}

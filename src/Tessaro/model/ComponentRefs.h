@@ -10,11 +10,19 @@
 
 #include "ReportStrings.h"
 
+inline constexpr CLSID CLSID_ComponentRefs = {
+    0x56AB82E3, 0x9E5D, 0x436E, {0x91, 0x28, 0xF5, 0x1C, 0xFF, 0x7C, 0x5B, 0x73}};
+inline constexpr IID IID_IComponentRefs = {
+    0x973D1530, 0x2D41, 0x4CBB, {0x89, 0x45, 0x55, 0xAC, 0xE1, 0x08, 0x71, 0xA0}};
+
 class CComponentRefs
     : public CCABFileRefsCollectionImpl<CComponent,
                                         CollectionPolicy{TableForm::Names, true, IDS_REPORT_FEATURE_REFS_TITLE}> {
 public:
     explicit CComponentRefs(CCABFileObject& owner) : CCABFileRefsCollectionImpl(owner) {}
+
+    static const disp::DispTable& Dispatch();
+    const disp::DispTable& GetDispatchTable() const override { return Dispatch(); }
 
     // The cabinet's component of that full name; nullptr when the cabinet has
     // none. A name of the loaded cabinet whose object the tree has not made

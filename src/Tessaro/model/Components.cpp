@@ -118,3 +118,12 @@ LONG CComponents::ListTree(CString& text, int depth) {
     }
     return listed;
 }
+
+const disp::DispTable& CComponents::Dispatch() {
+    static const auto table = disp::table<CComponents>(
+        CCABFileCollection::Dispatch(),
+        ItemsInterface(IID_IComponents, u"IComponents", u"IComponent")
+            .Help(u"A level of the component tree: the cabinet's components, or a component's sub-components. Item "
+                  u"and Remove also take a path of names joined by backslashes."));
+    return table;
+}

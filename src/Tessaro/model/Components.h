@@ -9,11 +9,18 @@
 
 #include "ReportStrings.h"
 
+inline constexpr CLSID CLSID_Components = {
+    0x8C6370B5, 0xB0E7, 0x4341, {0xB4, 0xEC, 0xA4, 0x0F, 0x92, 0xB6, 0x73, 0xBA}};
+inline constexpr IID IID_IComponents = {0x62C21E10, 0x0160, 0x471E, {0xAF, 0xDC, 0x6A, 0xD5, 0x8D, 0xCA, 0xA9, 0xA6}};
+
 class CComponents
     : public CCABFileCollectionImpl<CComponent, CollectionPolicy{TableForm::None, true, IDS_REPORT_FEATURES_TITLE}> {
 public:
     using CCABFileCollectionImpl::CCABFileCollectionImpl;
     explicit CComponents(CCABFileObject& creator) : CCABFileCollectionImpl(creator) {}
+
+    static const disp::DispTable& Dispatch();
+    const disp::DispTable& GetDispatchTable() const override { return Dispatch(); }
 
     IDispatch* GetItem(const VARIANT& index) override;
     void Remove(const VARIANT& index) override;

@@ -148,23 +148,38 @@ void CFileGroup::OnFinalRelease() {
 
 const disp::DispTable& CFileGroup::Dispatch() {
     static const auto table = disp::table<CFileGroup>(
-        CCABFileObject::Dispatch(), disp::get(u"Files", 0, &CFileGroup::GetFilesDispatch),
+        CCABFileObject::Dispatch(),
+        disp::Interface(IID_IFileGroup, u"IFileGroup")
+            .Help(u"A file group: data files stored and installed alike, with one destination folder and one "
+                  u"overwrite rule; a component in the engine's texts."),
+        disp::get(u"Files", 0, &CFileGroup::GetFilesDispatch).As(u"IFileItems"),
         disp::field(u"OperatingSystems", 1, &CFileGroup::m_operatingSystems),
         disp::field(u"Languages", 2, &CFileGroup::m_languages), disp::field(u"FTP", 3, &CFileGroup::m_ftp),
-        disp::field(u"HTTP", 4, &CFileGroup::m_http), disp::field(u"Misc", 5, &CFileGroup::m_misc),
+        disp::field(u"HTTP", 4, &CFileGroup::m_http)
+            .Help(u"A web address: the group's files do not go into the data volumes."),
+        disp::field(u"Misc", 5, &CFileGroup::m_misc)
+            .Help(u"\"BuildHttpFiles\" has a web group's new files written as plain files on the disk."),
         disp::field(u"PotentiallyLocked", 6, &CFileGroup::m_potentiallyLocked),
         disp::field(u"SelfRegistering", 7, &CFileGroup::m_selfRegistering),
         disp::field(u"Shared", 8, &CFileGroup::m_shared),
         disp::field(u"CompressionEngine", 9, &CFileGroup::m_compressionEngine),
-        disp::get(u"Name", 10, &CCABFileObject::GetName), disp::get(u"Size", 11, &CFileGroup::GetSize),
-        disp::get(u"SizeInLib", 12, &CFileGroup::GetSizeInLib),
-        disp::getput(u"Compressed", 13, &CFileGroup::GetCompressed, &CFileGroup::SetCompressed),
-        disp::get(u"Style", 14, &CFileGroup::GetStyleValue),
+        disp::get(u"Name", 10, &CCABFileObject::GetName),
+        disp::get(u"Size", 11, &CFileGroup::GetSize).Help(u"The low 32 bits of the files' size as last stored."),
+        disp::get(u"SizeInLib", 12, &CFileGroup::GetSizeInLib)
+            .Help(u"The low 32 bits of the files' stored size as last stored."),
+        disp::getput(u"Compressed", 13, &CFileGroup::GetCompressed, &CFileGroup::SetCompressed)
+            .Help(u"The files are stored compressed."),
+        disp::get(u"Style", 14, &CFileGroup::GetStyleValue).As(u"FileGroupStyles"),
         disp::field(u"DestFolder", 15, &CFileGroup::m_destFolder),
-        disp::field(u"Overwrite", 16, &CFileGroup::m_overwrite), disp::get(u"SizeHigh", 17, &CFileGroup::GetSizeHigh),
-        disp::get(u"SizeInLibHigh", 18, &CFileGroup::GetSizeInLibHigh),
+        disp::field(u"Overwrite", 16, &CFileGroup::m_overwrite).As(u"OverwriteTypes"),
+        disp::get(u"SizeHigh", 17, &CFileGroup::GetSizeHigh).Help(u"The high 32 bits of the files' size."),
+        disp::get(u"SizeInLibHigh", 18, &CFileGroup::GetSizeInLibHigh)
+            .Help(u"The high 32 bits of the files' stored size."),
         disp::field(u"Uninstallable", 19, &CFileGroup::m_uninstallable),
-        disp::method(u"FindFiles", 20, &CFileGroup::FindFiles),
+        disp::method(u"FindFiles", 20, &CFileGroup::FindFiles)
+            .Args(u"SearchMask", u"bIncludeSubdirs")
+            .As(u"IFileItems")
+            .Help(u"A new list of the files whose name matches the mask (* and ?), in sub-folders too when asked."),
         disp::field(u"DotNetAssembly", 21, &CFileGroup::m_dotNetAssembly),
         disp::field(u"OSFlavors", 22, &CFileGroup::m_osFlavors));
     return table;

@@ -6,25 +6,32 @@
 #include "FileItems.h"
 #include "Referrers.h"
 
+#include "platform/Enumeration.h"
+
 #include <vector>
+
+inline constexpr CLSID CLSID_FileGroup = {0xA605423F, 0x7241, 0x4806, {0x88, 0x4A, 0x13, 0xDF, 0x67, 0xC5, 0x7A, 0xA0}};
+inline constexpr IID IID_IFileGroup = {0x1C201195, 0xABE0, 0x4745, {0xA0, 0x1C, 0xF2, 0x5B, 0x80, 0xBF, 0x3A, 0xA5}};
 
 class CFileGroupRefs;
 class CMediaLibraryWrite;
 
-// FileGroupStyles.
-enum FileGroupStyles : WORD {
-    fgShared = 0x0001,
-    fgEncrypted = 0x0002,
-    fgCompressed = 0x0004,
-    fgDataAsFiles = 0x0008,
-    fgSelfRegistering = 0x0010,
-    fgPotentiallyLocked = 0x0020,
-    fgNotUninstallable = 0x0040,
-};
+// Type library enumerations of file groups: their style flags and the
+// overwrite rules they start with.
+#define FILE_GROUP_STYLES_CONSTANTS(X) \
+    X(fgShared, 0x0001)                \
+    X(fgEncrypted, 0x0002)             \
+    X(fgCompressed, 0x0004)            \
+    X(fgDataAsFiles, 0x0008)           \
+    X(fgSelfRegistering, 0x0010)       \
+    X(fgPotentiallyLocked, 0x0020)     \
+    X(fgNotUninstallable, 0x0040)
+VN_ENUMERATION(FileGroupStyles, WORD, FILE_GROUP_STYLES_CONSTANTS);
 
-// OverwriteTypes used as defaults.
-constexpr int32_t ovwDateNewer = 32;
-constexpr int32_t ovwVersionNewer = 512;
+#define OVERWRITE_TYPES_CONSTANTS(X) \
+    X(ovwDateNewer, 32)              \
+    X(ovwVersionNewer, 512)
+VN_ENUMERATION(OverwriteTypes, int32_t, OVERWRITE_TYPES_CONSTANTS);
 
 class CFileGroup : public CCABFileItem<CFileGroup> {
 public:

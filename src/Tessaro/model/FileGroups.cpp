@@ -34,3 +34,11 @@ void CFileGroups::RestoreIndexes() {
     for (auto& [name, group] : GetItems())
         group->RestoreIndexes();
 }
+
+const disp::DispTable& CFileGroups::Dispatch() {
+    static const auto table = disp::table<CFileGroups>(
+        CCABFileCollection::Dispatch(),
+        ItemsInterface(IID_IFileGroups, u"IFileGroups", u"IFileGroup")
+            .Help(u"The cabinet's file groups; a save drops the groups no component lists."));
+    return table;
+}

@@ -9,10 +9,17 @@
 
 #include "ReportStrings.h"
 
+inline constexpr CLSID CLSID_FileGroups = {
+    0xF4472E49, 0x0B10, 0x428B, {0x95, 0x8F, 0x0B, 0xD9, 0x3B, 0x4D, 0xCE, 0xD7}};
+inline constexpr IID IID_IFileGroups = {0x018CCC66, 0xD879, 0x4F40, {0xA3, 0x0D, 0xCB, 0x09, 0x40, 0x92, 0xDD, 0x58}};
+
 class CFileGroups
     : public CCABFileCollectionImpl<CFileGroup, CollectionPolicy{TableForm::None, true, IDS_REPORT_COMPONENTS_TITLE}> {
 public:
     using CCABFileCollectionImpl::CCABFileCollectionImpl;
+
+    static const disp::DispTable& Dispatch();
+    const disp::DispTable& GetDispatchTable() const override { return Dispatch(); }
 
     DWORD WriteTable(CMediaDir&) override { return 0; }
     // A group leaves every reference collection that lists it.

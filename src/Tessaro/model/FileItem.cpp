@@ -89,22 +89,27 @@ CFileItem::~CFileItem() { Live().Leave(m_identification); }
 
 CFileItem* CFileItem::FromIdentification(DWORD identification) { return Live().Find(identification); }
 
-IUnknown* CFileItem::GetInterface(REFIID iid) {
-    return iid == IID_IFileItem ? GetIDispatch(FALSE) : CCABFileObject::GetInterface(iid);
-}
-
 const disp::DispTable& CFileItem::Dispatch() {
     static const auto table = disp::table<CFileItem>(
-        CCABFileObject::Dispatch(), disp::get(u"Name", 0, &CFileItem::GetRelativeName),
+        CCABFileObject::Dispatch(),
+        disp::Interface(IID_IFileItem, u"IFileItem").Help(u"One data file of a file group."),
+        disp::get(u"Name", 0, &CFileItem::GetRelativeName).Help(u"The folder, a backslash and the file name."),
         disp::get(u"Directory", 1, &CFileItem::GetDirectory), disp::get(u"FileName", 2, &CFileItem::GetFileName),
-        disp::get(u"Version", 3, &CFileItem::GetVersion),
-        disp::getput(u"Attributes", 4, &CFileItem::GetAttributes, &CFileItem::SetAttributes),
-        disp::get(u"Size", 5, &CFileItem::GetSize), disp::get(u"SizeInLib", 6, &CFileItem::GetSizeInLib),
+        disp::get(u"Version", 3, &CFileItem::GetVersion).Help(u"The file's version as a.b.c.d; empty without one."),
+        disp::getput(u"Attributes", 4, &CFileItem::GetAttributes, &CFileItem::SetAttributes).As(u"FileAttributes"),
+        disp::get(u"Size", 5, &CFileItem::GetSize).Help(u"The low 32 bits of the file's size."),
+        disp::get(u"SizeInLib", 6, &CFileItem::GetSizeInLib).Help(u"The low 32 bits of the file's stored size."),
         disp::getput(u"DateTime", 7, &CFileItem::GetDateTime, &CFileItem::SetDateTime),
-        disp::get(u"MD5", 8, &CFileItem::GetMD5), disp::method(u"ExtractTo", 9, &CFileItem::ExtractTo),
-        disp::get(u"LangID", 10, &CFileItem::GetLangID), disp::get(u"SizeHigh", 11, &CFileItem::GetSizeHigh),
-        disp::get(u"SizeInLibHigh", 12, &CFileItem::GetSizeInLibHigh),
-        disp::get(u"Identification", 13, &CFileItem::GetIdentification),
+        disp::get(u"MD5", 8, &CFileItem::GetMD5).Help(u"The MD5 digest of the file's bytes in GUID form."),
+        disp::method(u"ExtractTo", 9, &CFileItem::ExtractTo)
+            .Args(u"DestinationFile")
+            .Help(u"Writes the file's bytes to a file of this machine."),
+        disp::get(u"LangID", 10, &CFileItem::GetLangID),
+        disp::get(u"SizeHigh", 11, &CFileItem::GetSizeHigh).Help(u"The high 32 bits of the file's size."),
+        disp::get(u"SizeInLibHigh", 12, &CFileItem::GetSizeInLibHigh)
+            .Help(u"The high 32 bits of the file's stored size."),
+        disp::get(u"Identification", 13, &CFileItem::GetIdentification)
+            .Help(u"A number that identifies this item object while it exists."),
         disp::get(u"ShortDateFormat", 14, &CFileItem::GetShortDateFormat),
         disp::get(u"LongDateFormat", 15, &CFileItem::GetLongDateFormat),
         disp::get(u"Data", 16, &CFileItem::GetData));

@@ -7,21 +7,23 @@
 
 #include "storage/MediaDir.h"
 
+#include "platform/Enumeration.h"
 #include "platform/Files.h"
 
+inline constexpr CLSID CLSID_FileItem = {0x8D783183, 0xA0AF, 0x48DE, {0x97, 0x1C, 0x1A, 0x72, 0xE1, 0xBA, 0xD4, 0x52}};
 inline constexpr IID IID_IFileItem = {0x89C9B3C4, 0xEC14, 0x4A5F, {0xA1, 0xD2, 0xE4, 0xA3, 0x44, 0x49, 0xF4, 0x2D}};
 
 class CFileGroup;
 class CFileItems;
 
 // FileAttributes.
-enum FileAttributes : DWORD {
-    attrReadonly = 0x0001,
-    attrHidden = 0x0002,
-    attrSystem = 0x0004,
-    attrArchive = 0x0020,
-    attrCompressed = 0x0800,
-};
+#define FILE_ATTRIBUTES_CONSTANTS(X) \
+    X(attrReadonly, 0x0001)          \
+    X(attrHidden, 0x0002)            \
+    X(attrSystem, 0x0004)            \
+    X(attrArchive, 0x0020)           \
+    X(attrCompressed, 0x0800)
+VN_ENUMERATION(FileAttributes, DWORD, FILE_ATTRIBUTES_CONSTANTS);
 
 class CFileItem : public CCABFileObject {
 public:
@@ -65,7 +67,6 @@ public:
 
 protected:
     ~CFileItem() override;
-    IUnknown* GetInterface(REFIID iid) override;
 
 private:
     template <class T>

@@ -73,10 +73,24 @@ CFileItem& FileItemOf(IDispatch* object) {
 
 const disp::DispTable& CFileItems::Dispatch() {
     static const auto table = disp::table<CFileItems>(
-        CCABFileObject::Dispatch(), disp::get(u"Count", 1, &CFileItems::GetCount),
-        disp::method(u"Add", 2, &CFileItems::Add), disp::method(u"Remove", 3, &CFileItems::Remove),
-        disp::method(u"Clone", 4, &CFileItems::Clone), disp::get(u"Item", 5, &CFileItems::GetItem),
-        disp::get(u"_Item", DISPID_VALUE, &CFileItems::GetItem), disp::method(u"Add2", 6, &CFileItems::Add2),
+        CCABFileObject::Dispatch(),
+        disp::Interface(IID_IFileItems, u"IFileItems")
+            .Help(u"The files of a file group by their names relative to its folder, or the files FindFiles found."),
+        disp::get(u"Count", 1, &CFileItems::GetCount),
+        disp::method(u"Add", 2, &CFileItems::Add)
+            .Args(u"File", u"SourceFile")
+            .As(u"IFileItem")
+            .Help(u"Adds or replaces a file; its bytes are read from the source file when the cabinet is saved."),
+        disp::method(u"Remove", 3, &CFileItems::Remove).Args(u"File"),
+        disp::method(u"Clone", 4, &CFileItems::Clone)
+            .Args(disp::Arg(u"Item", u"IFileItem"))
+            .Help(u"Lists a file item of this cabinet here as well."),
+        disp::get(u"Item", 5, &CFileItems::GetItem).Args(u"Index").As(u"IFileItem"),
+        disp::get(u"_Item", DISPID_VALUE, &CFileItems::GetItem).Args(u"Index").As(u"IFileItem"),
+        disp::method(u"Add2", 6, &CFileItems::Add2)
+            .Args(u"File", u"SourceFile", u"lData")
+            .As(u"IFileItem")
+            .Help(u"Add, with the data word the file's descriptor keeps."),
         disp::get(u"_NewEnum", DISPID_NEWENUM, &CFileItems::GetNewEnum));
     return table;
 }

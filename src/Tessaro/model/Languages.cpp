@@ -31,9 +31,14 @@ void CLanguages::Load(const CRecordView& descriptor) {
 
 const disp::DispTable& CLanguages::Dispatch() {
     static const auto table = disp::table<CLanguages>(
-        CCABFileObject::Dispatch(), disp::get(u"Count", 1, &CLanguages::GetCount),
-        disp::method(u"Add", 2, &CLanguages::Add), disp::method(u"Remove", 3, &CLanguages::Remove),
-        disp::get(u"Item", 4, &CLanguages::GetItem), disp::get(u"_Item", DISPID_VALUE, &CLanguages::GetItem),
+        CCABFileObject::Dispatch(),
+        disp::Interface(IID_ILanguages, u"ILanguages")
+            .Help(u"The installation languages: language identifiers in order, by 1-based position."),
+        disp::get(u"Count", 1, &CLanguages::GetCount),
+        disp::method(u"Add", 2, &CLanguages::Add).Args(disp::Arg(u"Lang", u"Language")),
+        disp::method(u"Remove", 3, &CLanguages::Remove).Args(u"Index"),
+        disp::get(u"Item", 4, &CLanguages::GetItem).Args(u"Index").As(u"Language"),
+        disp::get(u"_Item", DISPID_VALUE, &CLanguages::GetItem).Args(u"Index").As(u"Language"),
         disp::method(u"RemoveAll", 6, &CLanguages::RemoveAll));
     return table;
 }

@@ -8,46 +8,51 @@
 #include "storage/MediaDir.h"
 #include "storage/RecordView.h"
 
+#include "platform/Enumeration.h"
+
 #include <vector>
+
+inline constexpr CLSID CLSID_Languages = {0x98AE21A5, 0xA543, 0x4C74, {0x94, 0xCB, 0xC5, 0x7F, 0xD8, 0x01, 0x32, 0x53}};
+inline constexpr IID IID_ILanguages = {0x7F9A6567, 0x6F5C, 0x49F5, {0x9A, 0xF1, 0xD8, 0x77, 0x5B, 0x4B, 0x62, 0x1C}};
 
 // The identifiers the type library names (enumeration Language); any other
 // value is accepted too.
-enum Language : int32_t {
-    Arabic = 1,
-    Bulgarian = 2,
-    Catalan = 3,
-    Czech = 5,
-    Danish = 6,
-    German = 7,
-    Greek = 8,
-    English = 9,
-    Spanish = 10,
-    Finnish = 11,
-    Hungarian = 14,
-    Italian = 16,
-    Japanese = 17,
-    Korean = 18,
-    Dutch = 19,
-    Norwegian = 20,
-    Polish = 21,
-    Romanian = 24,
-    Russian = 25,
-    Slovak = 27,
-    Swedish = 29,
-    Thai = 30,
-    Turkish = 31,
-    Indonesian = 33,
-    Slovenian = 36,
-    Vietnamese = 42,
-    Basque = 45,
-    Chinese_Taiwan = 1028,
-    French_Standard = 1036,
-    Portuguese_Brazilian = 1046,
-    Chinese_PRC = 2052,
-    Portuguese_Standard = 2070,
-    French_Canadian = 3084,
-    Serbian = 3098,
-};
+#define LANGUAGE_CONSTANTS(X)     \
+    X(Arabic, 1)                  \
+    X(Bulgarian, 2)               \
+    X(Catalan, 3)                 \
+    X(Czech, 5)                   \
+    X(Danish, 6)                  \
+    X(German, 7)                  \
+    X(Greek, 8)                   \
+    X(English, 9)                 \
+    X(Spanish, 10)                \
+    X(Finnish, 11)                \
+    X(Hungarian, 14)              \
+    X(Italian, 16)                \
+    X(Japanese, 17)               \
+    X(Korean, 18)                 \
+    X(Dutch, 19)                  \
+    X(Norwegian, 20)              \
+    X(Polish, 21)                 \
+    X(Romanian, 24)               \
+    X(Russian, 25)                \
+    X(Slovak, 27)                 \
+    X(Swedish, 29)                \
+    X(Thai, 30)                   \
+    X(Turkish, 31)                \
+    X(Indonesian, 33)             \
+    X(Slovenian, 36)              \
+    X(Vietnamese, 42)             \
+    X(Basque, 45)                 \
+    X(Chinese_Taiwan, 1028)       \
+    X(French_Standard, 1036)      \
+    X(Portuguese_Brazilian, 1046) \
+    X(Chinese_PRC, 2052)          \
+    X(Portuguese_Standard, 2070)  \
+    X(French_Canadian, 3084)      \
+    X(Serbian, 3098)
+VN_ENUMERATION(Language, int32_t, LANGUAGE_CONSTANTS);
 
 class CLanguages : public CCABFileObject {
 public:

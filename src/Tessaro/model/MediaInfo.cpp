@@ -95,6 +95,10 @@ const disp::DispTable& CMediaInfo::Dispatch() {
     using C = CMediaInfo;
     static const auto table = disp::table<C>(
         CCABFileObject::Dispatch(),
+        disp::Interface(IID_IMediaInfo, u"IMediaInfo")
+            .Without(kXCABEngineId, kParentId, kCABFileId, kReportId)
+            .Help(u"Media information: format, log-file mode, version and product texts, the older versions this "
+                  u"one updates."),
         disp::field(u"MediaFormat", 0, &C::m_mediaFormat),
         disp::field(u"LogFileMode", 1, &C::m_logFileMode),
         disp::field(u"Version", 2, &C::m_version),
@@ -102,9 +106,12 @@ const disp::DispTable& CMediaInfo::Dispatch() {
         disp::field(u"ProductName", 4, &C::m_productName),
         disp::field(u"CompanyName", 5, &C::m_companyName),
         disp::field(u"AppExe", 6, &C::m_appExe),
-        disp::field(u"OldVerCount", 7, &C::m_oldVerCount),
-        disp::getput(u"OldVersionsToUpdate", 8, &C::GetOldVersionsToUpdate, &C::SetOldVers),
-        disp::method(u"SetOldVers", 9, &C::SetOldVers),
+        disp::field(u"OldVerCount", 7, &C::m_oldVerCount).Help(u"The number of older versions; a save recounts it."),
+        disp::getput(u"OldVersionsToUpdate", 8, &C::GetOldVersionsToUpdate, &C::SetOldVers)
+            .Help(u"The older versions, an array of texts from index 1."),
+        disp::method(u"SetOldVers", 9, &C::SetOldVers)
+            .Args(u"vOldVers")
+            .Help(u"Replaces the older versions by a one-dimensional array of texts from index 1."),
         disp::field(u"EnabledIServices", 10, &C::m_enabledIServices),
         disp::field(u"TARGETDIR", 11, &C::m_targetDir));
     return table;

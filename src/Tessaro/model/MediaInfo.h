@@ -6,6 +6,9 @@
 #include "CABFileItem.h"
 #include "SafeArray.h"
 
+inline constexpr CLSID CLSID_MediaInfo = {0x647520ED, 0xD37E, 0x405A, {0xA6, 0x51, 0x1B, 0x74, 0x3F, 0x0D, 0x91, 0xA0}};
+inline constexpr IID IID_IMediaInfo = {0x6F6928D5, 0x1BE1, 0x4026, {0x8B, 0x9C, 0xE3, 0x92, 0xF6, 0x7A, 0x3C, 0x48}};
+
 class CMediaInfo : public CCABFileItem<CMediaInfo> {
 public:
     explicit CMediaInfo(CCABFile& cabinet) : CCABFileItem(cabinet) {}

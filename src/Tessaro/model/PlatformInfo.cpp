@@ -7,10 +7,12 @@ DWORD CPlatformInfo::WriteRecord(CMediaDir& builder) {
 
 const disp::DispTable& CPlatformInfo::Dispatch() {
     using C = CPlatformInfo;
-    static const auto table =
-        disp::table<C>(CCABFileObject::Dispatch(),
-                       disp::field(u"LowPart", 0, &C::m_lowPart),
-                       disp::field(u"HighPart", 1, &C::m_highPart));
+    static const auto table = disp::table<C>(
+        CCABFileObject::Dispatch(),
+        disp::Interface(IID_IPlatformInfo, u"IPlatformInfo")
+            .Without(kReportId)
+            .Help(u"The platforms the cabinet is meant for, a 64-bit mask."),
+        disp::field(u"LowPart", 0, &C::m_lowPart).As(u"Platform"), disp::field(u"HighPart", 1, &C::m_highPart));
     return table;
 }
 

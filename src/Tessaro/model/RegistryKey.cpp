@@ -17,8 +17,12 @@ IDispatch* CRegistryKey::GetValuesDispatch() { return m_values->GetIDispatch(TRU
 const disp::DispTable& CRegistryKey::Dispatch() {
     using C = CRegistryKey;
     static const auto table = disp::table<C>(
-        CCABFileObject::Dispatch(), disp::field(u"Default", DISPID_VALUE, &C::m_default),
-        disp::get(u"Name", 1, &CCABFileObject::GetName), disp::get(u"Values", 2, &C::GetValuesDispatch),
+        CCABFileObject::Dispatch(),
+        disp::Interface(IID_IRegistryKey, u"IRegistryKey")
+            .Without(kReportId)
+            .Help(u"A registry key: its default text and its named values."),
+        disp::field(u"Default", DISPID_VALUE, &C::m_default), disp::get(u"Name", 1, &CCABFileObject::GetName),
+        disp::get(u"Values", 2, &C::GetValuesDispatch).As(u"IRegistryValues"),
         disp::field(u"Shared", 3, &C::m_shared));
     return table;
 }

@@ -45,13 +45,19 @@ IDispatch* CRegistrySet::GetFileGroupsDispatch() { return m_fileGroups->GetIDisp
 const disp::DispTable& CRegistrySet::Dispatch() {
     using C = CRegistrySet;
     static const auto table = disp::table<C>(
-        CCABFileObject::Dispatch(), disp::get(u"Name", DISPID_VALUE, &CCABFileObject::GetName),
-        disp::get(u"FileGroups", 1, &C::GetFileGroupsDispatch),
-        disp::get(u"HKCRKeys", 2, &C::GetKeysDispatch<&C::m_hkcrKeys>),
-        disp::get(u"HKCUKeys", 3, &C::GetKeysDispatch<&C::m_hkcuKeys>),
-        disp::get(u"HKLMKeys", 4, &C::GetKeysDispatch<&C::m_hklmKeys>),
-        disp::get(u"HKUSKeys", 5, &C::GetKeysDispatch<&C::m_hkusKeys>),
-        disp::get(u"HKUSELKeys", 6, &C::GetKeysDispatch<&C::m_hkuselKeys>));
+        CCABFileObject::Dispatch(),
+        disp::Interface(IID_IRegistrySet, u"IRegistrySet")
+            .Without(kReportId)
+            .Help(u"A registry set: the registry keys an installation writes, by root, and its file groups."),
+        disp::get(u"Name", DISPID_VALUE, &CCABFileObject::GetName),
+        disp::get(u"FileGroups", 1, &C::GetFileGroupsDispatch).As(u"IFileGroupRefs"),
+        disp::get(u"HKCRKeys", 2, &C::GetKeysDispatch<&C::m_hkcrKeys>).As(u"IRegistryKeys"),
+        disp::get(u"HKCUKeys", 3, &C::GetKeysDispatch<&C::m_hkcuKeys>).As(u"IRegistryKeys"),
+        disp::get(u"HKLMKeys", 4, &C::GetKeysDispatch<&C::m_hklmKeys>).As(u"IRegistryKeys"),
+        disp::get(u"HKUSKeys", 5, &C::GetKeysDispatch<&C::m_hkusKeys>).As(u"IRegistryKeys"),
+        disp::get(u"HKUSELKeys", 6, &C::GetKeysDispatch<&C::m_hkuselKeys>)
+            .As(u"IRegistryKeys")
+            .Help(u"The fifth root's keys; a cabinet of format version 6.0 or older has none."));
     return table;
 }
 

@@ -43,3 +43,11 @@ void CRegistrySets::CheckStored(const CRecordView& head) {
             CheckKeys(tree, set, root);
     }
 }
+
+const disp::DispTable& CRegistrySets::Dispatch() {
+    static const auto table = disp::table<CRegistrySets>(
+        CCABFileCollection::Dispatch(),
+        ItemsInterface(IID_IRegistrySets, u"IRegistrySets", u"IRegistrySet").Without(kReportId)
+            .Help(u"The cabinet's registry sets."));
+    return table;
+}

@@ -46,8 +46,13 @@ CString Narrowed(BSTR wide) {
 const disp::DispTable& CRegistryValue::Dispatch() {
     using C = CRegistryValue;
     static const auto table = disp::table<C>(
-        CCABFileObject::Dispatch(), disp::getput(u"Data", DISPID_VALUE, &C::GetData, &C::SetData),
-        disp::field(u"Type", 1, &C::m_type), disp::get(u"Name", 2, &CCABFileObject::GetName),
+        CCABFileObject::Dispatch(),
+        disp::Interface(IID_IRegistryValue, u"IRegistryValue")
+            .Without(kReportId)
+            .Help(u"A named registry value: its type and its data, stored as text."),
+        disp::getput(u"Data", DISPID_VALUE, &C::GetData, &C::SetData)
+            .Help(u"Any value with a text form; a cabinet reloads it as text."),
+        disp::field(u"Type", 1, &C::m_type).As(u"RegistryValueTypes"), disp::get(u"Name", 2, &CCABFileObject::GetName),
         disp::field(u"Uninstallable", 3, &C::m_uninstallable));
     return table;
 }

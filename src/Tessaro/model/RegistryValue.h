@@ -4,16 +4,23 @@
 
 #include "CABFileItem.h"
 
+#include "platform/Enumeration.h"
+
 #include <optional>
 
+inline constexpr CLSID CLSID_RegistryValue = {
+    0x3F24BED5, 0x4C1B, 0x4FDA, {0x87, 0x40, 0xEB, 0xF2, 0x46, 0x74, 0x96, 0x99}};
+inline constexpr IID IID_IRegistryValue = {
+    0xFA4BA5FC, 0x290D, 0x4BF1, {0x98, 0x3D, 0x8F, 0x4A, 0x8E, 0x1A, 0x4A, 0x26}};
+
 // Type library enumeration RegistryValueTypes.
-enum RegistryValueTypes : int32_t {
-    regString = 1,
-    regStringExpand = 2,
-    regBinary = 3,
-    regNumber = 4,
-    regStringMulti = 7,
-};
+#define REGISTRY_VALUE_TYPES_CONSTANTS(X) \
+    X(regString, 1)                       \
+    X(regStringExpand, 2)                 \
+    X(regBinary, 3)                       \
+    X(regNumber, 4)                       \
+    X(regStringMulti, 7)
+VN_ENUMERATION(RegistryValueTypes, int32_t, REGISTRY_VALUE_TYPES_CONSTANTS);
 
 class CRegistryValue : public CCABFileItem<CRegistryValue> {
 public:

@@ -13,7 +13,11 @@ void CSetupType::OnFinalRelease() {
 const disp::DispTable& CSetupType::Dispatch() {
     using C = CSetupType;
     static const auto table = disp::table<C>(
-        CCABFileObject::Dispatch(), disp::get(u"Components", 0, &C::GetComponentsDispatch),
+        CCABFileObject::Dispatch(),
+        disp::Interface(IID_ISetupType, u"ISetupType")
+            .Without(kReportId)
+            .Help(u"A setup type: the components one kind of installation installs."),
+        disp::get(u"Components", 0, &C::GetComponentsDispatch).As(u"IComponentRefs"),
         disp::field(u"Description", 1, &C::m_description), disp::field(u"DisplayName", 2, &C::m_displayName),
         disp::get(u"Name", 3, &CCABFileObject::GetName));
     return table;

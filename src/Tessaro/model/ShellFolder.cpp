@@ -23,9 +23,14 @@ IDispatch* CShellFolder::GetShortcutsDispatch() { return m_shortcuts->GetIDispat
 const disp::DispTable& CShellFolder::Dispatch() {
     using C = CShellFolder;
     static const auto table = disp::table<C>(
-        CCABFileObject::Dispatch(), disp::get(u"Name", DISPID_VALUE, &CCABFileObject::GetName),
-        disp::field(u"DisplayName", 1, &C::m_displayName), disp::get(u"SubFolders", 2, &C::GetSubFoldersDispatch),
-        disp::get(u"Shortcuts", 3, &C::GetShortcutsDispatch), disp::field(u"Shared", 4, &C::m_shared));
+        CCABFileObject::Dispatch(),
+        disp::Interface(IID_ICABShellFolder, u"ICABShellFolder")
+            .Without(kReportId)
+            .Help(u"A folder of the user's shell that holds shortcuts and sub-folders."),
+        disp::get(u"Name", DISPID_VALUE, &CCABFileObject::GetName), disp::field(u"DisplayName", 1, &C::m_displayName),
+        disp::get(u"SubFolders", 2, &C::GetSubFoldersDispatch).As(u"ICABShellFolders"),
+        disp::get(u"Shortcuts", 3, &C::GetShortcutsDispatch).As(u"IShortcuts"),
+        disp::field(u"Shared", 4, &C::m_shared));
     return table;
 }
 

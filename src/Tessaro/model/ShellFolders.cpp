@@ -113,3 +113,12 @@ void CShellFolders::CheckStored(const CRecordView& block) {
             pending.emplace_back(tree.Enter<CShellFolder>(subFolders, i), depth + 1);
     }
 }
+
+const disp::DispTable& CShellFolders::Dispatch() {
+    static const auto table = disp::table<CShellFolders>(
+        CCABFileCollection::Dispatch(),
+        ItemsInterface(IID_ICABShellFolders, u"ICABShellFolders", u"ICABShellFolder").Without(kReportId)
+            .Help(u"Shell folders: the cabinet's root folders, or a folder's sub-folders. The predefined folders "
+                  u"cannot be removed."));
+    return table;
+}

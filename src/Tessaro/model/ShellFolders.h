@@ -10,10 +10,18 @@
 
 #include <array>
 
+inline constexpr CLSID CLSID_CABShellFolders = {
+    0x7E73F7F2, 0xEDC4, 0x411D, {0xB7, 0x7E, 0xE1, 0x5A, 0x84, 0x72, 0x81, 0x92}};
+inline constexpr IID IID_ICABShellFolders = {
+    0xDF86FF01, 0xCAC0, 0x4DD6, {0xAD, 0xE3, 0x65, 0x2A, 0xF3, 0xAB, 0xD4, 0x40}};
+
 class CShellFolders : public CCABFileCollectionImpl<CShellFolder> {
 public:
     using CCABFileCollectionImpl::CCABFileCollectionImpl;
     explicit CShellFolders(CCABFileObject& creator) : CCABFileCollectionImpl(creator) {}
+
+    static const disp::DispTable& Dispatch();
+    const disp::DispTable& GetDispatchTable() const override { return Dispatch(); }
 
     // While the collection is torn down every folder may go.
     bool CanRemove(CShellFolder& folder) override { return m_tearingDown || !folder.IsPredefined(); }

@@ -24,14 +24,20 @@ IDispatch* CShortcut::GetFileGroupsDispatch() { return m_fileGroups->GetIDispatc
 const disp::DispTable& CShortcut::Dispatch() {
     using C = CShortcut;
     static const auto table = disp::table<C>(
-        CCABFileObject::Dispatch(), disp::get(u"Name", DISPID_VALUE, &CCABFileObject::GetName),
-        disp::field(u"DisplayName", 1, &C::m_displayName), disp::field(u"Style", 2, &C::m_style),
+        CCABFileObject::Dispatch(),
+        disp::Interface(IID_IShortcut, u"IShortcut")
+            .Without(kReportId)
+            .Help(u"A shortcut an installation creates: its target, parameters, icon and window."),
+        disp::get(u"Name", DISPID_VALUE, &CCABFileObject::GetName),
+        disp::field(u"DisplayName", 1, &C::m_displayName), disp::field(u"Style", 2, &C::m_style).As(u"ShortcutStyles"),
         disp::field(u"Target", 3, &C::m_target), disp::field(u"SeparateMemSpace", 4, &C::m_separateMemSpace),
         disp::field(u"Parameters", 5, &C::m_parameters), disp::field(u"StartIn", 6, &C::m_startIn),
-        disp::field(u"ShortcutKey", 7, &C::m_shortcutKey), disp::field(u"Window", 8, &C::m_window),
+        disp::field(u"ShortcutKey", 7, &C::m_shortcutKey), disp::field(u"Window", 8, &C::m_window).As(u"WindowTypes"),
         disp::field(u"IconFile", 9, &C::m_iconFile), disp::field(u"IconIndex", 10, &C::m_iconIndex),
-        disp::field(u"Replace", 11, &C::m_replace), disp::get(u"FileGroups", 12, &C::GetFileGroupsDispatch),
-        disp::field(u"Type", 13, &C::m_type), disp::field(u"Uninstallable", 14, &C::m_uninstallable));
+        disp::field(u"Replace", 11, &C::m_replace),
+        disp::get(u"FileGroups", 12, &C::GetFileGroupsDispatch).As(u"IFileGroupRefs"),
+        disp::field(u"Type", 13, &C::m_type).As(u"ShortcutTypes"),
+        disp::field(u"Uninstallable", 14, &C::m_uninstallable));
     return table;
 }
 

@@ -5,21 +5,26 @@
 
 #include "CABFileItem.h"
 
+#include "platform/Enumeration.h"
+
+inline constexpr CLSID CLSID_Shortcut = {0xB7AAB8AB, 0xC2A5, 0x4CCD, {0xB1, 0x8E, 0xF8, 0xCE, 0xFD, 0xFC, 0xCC, 0xC2}};
+inline constexpr IID IID_IShortcut = {0x11DCA5CE, 0x1F55, 0x4917, {0x8A, 0x02, 0xB3, 0x43, 0x8B, 0xBC, 0x2A, 0x23}};
+
 class CFileGroupRefs;
 
 // Type library enumerations of shortcuts.
-enum ShortcutTypes : int32_t {
-    shrtCommon = 0,
-    shrtPersonal = 1,
-};
-enum ShortcutStyles : int16_t {
-    shrtInternet = 1,
-};
-enum WindowTypes : int32_t {
-    wndNormal = 1,
-    wndMax = 3,
-    wndMin = 7,
-};
+#define SHORTCUT_TYPES_CONSTANTS(X) \
+    X(shrtCommon, 0)                \
+    X(shrtPersonal, 1)
+VN_ENUMERATION(ShortcutTypes, int32_t, SHORTCUT_TYPES_CONSTANTS);
+#define SHORTCUT_STYLES_CONSTANTS(X) \
+    X(shrtInternet, 1)
+VN_ENUMERATION(ShortcutStyles, int16_t, SHORTCUT_STYLES_CONSTANTS);
+#define WINDOW_TYPES_CONSTANTS(X) \
+    X(wndNormal, 1)               \
+    X(wndMax, 3)                  \
+    X(wndMin, 7)
+VN_ENUMERATION(WindowTypes, int32_t, WINDOW_TYPES_CONSTANTS);
 
 class CShortcut : public CCABFileItem<CShortcut> {
 public:

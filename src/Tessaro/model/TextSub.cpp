@@ -4,8 +4,11 @@ const disp::DispTable& CTextSub::Dispatch() {
     using C = CTextSub;
     static const auto table = disp::table<C>(
         CCABFileObject::Dispatch(),
+        disp::Interface(IID_ITextSub, u"ITextSub")
+            .Without(kReportId)
+            .Help(u"A named text substitution: its kind and its value."),
         disp::field(u"Value", DISPID_VALUE, &C::m_value),
-        disp::field(u"Type", 1, &C::m_type),
+        disp::field(u"Type", 1, &C::m_type).As(u"TextSubTypes"),
         disp::get(u"Name", 2, &CCABFileObject::GetName));
     return table;
 }

@@ -11,8 +11,16 @@
 
 #include <string>
 
-// Built before the application object below, which registers it.
-VN_RESOURCE_TABLE({"TYPELIB", MAKEINTRESOURCEA(1), &EngineTypeLibrary(), sizeof(TypeLibraryDescription)})
+namespace {
+
+// The library is described when it is first loaded, which the application
+// object below does.
+const TypeLibrarySource kTypeLibrarySource = &EngineTypeLibrary;
+
+}  // namespace
+
+VN_RESOURCE_TABLE({"TYPELIB", MAKEINTRESOURCEA(1), &kTypeLibrarySource, sizeof kTypeLibrarySource,
+                   static_cast<WORD>(kTypeLibraryLanguage)})
 
 namespace {
 
@@ -22,7 +30,7 @@ constexpr DWORD kModulePathSize = 4096;
 std::string OwnFile() {
     HMODULE module = nullptr;
     GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
-                       reinterpret_cast<LPCSTR>(&EngineTypeLibrary()), &module);
+                       reinterpret_cast<LPCSTR>(&kTypeLibrarySource), &module);
     std::string path(kModulePathSize, '\0');
     const DWORD length = GetModuleFileNameA(module, path.data(), kModulePathSize);
     path.resize(length < kModulePathSize ? length : 0);

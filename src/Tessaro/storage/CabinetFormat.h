@@ -7,6 +7,7 @@
 #pragma once
 
 #include "platform/Base.h"
+#include "platform/Enumeration.h"
 #include "platform/String.h"
 
 #include <set>
@@ -69,13 +70,13 @@ constexpr void Store(BYTE* record, IntField<T> field, T value) {
 constexpr void Store(BYTE* record, RefField field, DWORD offset) { StoreLE<DWORD>(record + field.at, offset); }
 
 // Format versions (type library enumeration CABVersions).
-enum CABVersions : DWORD {
-    ver51 = 0x01000004,
-    ver52 = 0x01005201,
-    ver60 = 0x0100600C,
-    ver70 = 0x01007000,
-    ver95 = 0x01009500,
-};
+#define CABVERSIONS_CONSTANTS(X) \
+    X(ver51, 0x01000004)         \
+    X(ver52, 0x01005201)         \
+    X(ver60, 0x0100600C)         \
+    X(ver70, 0x01007000)         \
+    X(ver95, 0x01009500)
+VN_ENUMERATION(CABVersions, DWORD, CABVERSIONS_CONSTANTS);
 
 // What the stored records of a cabinet depend on: its format version and its
 // engine version number (EngineVersionNumber of its EngineVersionMS). A new

@@ -230,7 +230,7 @@ TEST_F(CABEngineTest, EngineCabinetAndErrorObjectMayBeReleasedInAnyOrder) {
         objects[2] = ObjectOf(ComGet(objects[0], engineError));
         for (size_t step = 0; step < order.size(); ++step) {
             objects[order[step]] = nullptr;
-            EXPECT_EQ(Tessaro40().canUnloadNow(), step + 1 < order.size() ? S_FALSE : S_OK);
+            EXPECT_EQ(EngineModule().canUnloadNow(), step + 1 < order.size() ? S_FALSE : S_OK);
             if (objects[0]) {
                 EXPECT_EQ(static_cast<LONG>(ComMethod(objects[0], engineCABVersion, "")), ver95);
             }

@@ -3,6 +3,8 @@
 // as the format says, and comes through a save and a fresh open.
 #include "SaveClient.h"
 
+#include "Tessaro40.h"
+
 #include "support/CabinetVolumes.h"
 
 namespace {
@@ -10,9 +12,25 @@ namespace {
 using namespace save_client;
 using cabinet_image::NameTable;
 
-enum : DISPID { cabSetupTypes = 5, cabRegistrySets = 7, compRequired = 14, compFullName = 15, compProperties = 23 };
-enum : DISPID { propertyValue = 0, setupComponents = 0, setFileGroups = 1, setHKLMKeys = 4 };
-enum : DISPID { keyValues = 2, valueData = 0, valueType = 1, groupName = 10 };
+enum : DISPID {
+    cabSetupTypes = Tessaro40::ICABFile::SetupTypes,
+    cabRegistrySets = Tessaro40::ICABFile::RegistrySets,
+    compRequired = Tessaro40::IComponent::RequiredComponents,
+    compFullName = Tessaro40::IComponent::FullName,
+    compProperties = Tessaro40::IComponent::CABProperties
+};
+enum : DISPID {
+    propertyValue = Tessaro40::ICABProperty::Value,
+    setupComponents = Tessaro40::ISetupType::Components,
+    setFileGroups = Tessaro40::IRegistrySet::FileGroups,
+    setHKLMKeys = Tessaro40::IRegistrySet::HKLMKeys
+};
+enum : DISPID {
+    keyValues = Tessaro40::IRegistryKey::Values,
+    valueData = Tessaro40::IRegistryValue::Data,
+    valueType = Tessaro40::IRegistryValue::Type,
+    groupName = Tessaro40::IFileGroup::Name
+};
 
 // The sample header, changed as another writer might have left it.
 void ForeignRecords(CMediaDir& dir, const cabinet_image::Layout& at) {

@@ -4,6 +4,8 @@
 // writes a name that its header does not hold.
 #include "SaveClient.h"
 
+#include "Tessaro40.h"
+
 #include "support/CabinetImage.h"
 
 #include <algorithm>
@@ -12,8 +14,14 @@ namespace {
 
 using namespace save_client;
 
-enum : DISPID { cabSetupTypes = 5, compRequired = 14, compFullName = 15, compNewPassword = 20, refsAdd = 1 };
-enum : DISPID { setupComponents = 0 };
+enum : DISPID {
+    cabSetupTypes = Tessaro40::ICABFile::SetupTypes,
+    compRequired = Tessaro40::IComponent::RequiredComponents,
+    compFullName = Tessaro40::IComponent::FullName,
+    compNewPassword = Tessaro40::IComponent::NewPassword,
+    refsAdd = Tessaro40::IComponentRefs::Add
+};
+enum : DISPID { setupComponents = Tessaro40::ISetupType::Components };
 
 class RemovedItems : public SaveTest {
 public:

@@ -24,40 +24,63 @@ namespace save_client {
 
 // DISPIDs of the cabinet's objects.
 enum CABFileMember : DISPID {
-    cabComponents = 0,
-    cabStyle = 1,
-    cabFileGroups = 2,
-    cabName = 3,
-    cabPath = 4,
-    cabVersion = 11,
-    cabSaveAs = 13,
-    cabSave = 14,
-    cabNewPassword = 15,
-    cabGUID = 16,
-    cabEngineVersionMS = 18,
-    cabEngineURL = 20,
+    cabComponents = Tessaro40::ICABFile::Components,
+    cabStyle = Tessaro40::ICABFile::Style,
+    cabFileGroups = Tessaro40::ICABFile::FileGroups,
+    cabName = Tessaro40::ICABFile::Name,
+    cabPath = Tessaro40::ICABFile::Path,
+    cabVersion = Tessaro40::ICABFile::Version,
+    cabSaveAs = Tessaro40::ICABFile::SaveAs,
+    cabSave = Tessaro40::ICABFile::Save,
+    cabNewPassword = Tessaro40::ICABFile::NewPassword,
+    cabGUID = Tessaro40::ICABFile::GUID,
+    cabEngineVersionMS = Tessaro40::ICABFile::EngineVersionMS,
+    cabEngineURL = Tessaro40::ICABFile::EngineURL,
 };
-enum CollectionMember : DISPID { collItem = DISPID_VALUE, collCount = 1003, collRemove = 1004, collAdd = 1005 };
+enum CollectionMember : DISPID {
+    collItem = Tessaro40::IComponents::Item,
+    collCount = Tessaro40::IComponents::Count,
+    collRemove = Tessaro40::IComponents::Remove,
+    collAdd = Tessaro40::IComponents::Add
+};
 enum ComponentMember : DISPID {
-    compSubComponents = 0,
-    compFolderOnCDROM = 7,
-    compFileGroups = 12,
-    compDataAsFiles = 17,
-    compEncrypted = 18,
-    compSplitBefore = 31,
-    compSplitAfter = 32,
-    compSplitNotAllowed = 33,
-    compSplitBeforeNotAllowed = 34,
+    compSubComponents = Tessaro40::IComponent::SubComponents,
+    compFolderOnCDROM = Tessaro40::IComponent::FolderOnCDROM,
+    compFileGroups = Tessaro40::IComponent::FileGroups,
+    compDataAsFiles = Tessaro40::IComponent::DataAsFiles,
+    compEncrypted = Tessaro40::IComponent::Encrypted,
+    compSplitBefore = Tessaro40::IComponent::SplitBefore,
+    compSplitAfter = Tessaro40::IComponent::SplitAfter,
+    compSplitNotAllowed = Tessaro40::IComponent::SplitNotAllowed,
+    compSplitBeforeNotAllowed = Tessaro40::IComponent::SplitBeforeNotAllowed,
 };
-enum FileGroupMember : DISPID { groupFiles = 0, groupHTTP = 4, groupMisc = 5, groupCompressed = 13 };
-enum FileItemsMember : DISPID { filesCount = 1, filesAdd = 2, filesRemove = 3, filesItem = 5, filesAdd2 = 6 };
-enum FileItemMember : DISPID { fileSize = 5, fileExtractTo = 9 };
-enum LayoutManagerMember : DISPID { managerNewLayout = 2 };
-enum LayoutMember : DISPID { layoutDisks = 0, layoutClusterSize = 3 };
-enum DiskMember : DISPID { diskFreeBytes = 2, diskPath = 3, diskFiles = 4 };
+enum FileGroupMember : DISPID {
+    groupFiles = Tessaro40::IFileGroup::Files,
+    groupHTTP = Tessaro40::IFileGroup::HTTP,
+    groupMisc = Tessaro40::IFileGroup::Misc,
+    groupCompressed = Tessaro40::IFileGroup::Compressed
+};
+enum FileItemsMember : DISPID {
+    filesCount = Tessaro40::IFileItems::Count,
+    filesAdd = Tessaro40::IFileItems::Add,
+    filesRemove = Tessaro40::IFileItems::Remove,
+    filesItem = Tessaro40::IFileItems::Item,
+    filesAdd2 = Tessaro40::IFileItems::Add2
+};
+enum FileItemMember : DISPID { fileSize = Tessaro40::IFileItem::Size, fileExtractTo = Tessaro40::IFileItem::ExtractTo };
+enum LayoutManagerMember : DISPID { managerNewLayout = Tessaro40::ILayoutManager::NewLayout };
+enum LayoutMember : DISPID {
+    layoutDisks = Tessaro40::ILayout::Disks,
+    layoutClusterSize = Tessaro40::ILayout::ClusterSize
+};
+enum DiskMember : DISPID {
+    diskFreeBytes = Tessaro40::IDiskImage::FreeBytes,
+    diskPath = Tessaro40::IDiskImage::Path,
+    diskFiles = Tessaro40::IDiskImage::Files
+};
 // LayoutTypes.
-constexpr int32_t kLayoutSingle = 0;
-constexpr int32_t kLayoutCustom = 7;
+constexpr int32_t kLayoutSingle = Tessaro40::layoutSingle;
+constexpr int32_t kLayoutCustom = Tessaro40::layoutCustom;
 
 // Per file group, each file's relative name and content.
 using Contents = std::map<std::string, std::map<std::string, std::string>>;
@@ -80,8 +103,7 @@ inline std::string Text(const _variant_t& value) {
     return value.vt == VT_BSTR ? std::string(static_cast<const char*>(_bstr_t(value.bstrVal))) : std::string();
 }
 
-inline constexpr IID kDIID_ICABFileEvents = {
-    0xBDABF302, 0xE74B, 0x446B, {0x81, 0xDE, 0x7F, 0x0E, 0xAD, 0xD3, 0x44, 0xBF}};
+inline constexpr IID kDIID_ICABFileEvents = Tessaro40::IID_ICABFileEvents;
 
 // A client's sink of the cabinet's events: notes each start event as
 // "<DISPID>:<name>", lets a test act when a file starts, and answers AbortProc
@@ -91,11 +113,15 @@ public:
     static const disp::DispTable& Dispatch() {
         using C = CEventSink;
         static const auto table = disp::table<C>(
-            CCmdTarget::Dispatch(), disp::method(u"TransferProgress", 1, &C::TransferProgress),
-            disp::method(u"StartTransferComponent", 2, &C::StartTransferComponent),
-            disp::method(u"StartTransferFileGroup", 3, &C::StartTransferFileGroup),
-            disp::method(u"StartTransferFile", 4, &C::StartTransferFile),
-            disp::method(u"StartBuildCABFile", 5, &C::StartBuildCABFile), disp::method(u"AbortProc", 6, &C::AbortProc));
+            CCmdTarget::Dispatch(),
+            disp::method(u"TransferProgress", Tessaro40::ICABFileEvents::TransferProgress, &C::TransferProgress),
+            disp::method(u"StartTransferComponent", Tessaro40::ICABFileEvents::StartTransferComponent,
+                         &C::StartTransferComponent),
+            disp::method(u"StartTransferFileGroup", Tessaro40::ICABFileEvents::StartTransferFileGroup,
+                         &C::StartTransferFileGroup),
+            disp::method(u"StartTransferFile", Tessaro40::ICABFileEvents::StartTransferFile, &C::StartTransferFile),
+            disp::method(u"StartBuildCABFile", Tessaro40::ICABFileEvents::StartBuildCABFile, &C::StartBuildCABFile),
+            disp::method(u"AbortProc", Tessaro40::ICABFileEvents::AbortProc, &C::AbortProc));
         return table;
     }
     const disp::DispTable& GetDispatchTable() const override { return Dispatch(); }

@@ -6,6 +6,8 @@
 // fails leaves the disks exactly as they were.
 #include "SaveClient.h"
 
+#include "Tessaro40.h"
+
 #include "platform/CmdTarget.h"
 #include "platform/ConnectionPointContainer.h"
 #include "platform/Dispatch.h"
@@ -27,10 +29,10 @@ using IConnectionPointPtr = _com_ptr_t<IConnectionPoint, &IID_IConnectionPoint>;
 // The cabinet's event interface.
 constexpr IID kCABFileEvents = {0xBDABF302, 0xE74B, 0x446B, {0x81, 0xDE, 0x7F, 0x0E, 0xAD, 0xD3, 0x44, 0xBF}};
 enum Event : DISPID {
-    eventTransferProgress = 1,
-    eventStartTransferFile = 4,
-    eventStartBuildCABFile = 5,
-    eventAbortProc = 6,
+    eventTransferProgress = Tessaro40::ICABFileEvents::TransferProgress,
+    eventStartTransferFile = Tessaro40::ICABFileEvents::StartTransferFile,
+    eventStartBuildCABFile = Tessaro40::ICABFileEvents::StartBuildCABFile,
+    eventAbortProc = Tessaro40::ICABFileEvents::AbortProc,
 };
 
 // Disks of 64 KB: the cabinet takes three volumes.

@@ -2,12 +2,17 @@
 // a client does: nothing the client set is dropped without a word.
 #include "SaveClient.h"
 
+#include "Tessaro40.h"
+
 namespace {
 
 using namespace save_client;
 
-enum : DISPID { cabShellFolders = 8 };
-enum : DISPID { folderDisplayName = 1, folderSubFolders = 2 };
+enum : DISPID { cabShellFolders = Tessaro40::ICABFile::ShellFolders };
+enum : DISPID {
+    folderDisplayName = Tessaro40::ICABShellFolder::DisplayName,
+    folderSubFolders = Tessaro40::ICABShellFolder::SubFolders
+};
 
 class ShellFolderSave : public SaveTest {
 protected:

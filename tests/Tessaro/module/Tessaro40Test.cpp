@@ -5,6 +5,7 @@
 #include "support/TempRegistry.h"
 
 #include "platform/Registry.h"
+#include "platform/TypeLib.h"
 
 #include <elf.h>
 
@@ -61,7 +62,7 @@ TEST(Tessaro40Module, HasAFactoryForEachCreatableClassOnly) {
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         IClassFactory* factory = reinterpret_cast<IClassFactory*>(0x1);
-        ASSERT_EQ(Tessaro40().getClassObject(row.clsid, IID_IClassFactory, reinterpret_cast<void**>(&factory)),
+        ASSERT_EQ(EngineModule().getClassObject(row.clsid, IID_IClassFactory, reinterpret_cast<void**>(&factory)),
                   row.result);
         if (FAILED(row.result)) {
             EXPECT_EQ(factory, nullptr);
@@ -77,27 +78,27 @@ TEST(Tessaro40Module, HasAFactoryForEachCreatableClassOnly) {
         }
         factory->Release();
     }
-    EXPECT_EQ(Tessaro40().canUnloadNow(), S_OK);
+    EXPECT_EQ(EngineModule().canUnloadNow(), S_OK);
 }
 
 TEST(Tessaro40Module, CanUnloadOnlyWhenNothingHoldsIt) {
-    ASSERT_EQ(Tessaro40().canUnloadNow(), S_OK);
+    ASSERT_EQ(EngineModule().canUnloadNow(), S_OK);
     IClassFactoryPtr factory;
-    ASSERT_EQ(Tessaro40().getClassObject(kXCABEngine, IID_IClassFactory, reinterpret_cast<void**>(&factory)), S_OK);
-    EXPECT_EQ(Tessaro40().canUnloadNow(), S_FALSE);
+    ASSERT_EQ(EngineModule().getClassObject(kXCABEngine, IID_IClassFactory, reinterpret_cast<void**>(&factory)), S_OK);
+    EXPECT_EQ(EngineModule().canUnloadNow(), S_FALSE);
     ASSERT_EQ(factory->LockServer(TRUE), S_OK);
     factory = nullptr;
-    EXPECT_EQ(Tessaro40().canUnloadNow(), S_FALSE);
-    ASSERT_EQ(Tessaro40().getClassObject(kXCABEngine, IID_IClassFactory, reinterpret_cast<void**>(&factory)), S_OK);
+    EXPECT_EQ(EngineModule().canUnloadNow(), S_FALSE);
+    ASSERT_EQ(EngineModule().getClassObject(kXCABEngine, IID_IClassFactory, reinterpret_cast<void**>(&factory)), S_OK);
     ASSERT_EQ(factory->LockServer(FALSE), S_OK);
     factory = nullptr;
-    EXPECT_EQ(Tessaro40().canUnloadNow(), S_OK);
+    EXPECT_EQ(EngineModule().canUnloadNow(), S_OK);
 
     for (const CLSID& clsid : {kXCABEngine, kLayoutManager}) {
         IDispatchPtr object = CreateFromModule(clsid);
-        EXPECT_EQ(Tessaro40().canUnloadNow(), S_FALSE);
+        EXPECT_EQ(EngineModule().canUnloadNow(), S_FALSE);
         object = nullptr;
-        EXPECT_EQ(Tessaro40().canUnloadNow(), S_OK);
+        EXPECT_EQ(EngineModule().canUnloadNow(), S_OK);
     }
 }
 
@@ -105,7 +106,7 @@ TEST(Tessaro40Module, RegistrationEntryPointsSucceedAndWriteNothing) {
     using Entry = HRESULT (*)();
     for (const char* name : {"DllRegisterServer", "DllUnregisterServer"}) {
         SCOPED_TRACE(name);
-        const auto entry = reinterpret_cast<Entry>(GetProcAddress(Tessaro40().handle, name));
+        const auto entry = reinterpret_cast<Entry>(GetProcAddress(EngineModule().handle, name));
         ASSERT_NE(entry, nullptr);
         EXPECT_EQ(entry(), S_OK);
     }
@@ -126,6 +127,12 @@ protected:
         const LONG read = RegQueryValueExA(opened, "", nullptr, nullptr, reinterpret_cast<BYTE*>(data), &size);
         RegCloseKey(opened);
         return read == ERROR_SUCCESS ? data : "(no value)";
+    }
+
+    static std::string Braced(REFGUID guid) {
+        OLECHAR text[39];
+        StringFromGUID2(guid, text, 39);
+        return std::string(text, text + 38);
     }
 
     static std::string ModuleFile(HMODULE module) {
@@ -158,7 +165,7 @@ TEST_F(Tessaro40Registration, LoadingRegistersTheTypeLibraryAndNoClass) {
             bool passed = Expect("module", module ? "loaded" : "", "loaded") &&
                           Expect("DllRegisterServer", registerServer() == S_OK ? "S_OK" : "", "S_OK");
             passed = Expect("library", Value(kLibraryKey), "Tessaro40") && passed;
-            passed = Expect("file", Value(std::string(kLibraryKey) + "\\0\\win32"), ModuleFile(module)) && passed;
+            passed = Expect("file", Value(std::string(kLibraryKey) + "\\409\\win32"), ModuleFile(module)) && passed;
             passed = Expect("engine interface", Value("Interface\\{EB8813D2-9D62-4338-8977-0DCA01E1DA4F}"),
                             "IXCABEngine") && passed;
             passed = Expect("engine class", Value("CLSID\\{471340C5-6A34-4191-9A18-EE68A1A9169B}"), "(no key)") &&
@@ -169,12 +176,55 @@ TEST_F(Tessaro40Registration, LoadingRegistersTheTypeLibraryAndNoClass) {
         ::testing::ExitedWithCode(0), "");
 }
 
+// The library is in US English, every interface is registered to it, and
+// LoadRegTypeLib finds it by its identifier.
+TEST_F(Tessaro40Registration, EveryInterfaceIsRegisteredAndTheLibraryFoundByItsIdentifier) {
+    EXPECT_EXIT(
+        {
+            const HMODULE module = LoadLibraryA(TESSARO40_MODULE);
+            bool passed = Expect("US English resource",
+                                 FindResourceExA(module, "TYPELIB", MAKEINTRESOURCEA(1), 0x409) ? "found" : "",
+                                 "found");
+            ITypeLib* library = nullptr;
+            passed = Expect("LoadRegTypeLib",
+                            LoadRegTypeLib(Tessaro40::LIBID_Tessaro40, 4, 0, 0x409, &library) == S_OK ? "S_OK" : "",
+                            "S_OK") &&
+                     passed;
+            int interfaces = 0;
+            for (UINT index = 0; library && index < library->GetTypeInfoCount(); ++index) {
+                TYPEKIND kind;
+                library->GetTypeInfoType(index, &kind);
+                if (kind != TKIND_DISPATCH)
+                    continue;
+                ++interfaces;
+                ITypeInfo* info = nullptr;
+                TYPEATTR* attributes = nullptr;
+                BSTR name = nullptr;
+                library->GetTypeInfo(index, &info);
+                info->GetTypeAttr(&attributes);
+                library->GetDocumentation(static_cast<INT>(index), &name, nullptr, nullptr, nullptr);
+                const std::string key = "Interface\\" + Braced(attributes->guid);
+                passed = Expect(key, Value(key), static_cast<const char*>(_bstr_t(name))) && passed;
+                passed = Expect(key + " library", Value(key + "\\TypeLib"), Braced(Tessaro40::LIBID_Tessaro40)) &&
+                         passed;
+                SysFreeString(name);
+                info->ReleaseTypeAttr(attributes);
+                info->Release();
+            }
+            passed = Expect("interfaces", std::to_string(interfaces), "38") && passed;
+            if (library)
+                library->Release();
+            Exit(passed);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
 TEST_F(Tessaro40Registration, ARegistryThatCannotBeWrittenLeavesTheModuleWorking) {
     EXPECT_EXIT(
         {
             // A folder where the store's file should be.
             UseStore(m_folder);
-            bool passed = Expect("module", Tessaro40().handle ? "loaded" : "", "loaded");
+            bool passed = Expect("module", EngineModule().handle ? "loaded" : "", "loaded");
             IDispatchPtr engine = CreateFromModule(kXCABEngine);
             passed = Expect("engine", engine ? "created" : "", "created") && passed;
             Exit(passed);

@@ -4,6 +4,8 @@
 // it whole and readable, and the disks exactly as they were.
 #include "storage/MediaLibraryWrite.h"
 
+#include "Tessaro40.h"
+
 #include "StorageTestSupport.h"
 #include "support/CabinetWriting.h"
 #include "support/FileFixture.h"
@@ -21,10 +23,10 @@ using cabinet_writing::Spec;
 namespace fs = std::filesystem;
 
 // Disk properties, late-bound.
-constexpr DISPID kReservedBytes = 1;
-constexpr DISPID kFreeBytes = 2;
-constexpr DISPID kAddFile = 5;
-constexpr int32_t kFileCopy = 1;
+constexpr DISPID kReservedBytes = Tessaro40::IDiskImage::ReservedBytes;
+constexpr DISPID kFreeBytes = Tessaro40::IDiskImage::FreeBytes;
+constexpr DISPID kAddFile = Tessaro40::IDiskImage::AddFile;
+constexpr int32_t kFileCopy = Tessaro40::fileCopy;
 
 constexpr LPCSTR kLooseTarget = "loose\\a.txt";
 // It goes onto the disk of the last volume.
