@@ -18,7 +18,7 @@ VN_STRING_TABLE(
     {errFindCAB, "Could not find CAB file"},
     {errFindFileInCAB, "Could not find CAB file with file #%d"},
     {errInvalidArgument, "Invalid argument"},
-    {IDS_NOT_A_FILE_INSIDE, "Invalid argument: the file name '%s' is rooted, has a drive or a '..' unit, or has no file part"},
+    {IDS_INVALID_ARGUMENT, "Invalid argument to %s: %s"},
     {IDS_CANNOT_WRITE, "Cannot write '%s': %s"},
     {errItemNotInCollection, "Item not found in the collection: '%s'"},
     {errItemCannotBeRemoved, "Item can't be removed from collection: '%s'"},

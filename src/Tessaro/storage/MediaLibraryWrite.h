@@ -152,8 +152,8 @@ private:
 
     void CreateHeader();
     void FillCommonHeader(BYTE* header);
-    CString MakeTemporary(WORD disk, int line);
-    void MakeFolder(const CPath& folder, int line);
+    CString MakeTemporary(WORD disk);
+    void MakeFolder(const CPath& folder);
     CString FileName(int number, LPCSTR extension) const;
     void StartBuild(const CString& name);
     void ReopenVolume(const CString& temporary);
