@@ -3,6 +3,8 @@
 #include "EngineLoader.h"
 #include "Messages.h"
 
+#include "platform/Files.h"
+
 #include <cstdio>
 
 namespace {
@@ -14,11 +16,6 @@ constexpr DISPID kOpenCAB = 2001;
 constexpr DISPID kEngineError = 3;
 constexpr DISPID kLayoutManagerError = 1;
 constexpr DISPID kSystemError = 5;
-
-CString DescriptionOf(const _com_error& error) {
-    const _bstr_t description = error.Description();
-    return CString(static_cast<LPCSTR>(description) ? static_cast<LPCSTR>(description) : "");
-}
 
 // The error object of the engine that raised the error, by its source.
 IDispatchPtr ErrorObjectFor(const _com_error& error, const EngineSet& engine) {
@@ -42,7 +39,12 @@ CString SystemErrorOf(const _com_error& error, const EngineSet& engine) {
 
 }  // namespace
 
-EngineSet CurrentEngine() { return {g_pCABEngine, g_pLayoutManager, kFileItem, kCabinetSave, true}; }
+CString DescriptionOf(const _com_error& error) {
+    const _bstr_t description = error.Description();
+    return CString(static_cast<LPCSTR>(description) ? static_cast<LPCSTR>(description) : "");
+}
+
+EngineSet CurrentEngine() { return {g_pCABEngine, g_pLayoutManager, kFileItem, kCabinetSave, true, false}; }
 
 void RaiseError(HRESULT result, const CString& description) {
     ICreateErrorInfoPtr created;
@@ -56,11 +58,17 @@ void RaiseError(HRESULT result, const CString& description) {
     _com_issue_error(result);
 }
 
+// The system text follows the description unless the description gives it
+// already. An older engine's texts name paths in the home form.
 int ReportEngineError(const _com_error& error, const EngineSet& engine) {
-    fprintf(stderr, "\nError:\t%s\n", static_cast<LPCSTR>(ShownText(DescriptionOf(error))));
-    const CString systemError = SystemErrorOf(error, engine);
-    if (!systemError.IsEmpty() && systemError.Compare(" ") != 0)
-        fprintf(stderr, "%s\n", static_cast<LPCSTR>(ShownText(systemError)));
+    const auto shown = [&engine](const CString& text) {
+        return ShownText(engine.reportsHomeForm ? CString(WithNativePaths(text).c_str()) : text);
+    };
+    const CString description = shown(DescriptionOf(error));
+    fprintf(stderr, "\nError:\t%s\n", static_cast<LPCSTR>(description));
+    const CString systemError = shown(SystemErrorOf(error, engine));
+    if (!systemError.IsEmpty() && systemError.Compare(" ") != 0 && description.Find(systemError) < 0)
+        fprintf(stderr, "%s\n", static_cast<LPCSTR>(systemError));
     fprintf(stderr, "\n");
     return ExitCodeFor(error.Error());
 }

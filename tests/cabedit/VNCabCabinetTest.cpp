@@ -268,14 +268,100 @@ TEST_F(VNCabCabinet, RefusesToWriteOntoTheCabinetsOwnFiles) {
     }
 }
 
-// A file that cannot be written is named, natively, with the cause; where
-// the engine met it follows on the next line.
-TEST_F(VNCabCabinet, AFileThatCannotBeWrittenIsNamedWithTheCause) {
+// What a person reads of a failure: the file, natively, and the cause in
+// Linux terms, each once; a name the cabinet lacks with those nearest to it.
+struct MessageCase {
+    const char* name;
+    std::vector<std::string> options;
+    std::string sections;  // of the ini file
+    int exitCode;
+    std::string errors;    // "<root>" stands for the test's folder
+};
+
+class VNCabMessages : public VNCabCabinet, public ::testing::WithParamInterface<MessageCase> {};
+
+TEST_P(VNCabMessages, NameTheFileAndTheCause) {
     std::ofstream(Native("blocker")) << "a file where a folder should be";
-    const VNCabRun run = Run({"-x", Ini(kUnlock + "[Program]\r\nFile1=\"a.txt\",\"" + Native("blocker/a.txt") + "\"\r\n")});
-    EXPECT_EQ(run.exitCode, 132);
-    EXPECT_EQ(run.errors, "\nError:\tCannot write '" + Native("blocker/a.txt") +
-                              "': The system cannot find the path specified.\nInternal error in file DataTargetFile, line: 40\n\n");
+    std::filesystem::create_directories(m_root / "folder");
+    std::string sections = GetParam().sections;
+    std::string errors = GetParam().errors;
+    for (std::string* text : {&sections, &errors})
+        for (size_t at; (at = text->find("<root>")) != std::string::npos;)
+            text->replace(at, 6, m_root.string());
+    std::vector<std::string> arguments = GetParam().options;
+    arguments.push_back(Ini(kUnlock + sections));
+    const VNCabRun run = Run(arguments);
+    EXPECT_EQ(run.exitCode, GetParam().exitCode);
+    EXPECT_EQ(run.errors, errors);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, VNCabMessages,
+    ::testing::Values(
+        MessageCase{"ExtractionBelowAFile", {"-x"}, "[Program]\r\nFile1=\"a.txt\",\"<root>/blocker/a.txt\"\r\n", 132,
+                    "\nError:\tCannot write '<root>/blocker/a.txt': Not a directory\n\n"},
+        MessageCase{"ExtractionOntoAFolder", {"-x"}, "[Program]\r\nFile1=\"a.txt\",\"<root>/folder\"\r\n", 134,
+                    "\nError:\tCould not open file '<root>/folder' for writing\nIs a directory\n\n"},
+        MessageCase{"AFolderAsASource", {"-a"}, "[Program]\r\nFile1=\"f.txt\",\"<root>/folder\"\r\n", 133,
+                    "\nError:\tCould not open file '<root>/folder' for reading\nIs a directory\n\n"},
+        MessageCase{"AMissingSource", {"-a"}, "[Program]\r\nFile1=\"m.txt\",\"<root>/none/m.txt\"\r\n", 105,
+                    "\nError:\tCould not find file '<root>/none/m.txt'\nNo such file or directory\n\n"},
+        MessageCase{"AGroupNameMistyped", {"-x"}, "[Progrm]\r\nFile1=\"a.txt\"\r\n", 120,
+                    "\nError:\tItem not found in the collection: 'Progrm'\nThe file groups of the cabinet nearest to "
+                    "that name: \"Program\", \"Runtime\", \"Empty\", \"Disk\", \"Extras\", \"DataOwn\".\n\n"},
+        MessageCase{"AFileNameMistyped", {"-r"}, "[Program]\r\nFile1=\"sub\\b.bim\"\r\n", 120,
+                    "\nError:\tItem not found in the collection: 'sub\\b.bim'\nThe files of file group \"Program\" "
+                    "nearest to that name: \"sub\\b.bin\", \"a.txt\".\n\n"},
+        MessageCase{"AFileOfAnEmptyGroup", {"-x"}, "[Empty]\r\nFile1=\"a.txt\"\r\n", 120,
+                    "\nError:\tItem not found in the collection: 'a.txt'\nThe file group \"Empty\" holds no files.\n\n"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Ini files as the home platform's profile reader takes them: blanks around
+// names, keys and values, an entry without quotes, a pipe.
+TEST_F(VNCabCabinet, ReadsIniFilesAsTheProfileReaderDoes) {
+    struct Case {
+        const char* name;
+        std::string text;
+    } cases[] = {
+        {"BlanksAroundTheSeparator", "[VNCAB Info]\nProduct = VNCAB\n  Version =\t2.0 \n[Program] \nFile1 = \"a.txt\" , \"<out>\"\n"},
+        {"BlanksInsideTheBrackets", "[ VNCAB Info ]\nProduct=VNCAB\nVersion=2.0\n[\tProgram ]\nFile1=\"a.txt\",\"<out>\"\n"},
+        {"EntryWithoutQuotes", "[VNCAB Info]\nProduct=VNCAB\nVersion=2.0\n[Program]\nFile1=a.txt\n"},
+    };
+    const std::string unlock = "[ComponentPasswords]\n<Data>\\Program = secret\n";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string out = Native(std::string("out/") + c.name + ".txt");
+        std::string text = c.text;
+        if (const size_t at = text.find("<out>"); at != std::string::npos)
+            text.replace(at, 5, out);
+        std::filesystem::remove(m_root / "cwd" / "a.txt");
+        std::ofstream(Native("list.ini"), std::ios::binary) << unlock << text;
+        const VNCabRun run = Run({"-x", "-i", Native("list.ini")});
+        EXPECT_EQ(run.exitCode, 0) << run.errors;
+        EXPECT_EQ(ReadNative(text.find(out) != std::string::npos ? std::filesystem::path(out) : m_root / "cwd" / "a.txt"),
+                  "alpha");
+    }
+}
+
+TEST_F(VNCabCabinet, ReadsTheIniFileFromAPipe) {
+    const std::string text = kInfo + kUnlock + "[Program]\r\nFile1=\"a.txt\",\"" + Native("out/piped.txt") + "\"\r\n";
+    std::ofstream(Native("list.ini"), std::ios::binary) << text;
+    // cat feeds vncab through a pipe, which tells no size.
+    const std::vector<std::string> piped = {"-c", "cat \"$2\" | \"$0\" \"$1\" -x -i /dev/stdin", VNCAB_PROGRAM,
+                                            Native("disk/media1.hdr"), Native("list.ini")};
+    const VNCabRun run = RunVNCab(piped, m_root, m_root, "/bin/sh");
+    EXPECT_EQ(run.exitCode, 0) << run.errors;
+    EXPECT_EQ(ReadNative(m_root / "out" / "piped.txt"), "alpha");
+}
+
+// Extraction saves nothing: like a listing, it works without layout.bin.
+TEST_F(VNCabCabinet, ExtractsWithoutALayoutFile) {
+    std::filesystem::remove(m_root / "disk" / "layout.bin");
+    const VNCabRun run = Run({"-x", Ini(kUnlock + "[Program]\r\nFile1=\"a.txt\",\"" + Native("out/a.txt") + "\"\r\n")});
+    EXPECT_EQ(run.exitCode, 0) << run.errors;
+    EXPECT_EQ(run.errors, "");
+    EXPECT_EQ(ReadNative(m_root / "out" / "a.txt"), "alpha");
+    EXPECT_FALSE(std::filesystem::exists(m_root / "disk" / "layout.bin"));
 }
 
 // The disk fills up under the extraction: strace fails the write of the
@@ -315,8 +401,7 @@ TEST_F(VNCabCabinet, AFullDiskIsNamedWithTheFile) {
     ASSERT_GT(writes, 0);
     const VNCabRun run = traced("out/a.txt", "inject=write:error=ENOSPC:when=" + std::to_string(writes));
     EXPECT_EQ(run.exitCode, 132);
-    EXPECT_EQ(run.errors, "\nError:\tCannot write '" + Native("out/a.txt") +
-                              "': There is not enough space on the disk.\nInternal error in file FileWrite, line: 55\n\n");
+    EXPECT_EQ(run.errors, "\nError:\tCannot write '" + Native("out/a.txt") + "': No space left on device\n\n");
     EXPECT_FALSE(std::filesystem::exists(m_root / "out" / "a.txt"));
 }
 
@@ -363,7 +448,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         FailureCase{"NoCabinet", [](const auto& d) { Remove(d, "media1.hdr"); Remove(d, "media1.cab"); }, {"-x"},
                     "", 103, "Could not open CAB file"},
-        FailureCase{"NoLayoutFile", [](const auto& d) { Remove(d, "layout.bin"); }, {"-x"}, "", 147,
+        FailureCase{"NoLayoutFile", [](const auto& d) { Remove(d, "layout.bin"); }, {"-r"}, "", 147,
                     "Could not load"},
         FailureCase{"DamagedLayoutFile", [](const auto& d) { Truncate(d, "layout.bin", 20); }, {"-a"}, "", 147,
                     "Could not load"},
