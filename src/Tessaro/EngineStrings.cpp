@@ -20,6 +20,7 @@ VN_STRING_TABLE(
     {errInvalidArgument, "Invalid argument"},
     {IDS_INVALID_ARGUMENT, "Invalid argument to %s: %s"},
     {IDS_CANNOT_WRITE, "Cannot write '%s': %s"},
+    {IDS_CANNOT_READ, "Cannot read '%s': %s"},
     {errItemNotInCollection, "Item not found in the collection: '%s'"},
     {errItemCannotBeRemoved, "Item can't be removed from collection: '%s'"},
     {errItemAlreadyInCollection, "Item can't be added to collection: '%s'. Item with this name already exists in collection"},

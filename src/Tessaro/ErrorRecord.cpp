@@ -48,6 +48,7 @@ unsigned _Error::PathArguments(UINT wording) {
     case errFileMapping:
     case errOpenLayout:
     case IDS_CANNOT_WRITE:
+    case IDS_CANNOT_READ:
         return 0b01;
     case errFileCopy:
     case errFileMove:
@@ -93,12 +94,16 @@ _Error _Error::InvalidArgument(LPCSTR source, LPCSTR member, LPCSTR wrong) noexc
     return error;
 }
 
-_Error _Error::CannotWrite(LPCSTR file) noexcept {
+_Error _Error::CannotWrite(LPCSTR file) noexcept { return FileFailure(IDS_CANNOT_WRITE, file); }
+
+_Error _Error::CannotRead(LPCSTR file) noexcept { return FileFailure(IDS_CANNOT_READ, file); }
+
+_Error _Error::FileFailure(UINT wording, LPCSTR file) noexcept {
     const DWORD code = GetLastError();
     _Error error;
     try {
         const std::string cause = code != 0 ? LastErrorText() : "the system gave no reason";
-        error = Worded(IDS_CANNOT_WRITE, "", errInternal, file, cause.c_str());
+        error = Worded(wording, "", errInternal, file, cause.c_str());
     } catch (...) {
         error.Number = errInternal;
     }

@@ -45,6 +45,8 @@ public:
     // failed call: the description names the file and the cause (the thread's
     // last system error), which SystemError holds alone.
     static _Error CannotWrite(LPCSTR file) noexcept;
+    // The same for a file that could not be read.
+    static _Error CannotRead(LPCSTR file) noexcept;
 
     CString Description;
     CString HelpFile;
@@ -54,6 +56,8 @@ public:
     LONG Number = 0;
 
 private:
+    static _Error FileFailure(UINT wording, LPCSTR file) noexcept;
+
     // A text argument as the message shows it: one that names a file or
     // folder of this machine in the native form, whatever form it came in.
     class ShownText {

@@ -75,13 +75,27 @@ TEST_F(ErrorRecord, SystemErrorFollowsTheLastError) {
 
 // The file and the cause are known: the description says both, the system
 // text is the cause alone, and nothing says where in the engine it was.
-TEST_F(ErrorRecord, CannotWriteNamesTheFileAndTheCause) {
-    SetLastErrorWithErrno(ERROR_DISK_FULL, ENOSPC);
-    const _Error full = _Error::CannotWrite("C:\\out\\a.txt");
-    EXPECT_EQ(full.Number, errInternal);
-    EXPECT_EQ(full.Description, "Cannot write '/out/a.txt': No space left on device");
-    EXPECT_EQ(full.SystemError, "No space left on device");
-    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_DISK_FULL));
+TEST_F(ErrorRecord, CannotWriteOrReadNamesTheFileAndTheCause) {
+    const struct {
+        _Error (*failure)(LPCSTR file) noexcept;
+        DWORD code;
+        int cause;
+        const char* description;
+        const char* systemError;
+    } cases[] = {
+        {_Error::CannotWrite, ERROR_DISK_FULL, ENOSPC, "Cannot write '/out/a.txt': No space left on device",
+         "No space left on device"},
+        {_Error::CannotRead, ERROR_READ_FAULT, EIO, "Cannot read '/out/a.txt': Input/output error", "Input/output error"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.description);
+        SetLastErrorWithErrno(c.code, c.cause);
+        const _Error failed = c.failure("C:\\out\\a.txt");
+        EXPECT_EQ(failed.Number, errInternal);
+        EXPECT_EQ(failed.Description, c.description);
+        EXPECT_EQ(failed.SystemError, c.systemError);
+        EXPECT_EQ(GetLastError(), c.code);
+    }
     SetLastError(0);
     EXPECT_EQ(_Error::CannotWrite("out\\x").Description, "Cannot write 'out/x': the system gave no reason");
 }

@@ -38,8 +38,6 @@ constexpr DISPID kDiskFreeBytesHigh = 7;
 constexpr DISPID kDiskAddDataAsFile = 8;
 constexpr DISPID kLayoutSave = 4;
 
-[[noreturn]] void Internal(int line) { throw _Error("", errInternal, kModule, line); }
-
 // A short write goes on where it stopped; one that writes nothing fails.
 bool WriteAll(HANDLE file, const BYTE* bytes, ULONGLONG count) {
     while (count > 0) {
@@ -80,19 +78,19 @@ IDispatchPtr DispatchOf(const _variant_t& value) {
 
 }  // namespace
 
-void CMediaLibraryWrite::MappedFile::Open(const CString& name, DWORD mappedBytes) {
+void CMediaLibraryWrite::MappedFile::Open(const CString& name, DWORD mappedBytes, const CString& built) {
     constexpr DWORD access = GENERIC_READ | GENERIC_WRITE;
     constexpr DWORD share = FILE_SHARE_READ | FILE_SHARE_WRITE;
     data = CreateFileA(name, access, share, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (data != INVALID_HANDLE_VALUE)
         second = CreateFileA(name, access, share, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (second == INVALID_HANDLE_VALUE)
-        throw _Error("", errOpenFileWrite, name);
+        throw _Error("", errOpenFileWrite, static_cast<LPCSTR>(built));
     mapping = CreateFileMappingA(second, nullptr, PAGE_READWRITE, 0, mappedBytes, nullptr);
     if (mapping)
         view = static_cast<BYTE*>(MapViewOfFile(mapping, FILE_MAP_WRITE, 0, 0, mappedBytes));
     if (!view)
-        throw _Error("", errFileMapping, name);
+        throw _Error("", errFileMapping, static_cast<LPCSTR>(built));
 }
 
 void CMediaLibraryWrite::MappedFile::Unmap() {
@@ -188,9 +186,10 @@ void CMediaLibraryWrite::CreateHeader() {
     StartBuild(FileName(1, kHeaderExtension));
     m_freeBytes = DiskFreeBytes(1);
     const CString temporary = MakeTemporary(1);
-    m_header.Open(temporary, m_headerReserve);
+    const CPath header = VolumeOnDisk(1, 1, kHeaderExtension);
+    m_header.Open(temporary, m_headerReserve, header);
     if (!SetPosition(m_header.data, m_headerReserve))
-        Internal(109);
+        throw _Error::CannotWrite(header);
     std::memset(m_header.view, 0, m_headerReserve);
     m_dir.BeginLayoutPass(m_header.view + CABHeader::Size, m_headerReserve - CABHeader::Size);
     m_usedBytes = m_headerReserve;
@@ -299,9 +298,9 @@ void CMediaLibraryWrite::NewVolume(bool newDisk) {
     m_volumeDisks.push_back(m_diskNumber);
     StartBuild(FileName(m_volumeNumber, kVolumeExtension));
     const CString temporary = MakeTemporary(m_diskNumber);
-    m_volume.Open(temporary, CABHeader::ReadSize);
+    m_volume.Open(temporary, CABHeader::ReadSize, VolumeFile());
     if (!m_volume.Seek(CABHeader::Size))
-        Internal(198);
+        throw _Error::CannotWrite(VolumeFile());
     m_usedBytes += CABHeader::Size;
     FillCommonHeader(m_volume.view);
 }
@@ -314,12 +313,12 @@ void CMediaLibraryWrite::CloseVolume() {
     Store(m_volume.view, CABHeader::LastFileIndex, m_fileIndex);
     m_volume.Unmap();
     if (!SetEndOfFile(m_volume.data))
-        Internal(343);
+        throw _Error::CannotWrite(VolumeFile());
     m_volume.Close();
 }
 
 void CMediaLibraryWrite::ReopenVolume(const CString& temporary) {
-    m_volume.Open(temporary, CABHeader::ReadSize);
+    m_volume.Open(temporary, CABHeader::ReadSize, VolumeFile());
     m_freeBytes = m_rollbackFree;
     std::memset(m_volume.view + CABHeader::LastPieceOffset.at, 0,
                 CABHeader::LastPieceStoredSize.at + CABHeader::LastPieceStoredSize.width - CABHeader::LastPieceOffset.at);

@@ -109,7 +109,8 @@ private:
         std::vector<BYTE> pending;
         ULONGLONG position = 0;
 
-        void Open(const CString& name, DWORD mappedBytes);
+        // A failure names built, the file that the temporary becomes.
+        void Open(const CString& name, DWORD mappedBytes, const CString& built);
         void Unmap();
         // Drops what is pending: Flush first to keep it.
         void Close();
