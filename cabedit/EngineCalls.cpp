@@ -4,6 +4,7 @@
 #include "Messages.h"
 
 #include "Tessaro40.h"
+#include "platform/Files.h"
 
 #include <cstdio>
 
@@ -16,11 +17,6 @@ constexpr DISPID kOpenCAB = Tessaro40::IXCABEngine::OpenCAB;
 constexpr DISPID kEngineError = Tessaro40::IXCABEngine::Error;
 constexpr DISPID kLayoutManagerError = Tessaro40::ILayoutManager::Error;
 constexpr DISPID kSystemError = Tessaro40::ICABError::SystemError;
-
-CString DescriptionOf(const _com_error& error) {
-    const _bstr_t description = error.Description();
-    return CString(static_cast<LPCSTR>(description) ? static_cast<LPCSTR>(description) : "");
-}
 
 // The error object of the engine that raised the error, by its source.
 IDispatchPtr ErrorObjectFor(const _com_error& error, const EngineSet& engine) {
@@ -44,7 +40,12 @@ CString SystemErrorOf(const _com_error& error, const EngineSet& engine) {
 
 }  // namespace
 
-EngineSet CurrentEngine() { return {g_pCABEngine, g_pLayoutManager, kFileItem, kCabinetSave, true}; }
+CString DescriptionOf(const _com_error& error) {
+    const _bstr_t description = error.Description();
+    return CString(static_cast<LPCSTR>(description) ? static_cast<LPCSTR>(description) : "");
+}
+
+EngineSet CurrentEngine() { return {g_pCABEngine, g_pLayoutManager, kFileItem, kCabinetSave, true, false}; }
 
 void RaiseError(HRESULT result, const CString& description) {
     ICreateErrorInfoPtr created;
@@ -58,11 +59,17 @@ void RaiseError(HRESULT result, const CString& description) {
     _com_issue_error(result);
 }
 
+// The system text follows the description unless the description gives it
+// already. An older engine's texts name paths in the home form.
 int ReportEngineError(const _com_error& error, const EngineSet& engine) {
-    fprintf(stderr, "\nError:\t%s\n", static_cast<LPCSTR>(ShownText(DescriptionOf(error))));
-    const CString systemError = SystemErrorOf(error, engine);
-    if (!systemError.IsEmpty() && systemError.Compare(" ") != 0)
-        fprintf(stderr, "%s\n", static_cast<LPCSTR>(ShownText(systemError)));
+    const auto shown = [&engine](const CString& text) {
+        return ShownText(engine.reportsHomeForm ? CString(WithNativePaths(text).c_str()) : text);
+    };
+    const CString description = shown(DescriptionOf(error));
+    fprintf(stderr, "\nError:\t%s\n", static_cast<LPCSTR>(description));
+    const CString systemError = shown(SystemErrorOf(error, engine));
+    if (!systemError.IsEmpty() && systemError.Compare(" ") != 0 && description.Find(systemError) < 0)
+        fprintf(stderr, "%s\n", static_cast<LPCSTR>(systemError));
     fprintf(stderr, "\n");
     return ExitCodeFor(error.Error());
 }

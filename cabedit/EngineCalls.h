@@ -19,6 +19,9 @@ struct EngineSet {
     // The layout tells every setting, and the cabinet's Save saves the
     // layout in its own commit when asked.
     bool savesLayoutWithCabinet;
+    // The engine names paths in the home form in what it reports (an older
+    // engine); this system's engine names them natively.
+    bool reportsHomeForm;
 };
 
 // The loaded engine's two global objects.
@@ -51,6 +54,9 @@ inline CString GetText(IDispatch* object, DISPID id) {
     return CString(static_cast<LPCSTR>(text) ? static_cast<LPCSTR>(text) : "");
 }
 
+// The error's description; the empty text when it carries none.
+CString DescriptionOf(const _com_error& error);
+
 // Raises a COM error with a description of our own.
 [[noreturn]] void RaiseError(HRESULT result, const CString& description);
 
@@ -68,5 +74,6 @@ int RunOnCabinet(const EngineSet& engine, LPCSTR cabinetPath, LPCSTR password,
                  const std::function<int()>& olderEngine = nullptr);
 
 // Prints the error's description and, for the engine's own errors, the
-// system error text its error object holds; answers the exit code.
+// system error text its error object holds when the description does not
+// give it already; answers the exit code.
 int ReportEngineError(const _com_error& error, const EngineSet& engine);

@@ -20,6 +20,16 @@ public:
         ++m_at;
         return true;
     }
+    bool AtEnd() {
+        SkipBlanks();
+        return m_at >= m_text.GetLength();
+    }
+    // Past the next double quote; false when there is none.
+    bool Closes() {
+        const int quote = m_text.Find('"', m_at);
+        m_at = quote < 0 ? m_text.GetLength() : quote + 1;
+        return quote >= 0;
+    }
     // " %[^\"]": at least one character up to the next double quote.
     bool Quoted(CString& text) {
         SkipBlanks();
@@ -35,6 +45,18 @@ private:
     int m_at = 0;
 };
 
+// A value whose first character other than white space is a double quote.
+bool StartsQuoted(const CString& value) {
+    Scan scan(value);
+    return scan.Literal('"');
+}
+
+CString Trimmed(CString text) {
+    text.TrimLeft();
+    text.TrimRight();
+    return text;
+}
+
 bool EndsWithSeparator(const CString& path) {
     // Native paths end in a slash, as the file functions take them.
     const char last = path.IsEmpty() ? '\0' : path[path.GetLength() - 1];
@@ -47,7 +69,9 @@ bool SplitFileEntry(const CString& value, CString& file, CString& path, bool* fi
     file.Empty();
     path.Empty();
     Scan scan(value);
-    if (scan.Literal('"') && scan.Quoted(file) && scan.Literal('"') && scan.Literal(',') && scan.Literal('"'))
+    if (!StartsQuoted(value))
+        file = Trimmed(value);
+    else if (scan.Literal('"') && scan.Quoted(file) && scan.Literal('"') && scan.Literal(',') && scan.Literal('"'))
         scan.Quoted(path);
     if (file.GetLength() > kMostEntryChars || path.GetLength() > kMostEntryChars)
         return false;
@@ -57,4 +81,24 @@ bool SplitFileEntry(const CString& value, CString& file, CString& path, bool* fi
     if (joined)
         path += file;
     return path.GetLength() <= kMostEntryChars;
+}
+
+CString EntryFault(const CString& value) {
+    if (!StartsQuoted(value))
+        return CString();
+    Scan scan(value);
+    scan.Literal('"');
+    if (!scan.Closes())
+        return "the double quote before the file name is not closed";
+    if (scan.AtEnd())
+        return CString();
+    if (!scan.Literal(','))
+        return "the file name in double quotes is followed by something other than a comma";
+    if (scan.AtEnd())
+        return CString();
+    if (!scan.Literal('"'))
+        return "the path after the comma is not in double quotes";
+    if (!scan.Closes())
+        return "the double quote before the path is not closed";
+    return scan.AtEnd() ? CString() : "the path in double quotes is followed by more text";
 }

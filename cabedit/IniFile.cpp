@@ -7,6 +7,8 @@
 #include "tools/StringEx.h"
 #include "tools/System.h"
 
+#include <algorithm>
+#include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <new>
@@ -20,30 +22,49 @@ constexpr char kLineEnd[] = "\r\n";
 constexpr char kByteOrderMark[] = "\xEF\xBB\xBF";
 constexpr int kByteOrderMarkLength = 3;
 
-// The file's bytes up to its first zero byte; false with the last error set.
-bool LoadText(HANDLE file, CString& text) {
+// Positions in the text are ints: a bigger file cannot be held.
+constexpr size_t kMostTextBytes = INT_MAX - sizeof(kLineEnd);
+// What one read asks for beyond what the file's size promised.
+constexpr size_t kReadStep = 64 * 1024;
+// Blanks around section names, keys and values, which the text drops.
+constexpr char kBlanks[] = " \t";
+
+// The file's bytes to its end, however long it turns out to be: a pipe or a
+// device tells no size, and a file may grow while it is read. False with the
+// last error set.
+bool LoadBytes(HANDLE file, std::string& bytes) {
     LARGE_INTEGER size{};
     if (!GetFileSizeEx(file, &size))
-        return false;
-    // Positions in the text are ints: a bigger file cannot be held.
-    if (size.QuadPart > INT_MAX - static_cast<LONGLONG>(sizeof(kLineEnd))) {
-        SetLastError(ERROR_FILE_TOO_LARGE);
+        size.QuadPart = 0;
+    if (static_cast<ULONGLONG>(size.QuadPart) > kMostTextBytes) {
+        SetLastErrorWithErrno(ERROR_FILE_TOO_LARGE, EFBIG);
         return false;
     }
-    std::string bytes;
+    size_t length = 0;
     try {
-        bytes.resize(static_cast<size_t>(size.QuadPart));
+        bytes.resize(static_cast<size_t>(size.QuadPart) + kReadStep);
+        for (DWORD done = 1; done != 0; length += done) {
+            if (length == bytes.size())
+                bytes.resize(std::min(bytes.size() * 2, kMostTextBytes + 1));
+            if (length > kMostTextBytes) {
+                SetLastErrorWithErrno(ERROR_FILE_TOO_LARGE, EFBIG);
+                return false;
+            }
+            if (!ReadFile(file, bytes.data() + length, static_cast<DWORD>(bytes.size() - length), &done, nullptr))
+                return false;
+        }
     } catch (const std::bad_alloc&) {
-        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+        SetLastErrorWithErrno(ERROR_NOT_ENOUGH_MEMORY, ENOMEM);
         return false;
     }
-    DWORD done = 0;
-    if (!ReadFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &done, nullptr))
-        return false;
-    // Only what was read counts, should the file have shrunk meanwhile.
-    bytes.resize(done);
-    text = bytes.c_str();
+    bytes.resize(length);
     return true;
+}
+
+CString Trimmed(CString text) {
+    text.TrimLeft(kBlanks);
+    text.TrimRight(kBlanks);
+    return text;
 }
 
 bool IsTrueText(const CString& value) {
@@ -103,10 +124,11 @@ bool CIniFile::Read(const CVNPath& path, LPCSTR separator, bool keyOnlyOutput) {
     m_keyOnlyOutput = keyOnlyOutput;
     SetPath(path, separator);
     UpdateFileTime();
+    m_entryLines.clear();
     const HANDLE file = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                     nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    CString text;
-    const bool loaded = file != INVALID_HANDLE_VALUE && LoadText(file, text);
+    std::string bytes;
+    const bool loaded = file != INVALID_HANDLE_VALUE && LoadBytes(file, bytes);
     if (!loaded) {
         m_lastError = ::GetLastError();
         if (file != INVALID_HANDLE_VALUE)
@@ -116,7 +138,11 @@ bool CIniFile::Read(const CVNPath& path, LPCSTR separator, bool keyOnlyOutput) {
         return false;
     }
     CloseHandle(file);
-    if (!ReadText(text))
+    // A text holds no zero byte: the rest of the file would be lost.
+    if (const size_t zero = bytes.find('\0'); zero != std::string::npos)
+        return Malformed(1 + static_cast<int>(std::count(bytes.begin(), bytes.begin() + zero, '\n')),
+                         "it holds a zero byte, which no text holds");
+    if (!ReadText(CString(bytes.c_str(), static_cast<int>(bytes.size()))))
         return false;
     m_modified = false;
     return true;
@@ -146,14 +172,16 @@ bool CIniFile::Malformed(int line, LPCSTR reason) {
     return false;
 }
 
-bool CIniFile::ReadLine(const CString& line, int number, ReadState& state) {
+// Blanks around a line, a section name, a key and a value do not count.
+bool CIniFile::ReadLine(const CString& given, int number, ReadState& state) {
+    const CString line = Trimmed(given);
     if (line.IsEmpty() || line[0] == ';')
         return true;
     if (line[0] == '[') {
         if (line[line.GetLength() - 1] != ']')
             return Malformed(number, "a section header must end with ']'");
         state.inSection = true;
-        state.section = line.Mid(1, line.GetLength() - 2);
+        state.section = Trimmed(line.Mid(1, line.GetLength() - 2));
         GetSection(state.section);
         return true;
     }
@@ -167,12 +195,12 @@ bool CIniFile::ReadLine(const CString& line, int number, ReadState& state) {
 
 void CIniFile::ReadEntry(const CString& line, int number, ReadState& state) {
     const int at = m_separator.IsEmpty() ? -1 : line.Find(m_separator);
-    const CString key = at < 0 ? line : line.Left(at);
-    const CString value = at < 0 ? CString() : line.Mid(at + m_separator.GetLength());
+    const CString key = Trimmed(at < 0 ? line : line.Left(at));
+    const CString value = at < 0 ? CString() : Trimmed(line.Mid(at + m_separator.GetLength()));
     const size_t sectionAt = m_sections.Position(state.section);
-    if (state.entryLines.size() <= sectionAt)
-        state.entryLines.resize(sectionAt + 1);
-    std::vector<int>& lines = state.entryLines[sectionAt];
+    if (m_entryLines.size() <= sectionAt)
+        m_entryLines.resize(sectionAt + 1);
+    std::vector<int>& lines = m_entryLines[sectionAt];
     const size_t first = GetSection(state.section).AppendEntry(key, value);
     if (first != lines.size())
         m_repeatedKeys.push_back({m_sections.Entries()[sectionAt].first, key, number, lines[first]});
@@ -224,6 +252,10 @@ bool CIniFile::Write(const CVNPath& path, int flags) {
 }
 
 bool CIniFile::WriteToPath(int flags) { return Write(m_path, flags); }
+
+int CIniFile::EntryLine(size_t section, size_t entry) const {
+    return section < m_entryLines.size() && entry < m_entryLines[section].size() ? m_entryLines[section][entry] : 0;
+}
 
 void CIniFile::SetSeparator(LPCSTR separator) { m_separator = separator; }
 

@@ -48,6 +48,9 @@ public:
     // ("line 3: ..."); empty when it did not.
     const CString& GetReadFailure() const { return m_readFailure; }
     const std::vector<RepeatedKey>& RepeatedKeys() const { return m_repeatedKeys; }
+    // The line of the file that the last Read took the entry at position
+    // entry of the section at position section from; 0 for one it did not read.
+    int EntryLine(size_t section, size_t entry) const;
     virtual bool WriteToPath(int flags);
     // Writes through a temporary file in the target's folder that replaces
     // the target once complete, so a failed write leaves the old file.
@@ -96,11 +99,10 @@ private:
     // The key's value, or null when the section or the key is missing.
     const CString* FindValue(LPCSTR section, LPCSTR key) const;
     // Where Read is in the text: the current section (none before the first
-    // header), and the line of each entry of each section by position.
+    // header).
     struct ReadState {
         bool inSection = false;
         CString section;
-        std::vector<std::vector<int>> entryLines;
     };
     // Handles one line of the text; false for a malformed line.
     bool ReadLine(const CString& line, int number, ReadState& state);
@@ -121,4 +123,6 @@ private:
     CTime m_fileTime;
     CString m_readFailure;
     std::vector<RepeatedKey> m_repeatedKeys;
+    // The line of each entry of each section, by position, as the last Read found them.
+    std::vector<std::vector<int>> m_entryLines;
 };

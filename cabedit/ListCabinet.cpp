@@ -92,12 +92,6 @@ void MapDataFileGroups(IDispatch* components, GroupMap& groups) {
     });
 }
 
-// The file's name with its directory, as the listing quotes it.
-CString RelativeName(IDispatch* file, const CString& name) {
-    const CString directory = GetText(file, kFileDirectory);
-    return directory.IsEmpty() ? name : directory + "\\" + name;
-}
-
 // "File1", "File2"...: the key of the numberth file of a group.
 std::array<char, 16> FileKey(int number) {
     std::array<char, 16> key{'F', 'i', 'l', 'e'};
@@ -112,10 +106,9 @@ void ListGroup(IDispatch* group, const CString& groupName, CIniFileSection& sect
     section.Reserve(static_cast<size_t>(std::max(GetLong(files, kFilesCount), LONG{0})));
     int listed = 0;
     ForEachItem(files, kFilesCount, fileItem, [&](const IDispatchPtr& file) {
-        const CString name = GetText(file, kFileName);
-        if (name.IsEmpty())
+        const CString relative = ListedFileName(file);
+        if (relative.IsEmpty())
             return;
-        const CString relative = RelativeName(file, name);
         if (relative.FindOneOf("\"\r\n") >= 0) {
             PrintMessage(stderr, msgFileLeftOut, static_cast<LPCSTR>(OnOneLine(relative)),
                          static_cast<LPCSTR>(OnOneLine(groupName)));
@@ -140,6 +133,14 @@ CString WhyNoSection(const CString& name, const CIniFile& ini) {
 }
 
 }  // namespace
+
+CString ListedFileName(IDispatch* file) {
+    const CString name = GetText(file, kFileName);
+    if (name.IsEmpty())
+        return name;
+    const CString directory = GetText(file, kFileDirectory);
+    return directory.IsEmpty() ? name : directory + "\\" + name;
+}
 
 void ListFileGroups(IDispatch* cabinet, CIniFile& ini, bool listAll, DISPID fileItem) {
     const IDispatchPtr components = GetObjectOf(cabinet, kCabinetComponents);

@@ -9,6 +9,10 @@
 // Answers 0 or an exit code after reporting the error.
 int ListCabinet(LPCSTR cabinetPath, LPCSTR password, CIniFile& ini, bool listAll);
 
+// The file's name with its directory, as the listing quotes it; empty for a
+// file without a name, which is not listed.
+CString ListedFileName(IDispatch* file);
+
 // Fills the ini object from an open cabinet; fileItem is the DISPID of Item of
 // a file group's Files on the engine that opened it.
 void ListFileGroups(IDispatch* cabinet, CIniFile& ini, bool listAll, DISPID fileItem);

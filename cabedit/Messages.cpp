@@ -1,7 +1,6 @@
 #include "Messages.h"
 
 #include "platform/Errors.h"
-#include "platform/Files.h"
 #include "platform/Module.h"
 
 #include <cstdarg>
@@ -22,18 +21,8 @@ void PrintMessage(FILE* stream, UINT id, ...) {
     va_end(arguments);
 }
 
-CString SystemErrorText(DWORD code) {
-    LPSTR buffer = nullptr;
-    const DWORD flags = FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS;
-    if (FormatMessageA(flags, nullptr, code, LANG_USER_DEFAULT, reinterpret_cast<LPSTR>(&buffer), 0, nullptr) == 0)
-        return CString();
-    const CString text = ShownText(buffer);
-    LocalFree(buffer);
-    return text;
-}
-
 CString ShownText(LPCSTR text) {
-    CString shown(WithNativePaths(text).c_str());
+    CString shown(text);
     shown.Replace("\r\n", "\n");
     shown.Remove('\r');
     shown.TrimRight("\n");

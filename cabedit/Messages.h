@@ -27,6 +27,11 @@ enum Message : UINT {
     msgOwnFile = 21,
     msgNameNotForIni = 22,
     msgCabinetInUse = 23,
+    msgIniNeedsName = 24,
+    msgNearestGroups = 25,
+    msgNearestFiles = 26,
+    msgNoGroups = 27,
+    msgNoFiles = 28,
 };
 
 // Exit codes other than an engine's error number.
@@ -46,12 +51,8 @@ enum ExitCode : int {
 // Prints the program's string of that id as a printf format with the arguments.
 void PrintMessage(FILE* stream, UINT id, ...);
 
-// The system's text for an error code as a person reads it (ShownText);
-// empty when it has none.
-CString SystemErrorText(DWORD code);
-
-// A text from the system or the engine as a person reads it: its paths
-// native, CR LF made LF, no other CR and no line end at its end.
+// A text from the system or the engine as a person reads it: CR LF made LF,
+// no other CR and no line end at its end. The engine names paths natively.
 CString ShownText(LPCSTR text);
 
 // A name with CR and LF written as \r and \n, so that it stays on its line.

@@ -3,7 +3,9 @@
 #include "CabinetFiles.h"
 #include "FileEntry.h"
 #include "LayoutMembers.h"
+#include "ListCabinet.h"
 #include "Messages.h"
+#include "NearestNames.h"
 #include "OlderEngine.h"
 
 #include "platform/Files.h"
@@ -21,13 +23,14 @@ constexpr DISPID kGroupFiles = Tessaro40::IFileGroup::Files;
 constexpr DISPID kFilesAdd = Tessaro40::IFileItems::Add;
 constexpr DISPID kFilesRemove = Tessaro40::IFileItems::Remove;
 constexpr DISPID kFileExtractTo = Tessaro40::IFileItem::ExtractTo;
+constexpr DISPID kCollectionCount = Tessaro40::IFileGroups::Count;
+constexpr DISPID kGroupName = Tessaro40::IFileGroup::Name;
+constexpr DISPID kFilesCount = Tessaro40::IFileItems::Count;
+
+constexpr HRESULT kItemNotInCollection = static_cast<HRESULT>(0x80040200 + Tessaro40::errItemNotInCollection);
 
 constexpr LONG kFileCopy = Tessaro40::fileCopy;
 constexpr int kExtensionChars = 4;
-
-bool IsReservedSection(const CString& name) {
-    return lstrcmpiA(name, "VNCAB Info") == 0 || lstrcmpiA(name, "ComponentPasswords") == 0;
-}
 
 // A path on disk as the engine takes it: absolute, in the home form, so that
 // native and relative paths both name the file meant.
@@ -107,6 +110,59 @@ void CopyDiskFiles(IDispatch* oldDisk, IDispatch* newDisk, const CString& baseNa
 
 bool HoldsQuoteOrLineEnd(const CString& name) { return name.FindOneOf("\"\r\n") >= 0; }
 
+// The names of the items of a collection, each read by name(item).
+template <class Name>
+std::vector<CString> NamesOf(IDispatch* collection, DISPID count, DISPID item, Name name) {
+    std::vector<CString> names;
+    const LONG items = GetLong(collection, count);
+    for (LONG i = 1; i <= items; ++i) {
+        const CString found = name(GetObjectOf(collection, item, i));
+        if (!found.IsEmpty())
+            names.push_back(found);
+    }
+    return names;
+}
+
+// The engine's "not in the collection" raised again with what the cabinet
+// holds instead.
+[[noreturn]] void RaiseNotFound(const _com_error& error, const CString& instead) {
+    RaiseError(error.Error(), DescriptionOf(error) + "\n" + instead);
+}
+
+IDispatchPtr GroupNamed(IDispatch* groups, const CString& name) {
+    try {
+        return GetObjectOf(groups, kCollectionItem, _variant_t(static_cast<LPCSTR>(name)));
+    } catch (const _com_error& error) {
+        if (error.Error() != kItemNotInCollection)
+            throw;
+        const auto groupName = [](IDispatch* group) { return GetText(group, kGroupName); };
+        const std::vector<CString> names = NamesOf(groups, kCollectionCount, kCollectionItem, groupName);
+        if (names.empty())
+            RaiseNotFound(error, FormattedMessage(msgNoGroups));
+        const CString nearest = QuotedNames(NearestNames(name, names));
+        RaiseNotFound(error, FormattedMessage(msgNearestGroups, static_cast<LPCSTR>(nearest)));
+    }
+}
+
+// Runs work on the file of the group; a file the group does not hold is
+// reported with the group's files nearest to its name.
+template <class Work>
+void OnFile(IDispatch* files, DISPID fileItem, const CString& group, const CString& file, Work work) {
+    try {
+        work();
+    } catch (const _com_error& error) {
+        if (error.Error() != kItemNotInCollection)
+            throw;
+        const std::vector<CString> names = NamesOf(files, kFilesCount, fileItem, ListedFileName);
+        const CString shownGroup = OnOneLine(group);
+        if (names.empty())
+            RaiseNotFound(error, FormattedMessage(msgNoFiles, static_cast<LPCSTR>(shownGroup)));
+        const CString nearest = QuotedNames(NearestNames(file, names));
+        RaiseNotFound(error,
+                      FormattedMessage(msgNearestFiles, static_cast<LPCSTR>(shownGroup), static_cast<LPCSTR>(nearest)));
+    }
+}
+
 // Applies one entry of a file group's section. An extraction whose path is
 // made of a name that would lead outside the folder it is joined to is
 // refused with a message of its own; false then.
@@ -125,16 +181,20 @@ bool ApplyEntry(IDispatch* files, const CString& group, const CString& value, in
             RaiseError(kInvalidArgument, FormattedMessage(msgNameNotForIni, static_cast<LPCSTR>(OnOneLine(file))));
         ComMethod(files, kFilesAdd, fileText, pathText);
         break;
-    case opExtract:
+    case opExtract: {
         if (fileInPath && !NamesAFileInside(file)) {
             PrintMessage(stderr, msgNotExtracted, static_cast<LPCSTR>(OnOneLine(file)),
                          static_cast<LPCSTR>(OnOneLine(group)));
             return false;
         }
-        ComMethod(GetObjectOf(files, fileItem, _variant_t(static_cast<LPCSTR>(file))), kFileExtractTo, pathText);
+        IDispatchPtr item;
+        OnFile(files, fileItem, group, file,
+               [&] { item = GetObjectOf(files, fileItem, _variant_t(static_cast<LPCSTR>(file))); });
+        ComMethod(item, kFileExtractTo, pathText);
         break;
+    }
     case opRemove:
-        ComMethod(files, kFilesRemove, fileText);
+        OnFile(files, fileItem, group, file, [&] { ComMethod(files, kFilesRemove, fileText); });
         break;
     default:
         break;
@@ -146,7 +206,7 @@ bool ApplyEntry(IDispatch* files, const CString& group, const CString& value, in
 // own files. Answers 0 or the exit code after the message.
 int RefuseOwnFileDestinations(const CIniFile& ini, const CCabinetFiles& own) {
     for (const auto& [name, section] : ini.Sections()) {
-        if (IsReservedSection(name))
+        if (!IsFileGroupSection(name))
             continue;
         for (const auto& entry : section.Entries()) {
             CString file;
@@ -155,7 +215,7 @@ int RefuseOwnFileDestinations(const CIniFile& ini, const CCabinetFiles& own) {
                 continue;
             const CString found = own.Find(path);
             if (!found.IsEmpty()) {
-                PrintMessage(stderr, msgOwnFile, static_cast<LPCSTR>(path), static_cast<LPCSTR>(ShownText(found)));
+                PrintMessage(stderr, msgOwnFile, static_cast<LPCSTR>(path), NativeFormOf(found).c_str());
                 return exitCommandLine;
             }
         }
@@ -164,6 +224,10 @@ int RefuseOwnFileDestinations(const CIniFile& ini, const CCabinetFiles& own) {
 }
 
 }  // namespace
+
+bool IsFileGroupSection(const CString& name) {
+    return lstrcmpiA(name, "VNCAB Info") != 0 && lstrcmpiA(name, "ComponentPasswords") != 0;
+}
 
 CString CabinetBaseName(const CString& cabinetPath) {
     CString base = cabinetPath.Left(cabinetPath.GetLength() - kExtensionChars);
@@ -205,10 +269,9 @@ int ProcessFileGroupSections(IDispatch* cabinet, CIniFile& ini, int operation, D
     const IDispatchPtr groups = GetObjectOf(cabinet, kCabinetFileGroups);
     int outcome = exitSuccess;
     for (const auto& [name, section] : ini.Sections()) {
-        if (IsReservedSection(name))
+        if (!IsFileGroupSection(name))
             continue;
-        const IDispatchPtr group = GetObjectOf(groups, kCollectionItem, _variant_t(static_cast<LPCSTR>(name)));
-        const IDispatchPtr files = GetObjectOf(group, kGroupFiles);
+        const IDispatchPtr files = GetObjectOf(GroupNamed(groups, name), kGroupFiles);
         for (const auto& entry : section.Entries()) {
             if (!ApplyEntry(files, name, entry.second, operation, fileItem))
                 outcome = exitFilesNotExtracted;
@@ -219,21 +282,22 @@ int ProcessFileGroupSections(IDispatch* cabinet, CIniFile& ini, int operation, D
 
 int ModifyOpenCabinet(const EngineSet& engine, IDispatch* cabinet, LPCSTR cabinetPath, CIniFile& ini, int operation,
                       LPCSTR layoutPath) {
-    const CString baseName = CabinetBaseName(cabinetPath);
-    const IDispatchPtr oldLayout = OpenLayout(engine.layoutManager, layoutPath);
+    // An extraction saves nothing: like a listing, it needs no layout.bin,
+    // and takes in the own files of one it can read.
     if (operation == opExtract) {
         CCabinetFiles own(cabinetPath, layoutPath);
-        own.AddLayoutDisks(oldLayout);
+        own.AddLayoutDisks(engine.layoutManager, layoutPath);
         if (const int refused = RefuseOwnFileDestinations(ini, own))
             return refused;
+        return ProcessFileGroupSections(cabinet, ini, operation, engine.fileItem);
     }
+    const CString baseName = CabinetBaseName(cabinetPath);
+    const IDispatchPtr oldLayout = OpenLayout(engine.layoutManager, layoutPath);
     const IDispatchPtr newLayout = engine.savesLayoutWithCabinet
                                        ? NewLayoutKeeping(engine.layoutManager, oldLayout, layoutPath)
                                        : NewLayoutLike(engine.layoutManager, oldLayout, layoutPath);
     CopyDiskImages(oldLayout, newLayout, baseName);
     const int outcome = ProcessFileGroupSections(cabinet, ini, operation, engine.fileItem);
-    if (operation != opAdd && operation != opRemove)
-        return outcome;
     const _variant_t layout(static_cast<IDispatch*>(newLayout));
     if (engine.savesLayoutWithCabinet) {
         // One commit: the cabinet and layout.bin change together or not at all.

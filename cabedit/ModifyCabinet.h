@@ -17,11 +17,16 @@ enum Operation : int {
 // Answers 0 or an exit code after reporting the error.
 int ModifyCabinet(LPCSTR cabinetPath, LPCSTR password, CIniFile& ini, int operation, LPCSTR layoutPath);
 
-// The work on a cabinet that the engine has opened: the layouts, the
-// listed files and, for add and remove, the saves. Raises COM errors;
-// answers 0, or the exit code of a refusal that it reported.
+// The work on a cabinet that the engine has opened: for add and remove the
+// layouts, the listed files and the saves; for extract the listed files
+// alone, layout.bin read only for the cabinet's own files when it can be.
+// Raises COM errors; answers 0, or the exit code of a refusal that it reported.
 int ModifyOpenCabinet(const EngineSet& engine, IDispatch* cabinet, LPCSTR cabinetPath, CIniFile& ini,
                        int operation, LPCSTR layoutPath);
+
+// A section that names a file group: any but VNCAB Info and
+// ComponentPasswords, compared without case.
+bool IsFileGroupSection(const CString& name);
 
 // The base name of the cabinet's own files: setup1.hdr gives setup.
 CString CabinetBaseName(const CString& cabinetPath);

@@ -44,7 +44,7 @@ int RunOnOlderEngine(const std::function<int(const EngineSet&)>& operation) {
             throw static_cast<int>(msgOlderVersion);
         return ReportEngineError(error, CurrentEngine());
     }
-    return operation({engine, layoutManager, kOlderFileItem, kOlderCabinetSave, false});
+    return operation({engine, layoutManager, kOlderFileItem, kOlderCabinetSave, false, true});
 }
 
 bool ChangesFiles(int operation) { return operation == opAdd || operation == opRemove; }

@@ -4,6 +4,7 @@
 #include "CabinetFiles.h"
 #include "ComException.h"
 #include "EngineLoader.h"
+#include "FileEntry.h"
 #include "IniFile.h"
 #include "ListCabinet.h"
 #include "Messages.h"
@@ -38,6 +39,7 @@ struct Request {
     CString cabinetPath;
     CString iniPath;
     bool hasIniPath = false;
+    CString iniOption;  // the -i argument as typed
     CString password;
     int operation = opNone;
     bool listAll = false;
@@ -104,6 +106,7 @@ int TakeOption(LPCSTR argument, Request& request) {
     if (MatchesEither(argument, "p", prefix)) {
         request.password = argument + prefix;
     } else if (MatchesEither(argument, "i", prefix)) {
+        request.iniOption = CString(argument, prefix);
         request.iniPath = argument + prefix;
         request.hasIniPath = true;
     } else {
@@ -129,8 +132,9 @@ int TakeArguments(int argc, char** argv, Request& request) {
         int failure = exitSuccess;
         if (!IsOption(argument)) {
             failure = TakeCabinet(argument, request);
-        } else if (IsIniOptionAlone(argument) && i + 1 < argc) {
-            request.iniPath = argv[++i];
+        } else if (IsIniOptionAlone(argument)) {
+            request.iniOption = argument;
+            request.iniPath = i + 1 < argc ? argv[++i] : "";
             request.hasIniPath = true;
         } else {
             failure = TakeOption(argument, request);
@@ -145,6 +149,10 @@ int TakeArguments(int argc, char** argv, Request& request) {
 int ParseCommandLine(int argc, char** argv, Request& request) {
     if (const int failure = TakeArguments(argc, argv, request))
         return failure;
+    if (request.hasIniPath && request.iniPath.IsEmpty()) {
+        PrintMessage(stderr, msgIniNeedsName, static_cast<LPCSTR>(request.iniOption));
+        return exitCommandLine;
+    }
     if (request.cabinetArgument.IsEmpty()) {
         PrintMessage(stderr, msgUsage);
         return exitCommandLine;
@@ -168,8 +176,7 @@ int ParseCommandLine(int argc, char** argv, Request& request) {
 }
 
 int CannotOpen(const CString& iniPath) {
-    const CString text = SystemErrorText(GetLastError());
-    PrintMessage(stderr, msgCannotOpen, static_cast<LPCSTR>(iniPath), static_cast<LPCSTR>(text));
+    PrintMessage(stderr, msgCannotOpen, static_cast<LPCSTR>(iniPath), LastErrorText().c_str());
     return exitCannotOpen;
 }
 
@@ -178,7 +185,7 @@ int RefuseOwnFile(const CCabinetFiles& own, const CString& path) {
     const CString found = own.Find(path);
     if (found.IsEmpty())
         return exitSuccess;
-    PrintMessage(stderr, msgOwnFile, static_cast<LPCSTR>(path), static_cast<LPCSTR>(ShownText(found)));
+    PrintMessage(stderr, msgOwnFile, static_cast<LPCSTR>(path), NativeFormOf(found).c_str());
     return exitCommandLine;
 }
 
@@ -224,6 +231,26 @@ CString WhyNotForThisProgram(const CIniFile& ini) {
     return CString();
 }
 
+// The first file-group entry that would not read whole, with its line;
+// empty when there is none.
+CString FirstEntryFault(const CIniFile& ini) {
+    const auto& sections = ini.Sections();
+    for (size_t s = 0; s < sections.size(); ++s) {
+        if (!IsFileGroupSection(sections[s].first))
+            continue;
+        const auto& entries = sections[s].second.Entries();
+        for (size_t e = 0; e < entries.size(); ++e) {
+            const CString fault = EntryFault(entries[e].second);
+            if (fault.IsEmpty())
+                continue;
+            CString reason;
+            reason.Format("line %d: %s", ini.EntryLine(s, e), static_cast<LPCSTR>(fault));
+            return reason;
+        }
+    }
+    return CString();
+}
+
 int Modify(const Request& request, CIniFile& ini, const CString& layoutPath) {
     if (!ini.Read(CVNPath(request.iniPath), "=", false)) {
         if (ini.GetReadFailure().IsEmpty())
@@ -237,6 +264,11 @@ int Modify(const Request& request, CIniFile& ini, const CString& layoutPath) {
         PrintMessage(stderr, msgInvalidIniFile, static_cast<LPCSTR>(request.iniPath),
                      static_cast<LPCSTR>(OnOneLine(reason)));
         return exitCommandLine;
+    }
+    if (const CString fault = FirstEntryFault(ini); !fault.IsEmpty()) {
+        PrintMessage(stderr, msgNotAnIniFile, static_cast<LPCSTR>(request.iniPath),
+                     static_cast<LPCSTR>(OnOneLine(fault)));
+        return exitCannotOpen;
     }
     return ModifyCabinet(request.cabinetPath, request.password, ini, request.operation, layoutPath);
 }

@@ -264,6 +264,11 @@ Path Value<Path>::From(const VARIANT& value)
     return CString(HomeFormOf(Value<CString>::From(value)).c_str());
 }
 
+void Value<Path>::To(const Path& item, VARIANT& value)
+{
+    Value<CString>::To(CString(NativeFormOf(item).c_str()), value);
+}
+
 HRESULT Convert(const VARIANT& given, VARTYPE type, _variant_t& converted)
 {
     _variant_t plain;

@@ -1,16 +1,21 @@
 #include "platform/Errors.h"
 
 #include <cerrno>
+#include <cstring>
 
 namespace {
+
 thread_local DWORD lastError = ERROR_SUCCESS;
-}
+thread_local int lastErrno = 0;
 
-DWORD GetLastError() { return lastError; }
+// The code ErrorFromErrno made last and its errno, until the next SetLastError.
+struct Mapped {
+    DWORD code = ERROR_SUCCESS;
+    int errnoValue = 0;
+};
+thread_local Mapped justMapped;
 
-void SetLastError(DWORD code) { lastError = code; }
-
-DWORD ErrorFromErrno(int errnoValue, DWORD whenExists) {
+DWORD CodeOfErrno(int errnoValue, DWORD whenExists) {
     switch (errnoValue) {
     case 0: return ERROR_SUCCESS;
     case ENOENT: return ERROR_FILE_NOT_FOUND;
@@ -47,6 +52,53 @@ DWORD ErrorFromErrno(int errnoValue, DWORD whenExists) {
     case EILSEQ: return ERROR_NO_UNICODE_TRANSLATION;
     default: return ERROR_GEN_FAILURE;
     }
+}
+
+}  // namespace
+
+DWORD GetLastError() { return lastError; }
+
+void SetLastError(DWORD code) {
+    if (justMapped.code == code && code != ERROR_SUCCESS)
+        lastErrno = justMapped.errnoValue;
+    else if (code != lastError || code == ERROR_SUCCESS)
+        lastErrno = 0;
+    justMapped = Mapped();
+    lastError = code;
+}
+
+int GetLastErrno() { return lastErrno; }
+
+void SetLastErrorWithErrno(DWORD code, int errnoValue) {
+    justMapped = {code, errnoValue};
+    SetLastError(code);
+}
+
+std::string LastErrorText() {
+    if (lastErrno != 0) {
+        char buffer[256];
+        return strerror_r(lastErrno, buffer, sizeof buffer);
+    }
+    if (lastError == ERROR_SUCCESS)
+        return std::string();
+    const DWORD code = lastError;
+    LPSTR text = nullptr;
+    const DWORD flags = FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS;
+    std::string shown;
+    if (FormatMessageA(flags, nullptr, code, 0, reinterpret_cast<LPSTR>(&text), 0, nullptr) != 0) {
+        shown = text;
+        LocalFree(text);
+    }
+    while (!shown.empty() && (shown.back() == '\n' || shown.back() == '\r'))
+        shown.pop_back();
+    SetLastError(code);
+    return shown;
+}
+
+DWORD ErrorFromErrno(int errnoValue, DWORD whenExists) {
+    const DWORD code = CodeOfErrno(errnoValue, whenExists);
+    justMapped = {code, errnoValue};
+    return code;
 }
 
 DWORD SetLastErrorFromErrno(DWORD whenExists) {

@@ -96,10 +96,12 @@ bool IsValidDisposition(DWORD disposition, DWORD access) {
 // The home platform refuses to write or empty a read-only file and to open a
 // folder as a file, whoever asks.
 DWORD RefusalOf(const struct stat& status, bool existed, DWORD access, bool truncates, DWORD flags) {
-    if (S_ISDIR(status.st_mode))
-        return (flags & FILE_FLAG_BACKUP_SEMANTICS) && !(access & GENERIC_WRITE) ? ERROR_SUCCESS : ERROR_ACCESS_DENIED;
+    if (S_ISDIR(status.st_mode)) {
+        const bool asFolder = (flags & FILE_FLAG_BACKUP_SEMANTICS) && !(access & GENERIC_WRITE);
+        return asFolder ? ERROR_SUCCESS : ErrorFromErrno(EISDIR);
+    }
     bool readOnly = S_ISREG(status.st_mode) && !(status.st_mode & S_IWUSR);
-    return existed && readOnly && ((access & GENERIC_WRITE) || truncates) ? ERROR_ACCESS_DENIED : ERROR_SUCCESS;
+    return existed && readOnly && ((access & GENERIC_WRITE) || truncates) ? ErrorFromErrno(EACCES) : ERROR_SUCCESS;
 }
 
 HANDLE Fail(DWORD code) {
@@ -264,7 +266,8 @@ BOOL WriteFile(HANDLE handle, LPCVOID buffer, DWORD count, LPDWORD done, LPOVERL
         if (put < 0 && errno == EINTR)
             continue;
         if (put <= 0) {
-            SetLastError(put == 0 ? ERROR_DISK_FULL : ErrorFromErrno(errno));
+            // A write that takes nothing found no room.
+            SetLastError(ErrorFromErrno(put == 0 ? ENOSPC : errno));
             return FALSE;
         }
         total += static_cast<DWORD>(put);

@@ -260,7 +260,7 @@ DWORD SetLastErrorForPath(const std::string& native, DWORD whenExists) {
     struct stat facts;
     bool folderExists = stat(folder.c_str(), &facts) == 0 && S_ISDIR(facts.st_mode);
     DWORD code = folderExists ? ERROR_FILE_NOT_FOUND : ERROR_PATH_NOT_FOUND;
-    SetLastError(code);
+    SetLastErrorWithErrno(code, error);
     errno = error;
     return code;
 }

@@ -47,5 +47,6 @@ constexpr unsigned IDS_ENLARGE_PAGE_FILE = 140;
 constexpr unsigned IDS_NO_SYSTEM_ERROR = 146;
 
 // Wordings of a record that names what failed, in place of its number's message.
-constexpr unsigned IDS_NOT_A_FILE_INSIDE = 3100;  // errInvalidArgument: a stored name
 constexpr unsigned IDS_CANNOT_WRITE = 3101;       // errInternal: a file and the cause
+constexpr unsigned IDS_INVALID_ARGUMENT = 3102;   // errInvalidArgument: the member and what is wrong
+constexpr unsigned IDS_CANNOT_READ = 3103;        // errInternal: a file and the cause

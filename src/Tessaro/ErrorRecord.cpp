@@ -1,9 +1,9 @@
 #include "ErrorRecord.h"
 
 #include "EngineStrings.h"
-#include "SystemMessage.h"
 
 #include "platform/Errors.h"
+#include "platform/Files.h"
 #include "platform/Text.h"
 
 #include <array>
@@ -34,6 +34,30 @@ size_t WholeCharacters(const char* text, size_t limit) {
 
 }  // namespace
 
+_Error::ShownText::ShownText(LPCSTR text, bool isPath)
+    : m_text(text ? text : ""), m_isPath(isPath), m_native(isPath ? NativeFormOf(m_text) : std::string()) {}
+
+unsigned _Error::PathArguments(UINT wording) {
+    switch (wording) {
+    case errOpenCABFile:
+    case errFileDoesNotExist:
+    case errOpenDestFile:
+    case errOpenHeaderFile:
+    case errOpenFileRead:
+    case errOpenFileWrite:
+    case errFileMapping:
+    case errOpenLayout:
+    case IDS_CANNOT_WRITE:
+    case IDS_CANNOT_READ:
+        return 0b01;
+    case errFileCopy:
+    case errFileMove:
+        return 0b11;
+    default:
+        return 0;
+    }
+}
+
 void _Error::Format(UINT wording, LPCSTR source, LONG number, ...) noexcept {
     try {
         const DWORD code = GetLastError();
@@ -41,7 +65,7 @@ void _Error::Format(UINT wording, LPCSTR source, LONG number, ...) noexcept {
         Source = source;
         SystemError.Empty();
         if (code != 0)
-            SystemError = SystemMessageText(code);
+            SystemError = LastErrorText().c_str();
         Description = EngineString(wording);
 
         std::array<char, kDescriptionLimit + kLongestCharacter> buffer{};
@@ -64,16 +88,24 @@ void _Error::SetSystemErrorText(UINT id) noexcept {
     }
 }
 
-_Error _Error::CannotWrite(LPCSTR file, LPCSTR module, int line) noexcept {
+_Error _Error::InvalidArgument(LPCSTR source, LPCSTR member, LPCSTR wrong) noexcept {
+    _Error error = Worded(IDS_INVALID_ARGUMENT, source, errInvalidArgument, member, wrong);
+    error.SetSystemErrorText(IDS_NO_SYSTEM_ERROR);
+    return error;
+}
+
+_Error _Error::CannotWrite(LPCSTR file) noexcept { return FileFailure(IDS_CANNOT_WRITE, file); }
+
+_Error _Error::CannotRead(LPCSTR file) noexcept { return FileFailure(IDS_CANNOT_READ, file); }
+
+_Error _Error::FileFailure(UINT wording, LPCSTR file) noexcept {
     const DWORD code = GetLastError();
-    CString cause = code != 0 ? SystemMessageText(code) : CString();
-    cause.TrimRight("\r\n");
-    if (cause.IsEmpty())
-        cause = "the system gave no reason";
-    _Error error = Worded(IDS_CANNOT_WRITE, "", errInternal, file, static_cast<LPCSTR>(cause));
+    _Error error;
     try {
-        error.SystemError = _Error("", errInternal, module, line).Description;
+        const std::string cause = code != 0 ? LastErrorText() : "the system gave no reason";
+        error = Worded(wording, "", errInternal, file, cause.c_str());
     } catch (...) {
+        error.Number = errInternal;
     }
     SetLastError(code);
     return error;

@@ -45,8 +45,8 @@ ErrorState ReadState(IDispatch* error)
             static_cast<LONG>(ComGet(error, cabErrorHelpContext))};
 }
 
-// The system's message, with the line end it comes with.
-constexpr const char* kFileNotFound = "The system cannot find the file specified.\r\n";
+// The system's message for the errno behind the failed open.
+constexpr const char* kFileNotFound = "No such file or directory";
 
 class EngineModuleChain : public TempTreeTest {
 protected:
@@ -101,9 +101,10 @@ TEST_F(EngineModuleChain, PropertiesAndOptionalArgumentsWork)
 
 TEST_F(EngineModuleChain, EveryKindOfFailureReachesTheClientAndTheErrorObject)
 {
+    // Engine records name paths natively; a framework exception's text is its own.
     const std::string missing = Home("missing.cab");
     const std::string layoutFile = Home("layout.cab");
-    const std::string openFailure = "Could not open CAB file: '" + missing + "'";
+    const std::string openFailure = "Could not open CAB file: '" + Native("missing.cab") + "'";
     const std::string notFound = missing + " was not found.";
 
     struct Row {
@@ -118,7 +119,7 @@ TEST_F(EngineModuleChain, EveryKindOfFailureReachesTheClientAndTheErrorObject)
     const Row rows[] = {
         {"succeeding call", [&] { ComGet(engine, testEngineName); }, S_OK, "", "", false, {}},
         {"com error from a nested object", [&] { ComMethod(engine, testEngineOpenThroughLayout, layoutFile.c_str()); },
-         static_cast<HRESULT>(0x80040267), "Could not open CAB file: '" + layoutFile + "'", "Layout Manager", false,
+         static_cast<HRESULT>(0x80040267), "Could not open CAB file: '" + Native("layout.cab") + "'", "Layout Manager", false,
          {}},
         {"out of memory", [&] { ComMethod(engine, testEngineExhaustMemory); }, static_cast<HRESULT>(0x80040268),
          "Out of memory", "CAB Engine", true, {104, "Out of memory", "", "Try to enlarge page file", 0}},

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <string>
 
 namespace {
@@ -31,7 +32,16 @@ TEST_F(ErrorRecord, MessagesTakeTheirArgumentsInOrder) {
         {_Error("AddFile", errFileCopy, "a.txt", "b.txt"), "Could not copy file 'a.txt' to 'b.txt'"},
         {_Error("", errCompression, -3), "Compression error #-3"},
         {_Error("", errPathIndexLimit), "The limit of 65535 paths used in CAB libary was exceeded"},
-        {_Error("OpenCAB", errOpenCABFile, "..\\x.hdr"), "Could not open CAB file: '..\\x.hdr'"},
+        // Paths of this machine are shown natively, relative ones kept
+        // relative; names stored in a cabinet keep their backslashes.
+        {_Error("OpenCAB", errOpenCABFile, "..\\x.hdr"), "Could not open CAB file: '../x.hdr'"},
+        {_Error("", errFileMove, CString("C:\\in\\a.tmp"), "C:\\out\\b c.hdr"),
+         "Could not move file '/in/a.tmp' to '/out/b c.hdr'"},
+        {_Error("", errOpenLayout, "D:\\x\\layout.bin"), "Could not load D:\\x\\layout.bin"},
+        {_Error("AddFile", errMediaTooSmall, "sub\\setup1.cab", 3), "Media too small. Could not fit 'sub\\setup1.cab' on disk 3"},
+        {_Error("", errItemNotInCollection, "bin\\tool.bin"), "Item not found in the collection: 'bin\\tool.bin'"},
+        {_Error::InvalidArgument("", "ClusterSize", "the size 0 is not above 0"),
+         "Invalid argument to ClusterSize: the size 0 is not above 0"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(c.record.Description, c.description);
@@ -48,13 +58,46 @@ TEST_F(ErrorRecord, NumberWithoutTemplateHasEmptyDescription) {
     EXPECT_TRUE(record.Description.IsEmpty());
 }
 
+// In Linux terms where the errno behind the code is known: one code stands
+// for causes a person must tell apart.
 TEST_F(ErrorRecord, SystemErrorFollowsTheLastError) {
     SetLastError(ERROR_FILE_NOT_FOUND);
     const _Error afterFailure("", errOpenFileRead, "in.dat");
-    EXPECT_EQ(afterFailure.SystemError, "The system cannot find the file specified.\r\n");
+    EXPECT_EQ(afterFailure.SystemError, "The system cannot find the file specified.");
+    SetLastErrorWithErrno(ERROR_ACCESS_DENIED, EISDIR);
+    EXPECT_EQ(_Error("", errOpenFileRead, "in.dat").SystemError, "Is a directory");
+    SetLastErrorWithErrno(ERROR_ACCESS_DENIED, EROFS);
+    EXPECT_EQ(_Error("", errOpenFileRead, "in.dat").SystemError, "Read-only file system");
 
     SetLastError(0);
     EXPECT_TRUE(_Error("", errOpenFileRead, "in.dat").SystemError.IsEmpty());
+}
+
+// The file and the cause are known: the description says both, the system
+// text is the cause alone, and nothing says where in the engine it was.
+TEST_F(ErrorRecord, CannotWriteOrReadNamesTheFileAndTheCause) {
+    const struct {
+        _Error (*failure)(LPCSTR file) noexcept;
+        DWORD code;
+        int cause;
+        const char* description;
+        const char* systemError;
+    } cases[] = {
+        {_Error::CannotWrite, ERROR_DISK_FULL, ENOSPC, "Cannot write '/out/a.txt': No space left on device",
+         "No space left on device"},
+        {_Error::CannotRead, ERROR_READ_FAULT, EIO, "Cannot read '/out/a.txt': Input/output error", "Input/output error"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.description);
+        SetLastErrorWithErrno(c.code, c.cause);
+        const _Error failed = c.failure("C:\\out\\a.txt");
+        EXPECT_EQ(failed.Number, errInternal);
+        EXPECT_EQ(failed.Description, c.description);
+        EXPECT_EQ(failed.SystemError, c.systemError);
+        EXPECT_EQ(GetLastError(), c.code);
+    }
+    SetLastError(0);
+    EXPECT_EQ(_Error::CannotWrite("out\\x").Description, "Cannot write 'out/x': the system gave no reason");
 }
 
 TEST_F(ErrorRecord, ExtraTextReplacesTheSystemError) {

@@ -63,7 +63,11 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         ReadCase{"Empty", "", true, ""},
         ReadCase{"KeysWithoutCaseAreBothKept", "[Files]\r\na=1\r\nA=2\r\n", true, "[Files]a=1;A=2;"},
-        ReadCase{"BlanksKept", "[S]\r\nkey = value\r\n", true, "[S]key = value;"},
+        ReadCase{"BlanksAroundKeysAndValuesDropped", "[S]\r\nkey = value \r\n\tk2\t=\t\r\n", true, "[S]key=value;k2=;"},
+        ReadCase{"BlanksAroundAHeaderDropped", "  [ S ] \r\na=1\r\n[\tT]\t\r\n", true, "[S]a=1;[T]"},
+        ReadCase{"BlanksInsideKept", "[A B]\r\nx y = 1 2\r\n", true, "[A B]x y=1 2;"},
+        ReadCase{"CommentAfterBlanks", "[S]\r\n  ; a=1\r\nb=2\r\n", true, "[S]b=2;"},
+        ReadCase{"BlankLinesSkipped", "[S]\r\n \t \r\nb=2\r\n", true, "[S]b=2;"},
         ReadCase{"NoSeparator", "[S]\r\nalone\r\n", true, "[S]alone=;"},
         ReadCase{"ValueHoldsSeparator", "[S]\r\na=b=c\r\n", true, "[S]a=b=c;"},
         ReadCase{"HeadersWithoutCase", "[X]\r\na=1\r\n[x]\r\nb=2\r\n", true, "[X]a=1;b=2;"},
@@ -83,8 +87,9 @@ INSTANTIATE_TEST_SUITE_P(
                  "line 1: an entry comes before the first section header"},
         ReadCase{"EntryUnderEmptyName", "[]\r\na=1\r\n", false, "[]",
                  "line 2: an entry belongs to a section without a name ([])"},
-        ReadCase{"ZeroByteEndsTheText", "[S]\r\na=1\0\r\nb=2\r\n"s, true, "[S]a=1;"},
-        ReadCase{"ZeroByteFirst", "\0[S]\r\n"s, true, ""},
+        ReadCase{"ZeroByteIsRefused", "[S]\r\na=1\0\r\nb=2\r\n"s, false, "",
+                 "line 2: it holds a zero byte, which no text holds"},
+        ReadCase{"ZeroByteFirst", "\0[S]\r\n"s, false, "", "line 1: it holds a zero byte, which no text holds"},
         ReadCase{"NotText", "\x89PNG\r\n\x1a\n\xff\xfe"s, false, "",
                  "line 1: an entry comes before the first section header"},
         ReadCase{"LongLine", "[S]\r\nk=" + std::string(100000, 'v') + "\r\n", true,
@@ -147,8 +152,8 @@ TEST_F(IniFileTest, ReadClearsModifiedAndKeepsKeyOnlyOutputForWrite) {
 
 TEST_F(IniFileTest, OtherSeparatorsSplitAtTheirWholeText) {
     CIniFile ini;
-    ASSERT_TRUE(ini.Read(CVNPath(Put("[S]\r\na := b\r\nc\r\n").c_str()), ":=", false));
-    EXPECT_EQ(Dump(ini), "[S]a = b;c=;");
+    ASSERT_TRUE(ini.Read(CVNPath(Put("[S]\r\na := b\r\nc\r\nd:e := f\r\n").c_str()), ":=", false));
+    EXPECT_EQ(Dump(ini), "[S]a=b;c=;d:e=f;");
 }
 
 TEST_F(IniFileTest, WriteGivesTheWrittenFormAndClearsModified) {
@@ -381,7 +386,9 @@ INSTANTIATE_TEST_SUITE_P(
         EntryCase{"EmptyPath", "\"a.txt\",\"\"", true, "a.txt", "a.txt"},
         EntryCase{"NoComma", "\"a.txt\" \"b\"", true, "a.txt", "a.txt"},
         EntryCase{"NoClosingQuote", "\"a.txt", true, "a.txt", "a.txt"},
-        EntryCase{"NotQuoted", "a.txt", true, "", ""},
+        EntryCase{"NotQuotedIsAName", "a.txt", true, "a.txt", "a.txt"},
+        EntryCase{"NotQuotedWithBlanksAround", " \tlicence.txt  ", true, "licence.txt", "licence.txt"},
+        EntryCase{"NotQuotedWithAComma", "a.txt,b", true, "a.txt,b", "a.txt,b"},
         EntryCase{"EmptyFile", "\"\",\"b\"", true, "", ""},
         EntryCase{"Empty", "", true, "", ""},
         EntryCase{"LongestFile", "\"" + kLong + "\"", true, kLong, kLong},
@@ -389,5 +396,29 @@ INSTANTIATE_TEST_SUITE_P(
         EntryCase{"PathTooLong", "\"a\",\"" + kLong + "n\"", false, "", ""},
         EntryCase{"JoinedTooLong", "\"ab\",\"" + kLong.substr(0, 258) + "/\"", false, "", ""}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// What a quoted entry would lose without a word is named; an entry that
+// reads whole, quoted or not, has no fault.
+TEST(FileEntryFault, NamesWhatTheSplitWouldDrop) {
+    const struct {
+        const char* value;
+        const char* fault;
+    } cases[] = {
+        {"\"a.txt\"", ""},
+        {" \"a b \" ,  \" c \" ", ""},
+        {"\"a.txt\",", ""},
+        {"\"\"", ""},
+        {"a.txt", ""},
+        {"a.txt, \"out/", ""},
+        {"", ""},
+        {"\"a.txt", "the double quote before the file name is not closed"},
+        {"\"a.txt\",\"out/", "the double quote before the path is not closed"},
+        {"\"a.txt\", out/", "the path after the comma is not in double quotes"},
+        {"\"a.txt\" \"out/\"", "the file name in double quotes is followed by something other than a comma"},
+        {"\"a.txt\",\"out/\" x", "the path in double quotes is followed by more text"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(EntryFault(c.value).str(), c.fault) << c.value;
+}
 
 }  // namespace

@@ -162,9 +162,9 @@ TEST_F(OlderEngineTest, AnOlderServerThatCannotBeMadeIsReportedAsAnError) {
 
 TEST_F(OlderEngineTest, OlderErrorsAreReportedWithTheOlderErrorObjects) {
     RegisterOlderEngine();
-    MakeCabinet(kVer51);
+    MakeCabinet(kVer52);
     fs::remove(m_disk / "layout.bin");
-    const VNCabRun run = Vncab({"-x", "-i" + Ini("[Documents]\r\nFile1=\"manual.txt\"\r\n")});
+    const VNCabRun run = Vncab({"-r", "-i" + Ini("[Documents]\r\nFile1=\"manual.txt\"\r\n")});
     EXPECT_EQ(run.exitCode, 147);
     // The engine names the file in the home form; a person reads it natively.
     const std::string layout = (m_disk / "layout.bin").string();

@@ -270,27 +270,161 @@ TEST_F(VNCabCabinet, RefusesToWriteOntoTheCabinetsOwnFiles) {
     }
 }
 
-// A file that cannot be written is named, natively, with the cause; where
-// the engine met it follows on the next line.
-TEST_F(VNCabCabinet, AFileThatCannotBeWrittenIsNamedWithTheCause) {
+// What a person reads of a failure: the file, natively, and the cause in
+// Linux terms, each once; a name the cabinet lacks with those nearest to it.
+struct MessageCase {
+    const char* name;
+    std::vector<std::string> options;
+    std::string sections;  // of the ini file
+    int exitCode;
+    std::string errors;    // "<root>" stands for the test's folder
+};
+
+class VNCabMessages : public VNCabCabinet, public ::testing::WithParamInterface<MessageCase> {};
+
+TEST_P(VNCabMessages, NameTheFileAndTheCause) {
     std::ofstream(Native("blocker")) << "a file where a folder should be";
-    const VNCabRun run = Run({"-x", Ini(kUnlock + "[Program]\r\nFile1=\"a.txt\",\"" + Native("blocker/a.txt") + "\"\r\n")});
-    EXPECT_EQ(run.exitCode, 132);
-    EXPECT_EQ(run.errors, "\nError:\tCannot write '" + Native("blocker/a.txt") +
-                              "': The system cannot find the path specified.\nInternal error in file DataTargetFile, line: 40\n\n");
+    std::filesystem::create_directories(m_root / "folder");
+    std::string sections = GetParam().sections;
+    std::string errors = GetParam().errors;
+    for (std::string* text : {&sections, &errors})
+        for (size_t at; (at = text->find("<root>")) != std::string::npos;)
+            text->replace(at, 6, m_root.string());
+    std::vector<std::string> arguments = GetParam().options;
+    arguments.push_back(Ini(kUnlock + sections));
+    const VNCabRun run = Run(arguments);
+    EXPECT_EQ(run.exitCode, GetParam().exitCode);
+    EXPECT_EQ(run.errors, errors);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, VNCabMessages,
+    ::testing::Values(
+        MessageCase{"ExtractionBelowAFile", {"-x"}, "[Program]\r\nFile1=\"a.txt\",\"<root>/blocker/a.txt\"\r\n", 132,
+                    "\nError:\tCannot write '<root>/blocker/a.txt': Not a directory\n\n"},
+        MessageCase{"ExtractionOntoAFolder", {"-x"}, "[Program]\r\nFile1=\"a.txt\",\"<root>/folder\"\r\n", 134,
+                    "\nError:\tCould not open file '<root>/folder' for writing\nIs a directory\n\n"},
+        MessageCase{"AFolderAsASource", {"-a"}, "[Program]\r\nFile1=\"f.txt\",\"<root>/folder\"\r\n", 133,
+                    "\nError:\tCould not open file '<root>/folder' for reading\nIs a directory\n\n"},
+        MessageCase{"AMissingSource", {"-a"}, "[Program]\r\nFile1=\"m.txt\",\"<root>/none/m.txt\"\r\n", 105,
+                    "\nError:\tCould not find file '<root>/none/m.txt'\nNo such file or directory\n\n"},
+        MessageCase{"AGroupNameMistyped", {"-x"}, "[Progrm]\r\nFile1=\"a.txt\"\r\n", 120,
+                    "\nError:\tItem not found in the collection: 'Progrm'\nThe file groups of the cabinet nearest to "
+                    "that name: \"Program\", \"Runtime\", \"Empty\", \"Disk\", \"Extras\", \"DataOwn\".\n\n"},
+        MessageCase{"AFileNameMistyped", {"-r"}, "[Program]\r\nFile1=\"sub\\b.bim\"\r\n", 120,
+                    "\nError:\tItem not found in the collection: 'sub\\b.bim'\nThe files of file group \"Program\" "
+                    "nearest to that name: \"sub\\b.bin\", \"a.txt\".\n\n"},
+        MessageCase{"AFileOfAnEmptyGroup", {"-x"}, "[Empty]\r\nFile1=\"a.txt\"\r\n", 120,
+                    "\nError:\tItem not found in the collection: 'a.txt'\nThe file group \"Empty\" holds no files.\n\n"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Ini files as the home platform's profile reader takes them: blanks around
+// names, keys and values, an entry without quotes, a pipe.
+TEST_F(VNCabCabinet, ReadsIniFilesAsTheProfileReaderDoes) {
+    // Each case differs from what the program writes in one way only.
+    const std::string info = "[VNCAB Info]\nProduct=VNCAB\nVersion=2.0\n";
+    const std::string unlock = "[ComponentPasswords]\n<Data>\\Program=secret\n";
+    struct Case {
+        const char* name;
+        std::string text;
+    } cases[] = {
+        {"BlanksAroundTheSeparator", "[VNCAB Info]\nProduct = VNCAB\n  Version =\t2.0 \n[ComponentPasswords]\n"
+                                     "<Data>\\Program = secret\n[Program]\nFile1 = \"a.txt\" , \"<out>\"\n"},
+        {"BlankAfterTheBracket", info + unlock + "[Program] \nFile1=\"a.txt\",\"<out>\"\n"},
+        {"BlanksInsideTheBrackets", "[ VNCAB Info ]\nProduct=VNCAB\nVersion=2.0\n[ ComponentPasswords\t]\n"
+                                    "<Data>\\Program=secret\n[\tProgram ]\nFile1=\"a.txt\",\"<out>\"\n"},
+        {"EntryWithoutQuotes", info + unlock + "[Program]\nFile1=a.txt\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string out = Native(std::string("out/") + c.name + ".txt");
+        std::string text = c.text;
+        if (const size_t at = text.find("<out>"); at != std::string::npos)
+            text.replace(at, 5, out);
+        std::filesystem::remove(m_root / "cwd" / "a.txt");
+        std::ofstream(Native("list.ini"), std::ios::binary) << text;
+        const VNCabRun run = Run({"-x", "-i", Native("list.ini")});
+        EXPECT_EQ(run.exitCode, 0) << run.errors;
+        EXPECT_EQ(ReadNative(text.find(out) != std::string::npos ? std::filesystem::path(out) : m_root / "cwd" / "a.txt"),
+                  "alpha");
+    }
+}
+
+TEST_F(VNCabCabinet, ReadsTheIniFileFromAPipe) {
+    const std::string text = kInfo + kUnlock + "[Program]\r\nFile1=\"a.txt\",\"" + Native("out/piped.txt") + "\"\r\n";
+    std::ofstream(Native("list.ini"), std::ios::binary) << text;
+    // cat feeds vncab through a pipe, which tells no size.
+    const std::vector<std::string> piped = {"-c", "cat \"$2\" | \"$0\" \"$1\" -x -i /dev/stdin", VNCAB_PROGRAM,
+                                            Native("disk/media1.hdr"), Native("list.ini")};
+    const VNCabRun run = RunVNCab(piped, m_root, m_root, "/bin/sh");
+    EXPECT_EQ(run.exitCode, 0) << run.errors;
+    EXPECT_EQ(ReadNative(m_root / "out" / "piped.txt"), "alpha");
+}
+
+// Extraction saves nothing: like a listing, it works without layout.bin.
+TEST_F(VNCabCabinet, ExtractsWithoutALayoutFile) {
+    std::filesystem::remove(m_root / "disk" / "layout.bin");
+    const VNCabRun run = Run({"-x", Ini(kUnlock + "[Program]\r\nFile1=\"a.txt\",\"" + Native("out/a.txt") + "\"\r\n")});
+    EXPECT_EQ(run.exitCode, 0) << run.errors;
+    EXPECT_EQ(run.errors, "");
+    EXPECT_EQ(ReadNative(m_root / "out" / "a.txt"), "alpha");
+    EXPECT_FALSE(std::filesystem::exists(m_root / "disk" / "layout.bin"));
+}
+
+constexpr const char* kStrace = "/usr/bin/strace";
+
+bool StraceCanTrace(const std::filesystem::path& folder) {
+    const std::vector<std::string> probe = {"-f", "-o", "/dev/null", "/bin/true"};
+    return std::filesystem::exists(kStrace) && RunVNCab(probe, folder, folder, kStrace).exitCode == 0;
+}
+
+// One call of a trace written by strace -f -y: its thread, its text from the
+// call's name on, and the file of its first descriptor.
+struct TracedCall {
+    std::string thread;
+    std::string text;
+    std::string file;
+};
+
+std::vector<TracedCall> TracedCalls(const std::string& log) {
+    std::vector<TracedCall> calls;
+    std::istringstream lines(log);
+    for (std::string line; std::getline(lines, line);) {
+        TracedCall call;
+        call.thread = line.substr(0, line.find(' '));
+        call.text = line.substr(std::min(line.size(), line.find_first_not_of(' ', call.thread.size())));
+        const size_t open = call.text.find('<');
+        if (open != std::string::npos)
+            call.file = call.text.substr(open + 1, call.text.find('>', open) - open - 1);
+        calls.push_back(call);
+    }
+    return calls;
+}
+
+// Which call of that name the first call that matches is, counted in its
+// thread from 1 as strace counts for an injection; 0 for none.
+int NumberInItsThread(const std::vector<TracedCall>& calls, const std::string& name,
+                      const std::function<bool(const TracedCall&)>& matches) {
+    std::map<std::string, int> countByThread;
+    for (const TracedCall& call : calls) {
+        if (call.text.rfind(name + "(", 0) != 0)
+            continue;
+        const int number = ++countByThread[call.thread];
+        if (matches(call))
+            return number;
+    }
+    return 0;
 }
 
 // The disk fills up under the extraction: strace fails the write of the
 // file's bytes. A first run, traced only, tells which write of its thread
-// that is: strace counts each thread's calls apart, and the writes of other
-// threads (the sanitizers' run-time ones too) come in any order.
+// that is: the writes of other threads (the sanitizers' run-time ones too)
+// come in any order.
 TEST_F(VNCabCabinet, AFullDiskIsNamedWithTheFile) {
 #ifdef __SANITIZE_ADDRESS__
     GTEST_SKIP() << "the sanitizers' own writes, made in every thread, take the injected failure";
 #endif
-    const std::string strace = "/usr/bin/strace";
-    const std::vector<std::string> probe = {"-f", "-o", "/dev/null", "/bin/true"};
-    if (!std::filesystem::exists(strace) || RunVNCab(probe, m_root, m_root, strace).exitCode != 0)
+    if (!StraceCanTrace(m_root))
         GTEST_SKIP() << "strace cannot trace here";
     const auto traced = [&](const std::string& destination, const std::string& inject) {
         const std::string ini = Ini(kUnlock + "[Program]\r\nFile1=\"a.txt\",\"" + Native(destination) + "\"\r\n");
@@ -298,28 +432,73 @@ TEST_F(VNCabCabinet, AFullDiskIsNamedWithTheFile) {
         if (!inject.empty())
             arguments.insert(arguments.end(), {"-e", inject});
         arguments.insert(arguments.end(), {VNCAB_PROGRAM, Native("disk/media1.hdr"), "-x", ini});
-        return RunVNCab(arguments, m_root, m_root, strace);
+        return RunVNCab(arguments, m_root, m_root, kStrace);
     };
     const VNCabRun dry = traced("out/dry.txt", "");
     ASSERT_EQ(dry.exitCode, 0) << dry.errors;
-    std::istringstream log(ReadNative(m_root / "trace.log"));
-    std::map<std::string, int> writesByThread;
-    int writes = 0;
-    for (std::string line; std::getline(log, line);) {
-        if (line.find("write(") == std::string::npos || line.find("resumed>") != std::string::npos)
-            continue;
-        const int count = ++writesByThread[line.substr(0, line.find(' '))];
-        if (line.find("\"alpha\"") != std::string::npos) {
-            writes = count;
-            break;
-        }
-    }
-    ASSERT_GT(writes, 0);
-    const VNCabRun run = traced("out/a.txt", "inject=write:error=ENOSPC:when=" + std::to_string(writes));
+    const int write = NumberInItsThread(TracedCalls(ReadNative(m_root / "trace.log")), "write", [](const TracedCall& call) {
+        return call.text.find("\"alpha\"") != std::string::npos;
+    });
+    ASSERT_GT(write, 0);
+    const VNCabRun run = traced("out/a.txt", "inject=write:error=ENOSPC:when=" + std::to_string(write));
     EXPECT_EQ(run.exitCode, 132);
-    EXPECT_EQ(run.errors, "\nError:\tCannot write '" + Native("out/a.txt") +
-                              "': There is not enough space on the disk.\nInternal error in file FileWrite, line: 55\n\n");
+    EXPECT_EQ(run.errors, "\nError:\tCannot write '" + Native("out/a.txt") + "': No space left on device\n\n");
     EXPECT_FALSE(std::filesystem::exists(m_root / "out" / "a.txt"));
+}
+
+// The disk fills up, or fails, under a save: the file being built is named,
+// not its temporary, with the cause, and the cabinet stays as it was (the
+// volume is cut to its size last). The volume's first write is the first to
+// the temporary whose room the second fallocate made (the header's is made
+// first).
+TEST_F(VNCabCabinet, AFullOrFailingDiskUnderASaveIsNamedWithTheFile) {
+#ifdef __SANITIZE_ADDRESS__
+    GTEST_SKIP() << "the sanitizers' own writes, made in every thread, take the injected failure";
+#endif
+    if (!StraceCanTrace(m_root))
+        GTEST_SKIP() << "strace cannot trace here";
+    std::ofstream(Native("new.txt")) << std::string(5000, 'n');
+    const std::string ini = Ini(kUnlock + "[Program]\r\nFile1=\"new.txt\",\"" + Native("new.txt") + "\"\r\n");
+    const auto traced = [&](const std::string& inject) {
+        std::vector<std::string> arguments = {"-f", "-y", "-o", Native("trace.log"), "-e", "trace=write,fallocate,ftruncate"};
+        if (!inject.empty())
+            arguments.insert(arguments.end(), {"-e", inject});
+        arguments.insert(arguments.end(), {VNCAB_PROGRAM, Native("disk/media1.hdr"), "-a", ini});
+        return RunVNCab(arguments, m_root, m_root, kStrace);
+    };
+    const VNCabRun dry = traced("");
+    ASSERT_EQ(dry.exitCode, 0) << dry.errors;
+    const auto before = Snapshot(m_root / "disk");
+    const std::vector<TracedCall> calls = TracedCalls(ReadNative(m_root / "trace.log"));
+    std::vector<std::string> made;
+    for (const TracedCall& call : calls)
+        if (call.text.rfind("fallocate(", 0) == 0)
+            made.push_back(call.file);
+    ASSERT_GE(made.size(), 2u);
+    const int write = NumberInItsThread(calls, "write", [&](const TracedCall& call) { return call.file == made[1]; });
+    ASSERT_GT(write, 0);
+    const std::string cabinetFile = Native("disk/media1.cab");
+    const struct {
+        std::string inject;
+        int exitCode;
+        std::string errors;
+    } cases[] = {
+        {"inject=write:error=ENOSPC:when=" + std::to_string(write), 132,
+         "\nError:\tCannot write '" + cabinetFile + "': No space left on device\n\n"},
+        {"inject=fallocate:error=ENOSPC:when=2", 135,
+         "\nError:\tCould not create mapping of file '" + cabinetFile + "'\nNo space left on device\n\n"},
+        {"inject=fallocate:error=ENOSPC:when=1", 135,
+         "\nError:\tCould not create mapping of file '" + Native("disk/media1.hdr") + "'\nNo space left on device\n\n"},
+        {"inject=ftruncate:error=EIO:when=1", 132, "\nError:\tCannot write '" + cabinetFile + "': Input/output error\n\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.inject);
+        const VNCabRun run = traced(c.inject);
+        EXPECT_EQ(run.exitCode, c.exitCode);
+        EXPECT_EQ(run.errors, c.errors);
+        std::filesystem::remove(m_root / "trace.log");
+        EXPECT_EQ(Snapshot(m_root / "disk"), before);
+    }
 }
 
 // A failing run reports the engine's error and its number, and leaves every
@@ -365,7 +544,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         FailureCase{"NoCabinet", [](const auto& d) { Remove(d, "media1.hdr"); Remove(d, "media1.cab"); }, {"-x"},
                     "", 103, "Could not open CAB file"},
-        FailureCase{"NoLayoutFile", [](const auto& d) { Remove(d, "layout.bin"); }, {"-x"}, "", 147,
+        FailureCase{"NoLayoutFile", [](const auto& d) { Remove(d, "layout.bin"); }, {"-r"}, "", 147,
                     "Could not load"},
         FailureCase{"DamagedLayoutFile", [](const auto& d) { Truncate(d, "layout.bin", 20); }, {"-a"}, "", 147,
                     "Could not load"},

@@ -30,6 +30,12 @@ const std::string kUsage =
 const std::string kNoIni = "\nYou must specify ini file using -i option.\n\n";
 const std::string kNoOperation = "\nYou must specify operation using -l, -x, -r, or -a option.\n\n";
 
+std::string kUnknown(const std::string& option) { return "\nUnknown option: " + option + "\nTry vncab --help.\n\n"; }
+
+std::string kIniNeedsName(const std::string& option) {
+    return "\n" + option + " needs a file name: the ini file follows it, as in -i list.ini or -ilist.ini.\n\n";
+}
+
 struct CommandCase {
     const char* name;
     std::vector<std::string> arguments;
@@ -56,15 +62,18 @@ INSTANTIATE_TEST_SUITE_P(
         CommandCase{"OptionsWithoutCabinet", {"-l", "-ilist.ini"}, 1, kUsage},
         CommandCase{"CabinetAlone", {"c.hdr"}, 1, kNoIni},
         CommandCase{"NoIniOption", {"c.hdr", "-l", "-psecret"}, 1, kNoIni},
-        CommandCase{"EmptyIniStillCounts", {"c.hdr", "-i"}, 1, kNoOperation},
+        CommandCase{"IniOptionWithNothingAfterIt", {"c.hdr", "-l", "-i"}, 1, kIniNeedsName("-i")},
+        CommandCase{"IniOptionWithAnEmptyName", {"-I", "", "c.hdr", "-x"}, 1, kIniNeedsName("-I")},
+        CommandCase{"SlashIniOptionAlone", {"c.hdr", "/i"}, 1, kIniNeedsName("/i")},
         CommandCase{"IniPathIsTheNextArgument", {"c.hdr", "-I", "-l"}, 1, kNoOperation},
         CommandCase{"NoOperation", {"c.hdr", "/Ilist.ini", "-P"}, 1, kNoOperation},
         CommandCase{"AbsoluteCabinetLast", {"-i", "list.ini", "/tmp/vn-none/c.hdr"}, 1, kNoOperation},
         CommandCase{"AbsoluteCabinetFirst", {"/c.hdr", "-l"}, 1, kNoIni},
         CommandCase{"SlashValueWithAnotherSlashIsAPath", {"/psecret/x", "/l"}, 1, kNoIni},
         CommandCase{"DashNameAsAPath", {"-l", "./-x.hdr"}, 1, kNoIni},
-        CommandCase{"UnknownOption", {"c.hdr", "-l", "-q"}, 1, "\nUnknown option: -q\n\n"},
-        CommandCase{"BeginsWithAnOperation", {"c.hdr", "-ab", "-il"}, 1, "\nUnknown option: -ab\n\n"},
+        CommandCase{"UnknownOption", {"c.hdr", "-l", "-q"}, 1, kUnknown("-q")},
+        CommandCase{"LongOptionItDoesNotHave", {"--version"}, 1, kUnknown("--version")},
+        CommandCase{"BeginsWithAnOperation", {"c.hdr", "-ab", "-il"}, 1, kUnknown("-ab")},
         CommandCase{"TwoCabinets", {"c.hdr", "list.ini"}, 1, "\nOnly one cabinet can be given: c.hdr and list.ini.\n\n"},
         CommandCase{"PathThatBeginsLikeAnOption", {"c.hdr", "/images/list.ini"}, 1,
                     "\nOnly one cabinet can be given: c.hdr and /images/list.ini.\n\n"},
@@ -115,7 +124,7 @@ const std::string kNotIni = "\n\"list.ini\" is not an ini file: ";
 INSTANTIATE_TEST_SUITE_P(
     Cases, VNCabIniFile,
     ::testing::Values(
-        IniCase{"Missing", "", 4, "\nCould not open \"list.ini\"\nThe system cannot find the file specified.\n\n"},
+        IniCase{"Missing", "", 4, "\nCould not open \"list.ini\"\nNo such file or directory\n\n"},
         IniCase{"ProductInLowerCase", "[VNCAB Info]\r\nProduct=vncab\r\nVersion=2.0\r\n", 1,
                 kNotValid + "its Product is \"vncab\", not \"VNCAB\".\n\n"},
         IniCase{"NoVersion", "[vncab info]\r\nProduct=VNCAB\r\n", 1,
@@ -130,9 +139,23 @@ INSTANTIATE_TEST_SUITE_P(
                 kNotValid + "line 8: the key \"a\" of section [ComponentPasswords] is there already (line 6).\n\n"},
         IniCase{"HeaderWithoutBracket", "[VNCAB Info\nProduct=VNCAB\n", 4,
                 kNotIni + "line 1: a section header must end with ']'.\n\n"},
-        IniCase{"ZeroBytesFirst", std::string("\0[VNCAB Info]\r\nProduct=VNCAB\r\nVersion=2.0\r\n", 42), 1,
-                kNotValid + "it has no section [VNCAB Info].\n\n"},
+        IniCase{"ZeroBytesFirst", std::string("\0[VNCAB Info]\r\nProduct=VNCAB\r\nVersion=2.0\r\n", 42), 4,
+                kNotIni + "line 1: it holds a zero byte, which no text holds.\n\n"},
+        IniCase{"ZeroByteInAnEntry",
+                std::string("[VNCAB Info]\nProduct=VNCAB\nVersion=2.0\n[Program]\nFile1=\"a.txt\"") + '\0' + "\nFile2=\"b\"\n", 4,
+                kNotIni + "line 5: it holds a zero byte, which no text holds.\n\n"},
+        IniCase{"QuoteOfAFileNotClosed", "[VNCAB Info]\nProduct=VNCAB\nVersion=2.0\n[Program]\nFile1=\"a.txt\n", 4,
+                kNotIni + "line 5: the double quote before the file name is not closed.\n\n"},
+        IniCase{"QuoteOfAPathNotClosed",
+                "[VNCAB Info]\nProduct=VNCAB\nVersion=2.0\n\n[Program]\n; out/ is meant\nFile1=\"a.txt\",\"out/\n", 4,
+                kNotIni + "line 7: the double quote before the path is not closed.\n\n"},
+        IniCase{"PathNotQuoted", "[VNCAB Info]\nProduct=VNCAB\nVersion=2.0\n[Program]\nFile1=\"a.txt\", out/\n", 4,
+                kNotIni + "line 5: the path after the comma is not in double quotes.\n\n"},
+        IniCase{"TextAfterTheFile", "[VNCAB Info]\nProduct=VNCAB\nVersion=2.0\n[Program]\nFile1=\"a.txt\" \"out/\"\n", 4,
+                kNotIni + "line 5: the file name in double quotes is followed by something other than a comma.\n\n"},
         IniCase{"NotText", std::string("\x7f" "ELF\x02\x01\x01\0\0\0\r\n", 12), 4,
+                kNotIni + "line 1: it holds a zero byte, which no text holds.\n\n"},
+        IniCase{"NotTextWithoutZeroBytes", "\x89PNG\r\n\x1a\n", 4,
                 kNotIni + "line 1: an entry comes before the first section header.\n\n"}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -142,7 +165,7 @@ TEST_F(VNCabIniFile, AHugeIniFileIsNotReadIn) {
     const VNCabRun run = RunVNCab({"missing.hdr", "-x", "-ilist.ini"}, m_root, m_root);
     EXPECT_EQ(run.exitCode, 4);
     EXPECT_EQ(run.errors,
-              "\nCould not open \"list.ini\"\nThe file size exceeds the limit allowed and cannot be saved.\n\n");
+              "\nCould not open \"list.ini\"\nFile too large\n\n");
 }
 
 TEST_F(VNCabIniFile, AnEngineThatCannotBeFoundStopsInOrder) {

@@ -194,7 +194,7 @@ TEST_F(VNCabNames, AddRefusesNamesItCouldNotExtractOrList) {
         const VNCabRun run =
             Run({"-a", Ini("[Program]\r\nFile1=\"" + c.name + "\",\"" + Native("source.txt") + "\"\r\n")}, m_root / "cwd");
         EXPECT_EQ(run.exitCode, 119);
-        EXPECT_EQ(run.errors.rfind("\nError:\tInvalid argument: the file name '" + c.shown + "' ", 0), 0u) << run.errors;
+        EXPECT_EQ(run.errors.rfind("\nError:\tInvalid argument to Add: the file name '" + c.shown + "' ", 0), 0u) << run.errors;
         EXPECT_EQ(WholeTree(m_root / "disk"), disk);
     }
 }

@@ -26,6 +26,7 @@ void CheckEntries(const CIniFile& ini) {
         for (const auto& [key, value] : section.Entries()) {
             CString file;
             CString path;
+            EntryFault(value);
             if (SplitFileEntry(value, file, path) &&
                 (file.GetLength() > kMostEntryChars || path.GetLength() > kMostEntryChars))
                 std::abort();

@@ -1,6 +1,6 @@
 // Writes the seed corpus of the ini reader's fuzzing: exchange files that the
 // ini classes write themselves, the same with LF lines and a byte-order mark,
-// and a few that they refuse.
+// blanks around names, keys and values, and a few that they refuse.
 #include "SeedFolder.h"
 
 #include "IniFile.h"
@@ -50,5 +50,8 @@ int main(int argc, char** argv) {
     WriteText(folder / "lf-only", "[VNCAB Info]\nProduct=VNCAB\n");
     WriteText(folder / "comments", "; note\r\n\r\n[S]\r\n;k=v\r\nalone\r\nk = v\r\n[s]\r\nK=2");
     WriteText(folder / "no-section", "k=v\r\n");
+    WriteText(folder / "blanks", "  [ VNCAB Info ] \r\nProduct = VNCAB\r\n\tVersion\t=2.0 \r\n[Program]\r\nFile1 = a.txt \r\n");
+    WriteText(folder / "quotes-open", "[Program]\nFile1=\"a.txt\nFile2=\"b\",\"out/\nFile3=\"c\" x\n");
+    WriteSeed(folder / "zero-byte", std::vector<BYTE>{'[', 'S', ']', '\n', 'a', '=', '1', '\0', '\n', 'b', '\n'});
     return 0;
 }

@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <thread>
 
@@ -48,6 +49,41 @@ std::string SystemText(DWORD code, DWORD extraFlags = 0) {
     return length ? std::string(buffer, length) : std::string("<none>");
 }
 }  // namespace
+
+// One code stands for several causes; the errno behind it tells a person
+// which, and goes when the code changes for another reason.
+TEST(Errors, TheErrnoBehindTheLastErrorIsKeptWithIt) {
+    struct Step {
+        const char* name;
+        std::function<void()> action;
+        DWORD code;
+        int errnoValue;
+        std::string text;
+    } steps[] = {
+        {"mapped and set", [] { SetLastError(ErrorFromErrno(EISDIR)); }, ERROR_ACCESS_DENIED, EISDIR, "Is a directory"},
+        {"the same code put back", [] { SetLastError(ERROR_ACCESS_DENIED); }, ERROR_ACCESS_DENIED, EISDIR,
+         "Is a directory"},
+        {"another code", [] { SetLastError(ERROR_INVALID_HANDLE); }, ERROR_INVALID_HANDLE, 0,
+         "The handle is invalid."},
+        {"the first code again, from no errno", [] { SetLastError(ERROR_ACCESS_DENIED); }, ERROR_ACCESS_DENIED, 0,
+         "Access is denied."},
+        {"from errno", [] { errno = EROFS; SetLastErrorFromErrno(); }, ERROR_ACCESS_DENIED, EROFS,
+         "Read-only file system"},
+        {"mapped, then another code set", [] { ErrorFromErrno(ENOSPC); SetLastError(ERROR_FILE_NOT_FOUND); },
+         ERROR_FILE_NOT_FOUND, 0, "The system cannot find the file specified."},
+        {"a code that tells more", [] { SetLastErrorWithErrno(ERROR_PATH_NOT_FOUND, ENOENT); }, ERROR_PATH_NOT_FOUND,
+         ENOENT, "No such file or directory"},
+        {"no error", [] { SetLastError(ERROR_SUCCESS); }, ERROR_SUCCESS, 0, ""},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        step.action();
+        EXPECT_EQ(GetLastError(), step.code);
+        EXPECT_EQ(GetLastErrno(), step.errnoValue);
+        EXPECT_EQ(LastErrorText(), step.text);
+        EXPECT_EQ(GetLastError(), step.code) << "the text leaves the error as it was";
+    }
+}
 
 TEST(Errors, SystemTextsOfCodesAndHResults) {
     struct Case {

@@ -22,7 +22,8 @@
 //     disp::Date        VT_DATE
 //     CString           VT_BSTR, converted to and from the ANSI code page
 //     disp::Path        VT_BSTR naming a file or folder of this machine: a
-//                       native path arrives in the home form (HomeFormOf)
+//                       native path arrives in the home form (HomeFormOf), a
+//                       result leaves in the native form (NativeFormOf)
 //     BSTR              VT_BSTR as it is; a result hands its text over
 //     IDispatch*        VT_DISPATCH; a result hands over the reference the member added
 //     IUnknown*         VT_UNKNOWN, likewise
@@ -122,8 +123,9 @@ struct Date {
     DATE value;
 };
 
-// A path argument: clients pass native or home-form paths, members see the
-// home form only. One conversion, here, serves every member that takes one.
+// A path argument or result: clients pass native or home-form paths, members
+// see the home form only, and clients get native paths back. One conversion
+// each way, here, serves every member that takes or answers one.
 struct Path : CString {
     Path() = default;
     Path(const CString& text) : CString(text) {}
@@ -348,7 +350,7 @@ template <>
 struct Value<Path> {
     static constexpr VARTYPE vt = VT_BSTR;
     static Path From(const VARIANT& value);
-    static void To(const Path& item, VARIANT& value) { Value<CString>::To(item, value); }
+    static void To(const Path& item, VARIANT& value);
 };
 
 template <>

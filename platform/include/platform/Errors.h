@@ -4,6 +4,8 @@
 
 #include "platform/Base.h"
 
+#include <string>
+
 // System error codes.
 constexpr DWORD ERROR_SUCCESS = 0;
 constexpr DWORD NO_ERROR = 0;
@@ -176,7 +178,24 @@ constexpr DWORD HRESULT_CODE(HRESULT hr) { return static_cast<DWORD>(hr) & 0xFFF
 
 // Per-thread last-error code.
 DWORD GetLastError();
+// A code that ErrorFromErrno has just made keeps the errno behind it; setting
+// the code the thread already has keeps its errno too (a saved code put back).
 void SetLastError(DWORD code);
+
+// The errno behind the thread's last error, 0 when none is known. One code
+// stands for several causes (ERROR_ACCESS_DENIED for EACCES, EROFS and EISDIR,
+// ERROR_PATH_NOT_FOUND for ENOTDIR and a missing folder): the errno tells which.
+int GetLastErrno();
+
+// Sets the last error to code with errnoValue behind it, for a code that
+// tells more than the errno's own (ERROR_PATH_NOT_FOUND for an ENOENT whose
+// folder is missing too).
+void SetLastErrorWithErrno(DWORD code, int errnoValue);
+
+// What a person reads of the thread's last error: the system's own text for
+// the errno behind it ("Is a directory"), else the platform's text for the
+// code without its line end; empty for no error.
+std::string LastErrorText();
 
 // The platform code for an errno value. EEXIST has two platform codes: creating
 // a file answers ERROR_FILE_EXISTS (80), creating a folder or moving onto an

@@ -51,7 +51,8 @@ std::string NativeFormOf(const char* path);
 
 // The text with every home-form path of drive C: in it shown natively: a path
 // starts at "C:\" (or "c:\") that follows no letter or digit and runs to the
-// next quote (' or "), line end or the end of the text.
+// next quote (' or "), line end or the end of the text. For texts of programs
+// that speak the home form only; this system's own answers are native already.
 std::string WithNativePaths(const char* text);
 
 // Sets the last error for a failed call on a native path from errno and returns

@@ -109,8 +109,12 @@ int32_t CDiskImage::GetReservedBytes() { return static_cast<int32_t>(m_reservedB
 
 void CDiskImage::SetReservedBytes(int32_t bytes) {
     const auto reserved = static_cast<DWORD>(bytes);
-    if (m_type != layoutSingle && reserved != 0 && reserved >= m_size)
-        throw _Error("", errInvalidArgument);
+    if (m_type != layoutSingle && reserved != 0 && reserved >= m_size) {
+        CString wrong;
+        wrong.Format("%lu reserved bytes leave no room on a disk of %llu bytes", static_cast<unsigned long>(reserved),
+                     static_cast<unsigned long long>(m_size));
+        throw _Error::InvalidArgument("", "ReservedBytes", wrong);
+    }
     m_reservedBytes = reserved;
 }
 
@@ -118,7 +122,7 @@ void CDiskImage::SetReservedBytes(int32_t bytes) {
 int32_t CDiskImage::GetFreeBytes() { return static_cast<int32_t>(static_cast<DWORD>(GetFree())); }
 int32_t CDiskImage::GetFreeBytesHigh() { return static_cast<int32_t>(static_cast<ULONGLONG>(GetFree()) >> 32); }
 
-CString CDiskImage::GetPath() { return m_folder; }
+disp::Path CDiskImage::GetPath() { return m_folder; }
 
 IDispatch* CDiskImage::GetFiles() { return m_files->GetIDispatch(TRUE); }
 

@@ -77,7 +77,7 @@ private:
     void SetReservedBytes(int32_t bytes);
     int32_t GetFreeBytes();
     int32_t GetFreeBytesHigh();
-    CString GetPath();
+    disp::Path GetPath();
     IDispatch* GetFiles();
     void AddFile(disp::Path source, disp::Path destination, int32_t operation);
     // With a commit, the move is left to it and source gets the stamp.

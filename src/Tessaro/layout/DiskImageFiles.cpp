@@ -21,7 +21,13 @@ const disp::DispTable& CDiskImageFiles::Dispatch() {
 int32_t CDiskImageFiles::GetCount() { return static_cast<int32_t>(m_names.size()); }
 
 CString CDiskImageFiles::GetItem(int32_t index) {
-    if (index < 1 || static_cast<size_t>(index) > m_names.size())
-        throw _Error("", errInvalidArgument);
+    if (index < 1 || static_cast<size_t>(index) > m_names.size()) {
+        CString wrong;
+        if (m_names.empty())
+            wrong.Format("the index %d names no file of the disk, which lists none", index);
+        else
+            wrong.Format("the index %d is not one of 1 to %zu", index, m_names.size());
+        throw _Error::InvalidArgument("", "Item", wrong);
+    }
     return m_names.at(static_cast<size_t>(index) - 1).second;
 }

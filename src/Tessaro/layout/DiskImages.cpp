@@ -41,8 +41,11 @@ CDiskImage& CDiskImages::CreateDisk(WORD number) {
 
 // Disk numbers start at 1; the layout index has no place for others.
 IDispatch* CDiskImages::GetItem(int16_t number) {
-    if (number < 1)
-        throw _Error("", errInvalidArgument);
+    if (number < 1) {
+        CString wrong;
+        wrong.Format("the disk number %d is below 1", number);
+        throw _Error::InvalidArgument("", "Item", wrong);
+    }
     return CreateDisk(static_cast<WORD>(number)).GetIDispatch(TRUE);
 }
 

@@ -78,8 +78,11 @@ disp::Date CLayout::GetFilesDateTime() { return m_settings->filesDateTime; }
 int32_t CLayout::GetClusterSize() { return static_cast<int32_t>(m_settings->clusterSize); }
 
 void CLayout::SetClusterSize(int32_t size) {
-    if (size <= 0)
-        throw _Error("SetClusterSize", errInvalidArgument);
+    if (size <= 0) {
+        CString wrong;
+        wrong.Format("the size %d is not above 0", size);
+        throw _Error::InvalidArgument("SetClusterSize", "ClusterSize", wrong);
+    }
     m_settings->clusterSize = static_cast<DWORD>(size);
 }
 

@@ -58,8 +58,12 @@ void CLayoutFileWriter::AddFile(LPCSTR name, WORD number) {
     std::string key = std::string(file) + '\\' + static_cast<LPCSTR>(folder);
     if (record.names.contains(key))
         return;
-    if (record.fileParts.size() >= kMostFilesPerDisk)
-        throw _Error("", errInvalidArgument);
+    if (record.fileParts.size() >= kMostFilesPerDisk) {
+        CString wrong;
+        wrong.Format("disk %u already holds the %zu files a layout file lists on one disk", unsigned{number},
+                     kMostFilesPerDisk);
+        throw _Error::InvalidArgument("", "AddFile", wrong);
+    }
     record.names.insert(std::move(key));
     record.fileParts.push_back(m_pool.AddString(file));
     record.folderParts.push_back(m_pool.AddString(folder));

@@ -6,6 +6,7 @@
 #include "LayoutFile.h"
 
 #include "ClassFactories.h"
+#include "ConvertedArgument.h"
 
 #include "platform/Files.h"
 
@@ -14,20 +15,23 @@ ENGINE_CLASS_FACTORY COleObjectFactory CLayoutManager::factory(CLSID_LayoutManag
 
 namespace {
 
-// The argument converted to type; errInvalidArgument when it cannot be.
-_variant_t Converted(const VARIANT& given, VARTYPE type) {
-    _variant_t converted;
-    if (FAILED(VariantChangeType(&converted, &given, 0, type)))
-        throw _Error("NewLayout", errInvalidArgument);
-    return converted;
-}
-
 // The full home form of a path, so a native or relative path names the same
 // folders as it does for the file tools.
 CString FullPath(LPCSTR path) {
     char full[MAX_PATH];
     const DWORD length = GetFullPathNameA(path, MAX_PATH, full, nullptr);
     return length != 0 && length < MAX_PATH ? CString(full) : CString(path);
+}
+
+// The layout file that path names: the file itself, or the layout.bin of the
+// folder it names.
+CString LayoutFileAt(const CString& path) {
+    const DWORD attributes = GetFileAttributesA(path);
+    if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_DIRECTORY))
+        return path;
+    CString folder = path;
+    folder.TrimRight('\\');
+    return folder + "\\layout.bin";
 }
 
 void PlaceLayout(LPCSTR path, LayoutSettings& settings) {
@@ -71,24 +75,32 @@ IDispatch* CLayoutManager::GetError() { return m_error->GetIDispatch(TRUE); }
 
 IDispatch* CLayoutManager::NewLayout(disp::Path path, LayoutTypes type, disp::Optional size,
                                      disp::Optional filesDateTime) {
-    return NewLayoutEx(path, type, size, disp::Optional(vtMissing), filesDateTime);
+    return MakeLayout("NewLayout", path, type, size, disp::Optional(vtMissing), filesDateTime);
 }
 
 IDispatch* CLayoutManager::NewLayoutEx(disp::Path path, LayoutTypes type, disp::Optional size, disp::Optional sizeHigh,
                                        disp::Optional filesDateTime) {
+    return MakeLayout("NewLayoutEx", path, type, size, sizeHigh, filesDateTime);
+}
+
+IDispatch* CLayoutManager::MakeLayout(LPCSTR member, const CString& path, LayoutTypes type, disp::Optional size,
+                                      disp::Optional sizeHigh, disp::Optional filesDateTime) {
+    const auto converted = [member](const VARIANT& given, VARTYPE vt, LPCSTR argument) {
+        return ConvertedArgument(given, vt, "NewLayout", member, argument);
+    };
     LayoutSettings settings;
     if (!filesDateTime.IsMissing())
-        settings.filesDateTime = Converted(filesDateTime, VT_DATE).date;
+        settings.filesDateTime = converted(filesDateTime, VT_DATE, "FilesDateTime").date;
     if (!sizeHigh.IsMissing()) {
         if (size.IsMissing())
-            throw _Error("NewLayout", errInvalidArgument);
-        settings.sizeHigh = static_cast<DWORD>(Converted(sizeHigh, VT_I4).lVal);
+            throw _Error::InvalidArgument("NewLayout", member, "SizeHigh is given without Size");
+        settings.sizeHigh = static_cast<DWORD>(converted(sizeHigh, VT_I4, "SizeHigh").lVal);
     }
     if (size.IsMissing()) {
         if (!CLayout::DefaultSize(type, settings.sizeLow, settings.sizeHigh))
             throw _Error("NewLayout", errMediaSize, static_cast<int>(type));
     } else {
-        settings.sizeLow = static_cast<DWORD>(Converted(size, VT_I4).lVal);
+        settings.sizeLow = static_cast<DWORD>(converted(size, VT_I4, "Size").lVal);
     }
     PlaceLayout(path, settings);
     settings.type = static_cast<WORD>(type);
@@ -97,11 +109,12 @@ IDispatch* CLayoutManager::NewLayoutEx(disp::Path path, LayoutTypes type, disp::
 }
 
 IDispatch* CLayoutManager::OpenLayout(disp::Path path) {
-    if (LoadLayoutFile(path) != 0)
-        throw _Error("", errOpenLayout, path);
+    const CString file = LayoutFileAt(path);
+    if (LoadLayoutFile(file) != 0)
+        throw _Error("", errOpenLayout, file);
     const LayoutHeader& header = GetLayoutHeader();
     LayoutSettings settings;
-    PlaceLayout(CVNPath(FullPath(path)).GetPath(), settings);
+    PlaceLayout(CVNPath(FullPath(file)).GetPath(), settings);
     settings.type = header.type;
     settings.sizeLow = header.sizeLow;
     settings.sizeHigh = header.sizeHigh;

@@ -25,7 +25,7 @@ public:
     IDispatch* NewLayoutEx(disp::Path path, LayoutTypes type, disp::Optional size, disp::Optional sizeHigh,
                            disp::Optional filesDateTime);
     IDispatch* NewLayout(disp::Path path, LayoutTypes type, disp::Optional size, disp::Optional filesDateTime);
-    // The layout saved in the layout.bin at path.
+    // The layout saved in the layout.bin at path, or in the folder path names.
     IDispatch* OpenLayout(disp::Path path);
 
     static const disp::DispTable& Dispatch();
@@ -37,6 +37,9 @@ protected:
 
 private:
     IDispatch* GetError();
+    // NewLayout and NewLayoutEx, member naming the one called.
+    IDispatch* MakeLayout(LPCSTR member, const CString& path, LayoutTypes type, disp::Optional size,
+                          disp::Optional sizeHigh, disp::Optional filesDateTime);
 
     CRef<CError> m_error;
 };

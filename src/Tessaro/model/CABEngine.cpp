@@ -3,6 +3,7 @@
 #include "CABFile.h"
 
 #include "ClassFactories.h"
+#include "ConvertedArgument.h"
 #include "EngineStrings.h"
 #include "storage/DataTransfer.h"
 #include "storage/MediaLibraryRead.h"
@@ -14,15 +15,6 @@ ENGINE_CLASS_FACTORY COleObjectFactory CCABEngine::factory(CLSID_XCABEngine,
                                                            &COleObjectFactory::CreateObject<CCABEngine>);
 
 namespace {
-
-// A copy of the argument converted to type; errInvalidArgument when it
-// cannot be.
-_variant_t Converted(const VARIANT& given, VARTYPE type, LPCSTR source) {
-    _variant_t converted;
-    if (FAILED(VariantChangeType(&converted, &given, 0, type)))
-        throw _Error(IDS_NO_SYSTEM_ERROR, source, errInvalidArgument);
-    return converted;
-}
 
 // The full path of the cabinet's header file, which is opened once for
 // reading; errOpenCABFile, naming the file as the caller gave it, otherwise.
@@ -90,7 +82,8 @@ IDispatch* CCABEngine::NewCAB(disp::Optional quickBuild) {
     CheckCompressionEngine();
     CRef<CCABFile> cabinet = CreateCABFile();
     if (!quickBuild.IsMissing())
-        cabinet->SetQuickBuild(Converted(quickBuild, VT_BOOL, "NewCAB").boolVal != VARIANT_FALSE);
+        cabinet->SetQuickBuild(ConvertedArgument(quickBuild, VT_BOOL, "NewCAB", "NewCAB", "QuickBuild").boolVal !=
+                               VARIANT_FALSE);
     return cabinet.Detach()->GetIDispatch(FALSE);
 }
 
@@ -106,7 +99,7 @@ IDispatch* CCABEngine::OpenCABFile(const CString& file, const VARIANT& password)
     CRef<CCABFile> cabinet = CreateCABFile();
     CString passwordText;
     if (!disp::IsMissing(password))
-        passwordText = CString(Converted(password, VT_BSTR, "OpenCAB").bstrVal);
+        passwordText = CString(ConvertedArgument(password, VT_BSTR, "OpenCAB", "OpenCAB", "Password").bstrVal);
     cabinet->Load(fullPath, passwordText);
     m_lastVersion = static_cast<CABVersions>(cabinet->GetVersion());
     return cabinet.Detach()->GetIDispatch(FALSE);

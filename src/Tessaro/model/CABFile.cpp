@@ -81,8 +81,17 @@ private:
     T*& m_slot;
 };
 
-[[noreturn]] void ThrowInvalidArgument(LPCSTR source) {
-    throw _Error(IDS_NO_SYSTEM_ERROR, source, errInvalidArgument);
+[[noreturn]] void ThrowInvalidArgument(LPCSTR source, LPCSTR member, LPCSTR wrong) {
+    throw _Error::InvalidArgument(source, member, wrong);
+}
+
+// A GUID's index is one of the cabinet's GUIDs.
+void CheckGuidIndex(int16_t index, LPCSTR source) {
+    if (index >= guidProject && index <= guidCAB)
+        return;
+    CString wrong;
+    wrong.Format("the index %d names no GUID of a cabinet (%d to %d)", index, guidProject, guidCAB);
+    ThrowInvalidArgument(source, "GUID", wrong);
 }
 
 }  // namespace
@@ -323,14 +332,18 @@ void CCABFile::ReadAhead(const std::vector<CString>& paths) {
 // A cabinet never opened has no base path to save under.
 void CCABFile::Save(const VARIANT& layout, disp::Optional saveLayout) {
     if (m_reader.GetCabPath().IsEmpty())
-        ThrowInvalidArgument("Save");
-    SaveAs(m_reader.GetBasePath(), layout, saveLayout);
+        ThrowInvalidArgument("Save", "Save",
+                             "the cabinet was never saved or opened, so it has no name to be saved under; use SaveAs");
+    SaveTo(m_reader.GetBasePath(), layout, CCABFileSave::IsAsked(saveLayout, "Save"));
+}
+
+void CCABFile::SaveAs(const disp::Path& baseName, const VARIANT& layout, disp::Optional saveLayout) {
+    SaveTo(baseName, layout, CCABFileSave::IsAsked(saveLayout, "SaveAs"));
 }
 
 // The writer lives only for this call: its destruction removes every temporary
 // file not yet handed to the layout, whatever failed.
-void CCABFile::SaveAs(const disp::Path& baseName, const VARIANT& layout, disp::Optional saveLayout) {
-    const bool savesLayout = CCABFileSave::IsAsked(saveLayout, "SaveAs");
+void CCABFile::SaveTo(const CString& baseName, const VARIANT& layout, bool savesLayout) {
     const IDispatchPtr layoutDispatch = LayoutDispatch(layout);
     m_version = ver95;
     m_guids[guidCAB] = NewGuidBytes();
@@ -442,7 +455,7 @@ CString CCABFile::GetPathByIndex(WORD index) const {
 
 CString CCABFile::GetName() const { return m_reader.GetName(); }
 
-CString CCABFile::GetPath() const { return m_reader.GetFolder(); }
+disp::Path CCABFile::GetPath() const { return m_reader.GetFolder(); }
 
 IDispatch* CCABFile::GetReport() {
     const CString text = m_components->GetReportTitle() + m_components->GetReportText() +
@@ -483,14 +496,16 @@ CString CCABFile::GetReportText() {
 void CCABFile::NewPassword(const CString& oldPassword, const CString& newPassword) {
     if (std::strcmp(oldPassword, m_mediaPassword) != 0)
         throw _Error(IDS_NO_SYSTEM_ERROR, "NewPassword", errMediaPassword);
-    if (newPassword.GetLength() > static_cast<int>(kMaxMediaPasswordLength))
-        ThrowInvalidArgument("NewPassword");
+    if (newPassword.GetLength() > static_cast<int>(kMaxMediaPasswordLength)) {
+        CString wrong;
+        wrong.Format("the new password is longer than %zu bytes", kMaxMediaPasswordLength);
+        ThrowInvalidArgument("NewPassword", "NewPassword", wrong);
+    }
     m_mediaPassword = newPassword;
 }
 
 CString CCABFile::GetGUID(int16_t index) const {
-    if (index < guidProject || index > guidCAB)
-        ThrowInvalidArgument("GetGUID");
+    CheckGuidIndex(index, "GetGUID");
     const UUID uuid = ToUuid(m_guids[static_cast<size_t>(index)]);
     RPC_CSTR text = nullptr;
     if (UuidToStringA(&uuid, &text) != RPC_S_OK)
@@ -501,8 +516,7 @@ CString CCABFile::GetGUID(int16_t index) const {
 }
 
 void CCABFile::SetGUID(int16_t index, const CString& text) {
-    if (index < guidProject || index > guidCAB)
-        ThrowInvalidArgument("SetGUID");
+    CheckGuidIndex(index, "SetGUID");
     if (index == guidCAB)
         throw _Error(IDS_NO_SYSTEM_ERROR, "SetGUID", errGUIDReadOnly);
     UUID uuid;

@@ -172,6 +172,8 @@ protected:
     void OnFinalRelease() override;
 
 private:
+    // Save and SaveAs, their arguments read.
+    void SaveTo(const CString& baseName, const VARIANT& layout, bool savesLayout);
     static WORD IndexIn(CIndexedMap<CString>& table, LPCSTR path, LPCSTR source);
     DWORD CountStoredFiles(CMediaDir& builder);
     void WritePathTables(CMediaDir& builder);
@@ -195,7 +197,7 @@ private:
     IDispatch* GetShellFoldersDispatch() { return m_shellFolders->GetIDispatch(TRUE); }
     IDispatch* GetARPInfoDispatch() { return m_arpInfo->GetIDispatch(TRUE); }
     CString GetName() const;
-    CString GetPath() const;
+    disp::Path GetPath() const;
     int32_t GetVersionValue() const { return static_cast<int32_t>(m_version); }
     IDispatch* GetReport();
     void NewPassword(const CString& oldPassword, const CString& newPassword);

@@ -226,7 +226,7 @@ private:
 
     template <class W>
     void StoreCount(CMediaDir& builder, DWORD head, IntField<W> field) {
-        builder.Set(head, field, CountToStore<W>(m_items.size()));
+        builder.Set(head, field, CountToStore<W>(m_items.size(), "items of a collection"));
     }
 
     DWORD WriteHash(CMediaDir& builder) {

@@ -35,7 +35,8 @@ public:
     virtual void Add(IDispatch* dispatch) {
         T* item = dynamic_cast<T*>(CCmdTarget::FromIDispatch(dispatch));
         if (item == nullptr)
-            throw _Error(IDS_NO_SYSTEM_ERROR, kAddSource, errInvalidArgument);
+            throw _Error::InvalidArgument(kAddSource, "Add",
+                                          "the object is not an item of the kind this collection refers to");
         CheckAccess(*item);
         const CString name = item->GetName();
         if (CreateItem(name) == nullptr)

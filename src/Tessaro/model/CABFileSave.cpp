@@ -1,5 +1,6 @@
 #include "CABFileSave.h"
 
+#include "ConvertedArgument.h"
 #include "ErrorRecord.h"
 
 #include <cstring>
@@ -28,13 +29,10 @@ void CCABFileSave::StartBuildCABFile(LPCSTR name) { m_cabinet.FireEvent(eventSta
 
 bool CCABFileSave::AbortProc() { return m_cabinet.FireEvent(eventAbortProc) != 0; }
 
-bool CCABFileSave::IsAsked(disp::Optional argument, LPCSTR source) {
-    if (argument.IsMissing())
+bool CCABFileSave::IsAsked(disp::Optional saveLayout, LPCSTR member) {
+    if (saveLayout.IsMissing())
         return false;
-    _variant_t truth;
-    if (FAILED(VariantChangeType(&truth, &argument.Value(), 0, VT_BOOL)))
-        throw _Error(IDS_NO_SYSTEM_ERROR, source, errInvalidArgument);
-    return truth.boolVal != VARIANT_FALSE;
+    return ConvertedArgument(saveLayout, VT_BOOL, member, member, "SaveLayout").boolVal != VARIANT_FALSE;
 }
 
 void CCABFileSave::CheckWrittenHeader(CCABFile& cabinet, const CString& cabPath, const CString& headerFile) {

@@ -16,9 +16,10 @@ public:
 
     SavedCabinet& GetSavedCabinet() { return m_saved; }
 
-    // Whether an optional truth value asks for something: a missing one does
-    // not; one that is no truth value is errInvalidArgument from source.
-    static bool IsAsked(disp::Optional argument, LPCSTR source);
+    // Whether the SaveLayout argument of member asks for the layout to be
+    // saved: a missing one does not; one that is no truth value is
+    // errInvalidArgument naming member.
+    static bool IsAsked(disp::Optional saveLayout, LPCSTR member);
     // The header just written (headerFile) loaded as OpenCAB loads the header
     // of cabPath: a header that would not open fails the save before anything
     // is moved in. A quick-build cabinet, which nothing opens, is not loaded.

@@ -41,6 +41,19 @@ std::optional<std::vector<BYTE>> WrittenBytes(IStream* stream) {
     return bytes;
 }
 
+// The kind of a value that a cabinet cannot store, as the message names it.
+CString KindOf(const VARIANT& value) {
+    CString kind;
+    const VARTYPE element = static_cast<VARTYPE>(value.vt & ~(VT_ARRAY | VT_BYREF));
+    if (!(value.vt & VT_ARRAY) || value.parray == nullptr)
+        kind.Format("a value of VARTYPE %u", value.vt);
+    else if (const UINT dimensions = SafeArrayGetDim(value.parray); dimensions != 1)
+        kind.Format("an array of %u dimensions", dimensions);
+    else
+        kind.Format("an array of VARTYPE %u elements", element);
+    return kind;
+}
+
 }  // namespace
 
 void CCABProperty::SetValue(const VARIANT& value) {
@@ -72,12 +85,21 @@ const CRecordLayout<CCABProperty>& CCABProperty::Layout() {
 
 void CCABProperty::WriteValue(CMediaDir& builder, DWORD record) {
     IStreamPtr stream = NewValueStream(kValueBlockSize);
-    HRESULT result = WriteValueTo(stream);
-    std::optional<std::vector<BYTE>> bytes;
-    if (SUCCEEDED(result) && !(bytes = WrittenBytes(stream)))
-        result = E_INVALIDARG;
-    if (FAILED(result))
-        throw _Error(IDS_NO_SYSTEM_ERROR, GetName(), result == E_OUTOFMEMORY ? errOutOfMemory : errInvalidArgument);
+    const HRESULT result = WriteValueTo(stream);
+    if (result == E_OUTOFMEMORY)
+        throw _Error(IDS_NO_SYSTEM_ERROR, GetName(), errOutOfMemory);
+    CString wrong;
+    if (FAILED(result)) {
+        wrong.Format("the property '%s' holds %s, which a cabinet cannot store", static_cast<LPCSTR>(GetName()),
+                     static_cast<LPCSTR>(KindOf(m_value)));
+        throw _Error::InvalidArgument(GetName(), "Value", wrong);
+    }
+    const std::optional<std::vector<BYTE>> bytes = WrittenBytes(stream);
+    if (!bytes) {
+        wrong.Format("the value of the property '%s' takes more than %u bytes when stored",
+                     static_cast<LPCSTR>(GetName()), unsigned{std::numeric_limits<WORD>::max()});
+        throw _Error::InvalidArgument(GetName(), "Value", wrong);
+    }
     const auto length = static_cast<DWORD>(bytes->size());
     builder.Set(record, PropertyRecord::ValueLength, static_cast<WORD>(length));
     builder.Set(record, PropertyRecord::Value, builder.AddData(bytes->data(), length));

@@ -252,8 +252,9 @@ void CComponent::WriteChainPosition(CMediaDir& builder, DWORD record) {
 }
 
 void CComponent::WriteSubComponents(CMediaDir& builder, DWORD record) {
+    const CString what = "sub-components of '" + GetName() + "'";
     builder.Set(record, ComponentRecord::SubComponentCount,
-                CountToStore<WORD>(static_cast<size_t>(m_subComponents->GetCount())));
+                CountToStore<WORD>(static_cast<size_t>(m_subComponents->GetCount()), what));
     builder.Set(record, ComponentRecord::SubComponents, m_subComponents->WriteFullNames(builder));
     WriteNewFileGroups(builder);
 }

@@ -129,7 +129,7 @@ private:
     CString GetShortName() const;
     void SetPassword(const CString& password);
     void NewPassword(const CString& oldPassword, const CString& newPassword);
-    CString GetFolderOnCDROM() const { return m_folderOnCDROM; }
+    disp::Path GetFolderOnCDROM() const { return m_folderOnCDROM; }
     // Also the folder of data stored as files, below a disk folder: one named
     // natively ("loose/deep") is kept in the stored form.
     void SetFolderOnCDROM(const disp::Path& folder) { m_folderOnCDROM = folder; }

@@ -46,7 +46,9 @@ struct FileItemsEnumItems {
     static void Clear(Out& out) { VariantClear(&out); }
 };
 
-[[noreturn]] void ThrowNotAFileItem() { throw _Error(IDS_NO_SYSTEM_ERROR, "", errInvalidArgument); }
+[[noreturn]] void ThrowNotAFileItem() {
+    throw _Error::InvalidArgument("", "Clone", "the object is not a file item of a cabinet");
+}
 
 // The live item behind a client's IFileItem, asked for its Identification; a
 // number that names no live item, or another one, is refused.
@@ -128,12 +130,16 @@ IUnknown* CFileItems::GetNewEnum() {
 // Adding a name that is listed already replaces that file. The source is
 // the file the save reads, at its path as it stands; one look at it gives
 // all its facts.
-IDispatch* CFileItems::Add2(const CString& file, const disp::Path& sourceFile, int32_t data) {
+IDispatch* CFileItems::AddFile(LPCSTR member, const CString& file, const CString& sourceFile, int32_t data) {
     // The name is joined below a folder when the file is extracted or stored
     // as a plain file: it must stay inside, and one with data must name a
     // file. A data-less entry may name a folder ("docs\\").
-    if (!(sourceFile.IsEmpty() ? StaysInside(file) : NamesAFileInside(file)))
-        throw _Error::Worded(IDS_NOT_A_FILE_INSIDE, "Add", errInvalidArgument, file);
+    if (!(sourceFile.IsEmpty() ? StaysInside(file) : NamesAFileInside(file))) {
+        CString wrong;
+        wrong.Format("the file name '%s' is rooted, has a drive or a '..' unit, or has no file part",
+                     static_cast<LPCSTR>(file));
+        throw _Error::InvalidArgument("Add", member, wrong);
+    }
     WIN32_FILE_ATTRIBUTE_DATA facts{};
     if (!sourceFile.IsEmpty() && !GetFileAttributesExA(sourceFile, GetFileExInfoStandard, &facts))
         throw _Error("", errFileDoesNotExist, sourceFile);

@@ -47,8 +47,11 @@ protected:
     void OnFinalRelease() override;
 
 private:
-    IDispatch* Add(const CString& file, const disp::Path& sourceFile) { return Add2(file, sourceFile, 0); }
-    IDispatch* Add2(const CString& file, const disp::Path& sourceFile, int32_t data);
+    IDispatch* Add(const CString& file, const disp::Path& sourceFile) { return AddFile("Add", file, sourceFile, 0); }
+    IDispatch* Add2(const CString& file, const disp::Path& sourceFile, int32_t data) {
+        return AddFile("Add2", file, sourceFile, data);
+    }
+    IDispatch* AddFile(LPCSTR member, const CString& file, const CString& sourceFile, int32_t data);
     void Remove(const CString& file);
     void Clone(IDispatch* item);
     IDispatch* GetItem(const VARIANT& index);

@@ -16,7 +16,7 @@ size_t CLanguages::IndexOf(int32_t index) {
 }
 
 DWORD CLanguages::WriteRecord(CMediaDir& builder) {
-    const DWORD identifiers = builder.AllocLanguages(CountToStore<WORD>(m_languages.size()));
+    const DWORD identifiers = builder.AllocLanguages(CountToStore<WORD>(m_languages.size(), "languages"));
     for (DWORD i = 0; i < m_languages.size(); ++i)
         builder.Set(identifiers, U32Field{i * kLanguageSize}, static_cast<DWORD>(m_languages[i]));
     return identifiers;

@@ -46,11 +46,15 @@
 
 // A count as its stored field of type W holds it, up to limit (the field's
 // width, or 15 bits where a flag shares the word). Every stored count passes
-// here: one that does not fit is refused before anything is stored cut.
+// here: one that does not fit is refused before anything is stored cut, as
+// too many items added; what names the count.
 template <class W>
-W CountToStore(size_t count, W limit = std::numeric_limits<W>::max()) {
-    if (count > limit)
-        throw _Error(IDS_NO_SYSTEM_ERROR, "", errInvalidArgument);
+W CountToStore(size_t count, LPCSTR what, W limit = std::numeric_limits<W>::max()) {
+    if (count > limit) {
+        CString wrong;
+        wrong.Format("the number of %s is %zu, more than the %u a cabinet stores", what, count, unsigned{limit});
+        throw _Error::InvalidArgument("", "Add", wrong);
+    }
     return static_cast<W>(count);
 }
 
@@ -240,7 +244,7 @@ public:
         return {count.at, count.width + table.width,
                 [=](Object& object, CMediaDir& builder, DWORD record) {
                     C& collection = *(object.*children);
-                    W stored = CountToStore<W>(collection.CountStored(), countMask);
+                    W stored = CountToStore<W>(collection.CountStored(), "items of a collection", countMask);
                     if (flag && object.*flag)
                         stored = static_cast<W>(stored | kCountFlag);
                     builder.Set(record, count, stored);

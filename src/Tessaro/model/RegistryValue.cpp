@@ -77,13 +77,22 @@ void CRegistryValue::SetData(const VARIANT& data) {
     m_storedText.reset();
 }
 
+// The save stores the data as text; data that has none, or a number value's
+// text that is no number, is the Data the client gave wrong.
 CString CRegistryValue::DataText() const {
+    constexpr LPCSTR kSource = "CRegistryValue::WriteRecord";
     _variant_t text;
-    if (FAILED(VariantChangeType(&text, &m_data, 0, VT_BSTR)))
-        throw _Error(IDS_NO_SYSTEM_ERROR, "CRegistryValue::WriteRecord", errInvalidArgument);
+    CString wrong;
+    if (FAILED(VariantChangeType(&text, &m_data, 0, VT_BSTR))) {
+        wrong.Format("the data of the registry value '%s' cannot be read as a text", static_cast<LPCSTR>(GetName()));
+        throw _Error::InvalidArgument(kSource, "Data", wrong);
+    }
     const CString narrowed = Narrowed(text.bstrVal);
-    if ((m_type & kTypeMask) == regNumber && !IsNumberText(narrowed) && narrowed != m_storedText)
-        throw _Error(IDS_NO_SYSTEM_ERROR, "CRegistryValue::WriteRecord", errInvalidArgument);
+    if ((m_type & kTypeMask) == regNumber && !IsNumberText(narrowed) && narrowed != m_storedText) {
+        wrong.Format("the registry value '%s' is of type regNumber, and its data '%s' is no number",
+                     static_cast<LPCSTR>(GetName()), static_cast<LPCSTR>(narrowed));
+        throw _Error::InvalidArgument(kSource, "Data", wrong);
+    }
     return narrowed;
 }
 

@@ -73,9 +73,13 @@ DWORD CShellFolders::WritePredefined(CMediaDir& builder) {
 // The root collection has no record of its own: a folder added to it beside
 // Desktop and Start Menu has nowhere to go, and is refused rather than dropped.
 void CShellFolders::CheckRootsStorable() const {
-    for (const auto& [name, folder] : GetItems())
-        if (!folder->IsPredefined())
-            throw _Error(IDS_NO_SYSTEM_ERROR, folder->GetName(), errInvalidArgument);
+    for (const auto& [name, folder] : GetItems()) {
+        if (folder->IsPredefined())
+            continue;
+        const CString wrong = "the shell folder '" + folder->GetName() +
+                              "' lies beside the predefined roots, where a cabinet has no place for it";
+        throw _Error::InvalidArgument(folder->GetName(), "Add", wrong);
+    }
 }
 
 void CShellFolders::LoadPredefined(const CRecordView& owner, RefField block) {

@@ -119,7 +119,7 @@ void CDataSourceFile::ReadAt(ULONGLONG offset, BYTE* buffer, DWORD count) const 
     if (done < 0 && !m_cabinetData)
         throw _Error("", errOpenFileRead, static_cast<LPCSTR>(m_file->Path()));
     if (done < 0)
-        throw _Error("", errInternal, "DataSourceFile", 65);
+        throw _Error::CannotRead(m_file->Path());
     if (static_cast<ULONGLONG>(done) < count)
         Short();
 }

@@ -46,7 +46,7 @@ HANDLE CreateTemporary(const CPath& target, CPath& path) {
         if (GetLastError() != ERROR_FILE_EXISTS && GetLastError() != ERROR_ALREADY_EXISTS)
             break;
     }
-    throw _Error::CannotWrite(target, "DataTargetFile", 40);
+    throw _Error::CannotWrite(target);
 }
 
 // The empty temporary file a caller made (and named in its journal), opened.
@@ -65,7 +65,7 @@ HANDLE OpenMadeTemporary(LPCSTR name) {
 void CDataTargetFile::Open(LPCSTR target, bool discard, LPCSTR temporary) {
     m_target = target;
     if (!CSystem::VNMakeSureDirectoryPathExists(m_target))
-        throw _Error::CannotWrite(m_target, "DataTargetFile", 35);
+        throw _Error::CannotWrite(m_target);
     OpenInMadeFolder(target, temporary);
     m_discard = discard;
 }
@@ -123,7 +123,7 @@ void CDataTargetFile::Finish(WORD dosDate, WORD dosTime, bool flush, PendingTarg
     if (!m_discard && (dosDate != 0 || dosTime != 0))
         SetHandleDosDateTime(m_file, dosDate, dosTime);
     const bool flushed = !flush || FlushFileBuffers(m_file);
-    const _Error failure = flushed ? _Error() : _Error::CannotWrite(m_target, "DataTargetFile", 86);
+    const _Error failure = flushed ? _Error() : _Error::CannotWrite(m_target);
     CloseHandle(m_file);
     m_file = INVALID_HANDLE_VALUE;
     if (m_discard) {
@@ -152,7 +152,7 @@ ULONGLONG PendingTarget::Commit() const {
     if (exists)
         SetFileAttributesA(target, attributes & ~FILE_ATTRIBUTE_READONLY);
     if (!MoveOverTarget(temporary, target)) {
-        const _Error failure = _Error::CannotWrite(target, "DataTargetFile", 86);
+        const _Error failure = _Error::CannotWrite(target);
         if (exists)
             SetFileAttributesA(target, attributes);
         throw failure;
@@ -162,7 +162,7 @@ ULONGLONG PendingTarget::Commit() const {
 
 void PendingTarget::CommitNew() const {
     if (!MoveOverTarget(temporary, target))
-        throw _Error::CannotWrite(target, "DataTargetFile", 86);
+        throw _Error::CannotWrite(target);
 }
 
 void CDataTargetFile::Reset() {

@@ -6,6 +6,8 @@
 #include "platform/Handles.h"
 #include "tools/System.h"
 
+#include <cerrno>
+
 // One look at the target tells whether its folder is there already: a
 // missing file in an existing folder is "file not found".
 void CFileWrite::Create(LPCSTR path, DWORD attributes) {
@@ -13,10 +15,13 @@ void CFileWrite::Create(LPCSTR path, DWORD attributes) {
     const bool folderExists = existing != INVALID_FILE_ATTRIBUTES || GetLastError() == ERROR_FILE_NOT_FOUND;
     if (!folderExists && !CSystem::VNMakeSureDirectoryPathExists(path)) {
         SetLastError(CSystem::m_dwLastError);
-        throw _Error::CannotWrite(path, "FileWrite", 34);
+        throw _Error::CannotWrite(path);
     }
-    if (existing != INVALID_FILE_ATTRIBUTES && (existing & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY)))
+    if (existing != INVALID_FILE_ATTRIBUTES && (existing & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY))) {
+        // The cause the open would have met.
+        SetLastErrorWithErrno(ERROR_ACCESS_DENIED, existing & FILE_ATTRIBUTE_DIRECTORY ? EISDIR : EACCES);
         throw _Error("", errOpenFileWrite, path);
+    }
     m_targetWasMissing = existing == INVALID_FILE_ATTRIBUTES;
     m_target.OpenInMadeFolder(path);
     if (m_target.GetHandle() == INVALID_HANDLE_VALUE)
@@ -35,5 +40,5 @@ void CFileWrite::Close(WORD dosDate, WORD dosTime) {
 
 void CFileWrite::Write(const BYTE* buffer, DWORD length, ULONGLONG, DWORD& written, bool) {
     if (!WriteFile(m_target.GetHandle(), buffer, length, &written, nullptr))
-        throw _Error::CannotWrite(m_path, "FileWrite", 55);
+        throw _Error::CannotWrite(m_path);
 }

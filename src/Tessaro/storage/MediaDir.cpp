@@ -111,8 +111,12 @@ void CMediaDir::CheckReferences() const {
     for (const auto& [kind, name] : m_references) {
         const bool held = kind == Referred::Component ? m_components.count(name) != 0
                                                       : FindFileGroup(name.c_str()) != 0;
-        if (!held)
-            throw _Error(IDS_NO_SYSTEM_ERROR, name.c_str(), errInvalidArgument);
+        if (held)
+            continue;
+        CString wrong;
+        wrong.Format("a reference names the %s '%s', which the cabinet does not hold",
+                     kind == Referred::Component ? "component" : "file group", name.c_str());
+        throw _Error::InvalidArgument(name.c_str(), "Add", wrong);
     }
 }
 

@@ -87,7 +87,8 @@ public:
 
     // A name a written table refers to: by the end of the pass a record of
     // that kind must carry it, else Finish refuses the pass (errInvalidArgument,
-    // the name as its source) rather than let a header name what it lacks.
+    // the name as its source, the reference's Add at fault) rather than let a
+    // header name what it lacks.
     enum class Referred { Component, FileGroup };
     void AddReference(Referred kind, LPCSTR name);
 

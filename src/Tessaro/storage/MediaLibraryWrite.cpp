@@ -38,8 +38,6 @@ constexpr DISPID kDiskFreeBytesHigh = 7;
 constexpr DISPID kDiskAddDataAsFile = 8;
 constexpr DISPID kLayoutSave = 4;
 
-[[noreturn]] void Internal(int line) { throw _Error("", errInternal, kModule, line); }
-
 // A short write goes on where it stopped; one that writes nothing fails.
 bool WriteAll(HANDLE file, const BYTE* bytes, ULONGLONG count) {
     while (count > 0) {
@@ -80,19 +78,19 @@ IDispatchPtr DispatchOf(const _variant_t& value) {
 
 }  // namespace
 
-void CMediaLibraryWrite::MappedFile::Open(const CString& name, DWORD mappedBytes) {
+void CMediaLibraryWrite::MappedFile::Open(const CString& name, DWORD mappedBytes, const CString& built) {
     constexpr DWORD access = GENERIC_READ | GENERIC_WRITE;
     constexpr DWORD share = FILE_SHARE_READ | FILE_SHARE_WRITE;
     data = CreateFileA(name, access, share, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (data != INVALID_HANDLE_VALUE)
         second = CreateFileA(name, access, share, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (second == INVALID_HANDLE_VALUE)
-        throw _Error("", errOpenFileWrite, name);
+        throw _Error("", errOpenFileWrite, static_cast<LPCSTR>(built));
     mapping = CreateFileMappingA(second, nullptr, PAGE_READWRITE, 0, mappedBytes, nullptr);
     if (mapping)
         view = static_cast<BYTE*>(MapViewOfFile(mapping, FILE_MAP_WRITE, 0, 0, mappedBytes));
     if (!view)
-        throw _Error("", errFileMapping, name);
+        throw _Error("", errFileMapping, static_cast<LPCSTR>(built));
 }
 
 void CMediaLibraryWrite::MappedFile::Unmap() {
@@ -177,9 +175,9 @@ void CMediaLibraryWrite::Open(LPCSTR basePath, DWORD headerReserve, IDispatch* l
     m_diskNumber = 0;
     m_volumeNumber = 0;
     m_volumeDisks.clear();
-    MakeFolder(m_basePath.GetPath(0), 82);
+    MakeFolder(m_basePath.GetPath(0));
     const CPath diskOne = DiskPath(1);
-    MakeFolder(diskOne, 109);
+    MakeFolder(diskOne);
     m_commit = std::make_unique<CSaveCommit>(diskOne, m_basePath.GetFile(0), m_madeFolders);
     CreateHeader();
 }
@@ -187,10 +185,11 @@ void CMediaLibraryWrite::Open(LPCSTR basePath, DWORD headerReserve, IDispatch* l
 void CMediaLibraryWrite::CreateHeader() {
     StartBuild(FileName(1, kHeaderExtension));
     m_freeBytes = DiskFreeBytes(1);
-    const CString temporary = MakeTemporary(1, 109);
-    m_header.Open(temporary, m_headerReserve);
+    const CString temporary = MakeTemporary(1);
+    const CPath header = VolumeOnDisk(1, 1, kHeaderExtension);
+    m_header.Open(temporary, m_headerReserve, header);
     if (!SetPosition(m_header.data, m_headerReserve))
-        Internal(109);
+        throw _Error::CannotWrite(header);
     std::memset(m_header.view, 0, m_headerReserve);
     m_dir.BeginLayoutPass(m_header.view + CABHeader::Size, m_headerReserve - CABHeader::Size);
     m_usedBytes = m_headerReserve;
@@ -231,16 +230,16 @@ void CMediaLibraryWrite::FillCommonHeader(BYTE* header) {
 
 // In the folder of its disk, so that Finish moves it by a rename, never by a
 // copy over an older file.
-CString CMediaLibraryWrite::MakeTemporary(WORD disk, int line) {
+CString CMediaLibraryWrite::MakeTemporary(WORD disk) {
     const CPath folder = DiskPath(disk);
-    MakeFolder(folder, line);
-    const CString name = m_commit->MakeTemporary(folder, kTemporaryPrefix, kModule, line);
+    MakeFolder(folder);
+    const CString name = m_commit->MakeTemporary(folder, kTemporaryPrefix);
     m_temporaries.push_back(name);
     return name;
 }
 
 // Each folder made is named in the journal, or kept for it while there is none.
-void CMediaLibraryWrite::MakeFolder(const CPath& folder, int line) {
+void CMediaLibraryWrite::MakeFolder(const CPath& folder) {
     std::vector<CString> missing;
     for (CString path = folder; !path.IsEmpty() && GetFileAttributesA(path) == INVALID_FILE_ATTRIBUTES;) {
         missing.push_back(path);
@@ -251,7 +250,7 @@ void CMediaLibraryWrite::MakeFolder(const CPath& folder, int line) {
     }
     for (auto made = missing.rbegin(); made != missing.rend(); ++made) {
         if (!CreateDirectoryA(*made, nullptr))
-            throw _Error::CannotWrite(*made, kModule, line);
+            throw _Error::CannotWrite(*made);
         if (m_commit)
             m_commit->NoteFolder(*made);
         else
@@ -271,7 +270,7 @@ void CMediaLibraryWrite::StartBuild(const CString& name) {
 void CMediaLibraryWrite::WriteTables() {
     const CMediaMemory& names = m_dir.GetFileNames();
     if (!WriteAll(m_header.data, names.GetBase(), names.GetSize()))
-        throw _Error::CannotWrite(VolumeOnDisk(1, 1, kHeaderExtension), kModule, 365);
+        throw _Error::CannotWrite(VolumeOnDisk(1, 1, kHeaderExtension));
     m_usedBytes = static_cast<LONGLONG>(RoundToClusters(static_cast<ULONGLONG>(m_usedBytes) + names.GetSize()));
     const DWORD descriptorSize = m_dir.GetDescriptorSize();
     const DWORD length = m_headerReserve + names.GetSize();
@@ -298,10 +297,10 @@ void CMediaLibraryWrite::NewVolume(bool newDisk) {
     m_usedBytes = 0;
     m_volumeDisks.push_back(m_diskNumber);
     StartBuild(FileName(m_volumeNumber, kVolumeExtension));
-    const CString temporary = MakeTemporary(m_diskNumber, 198);
-    m_volume.Open(temporary, CABHeader::ReadSize);
+    const CString temporary = MakeTemporary(m_diskNumber);
+    m_volume.Open(temporary, CABHeader::ReadSize, VolumeFile());
     if (!m_volume.Seek(CABHeader::Size))
-        Internal(198);
+        throw _Error::CannotWrite(VolumeFile());
     m_usedBytes += CABHeader::Size;
     FillCommonHeader(m_volume.view);
 }
@@ -310,16 +309,16 @@ void CMediaLibraryWrite::CloseVolume() {
     if (m_volume.data == INVALID_HANDLE_VALUE)
         return;
     if (!m_volume.Flush())
-        throw _Error::CannotWrite(VolumeFile(), kModule, 534);
+        throw _Error::CannotWrite(VolumeFile());
     Store(m_volume.view, CABHeader::LastFileIndex, m_fileIndex);
     m_volume.Unmap();
     if (!SetEndOfFile(m_volume.data))
-        Internal(343);
+        throw _Error::CannotWrite(VolumeFile());
     m_volume.Close();
 }
 
 void CMediaLibraryWrite::ReopenVolume(const CString& temporary) {
-    m_volume.Open(temporary, CABHeader::ReadSize);
+    m_volume.Open(temporary, CABHeader::ReadSize, VolumeFile());
     m_freeBytes = m_rollbackFree;
     std::memset(m_volume.view + CABHeader::LastPieceOffset.at, 0,
                 CABHeader::LastPieceStoredSize.at + CABHeader::LastPieceStoredSize.width - CABHeader::LastPieceOffset.at);
@@ -376,15 +375,20 @@ void CMediaLibraryWrite::OpenDiskFolderTarget() {
         m_target.Open(target, true);
         return;
     }
-    if (!StaysInside(m_relativePath))
-        throw _Error(IDS_NO_SYSTEM_ERROR, m_relativePath, errInvalidArgument);
+    if (!StaysInside(m_relativePath)) {
+        CString wrong;
+        wrong.Format("the plain file '%s' would lie outside its disk folder, as its folder is rooted, has a drive "
+                     "or a '..' unit",
+                     static_cast<LPCSTR>(m_relativePath));
+        throw _Error::InvalidArgument(m_relativePath, "FolderOnCDROM", wrong);
+    }
     const int diskFolder = target.GetLength();
     target ^= m_relativePath;
     for (CPath folder = target.GetPath(0); folder.GetLength() > diskFolder && !folder.Exists();
          folder = folder.GetPath(0))
         m_usedBytes += m_cabinet.clusterSize;
-    MakeFolder(target.GetPath(0), __LINE__);
-    m_target.Open(target, false, m_commit->MakeTemporary(target.GetPath(0), "DAT", "DataTargetFile", 40));
+    MakeFolder(target.GetPath(0));
+    m_target.Open(target, false, m_commit->MakeTemporary(target.GetPath(0), "DAT"));
 }
 
 void CMediaLibraryWrite::Write(const BYTE* buffer, DWORD length, ULONGLONG expandedSize, DWORD& written,
@@ -431,7 +435,7 @@ void CMediaLibraryWrite::WriteChunk(const BYTE* buffer, DWORD length, bool noScr
     }
     const HANDLE target = m_target.GetHandle();
     if (!(target != INVALID_HANDLE_VALUE ? WriteAll(target, buffer, length) : m_volume.Write(buffer, length)))
-        throw _Error::CannotWrite(WrittenFile(), kModule, 534);
+        throw _Error::CannotWrite(WrittenFile());
     m_usedBytes += length;
     m_fileWritten += length;
     m_inVolume += length;
@@ -532,7 +536,7 @@ void CMediaLibraryWrite::Share(LONG shared) {
     if (m_volumeNumber > m_rollbackVolume)
         RollBackVolumes();
     if (!m_volume.Seek(m_startPosition))
-        throw _Error::CannotWrite(VolumeFile(), kModule, 679);
+        throw _Error::CannotWrite(VolumeFile());
     ++m_fileIndex;
 }
 
@@ -749,7 +753,9 @@ CPath CMediaLibraryWrite::WrittenFile() const {
     return path;
 }
 
+// The layout answers the folder natively, as to every client.
 CPath CMediaLibraryWrite::DiskPath(WORD number) const {
     const _variant_t path = ComGet(Disk(number), kDiskPath);
-    return CPath(static_cast<LPCSTR>(_bstr_t(path.vt == VT_BSTR ? path.bstrVal : nullptr)));
+    const _bstr_t text(path.vt == VT_BSTR ? path.bstrVal : nullptr);
+    return CPath(HomeFormOf(static_cast<LPCSTR>(text) ? static_cast<LPCSTR>(text) : "").c_str());
 }

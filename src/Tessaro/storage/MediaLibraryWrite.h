@@ -109,7 +109,8 @@ private:
         std::vector<BYTE> pending;
         ULONGLONG position = 0;
 
-        void Open(const CString& name, DWORD mappedBytes);
+        // A failure names built, the file that the temporary becomes.
+        void Open(const CString& name, DWORD mappedBytes, const CString& built);
         void Unmap();
         // Drops what is pending: Flush first to keep it.
         void Close();
@@ -152,8 +153,8 @@ private:
 
     void CreateHeader();
     void FillCommonHeader(BYTE* header);
-    CString MakeTemporary(WORD disk, int line);
-    void MakeFolder(const CPath& folder, int line);
+    CString MakeTemporary(WORD disk);
+    void MakeFolder(const CPath& folder);
     CString FileName(int number, LPCSTR extension) const;
     void StartBuild(const CString& name);
     void ReopenVolume(const CString& temporary);

@@ -12,7 +12,6 @@
 
 namespace {
 
-constexpr LPCSTR kModule = "SaveCommit";
 constexpr LPCSTR kPlan = CSaveCommit::kPlanLine;
 constexpr LPCSTR kKinds[] = {"temporary", "folder", "replace", "create", "remove"};
 
@@ -334,7 +333,7 @@ void CSaveCommit::CloseJournal() {
     m_journal = INVALID_HANDLE_VALUE;
 }
 
-CString CSaveCommit::MakeTemporary(const CString& folder, LPCSTR prefix, LPCSTR module, int line) {
+CString CSaveCommit::MakeTemporary(const CString& folder, LPCSTR prefix) {
     for (UINT tries = 0; tries <= 0xFFFF; ++tries) {
         const UINT number = m_nextNumber++ & 0xFFFF;
         char name[MAX_PATH];
@@ -355,11 +354,11 @@ CString CSaveCommit::MakeTemporary(const CString& folder, LPCSTR prefix, LPCSTR 
         if (GetLastError() != ERROR_FILE_EXISTS)
             break;
     }
-    throw _Error::CannotWrite(folder, module, line);
+    throw _Error::CannotWrite(folder);
 }
 
 CString CSaveCommit::WriteTemporary(const CString& folder, const std::vector<BYTE>& bytes) {
-    const CString name = MakeTemporary(folder, "CAB", kModule, __LINE__);
+    const CString name = MakeTemporary(folder, "CAB");
     HANDLE file = CreateFileA(name, GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
     DWORD written = 0;
     const bool whole = file != INVALID_HANDLE_VALUE &&

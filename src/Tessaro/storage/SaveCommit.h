@@ -41,9 +41,9 @@ public:
     ~CSaveCommit();
 
     // A new empty file in folder named prefix, hexadecimal digits and ".tmp",
-    // named in the journal before it is made. Failure: errInternal at line
-    // of module.
-    CString MakeTemporary(const CString& folder, LPCSTR prefix, LPCSTR module, int line);
+    // named in the journal before it is made. Failure: errInternal naming
+    // the folder and the cause.
+    CString MakeTemporary(const CString& folder, LPCSTR prefix);
     // A temporary file of these bytes, on the disk before this returns.
     CString WriteTemporary(const CString& folder, const std::vector<BYTE>& bytes);
     void NoteFolder(const CString& folder);

@@ -92,7 +92,7 @@ TEST_F(DiskImageTest, DisksAreMadeOnFirstUseFromOne) {
     IDispatchPtr disks = Object(ComGet(layout, 0));
     ComGet(disks, 0, int16_t{5});
     EXPECT_EQ(ComGet(disks, 1).iVal, 5);
-    EXPECT_EQ(Path(Disk(layout, 5)), Home("out\\Disk5"));
+    EXPECT_EQ(Path(Disk(layout, 5)), Native("out/Disk5"));
     EXPECT_EQ(ErrorOf([&] { ComGet(disks, 0, int16_t{0}); }), errInvalidArgument);
     EXPECT_EQ(ErrorOf([&] { ComGet(disks, 0, int16_t{-3}); }), errInvalidArgument);
 }
@@ -100,7 +100,7 @@ TEST_F(DiskImageTest, DisksAreMadeOnFirstUseFromOne) {
 TEST_F(DiskImageTest, ASingleFolderLayoutHasNoLimit) {
     IDispatchPtr layout = Layout(layoutSingle);
     IDispatchPtr seven = Disk(layout, 7);
-    EXPECT_EQ(Path(seven), Home("out\\Disk1"));
+    EXPECT_EQ(Path(seven), Native("out/Disk1"));
     EXPECT_EQ(static_cast<DWORD>(ComGet(seven, 2).lVal), 0xFFFFFFFFu);
     EXPECT_EQ(ComGet(seven, 7).lVal, 0x7FFFFFFF);
     AddFile(seven, MakeFile("src/x.bin", 100), "x.bin", fileCopy);

@@ -23,7 +23,7 @@ TEST_P(LayoutMediaTest, NewLayoutTakesTheSizeAndClusterOfItsType) {
     EXPECT_EQ(static_cast<DWORD>(ComGet(layout, 2).lVal), media.sizeLow);
     EXPECT_EQ(static_cast<DWORD>(ComGet(layout, 5).lVal), media.sizeHigh);
     EXPECT_EQ(static_cast<DWORD>(ComGet(layout, 3).lVal), media.clusterSize);
-    EXPECT_EQ(Path(Disk(layout, 1)), Home("out\\Disk1"));
+    EXPECT_EQ(Path(Disk(layout, 1)), Native("out/Disk1"));
     EXPECT_FALSE(Exists("out")) << "nothing is written before files are added or Save is called";
 }
 
@@ -93,8 +93,8 @@ TEST_F(LayoutTest, ParentsAndManagerAreHandedOut) {
 
 TEST_F(LayoutTest, ARelativeOrNativePathIsMadeFull) {
     IDispatchPtr layout = NewLayout(Native("out/Disk1"), layout144);
-    EXPECT_EQ(Path(Disk(layout, 1)), Home("out\\Disk1"));
-    EXPECT_EQ(Path(Disk(layout, 2)), Home("out\\Disk2"));
+    EXPECT_EQ(Path(Disk(layout, 1)), Native("out/Disk1"));
+    EXPECT_EQ(Path(Disk(layout, 2)), Native("out/Disk2"));
 }
 
 // The members that take paths, given home-form or native ones (true).
@@ -119,7 +119,7 @@ INSTANTIATE_TEST_SUITE_P(HomeAndNative, LayoutPathForms, ::testing::Bool(),
                          [](const auto& info) { return info.param ? "Native" : "Home"; });
 
 TEST_P(LayoutPathForms, ASavedLayoutOpensWithTheSameAccount) {
-    const std::string folder = Home("out\\Disk1");
+    const std::string folder = Native("out/Disk1");
     IDispatchPtr layout = Object(ComMethod(Manager(), 2, Place("out/Disk1").c_str(), int32_t{layout144}, vtMissing, 36526.5));
     ComPut(layout, 3, int32_t{1024});
     IDispatchPtr one = Disk(layout, 1);
@@ -160,7 +160,7 @@ TEST_F(LayoutTest, OpenLayoutOfAMissingFileFailsWith147) {
     } catch (const _com_error& error) {
         EXPECT_EQ(static_cast<uint32_t>(error.Error()), 0x80040200u + errOpenLayout);
         EXPECT_EQ(std::string(static_cast<const char*>(_bstr_t(error.Description()))),
-                  "Could not load " + Home("none\\layout.bin"));
+                  "Could not load " + Native("none/layout.bin"));
     }
 }
 

@@ -8,6 +8,8 @@
 #include "support/CabinetImage.h"
 #include "support/FileFixture.h"
 
+#include "platform/Files.h"
+
 #include <array>
 #include <functional>
 
@@ -144,7 +146,8 @@ TEST_F(CABEngineTest, OpenCABOfAMissingFileNamesItAsGiven) {
             EXPECT_EQ(raised.number, errOpenCABFile);
             EXPECT_EQ(raised.recorded, errOpenCABFile);
             EXPECT_EQ(raised.source, "OpenCAB");
-            EXPECT_EQ(raised.description, "Could not open CAB file: '" + row.file + "'");
+            // As given, in the native form.
+            EXPECT_EQ(raised.description, "Could not open CAB file: '" + NativeFormOf(row.file.c_str()) + "'");
         }
     }
 }

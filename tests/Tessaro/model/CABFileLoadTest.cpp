@@ -118,7 +118,7 @@ TEST_P(CABFileRoundTripTest, LoadsEveryCollectionAndField) {
 
     EXPECT_EQ(static_cast<LONG>(Get(cabinet, u"Version")), static_cast<LONG>(gate.version));
     EXPECT_EQ(Text(Get(cabinet, u"Name")), "media1.cab");
-    EXPECT_EQ(Text(Get(cabinet, u"Path")), Home("cabinet").c_str());
+    EXPECT_EQ(Text(Get(cabinet, u"Path")), Native("cabinet").c_str());
     for (int16_t index = guidProject; index <= guidCAB; ++index)
         EXPECT_EQ(Text(Get(cabinet, u"GUID", index)), SampleGUID(index));
     for (DWORD index : {5u, 6u})

@@ -124,7 +124,7 @@ TEST_F(ComponentTest, TheRecordKeepsEveryField) {
     const FieldCase fields[] = {
         {idDescription, "desc"},          {idStatusText, "status"},        {idMisc, "misc"},
         {idDisplayName, "The Program"},   {idFTP, "ftp://x"},              {idHTTP, "http://x"},
-        {idFolderOnCDROM, "cd\\program"}, {idVisible, false},              {idNeed, I4(2)},
+        {idFolderOnCDROM, "cd/program"},  {idVisible, false},              {idNeed, I4(2)},
         {idVolatile, true},               {idObject, "object"},            {idObjectStyle, I2(3)},
         {idHandlerOnInstalling, "h1"},    {idHandlerOnInstalled, "h2"},    {idHandlerOnUninstalling, "h3"},
         {idHandlerOnUninstalled, "h4"},   {idSplitBefore, true},           {idSplitAfter, true},

@@ -77,7 +77,7 @@ TEST_F(FileItemsTest, AMissingSourceChangesNothing) {
     const std::string missing = Home("src/none.txt");
     const auto [number, message] = Failure([&] { ComMethod(files, idAdd2, "readme.txt", missing.c_str(), I4(1)); });
     EXPECT_EQ(number, errFileDoesNotExist);
-    EXPECT_EQ(message, CString("Could not find file '") + missing.c_str() + "'");
+    EXPECT_EQ(message, CString("Could not find file '") + Native("src/none.txt").c_str() + "'");
     EXPECT_EQ(ComGet(files, idCount), I4(2));
     EXPECT_EQ(ComGet(Object(ComGet(files, idItem, "readme.txt")), 5), I4(3));
 }

@@ -430,8 +430,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, WebFiles,
                          ::testing::Values(WebCase{"BuildHttpFiles", true}, WebCase{"buildhttpfiles", false},
                                            WebCase{"", false}));
 
-// A file that cannot be written is named in the description with the cause;
-// where it happened follows in the system error text.
+// A file that cannot be written is named in the description, natively, with
+// the cause, which the system error text gives alone.
 TEST_F(CABFileSaveAs, AnExtractionThatCannotWriteNamesTheFileAndTheCause) {
     IDispatchPtr cabinet = NewCabinet();
     AddComponent(cabinet, "Main", {"Program"});
@@ -443,8 +443,8 @@ TEST_F(CABFileSaveAs, AnExtractionThatCannotWriteNamesTheFileAndTheCause) {
     const std::string destination = Home("blocker\\out\\a.txt");
     EXPECT_EQ(ErrorNumber([&] { ComMethod(item, fileExtractTo, destination.c_str()); }), 132);
     const IDispatchPtr error = Dispatch(ComGet(m_engine, engineError));
-    EXPECT_EQ(Text(ComGet(error, errorDescription)), "Cannot write '" + destination + "': The system cannot find the path specified.");
-    EXPECT_EQ(Text(ComGet(error, errorSystemError)).rfind("Internal error in file ", 0), 0u);
+    EXPECT_EQ(Text(ComGet(error, errorDescription)), "Cannot write '" + Native("blocker/out/a.txt") + "': Not a directory");
+    EXPECT_EQ(Text(ComGet(error, errorSystemError)), "Not a directory");
 }
 
 // A file's name is later joined below a folder: one that is rooted, has a
