@@ -104,6 +104,10 @@ LRESULT LabelEditorProcedure(HWND edit, UINT message, WPARAM wParam, LPARAM lPar
                                : DefWindowProcA(edit, message, wParam, lParam);
 }
 
+// The dialog manager's: the push buttons of the dialog that control's keys
+// serve show which one Enter presses (the focused one, else the default).
+void ShowDefaultLookOf(HWND control);
+
 // Registers the standard controls once; every class lookup of the layer's
 // controls finds them after this.
 void RegisterStandardControls();
