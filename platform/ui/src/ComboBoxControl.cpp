@@ -130,6 +130,8 @@ void DropDown(HWND combo, ComboState& state)
     SendMessageA(dropped, LB_SETCURSEL, static_cast<WPARAM>(state.current), 0);
     state.dropped = dropped;
     ShowWindow(dropped, SW_SHOWNA);
+    // A press anywhere else closes it.
+    SetCapture(dropped);
 }
 
 // The user's move to another item: selects it and tells the parent.
@@ -449,6 +451,10 @@ LRESULT ComboProcedure(HWND combo, UINT message, WPARAM wParam, LPARAM lParam)
         return Texts(combo, *state, message, wParam, lParam);
     case WM_COMMAND:
         return ChildCommand(combo, *state, wParam, lParam);
+    case WM_CANCELMODE:
+        if (state->dropped != nullptr)
+            EndChoice(combo, *state, false);
+        return 0;
     case WM_DRAWITEM:
         return ForwardDrawItem(combo, lParam);
     case WM_MEASUREITEM:
