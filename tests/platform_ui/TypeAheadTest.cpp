@@ -1,6 +1,6 @@
-// Type-ahead: a letter typed in a list box, a list view or a tree view
-// selects the next item that begins with it; letters typed quickly one after
-// another make a prefix.
+// Type-ahead: a letter typed in a list box, a drop-down list, a list view or a
+// tree view selects the next item that begins with it; letters typed quickly
+// one after another make a prefix.
 #include "WindowTestSupport.h"
 
 #include "platform/ui/Controls.h"
@@ -47,6 +47,24 @@ public:
         char text[64] = {};
         SendMessageA(list, LB_GETTEXT, static_cast<WPARAM>(SendMessageA(list, LB_GETCURSEL, 0, 0)),
                      reinterpret_cast<LPARAM>(text));
+        return text;
+    }
+};
+
+class DropDownListKind : public Kind {
+public:
+    HWND Make(HWND parent) override
+    {
+        HWND combo = Child(parent, "ComboBox", CBS_DROPDOWNLIST);
+        for (const std::string& name : fruit)
+            SendMessageA(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(name.c_str()));
+        SendMessageA(combo, CB_SETCURSEL, 0, 0);
+        return combo;
+    }
+    std::string Selected(HWND combo) override
+    {
+        char text[64] = {};
+        GetWindowTextA(combo, text, sizeof text);
         return text;
     }
 };
@@ -142,6 +160,8 @@ protected:
         const std::string kind = std::get<0>(GetParam());
         if (kind == "ListBox")
             m_kind = std::make_unique<ListBoxKind>();
+        else if (kind == "DropDownList")
+            m_kind = std::make_unique<DropDownListKind>();
         else if (kind == "ListView")
             m_kind = std::make_unique<ListViewKind>();
         else
@@ -168,7 +188,7 @@ TEST_P(TypeAhead, SelectsTheItemTheLettersBegin)
 }
 
 INSTANTIATE_TEST_SUITE_P(Controls, TypeAhead,
-                         testing::Combine(testing::Values("ListBox", "ListView", "TreeView"),
+                         testing::Combine(testing::Values("ListBox", "DropDownList", "ListView", "TreeView"),
                                           testing::ValuesIn(typedCases)),
                          [](const testing::TestParamInfo<Case>& info) {
                              return std::string(std::get<0>(info.param)) + "_" + std::get<1>(info.param).name;
