@@ -3,6 +3,7 @@
 #include "platform/ui/ComboBox.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Edit.h"
+#include "platform/ui/Gdi.h"
 #include "platform/ui/ListBox.h"
 #include "platform/ui/Menus.h"
 #include "platform/ui/ToolTipCtrl.h"
@@ -213,6 +214,25 @@ TEST_F(Controls, EditWithoutScrollingTakesWhatFits)
     SendMessageA(edit, EM_SETSEL, 0, -1);
     SendMessageA(edit, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>("another text far too long for it"));
     EXPECT_LT(Text(edit).size(), 20u);
+    // A password is measured as it shows, its masks wider than the letters
+    // typed: it takes as many as fit, and no more.
+    HWND password = Make("Edit", WS_BORDER | ES_PASSWORD, "", RECT{10, 40, 90, 60});
+    const std::string narrow(40, 'i');
+    for (char ch : narrow)
+        SendMessageA(password, WM_CHAR, static_cast<unsigned char>(ch), 0);
+    const size_t masks = Text(password).size();
+    EXPECT_LT(masks, narrow.size());
+    RECT passwordClient{};
+    GetClientRect(password, &passwordClient);
+    HDC dc = GetDC(password);
+    auto width = [&](size_t count) {
+        SIZE shown{};
+        GetTextExtentPoint32A(dc, std::string(count, '*').c_str(), static_cast<int>(count), &shown);
+        return shown.cx;
+    };
+    EXPECT_LE(width(masks), passwordClient.right - 2);
+    EXPECT_GT(width(masks + 1), passwordClient.right - 2);
+    ReleaseDC(password, dc);
 }
 
 // Ctrl with the arrows moves by words, and with Shift selects them.

@@ -106,12 +106,13 @@ size_t Clamp(const std::string& text, LONG_PTR position)
     return at;
 }
 
-std::string Shown(HWND edit, const EditState& state)
+// A text as the edit shows it: a password one mask character a character.
+std::string Shown(HWND edit, const EditState& state, const std::string& text)
 {
     if (state.passwordChar == 0 || !(StyleOf(edit) & ES_PASSWORD))
-        return state.text;
+        return text;
     std::string masked;
-    for (size_t at = 0; at < state.text.size(); at = NextPosition(state.text, at))
+    for (size_t at = 0; at < text.size(); at = NextPosition(text, at))
         masked.push_back(state.passwordChar);
     return masked;
 }
@@ -122,7 +123,7 @@ std::string Shown(HWND edit, const EditState& state)
 class TextRuler {
 public:
     TextRuler(HWND edit, const EditState& state, const std::string& text)
-        : m_edit(edit), m_text(text), m_shown(Shown(edit, state)), m_dc(GetDC(edit))
+        : m_edit(edit), m_text(text), m_shown(Shown(edit, state, text)), m_dc(GetDC(edit))
     {
         m_previous = state.font != nullptr ? SelectObject(m_dc, state.font) : nullptr;
     }
@@ -432,7 +433,7 @@ void Paint(HWND edit, EditState& state)
                                     plain ? COLOR_WINDOW : COLOR_BTNFACE);
     FillRect(dc, &client, background);
     SetBkMode(dc, TRANSPARENT);
-    const std::string shown = Shown(edit, state);
+    const std::string shown = Shown(edit, state, state.text);
     const TextRuler ruler(edit, state, state.text);
     // Byte positions of the text map onto the shown text (one byte per masked character).
     auto shownAt = [&](size_t position) {
