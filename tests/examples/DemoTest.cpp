@@ -1,6 +1,7 @@
 // The demo program run as a user runs it: on an X server (Xvfb started here)
 // its window looks as its off-screen surface does and shows the list of links
 // to the folder's files; its script and time limit end it cleanly.
+#include "support/IconImages.h"
 #include "support/TempFolder.h"
 #include "support/XvfbServer.h"
 
@@ -614,6 +615,35 @@ INSTANTIATE_TEST_SUITE_P(Managers, DemoKeys, testing::Values(false, true),
                          [](const testing::TestParamInfo<bool>& info) {
                              return std::string(info.param ? "UnderOpenbox" : "BareServer");
                          });
+
+// Select Icon with no link selected asks for the file first, and shows the
+// icon of the icon file chosen.
+TEST_F(DemoUsed, SelectIconWithoutALinkAsksForTheFile)
+{
+    const Bytes icon = IconFile({{32, RGB(0, 128, 0)}});
+    std::ofstream(m_root / "sub" / "green.ico", std::ios::binary)
+        .write(reinterpret_cast<const char*>(icon.data()), static_cast<std::streamsize>(icon.size()));
+    // A click below the links leaves none selected.
+    m_demo->Send("report " + (m_root / "surface.ppm").string());
+    const Rect list = Report::Read(*m_demo).list;
+    const Shown frame = Windows()[mainTitle];
+    m_demo->Send("click " + std::to_string(frame.place.left + list.left + 10) + " " +
+                 std::to_string(frame.place.top + list.bottom - 8));
+    Choose("f", "i");
+    WaitFor("Open");
+    m_demo->Send("type " + Native("sub/green.ico"));
+    m_demo->Send("keys enter");
+    const Shown dialog = WaitFor("Select Icon");
+    ASSERT_NE(dialog.id, 0u);
+    EXPECT_TRUE(Eventually([&] {
+        const WindowImage shot = Shot(dialog);
+        return Colours(shot, Rect{0, 0, shot.width, shot.height}).count(0x008000u) > 0;
+    })) << "the icon file's icon listed";
+    m_demo->Send("keys escape");
+    WaitFor("Select Icon", false);
+    m_demo->Send("quit");
+    EXPECT_EQ(m_demo->Wait(), 0);
+}
 
 // The folder tree dialog starts at the native root and shows the folder's
 // subfolders side by side.
