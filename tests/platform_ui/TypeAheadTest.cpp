@@ -9,8 +9,11 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <memory>
 #include <string>
+#include <thread>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -153,19 +156,24 @@ const Typed typedCases[] = {
 
 using Case = std::tuple<const char*, Typed>;
 
+const char* const kindNames[] = {"ListBox", "DropDownList", "ListView", "TreeView"};
+
+std::unique_ptr<Kind> KindNamed(const std::string& kind)
+{
+    if (kind == "ListBox")
+        return std::make_unique<ListBoxKind>();
+    if (kind == "DropDownList")
+        return std::make_unique<DropDownListKind>();
+    if (kind == "ListView")
+        return std::make_unique<ListViewKind>();
+    return std::make_unique<TreeViewKind>();
+}
+
 class TypeAhead : public testing::TestWithParam<Case> {
 protected:
     void SetUp() override
     {
-        const std::string kind = std::get<0>(GetParam());
-        if (kind == "ListBox")
-            m_kind = std::make_unique<ListBoxKind>();
-        else if (kind == "DropDownList")
-            m_kind = std::make_unique<DropDownListKind>();
-        else if (kind == "ListView")
-            m_kind = std::make_unique<ListViewKind>();
-        else
-            m_kind = std::make_unique<TreeViewKind>();
+        m_kind = KindNamed(std::get<0>(GetParam()));
         m_parent = TestWindows::Create(WS_OVERLAPPEDWINDOW | WS_VISIBLE, RECT{0, 0, 300, 250});
         m_control = m_kind->Make(m_parent);
         SetFocus(m_control);
@@ -188,10 +196,39 @@ TEST_P(TypeAhead, SelectsTheItemTheLettersBegin)
 }
 
 INSTANTIATE_TEST_SUITE_P(Controls, TypeAhead,
-                         testing::Combine(testing::Values("ListBox", "DropDownList", "ListView", "TreeView"),
+                         testing::Combine(testing::ValuesIn(kindNames),
                                           testing::ValuesIn(typedCases)),
                          [](const testing::TestParamInfo<Case>& info) {
                              return std::string(std::get<0>(info.param)) + "_" + std::get<1>(info.param).name;
                          });
+
+// A pause of more than a second between letters starts the search afresh.
+// The pause is real time, as the typed messages carry it; one wait serves
+// every kind of list.
+TEST(TypeAheadPause, StartsAFreshSearch)
+{
+    TestWindows windows;
+    HWND parent = TestWindows::Create(WS_OVERLAPPEDWINDOW | WS_VISIBLE, RECT{0, 0, 300, 250});
+    std::vector<std::pair<std::unique_ptr<Kind>, HWND>> lists;
+    for (const char* name : kindNames) {
+        std::unique_ptr<Kind> kind = KindNamed(name);
+        HWND control = kind->Make(parent);
+        lists.emplace_back(std::move(kind), control);
+    }
+    auto type = [](HWND control, const char* text) {
+        SetFocus(control);
+        InjectText(text);
+        TestWindows::Pump();
+    };
+    for (const auto& [kind, control] : lists)
+        type(control, "b");
+    std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+    for (size_t index = 0; index < lists.size(); ++index) {
+        const auto& [kind, control] = lists[index];
+        type(control, "c");
+        EXPECT_EQ(kind->Selected(control), "cherry") << kindNames[index];
+    }
+    DestroyWindow(parent);
+}
 
 }  // namespace
