@@ -14,6 +14,10 @@ public:
     BOOL OnInitDialog() override;
 
 private:
+    // Inserts the folder and its subfolders depth levels down; the top of its chain.
+    HTREEITEM InsertWithSubfolders(const CPathEx& folder, int depth);
+    HTREEITEM ItemOf(HTREEITEM top, const CPathEx& folder);
+
     CString m_folder;
     CTreeCtrlFolders m_tree;
 };

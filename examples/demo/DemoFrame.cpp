@@ -250,11 +250,17 @@ void CDemoFrame::OnOpenDocument()
         AfxGetApp()->OpenDocumentFile(dialog.GetPathName());
 }
 
+// The icons of the selected link's file; without one, of a file chosen first.
 void CDemoFrame::OnSelectIcon()
 {
-    const CString path = SelectedPath();
-    if (path.IsEmpty())
-        return;
+    CString path = SelectedPath();
+    if (path.IsEmpty()) {
+        CVNFileDialogOpen choice("Icons and Programs (*.ico;*.exe;*.dll)|*.ico;*.exe;*.dll||", VNFD_ALLFILES, nullptr,
+                                 OFN_FILEMUSTEXIST | OFN_HIDEREADONLY | OFN_EXPLORER, nullptr, this);
+        if (choice.DoModal() != IDOK)
+            return;
+        path = choice.GetPathName();
+    }
     CDialogSelectIcon dialog(CVNPath(path), 0, CString(), CString(), this);
     dialog.DoModal();
 }

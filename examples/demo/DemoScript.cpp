@@ -146,6 +146,8 @@ void CDemoScript::Run(const std::string& line)
         ::PostMessageA(m_frame, WM_COMMAND, static_cast<WPARAM>(std::strtoul(argument.c_str(), nullptr, 10)), 0);
     else if (step == "windows")
         ReportWindows();
+    else if (step == "tree")
+        ReportFocusedTree();
     else if (step == "keys" && !argument.empty()) {
         for (std::string key = argument; !key.empty(); key.clear(), words >> key)
             if (!PressKey(key))
@@ -190,6 +192,35 @@ void CDemoScript::ReportWindows()
         std::printf("active %s\n", title);
     }
     std::printf("done\n");
+}
+
+// Each item of the tree view with the focus, depth first: its level and text.
+void CDemoScript::ReportFocusedTree()
+{
+    HWND tree = ::GetFocus();
+    char className[32] = {};
+    if (tree != nullptr && ::GetClassNameA(tree, className, sizeof className) > 0 &&
+        std::strcmp(className, WC_TREEVIEWA) == 0)
+        ReportTreeItems(tree, TVI_ROOT, 0);
+    std::printf("done\n");
+}
+
+void CDemoScript::ReportTreeItems(HWND tree, HTREEITEM parent, int level)
+{
+    const auto next = [tree](HTREEITEM item, UINT code) {
+        return reinterpret_cast<HTREEITEM>(::SendMessageA(tree, TVM_GETNEXTITEM, code, reinterpret_cast<LPARAM>(item)));
+    };
+    for (HTREEITEM item = next(parent, TVGN_CHILD); item != nullptr; item = next(item, TVGN_NEXT)) {
+        char text[256] = {};
+        TVITEMA facts{};
+        facts.mask = TVIF_TEXT;
+        facts.hItem = item;
+        facts.pszText = text;
+        facts.cchTextMax = sizeof text;
+        ::SendMessageA(tree, TVM_GETITEMA, 0, reinterpret_cast<LPARAM>(&facts));
+        std::printf("node %d %s\n", level, text);
+        ReportTreeItems(tree, item, level + 1);
+    }
 }
 
 CDemoFrame* CDemoScript::Frame() const

@@ -9,6 +9,8 @@
 //                   of the demo shown on the display (a dialog a command opened,
 //                   a menu, with its place on the screen), "active <title>"
 //                   for the active window while it takes input, then "done"
+//     tree          prints "node <level> <text>" for each item of the tree
+//                   view that has the focus (depth first, from level 0), then "done"
 //     keys K...     presses each key in turn where the keys go: a letter or
 //                   digit, escape, enter, tab, space, down, right or f4, each may be
 //                   alt+KEY or ctrl+KEY ("keys alt+s f" opens the Show menu's
@@ -20,6 +22,7 @@
 // The script can also close the window after a given time.
 #pragma once
 
+#include "platform/ui/TreeView.h"
 #include "platform/ui/Wnd.h"
 
 #include <string>
@@ -47,6 +50,8 @@ private:
     void Run(const std::string& line);
     void Report(const std::string& path);
     static void ReportWindows();
+    static void ReportFocusedTree();
+    static void ReportTreeItems(HWND tree, HTREEITEM parent, int level);
     static void ReportFeatures(CVNTreeCtrlSelection& features);
     void Close();
 

@@ -1,6 +1,7 @@
 // The demo program run as a user runs it: on an X server (Xvfb started here)
 // its window looks as its off-screen surface does and shows the list of links
 // to the folder's files; its script and time limit end it cleanly.
+#include "support/IconImages.h"
 #include "support/TempFolder.h"
 #include "support/XvfbServer.h"
 
@@ -214,6 +215,12 @@ protected:
         m_server = std::make_unique<Xvfb>();
         ASSERT_FALSE(m_server->Display().empty()) << "Xvfb did not start";
         m_environment = std::make_unique<DisplayEnvironment>("DISPLAY=" + m_server->Display());
+        if (m_withManager) {
+            if (!Openbox::Installed())
+                GTEST_SKIP() << "openbox is not installed";
+            m_manager = std::make_unique<Openbox>(m_environment->envp());
+            ASSERT_TRUE(m_manager->Started()) << "openbox did not start: " << m_manager->Said();
+        }
         m_demo = std::make_unique<DemoProcess>(std::vector<std::string>{"--script", m_root.string()}, m_environment->envp());
         ASSERT_TRUE(m_demo->Started());
     }
@@ -226,8 +233,10 @@ protected:
         Demo::TearDown();
     }
 
+    bool m_withManager = false;  // openbox manages the display
     std::unique_ptr<Xvfb> m_server;
     std::unique_ptr<DisplayEnvironment> m_environment;
+    std::unique_ptr<Openbox> m_manager;
     std::unique_ptr<DemoProcess> m_demo;
     std::string m_registry;
 };
@@ -518,6 +527,153 @@ TEST_F(DemoUsed, TheMainWindowStaysUsableWhileTheModelessFileDialogIsOpen) {
     m_demo->Send("report " + (m_root / "surface.ppm").string());
     const Report report = Report::Read(*m_demo);
     EXPECT_EQ(report.items.size(), 4u) << "the chosen file linked";
+    m_demo->Send("quit");
+    EXPECT_EQ(m_demo->Wait(), 0);
+}
+
+// The dialogs at the keyboard as a person uses them, on a bare server and
+// under openbox: mnemonics, the default button and Enter.
+class DemoKeys : public DemoUsed, public testing::WithParamInterface<bool> {
+protected:
+    DemoKeys() { m_withManager = GetParam(); }
+
+    // Whether the wizard shows a page with the header band (white above the
+    // page) rather than one beside the watermark.
+    bool HeaderShown(const Shown& wizard)
+    {
+        const WindowImage shot = Shot(wizard);
+        return shot.width > 40 && MostCommon(Colours(shot, Rect{shot.width / 2, 24, shot.width - 10, 28})) == 0xFFFFFFu;
+    }
+    // Waits until the wizard shows the kind of page asked for.
+    void WaitForPage(const Shown& wizard, bool header, const char* what)
+    {
+        EXPECT_TRUE(Eventually([&] { return HeaderShown(wizard) == header; })) << what;
+    }
+    void Quit()
+    {
+        m_demo->Send("quit");
+        EXPECT_EQ(m_demo->Wait(), 0);
+    }
+};
+
+// Alt+W reaches the title's edit (its text selected), typing replaces the
+// title, Enter is OK.
+TEST_P(DemoKeys, TheOptionsTitleIsReachedByItsMnemonic)
+{
+    Choose("s", "o");
+    WaitFor("Demo Options");
+    m_demo->Send("keys alt+w");
+    m_demo->Send("type Renamed");
+    m_demo->Send("keys enter");
+    WaitFor("Demo Options", false);
+    EXPECT_NE(WaitFor("Renamed").id, 0u) << "the window took the title typed";
+    Quit();
+}
+
+// Enter goes on, Alt+T chooses Thorough, Alt+B goes back, and on the last page
+// Enter finishes.
+TEST_P(DemoKeys, TheWizardTakesItsMnemonicsAndFinishesAtEnter)
+{
+    Choose("s", "w");
+    const Shown wizard = WaitFor("Demo Wizard");
+    ASSERT_NE(wizard.id, 0u);
+    WaitForPage(wizard, false, "the welcome page");
+    m_demo->Send("keys enter");
+    WaitForPage(wizard, true, "Enter: the choice page");
+    const WindowImage choice = Shot(wizard);
+    m_demo->Send("keys alt+t");
+    EXPECT_TRUE(Changes("Demo Wizard", wizard, choice)) << "Alt+T: Thorough checked";
+    m_demo->Send("keys alt+b");
+    WaitForPage(wizard, false, "Alt+B: back at the welcome page");
+    m_demo->Send("keys enter");
+    WaitForPage(wizard, true, "Enter: the choice page again");
+    m_demo->Send("keys enter");
+    WaitForPage(wizard, false, "Enter: the last page");
+    m_demo->Send("keys enter");
+    WaitFor("Demo Wizard", false);
+    WaitForKeysIn(mainTitle);
+    Quit();
+}
+
+// A file of a name already linked from another folder: N answers No.
+TEST_P(DemoKeys, TheReplaceQuestionIsAnsweredByN)
+{
+    std::ofstream(m_root / "sub" / "alpha.txt") << "another alpha";
+    Choose("f", "a");
+    WaitFor("Open");
+    m_demo->Send("type " + Native("sub/alpha.txt"));
+    m_demo->Send("keys enter");
+    WaitFor("Confirm File Link Replacement");
+    m_demo->Send("keys n");
+    WaitFor("Confirm File Link Replacement", false);
+    m_demo->Send("report " + (m_root / "surface.ppm").string());
+    EXPECT_EQ(Report::Read(*m_demo).items.size(), 3u) << "the link kept";
+    Quit();
+}
+
+INSTANTIATE_TEST_SUITE_P(Managers, DemoKeys, testing::Values(false, true),
+                         [](const testing::TestParamInfo<bool>& info) {
+                             return std::string(info.param ? "UnderOpenbox" : "BareServer");
+                         });
+
+// Select Icon with no link selected asks for the file first, and shows the
+// icon of the icon file chosen.
+TEST_F(DemoUsed, SelectIconWithoutALinkAsksForTheFile)
+{
+    const Bytes icon = IconFile({{32, RGB(0, 128, 0)}});
+    std::ofstream(m_root / "sub" / "green.ico", std::ios::binary)
+        .write(reinterpret_cast<const char*>(icon.data()), static_cast<std::streamsize>(icon.size()));
+    // A click below the links leaves none selected.
+    m_demo->Send("report " + (m_root / "surface.ppm").string());
+    const Rect list = Report::Read(*m_demo).list;
+    const Shown frame = Windows()[mainTitle];
+    m_demo->Send("click " + std::to_string(frame.place.left + list.left + 10) + " " +
+                 std::to_string(frame.place.top + list.bottom - 8));
+    Choose("f", "i");
+    WaitFor("Open");
+    m_demo->Send("type " + Native("sub/green.ico"));
+    m_demo->Send("keys enter");
+    const Shown dialog = WaitFor("Select Icon");
+    ASSERT_NE(dialog.id, 0u);
+    EXPECT_TRUE(Eventually([&] {
+        const WindowImage shot = Shot(dialog);
+        return Colours(shot, Rect{0, 0, shot.width, shot.height}).count(0x008000u) > 0;
+    })) << "the icon file's icon listed";
+    m_demo->Send("keys escape");
+    WaitFor("Select Icon", false);
+    m_demo->Send("quit");
+    EXPECT_EQ(m_demo->Wait(), 0);
+}
+
+// The folder tree dialog starts at the native root and shows the folder's
+// subfolders side by side.
+TEST_F(DemoUsed, TheFolderTreeStartsAtTheRootWithEverySubfolder)
+{
+    Choose("s", "f");
+    WaitFor("Folder Tree");
+    m_demo->Send("tree");
+    std::vector<std::pair<int, std::string>> nodes;
+    for (std::string line = m_demo->ReadLine(); !line.empty() && line != "done"; line = m_demo->ReadLine()) {
+        std::istringstream words(line);
+        std::string kind;
+        int level = 0;
+        std::string text;
+        words >> kind >> level;
+        std::getline(words >> std::ws, text);
+        nodes.emplace_back(level, text);
+    }
+    ASSERT_FALSE(nodes.empty());
+    EXPECT_EQ(nodes.front(), std::make_pair(0, std::string("/")));
+    const auto folder = std::find_if(nodes.begin(), nodes.end(),
+                                     [&](const auto& node) { return node.second == m_root.filename().string(); });
+    ASSERT_NE(folder, nodes.end());
+    std::vector<std::string> below;
+    for (auto node = folder + 1; node != nodes.end() && node->first > folder->first; ++node)
+        if (node->first == folder->first + 1)
+            below.push_back(node->second);
+    EXPECT_EQ(below, (std::vector<std::string>{"profile", "sub", "docs"}));
+    m_demo->Send("keys escape");
+    WaitFor("Folder Tree", false);
     m_demo->Send("quit");
     EXPECT_EQ(m_demo->Wait(), 0);
 }

@@ -3,6 +3,7 @@
 #include "platform/ui/ComboBox.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Edit.h"
+#include "platform/ui/Gdi.h"
 #include "platform/ui/ListBox.h"
 #include "platform/ui/Menus.h"
 #include "platform/ui/ToolTipCtrl.h"
@@ -159,6 +160,125 @@ TEST_F(Controls, EditKeepsCharactersWhole)
         SendMessageA(digits, WM_CHAR, static_cast<unsigned char>(ch), 0);
     EXPECT_EQ(Text(digits), "12");
 }
+
+// ES_AUTOHSCROLL keeps the caret in view: typing past the right edge moves
+// the text on, Home and End go to either end.
+TEST_F(Controls, EditScrollsToKeepTheCaretInView)
+{
+    HWND edit = Make("Edit", ES_AUTOHSCROLL | WS_BORDER, "", RECT{10, 10, 90, 30});
+    RECT client{};
+    GetClientRect(edit, &client);
+    const std::string typed = "/home/ann/some/deeper/folder/file.txt";
+    for (char ch : typed)
+        SendMessageA(edit, WM_CHAR, static_cast<unsigned char>(ch), 0);
+    ASSERT_EQ(Text(edit), typed);
+    auto x = [&](size_t position) {
+        return static_cast<short>(LOWORD(static_cast<DWORD>(SendMessageA(edit, EM_POSFROMCHAR, position, 0))));
+    };
+    const auto first = [&] { return static_cast<size_t>(SendMessageA(edit, EM_GETFIRSTVISIBLELINE, 0, 0)); };
+    EXPECT_GT(first(), 0u);
+    EXPECT_GE(x(typed.size() - 1), 0);
+    EXPECT_LT(x(typed.size() - 1), client.right) << "the last character, before the caret, is shown";
+    EXPECT_LT(x(0), 0) << "the start is scrolled out on the left";
+    SendMessageA(edit, WM_KEYDOWN, VK_HOME, 0);
+    EXPECT_EQ(first(), 0u);
+    EXPECT_EQ(x(0), 1);
+    SendMessageA(edit, WM_KEYDOWN, VK_END, 0);
+    EXPECT_GT(first(), 0u);
+    EXPECT_LT(x(typed.size() - 1), client.right);
+    // A click goes to the character under the pointer, as it is scrolled.
+    const size_t shownFirst = first();
+    SendMessageA(edit, WM_LBUTTONDOWN, 0, MAKELPARAM(1, 5));
+    SendMessageA(edit, WM_LBUTTONUP, 0, MAKELPARAM(1, 5));
+    DWORD start = 0;
+    SendMessageA(edit, EM_GETSEL, reinterpret_cast<WPARAM>(&start), 0);
+    EXPECT_EQ(start, shownFirst);
+    // New text starts at its beginning.
+    SetWindowTextA(edit, "short");
+    EXPECT_EQ(first(), 0u);
+}
+
+// Without ES_AUTOHSCROLL the edit takes no more than it can show, and says so.
+TEST_F(Controls, EditWithoutScrollingTakesWhatFits)
+{
+    HWND edit = Make("Edit", WS_BORDER, "", RECT{10, 10, 90, 30});
+    for (char ch : std::string("a long text that cannot fit"))
+        SendMessageA(edit, WM_CHAR, static_cast<unsigned char>(ch), 0);
+    const std::string kept = Text(edit);
+    EXPECT_GT(kept.size(), 3u);
+    EXPECT_LT(kept.size(), 20u);
+    EXPECT_NE(std::find(notifications.begin(), notifications.end(), EN_MAXTEXT), notifications.end());
+    EXPECT_EQ(SendMessageA(edit, EM_GETFIRSTVISIBLELINE, 0, 0), 0);
+    RECT client{};
+    GetClientRect(edit, &client);
+    SendMessageA(edit, EM_SETSEL, 0, -1);
+    SendMessageA(edit, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>("another text far too long for it"));
+    EXPECT_LT(Text(edit).size(), 20u);
+    // A password is measured as it shows, its masks wider than the letters
+    // typed: it takes as many as fit, and no more.
+    HWND password = Make("Edit", WS_BORDER | ES_PASSWORD, "", RECT{10, 40, 90, 60});
+    const std::string narrow(40, 'i');
+    for (char ch : narrow)
+        SendMessageA(password, WM_CHAR, static_cast<unsigned char>(ch), 0);
+    const size_t masks = Text(password).size();
+    EXPECT_LT(masks, narrow.size());
+    RECT passwordClient{};
+    GetClientRect(password, &passwordClient);
+    HDC dc = GetDC(password);
+    auto width = [&](size_t count) {
+        SIZE shown{};
+        GetTextExtentPoint32A(dc, std::string(count, '*').c_str(), static_cast<int>(count), &shown);
+        return shown.cx;
+    };
+    EXPECT_LE(width(masks), passwordClient.right - 2);
+    EXPECT_GT(width(masks + 1), passwordClient.right - 2);
+    ReleaseDC(password, dc);
+}
+
+// Ctrl with the arrows moves by words, and with Shift selects them.
+struct WordMove {
+    const char* name;
+    DWORD from;
+    UINT key;
+    bool shift;
+    int times;
+    DWORD selectionStart;
+    DWORD selectionEnd;
+};
+
+class EditWords : public Controls, public testing::WithParamInterface<WordMove> {};
+
+TEST_P(EditWords, CtrlMovesAWordAtATime)
+{
+    const WordMove& move = GetParam();
+    //                       0    5    10        20
+    HWND edit = Make("Edit", ES_AUTOHSCROLL, "open the  file.txt now");
+    SetFocus(edit);
+    SendMessageA(edit, EM_SETSEL, move.from, move.from);
+    for (int time = 0; time < move.times; ++time)
+        InjectKeyStroke(move.key, move.shift ? std::vector<UINT>{VK_CONTROL, VK_SHIFT} : std::vector<UINT>{VK_CONTROL});
+    TestWindows::Pump();
+    DWORD start = 0;
+    DWORD end = 0;
+    SendMessageA(edit, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+    EXPECT_EQ(start, move.selectionStart);
+    EXPECT_EQ(end, move.selectionEnd);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Moves, EditWords,
+    testing::Values(WordMove{"RightToTheNextWord", 0, VK_RIGHT, false, 1, 5, 5},
+                    WordMove{"RightFromInsideAWord", 2, VK_RIGHT, false, 1, 5, 5},
+                    WordMove{"RightOverSeveralBlanks", 5, VK_RIGHT, false, 1, 10, 10},
+                    WordMove{"RightOverPunctuation", 10, VK_RIGHT, false, 1, 19, 19},
+                    WordMove{"RightStopsAtTheEnd", 19, VK_RIGHT, false, 2, 22, 22},
+                    WordMove{"LeftToTheWordsStart", 12, VK_LEFT, false, 1, 10, 10},
+                    WordMove{"LeftOverBlanks", 9, VK_LEFT, false, 1, 5, 5},
+                    WordMove{"LeftFromTheEnd", 22, VK_LEFT, false, 2, 10, 10},
+                    WordMove{"LeftStopsAtTheStart", 3, VK_LEFT, false, 2, 0, 0},
+                    WordMove{"ShiftRightSelectsWords", 0, VK_RIGHT, true, 2, 0, 10},
+                    WordMove{"ShiftLeftSelectsAWord", 22, VK_LEFT, true, 1, 19, 22}),
+    [](const testing::TestParamInfo<WordMove>& info) { return std::string(info.param.name); });
 
 TEST_F(Controls, ListBoxSortsFindsAndSelects)
 {

@@ -279,6 +279,32 @@ TEST_F(ListBoxes, TheDroppedListShowsItsRowsAndScrolls)
     EXPECT_FALSE(IsWindow(shortList)) << "the dropped list goes with its combo box";
 }
 
+// The dropped list closes at a press anywhere else, as at Escape: the
+// parent's background, another control, the box itself.
+TEST_F(ListBoxes, ThePressElsewhereClosesTheDroppedList)
+{
+    HWND combo = Make("ComboBox", CBS_DROPDOWNLIST, 10, RECT{10, 10, 110, 30});
+    SendMessageA(combo, CB_SETCURSEL, 2, 0);
+    RECT frame{};
+    GetWindowRect(combo, &frame);
+    const POINT button{frame.right - 3, frame.top + 10};
+    RECT parentFrame{};
+    GetWindowRect(parent, &parentFrame);
+    const POINT background{parentFrame.right - 20, parentFrame.bottom - 20};
+    for (const POINT& elsewhere : {background, button}) {
+        InjectClick(VK_LBUTTON, button);
+        TestWindows::Pump();
+        ASSERT_TRUE(SendMessageA(combo, CB_GETDROPPEDSTATE, 0, 0));
+        notifications.clear();
+        InjectClick(VK_LBUTTON, elsewhere);
+        TestWindows::Pump();
+        EXPECT_FALSE(SendMessageA(combo, CB_GETDROPPEDSTATE, 0, 0));
+        EXPECT_EQ(FindWindowA("ComboLBox", nullptr), nullptr);
+        EXPECT_EQ(notifications, (std::vector<WORD>{CBN_SELENDCANCEL, CBN_CLOSEUP}));
+        EXPECT_EQ(SendMessageA(combo, CB_GETCURSEL, 0, 0), 2);
+    }
+}
+
 // Dialog templates give combo boxes WS_VSCROLL for their lists: the box
 // itself shows no bar, and its right edge is the drop button's.
 TEST_F(ListBoxes, TheBarsAskedOfAComboBoxAreItsLists)

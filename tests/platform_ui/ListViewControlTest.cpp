@@ -420,6 +420,27 @@ TEST_F(ListView, BarsComeWhenRowsOrColumnsOverflowAndScrollByMouse)
     EXPECT_EQ(hit.iSubItem, 1);
 }
 
+// The wheel tilted scrolls the columns across, three characters' steps a
+// notch, never past either end.
+TEST_F(ListView, TheTiltedWheelScrollsTheColumnsAcross)
+{
+    SendMessageA(list, LVM_SETCOLUMNWIDTH, 1, MAKELPARAM(400, 0));
+    TestWindows::Pump();
+    RECT frame{};
+    GetWindowRect(list, &frame);
+    const POINT over{frame.left + 50, frame.top + 50};
+    const int step = 3 * 16;
+    InjectMouseWheel(over, WHEEL_DELTA, true);
+    TestWindows::Pump();
+    EXPECT_EQ(GetScrollPos(list, SB_HORZ), step);
+    InjectMouseWheel(over, 2 * WHEEL_DELTA, true);
+    TestWindows::Pump();
+    EXPECT_EQ(GetScrollPos(list, SB_HORZ), 3 * step);
+    InjectMouseWheel(over, -10 * WHEEL_DELTA, true);
+    TestWindows::Pump();
+    EXPECT_EQ(GetScrollPos(list, SB_HORZ), 0);
+}
+
 // Shift extends from the mark, Ctrl adds to the selection or moves the focus
 // alone; a single-selection list takes neither.
 struct RangeStep {

@@ -25,60 +25,20 @@ namespace {
 
 constexpr const char* ChildTests = "WindowManager.DISABLED_*";
 
-// Whether a window manager has announced itself on the display.
-bool ManagerRuns(const std::string& name)
-{
-    ::Display* x = XOpenDisplay(name.c_str());
-    if (x == nullptr)
-        return false;
-    Atom type = 0;
-    int format = 0;
-    unsigned long count = 0;
-    unsigned long left = 0;
-    unsigned char* data = nullptr;
-    const Atom check = XInternAtom(x, "_NET_SUPPORTING_WM_CHECK", False);
-    XGetWindowProperty(x, DefaultRootWindow(x), check, 0, 1, False, XA_WINDOW, &type, &format, &count, &left, &data);
-    const bool runs = count == 1;
-    XFree(data);
-    XCloseDisplay(x);
-    return runs;
-}
-
 TEST(WindowManager, TheLayerWorksUnderOpenbox)
 {
-    if (!Xvfb::Installed() || !OnPath("openbox") || !OnPath("xdotool"))
+    if (!Xvfb::Installed() || !Openbox::Installed() || !OnPath("xdotool"))
         GTEST_SKIP() << "Xvfb, openbox or xdotool is not installed";
     Xvfb server;
     ASSERT_FALSE(server.Display().empty()) << "Xvfb did not start";
     DisplayEnvironment environment("DISPLAY=" + server.Display());
-    const std::string log = std::string(::testing::TempDir()) + "vn-openbox-" + std::to_string(getpid()) + ".log";
-    posix_spawn_file_actions_t quiet;
-    posix_spawn_file_actions_init(&quiet);
-    posix_spawn_file_actions_addopen(&quiet, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    posix_spawn_file_actions_adddup2(&quiet, 1, 2);
-    // Openbox runs its start-up command once it manages the screen.
-    const std::string ready = std::string(::testing::TempDir()) + "vn-openbox-" + std::to_string(getpid()) + ".ready";
-    std::remove(ready.c_str());
-    const pid_t manager = Spawn({"openbox", "--sm-disable", "--startup", "touch " + ready}, environment.envp(), &quiet);
-    posix_spawn_file_actions_destroy(&quiet);
-    ASSERT_GT(manager, 0);
-    bool started = false;
-    for (int tries = 0; tries < 2000 && !started; ++tries) {
-        started = access(ready.c_str(), F_OK) == 0 && ManagerRuns(server.Display());
-        if (!started)
-            usleep(10000);  // openbox takes the display in its own time
-    }
-    std::remove(ready.c_str());
-    std::ifstream said(log);
-    ASSERT_TRUE(started) << "openbox did not start: " << std::string(std::istreambuf_iterator<char>(said), {});
+    Openbox manager(environment.envp());
+    ASSERT_TRUE(manager.Started()) << "openbox did not start: " << manager.Said();
     const pid_t child = Spawn({"/proc/self/exe", std::string("--gtest_filter=") + ChildTests,
                                "--gtest_also_run_disabled_tests"},
                               environment.envp(), nullptr);
     ASSERT_GT(child, 0);
     EXPECT_EQ(WaitFor(child), 0) << "see the output above";
-    kill(manager, SIGTERM);
-    WaitFor(manager);
-    std::remove(log.c_str());
 }
 
 // --- run by the test above with DISPLAY set ---

@@ -9,13 +9,19 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include <gtest/gtest.h>
+
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -116,6 +122,80 @@ private:
     pid_t server_ = -1;
     int notices_ = -1;
     std::string display_;
+};
+
+// Openbox managing the display that environment names, from its start
+// (its start-up command has run and it announced itself on the screen, which
+// it does in its own time: up to 20 s on a loaded machine) to its end.
+class Openbox {
+public:
+    explicit Openbox(char** environment) {
+        const std::string stem = std::string(::testing::TempDir()) + "vn-openbox-" + std::to_string(getpid()) + "-" +
+                                 std::to_string(++instances_);
+        log_ = stem + ".log";
+        const std::string ready = stem + ".ready";
+        posix_spawn_file_actions_t quiet;
+        posix_spawn_file_actions_init(&quiet);
+        posix_spawn_file_actions_addopen(&quiet, 1, log_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        posix_spawn_file_actions_adddup2(&quiet, 1, 2);
+        std::remove(ready.c_str());
+        manager_ = Spawn({"openbox", "--sm-disable", "--startup", "touch " + ready}, environment, &quiet);
+        posix_spawn_file_actions_destroy(&quiet);
+        const char* display = nullptr;
+        for (char** variable = environment; *variable != nullptr; ++variable)
+            if (std::strncmp(*variable, "DISPLAY=", 8) == 0)
+                display = *variable + 8;
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (manager_ > 0 && !started_ && std::chrono::steady_clock::now() < end) {
+            started_ = access(ready.c_str(), F_OK) == 0 && display != nullptr && Runs(display);
+            if (!started_)
+                usleep(10000);
+        }
+        std::remove(ready.c_str());
+    }
+    ~Openbox() {
+        if (manager_ > 0) {
+            kill(manager_, SIGTERM);
+            WaitFor(manager_);
+        }
+        std::remove(log_.c_str());
+    }
+    Openbox(const Openbox&) = delete;
+    Openbox& operator=(const Openbox&) = delete;
+
+    bool Started() const { return started_; }
+    // What openbox said, to tell why it did not start.
+    std::string Said() const {
+        std::ifstream said(log_);
+        return std::string(std::istreambuf_iterator<char>(said), {});
+    }
+
+    static bool Installed() { return OnPath("openbox"); }
+
+private:
+    // Whether a window manager has announced itself on the display.
+    static bool Runs(const char* name) {
+        ::Display* x = XOpenDisplay(name);
+        if (x == nullptr)
+            return false;
+        Atom type = 0;
+        int format = 0;
+        unsigned long count = 0;
+        unsigned long left = 0;
+        unsigned char* data = nullptr;
+        const Atom check = XInternAtom(x, "_NET_SUPPORTING_WM_CHECK", False);
+        XGetWindowProperty(x, DefaultRootWindow(x), check, 0, 1, False, XA_WINDOW, &type, &format, &count, &left,
+                           &data);
+        const bool runs = count == 1;
+        XFree(data);
+        XCloseDisplay(x);
+        return runs;
+    }
+
+    static inline int instances_ = 0;
+    pid_t manager_ = -1;
+    bool started_ = false;
+    std::string log_;
 };
 
 // A window's pixels as the X server shows them, as 0xRRGGBB.

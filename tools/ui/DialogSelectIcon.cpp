@@ -1,5 +1,9 @@
 #include "tools/ui/DialogSelectIcon.h"
 
+#include "tools/VNTools.h"
+
+#include "platform/Files.h"
+
 CDialogSelectIcon::CDialogSelectIcon(CVNPath file, int index, CString title, CString label, CWnd* parent)
     : CDialogCmdUI(IDD_VN_SELECT_ICON, parent, false),
       m_nSelectedIcon(index),
@@ -35,13 +39,18 @@ void CDialogSelectIcon::DoDataExchange(CDataExchange* exchange)
     DDX_Control(exchange, IDC_VN_SELECT_ICON_LIST, m_listIcons);
 }
 
+// A file without an icon to choose from is said to be one, where the label is.
 BOOL CDialogSelectIcon::OnInitDialog()
 {
     CDialogCmdUI::OnInitDialog();
     if (!m_strTitle.IsEmpty())
         SetWindowText(m_strTitle);
-    if (!m_strLabel.IsEmpty())
-        m_staticLabel.SetWindowText(m_strLabel);
+    CString label = m_strLabel;
+    CString noIcons;
+    if (m_listIcons.GetCount() <= 0 && LoadResourceString(IDS_VN_NO_ICONS, noIcons))
+        label.Format(noIcons, static_cast<LPCSTR>(CVNPath(HomeFormOf(m_listIcons.GetFile()).c_str()).GetFile()));
+    if (!label.IsEmpty())
+        m_staticLabel.SetWindowText(label);
     return TRUE;
 }
 

@@ -12,6 +12,8 @@
 constexpr UINT IDD_VN_SELECT_ICON = 28034;
 constexpr UINT IDC_VN_SELECT_ICON_LABEL = 28029;
 constexpr UINT IDC_VN_SELECT_ICON_LIST = 28027;
+// "The file '%s' holds no icons.", the label of a file without any.
+constexpr UINT IDS_VN_NO_ICONS = 28035;
 
 class VNTOOLS_API CDialogSelectIcon : public CDialogCmdUI {
 public:

@@ -40,7 +40,25 @@ BOOL CImageListEx::CreateEx(int initial, int grow, UINT flags, int cx, int cy) {
     return Create(cx, cy, flags, initial, grow);
 }
 
+// An icon file holds one icon: image 0, at the size asked for or else its own.
+BOOL CImageListEx::CreateFromIconFile(CVNPath file, UINT flags, int cx, int cy) {
+    CIcon icon;
+    const HICON loaded = icon.Load(CPathEx(file), cx, cy);
+    if (loaded == nullptr || !CreateEx(1, 1, flags, cx, cy)) {
+        if (loaded != nullptr) DestroyIcon(loaded);
+        return FALSE;
+    }
+    m_cx = cx;
+    m_cy = cy;
+    m_dwArrayIds.RemoveAll();
+    m_dwArrayIds.Add(0);
+    ImageList_ReplaceIcon(m_hImageList, -1, loaded);
+    DestroyIcon(loaded);
+    return TRUE;
+}
+
 BOOL CImageListEx::CreateEx(CVNPath file, UINT flags, int cx, int cy) {
+    if (file.IsExtension("ico")) return CreateFromIconFile(file, flags, cx, cy);
     const int count = CSystem::DoesFileExist(CPathEx(file)) ? CIcon::GetIconCount(file) : -1;
     if (count < 0 || !CreateEx(count, 1, flags, cx, cy)) return FALSE;
     HMODULE module = CIcon::OpenImageFile(file);

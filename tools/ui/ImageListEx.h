@@ -15,7 +15,8 @@ public:
     ~CImageListEx() override;
 
     BOOL CreateEx(int initial, int grow, UINT flags, int cx, int cy);
-    // Image n is the file's icon group at position n.
+    // Image n is the file's icon group at position n; an icon file gives its
+    // one icon (false when it holds none that can be read).
     BOOL CreateEx(CVNPath file, UINT flags, int cx, int cy);
     // -1 for a logical number without a mapping.
     int GetImageIndex(int logical);
@@ -29,6 +30,7 @@ public:
 
 protected:
     static BOOL EnumProc(HMODULE module, LPCSTR type, LPSTR name, LONG_PTR param);
+    BOOL CreateFromIconFile(CVNPath file, UINT flags, int cx, int cy);
 
 private:
     std::map<int, int> m_mapIndexes;

@@ -3,6 +3,8 @@
 #include "tools/System.h"
 #include "tools/ui/Icon.h"
 
+#include "platform/Files.h"
+
 namespace {
 
 constexpr int kOpenFolderIcon = 28010;
@@ -17,6 +19,22 @@ int AddIcon(CImageList& list, int id)
     int index = list.Add(icon);
     DestroyIcon(icon);
     return index;
+}
+
+// The units of a display path as a person reads them: the drive of a rooted
+// path is the native root ("C:" is "/").
+void ShownUnits(const CPathEx& displayPath, CStringList& units)
+{
+    displayPath.GetUnits(units);
+    if (units.IsEmpty())
+        return;
+    CString& first = units.GetHead();
+    if (first.GetLength() != 2 || first[1] != ':')
+        return;
+    const CString root = first + "\\";
+    const std::string native = NativeFormOf(root);
+    if (native != static_cast<LPCSTR>(root))
+        first = native.c_str();
 }
 
 }  // namespace
@@ -47,13 +65,15 @@ void CTreeCtrlFolders::PreSubclassWindow()
 HTREEITEM CTreeCtrlFolders::InsertFolderItem(CPathEx displayPath, CStringEx patterns, CPathEx folder,
                                              HTREEITEM parent, HTREEITEM after, bool mustExist)
 {
+    // A native path is taken as its home form.
+    displayPath = CPathEx(HomeFormOf(displayPath).c_str());
     if (folder.IsEmpty())
         folder = displayPath;
     folder = CSystem::GetAbsolutePath(folder);
     if (mustExist && !CSystem::DoesFileExist(folder))
         return nullptr;
     CStringList units;
-    displayPath.GetUnits(units);
+    ShownUnits(displayPath, units);
     HTREEITEM top = nullptr;
     HTREEITEM item = parent != nullptr ? parent : TVI_ROOT;
     for (POSITION position = units.GetHeadPosition(); position != nullptr;) {

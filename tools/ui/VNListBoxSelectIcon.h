@@ -18,6 +18,8 @@ public:
     void DrawItem(LPDRAWITEMSTRUCT item) override;
     virtual void InsertListData();
 
+    const CVNPath& GetFile() const { return m_pthFile; }
+
 protected:
     CImageListEx m_ImageList;
     CVNPath m_pthFile;

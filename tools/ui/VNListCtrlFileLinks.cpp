@@ -10,6 +10,7 @@
 #include "platform/ui/Drop.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/WaitCursor.h"
+#include "platform/ui/WinThread.h"
 
 namespace {
 
@@ -248,7 +249,9 @@ int CVNListCtrlFileLinks::DeleteSelectedFiles(bool ask)
         CString question;
         LoadResourceString(IDS_REMOVE_SELECTED, question);
         CWnd* top = GetTopLevelParent();
-        if (MessageBoxA(top != nullptr ? top->m_hWnd : m_hWnd, question, "", MB_YESNO | MB_ICONQUESTION) != IDYES)
+        // The framework's question: the application names it.
+        if (MessageBoxA(top != nullptr ? top->m_hWnd : m_hWnd, question, AfxGetAppName(), MB_YESNO | MB_ICONQUESTION) !=
+            IDYES)
             return 0;
     }
     int removed = 0;

@@ -295,6 +295,8 @@ LRESULT ButtonProcedure(HWND button, UINT message, WPARAM wParam, LPARAM lParam)
         if (message == WM_KILLFOCUS)
             SetPushed(button, *state, false);
         InvalidateRect(button, nullptr, TRUE);
+        if (DialogCodeOf(type) & (DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON))
+            ShowDefaultLookOf(button);
         if (StyleOf(button) & BS_NOTIFY)
             NotifyParent(button, message == WM_SETFOCUS ? BN_SETFOCUS : BN_KILLFOCUS);
         return 0;

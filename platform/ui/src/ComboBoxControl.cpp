@@ -32,6 +32,7 @@ struct ComboState {
     bool extendedUI = false;
     bool focused = false;
     HFONT font = nullptr;
+    TypeAhead typeAhead;
 };
 
 DWORD KindOf(HWND combo)
@@ -130,6 +131,8 @@ void DropDown(HWND combo, ComboState& state)
     SendMessageA(dropped, LB_SETCURSEL, static_cast<WPARAM>(state.current), 0);
     state.dropped = dropped;
     ShowWindow(dropped, SW_SHOWNA);
+    // A press anywhere else closes it.
+    SetCapture(dropped);
 }
 
 // The user's move to another item: selects it and tells the parent.
@@ -191,6 +194,21 @@ void KeyDown(HWND combo, ComboState& state, WPARAM key)
     default:
         return;
     }
+}
+
+// A drop-down list without an edit: typed letters choose the item whose
+// text begins with them.
+void TypeToItem(HWND combo, ComboState& state, WPARAM character)
+{
+    if (state.edit != nullptr || !state.list.hasStrings || state.list.Count() == 0)
+        return;
+    const std::optional<TypeAhead::Search> search = state.typeAhead.Type(character, GetMessageTime());
+    if (!search)
+        return;
+    const int start = state.current < 0 ? 0 : search->afterCurrent ? state.current + 1 : state.current;
+    Choose(combo, state, FindByPrefix(state.list.Count(), start, search->prefix, [&](int item) {
+               return state.list.items[static_cast<size_t>(item)].text;
+           }));
 }
 
 void Paint(HWND combo, ComboState& state)
@@ -449,6 +467,10 @@ LRESULT ComboProcedure(HWND combo, UINT message, WPARAM wParam, LPARAM lParam)
         return Texts(combo, *state, message, wParam, lParam);
     case WM_COMMAND:
         return ChildCommand(combo, *state, wParam, lParam);
+    case WM_CANCELMODE:
+        if (state->dropped != nullptr)
+            EndChoice(combo, *state, false);
+        return 0;
     case WM_DRAWITEM:
         return ForwardDrawItem(combo, lParam);
     case WM_MEASUREITEM:
@@ -463,6 +485,9 @@ LRESULT ComboProcedure(HWND combo, UINT message, WPARAM wParam, LPARAM lParam)
         return 0;
     case WM_KEYDOWN:
         KeyDown(combo, *state, wParam);
+        return 0;
+    case WM_CHAR:
+        TypeToItem(combo, *state, wParam);
         return 0;
     case WM_SETFOCUS:
         if (state->edit != nullptr) {

@@ -48,4 +48,12 @@ int WheelLines(WPARAM wParam)
     return -turned * static_cast<int>(lines) / WHEEL_DELTA;
 }
 
+int WheelCharacters(WPARAM wParam)
+{
+    UINT characters = 3;
+    SystemParametersInfoA(SPI_GETWHEELSCROLLCHARS, 0, &characters, 0);
+    const int tilted = static_cast<short>(HIWORD(static_cast<DWORD>(wParam)));
+    return tilted * static_cast<int>(characters) / WHEEL_DELTA;
+}
+
 }  // namespace controls

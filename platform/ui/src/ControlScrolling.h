@@ -15,5 +15,8 @@ int ScrolledTo(HWND control, int bar, WPARAM request, int first, int count, int 
 // The lines a WM_MOUSEWHEEL turns: positive towards the end, the system's
 // lines a notch.
 int WheelLines(WPARAM wParam);
+// The characters a WM_MOUSEHWHEEL scrolls across: positive to the right, the
+// system's characters a notch.
+int WheelCharacters(WPARAM wParam);
 
 }  // namespace controls

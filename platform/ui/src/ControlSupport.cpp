@@ -2,6 +2,8 @@
 
 #include "platform/ui/Input.h"
 
+#include <algorithm>
+#include <cctype>
 #include <string>
 
 namespace controls {
@@ -89,6 +91,34 @@ std::string WindowText(HWND window)
     int copied = GetWindowTextA(window, text.data(), length + 1);
     text.resize(static_cast<size_t>(copied));
     return text;
+}
+
+std::optional<TypeAhead::Search> TypeAhead::Type(WPARAM character, DWORD time)
+{
+    constexpr DWORD pause = 1000;
+    if (m_typed.empty() || time - m_last > pause)
+        m_typed.clear();
+    if (character < 0x20 || character == 0x7F || (character == ' ' && m_typed.empty()))
+        return std::nullopt;
+    m_last = time;
+    m_typed.push_back(static_cast<char>(character));
+    const bool repeated = m_typed.find_first_not_of(m_typed.front()) == std::string::npos;
+    if (repeated)
+        return Search{m_typed.substr(0, 1), true};
+    return Search{m_typed, false};
+}
+
+int FindByPrefix(int count, int start, const std::string& prefix, const std::function<std::string(int)>& textOf)
+{
+    auto lower = [](char ch) { return static_cast<char>(std::tolower(static_cast<unsigned char>(ch))); };
+    for (int step = 0; step < count; ++step) {
+        const int item = ((start % count) + count + step) % count;
+        const std::string text = textOf(item);
+        if (text.size() >= prefix.size() &&
+            std::equal(prefix.begin(), prefix.end(), text.begin(), [&](char a, char b) { return lower(a) == lower(b); }))
+            return item;
+    }
+    return -1;
 }
 
 PaintScope::PaintScope(HWND window, HFONT font) : m_window(window)

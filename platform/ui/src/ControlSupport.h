@@ -12,7 +12,9 @@
 #include "platform/ui/SystemColors.h"
 #include "platform/ui/Window.h"
 
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace controls {
@@ -103,6 +105,32 @@ LRESULT LabelEditorProcedure(HWND edit, UINT message, WPARAM wParam, LPARAM lPar
     return previous != nullptr ? CallWindowProcA(previous, edit, message, wParam, lParam)
                                : DefWindowProcA(edit, message, wParam, lParam);
 }
+
+// Type-ahead in lists and trees: letters typed less than a second apart make
+// one prefix to look for; one letter typed again looks for the next item with
+// that letter.
+class TypeAhead {
+public:
+    struct Search {
+        std::string prefix;
+        bool afterCurrent;  // from the item after the current one, else from it
+    };
+    // Nothing to look for after a control character, or a blank that would
+    // begin the prefix (it is the lists' key for checking).
+    std::optional<Search> Type(WPARAM character, DWORD time);
+
+private:
+    std::string m_typed;
+    DWORD m_last = 0;
+};
+
+// The first of count items from start (round the end) whose text, as textOf
+// answers it, begins with prefix, letters compared without case; -1 for none.
+int FindByPrefix(int count, int start, const std::string& prefix, const std::function<std::string(int)>& textOf);
+
+// The dialog manager's: the push buttons of the dialog that control's keys
+// serve show which one Enter presses (the focused one, else the default).
+void ShowDefaultLookOf(HWND control);
 
 // Registers the standard controls once; every class lookup of the layer's
 // controls finds them after this.

@@ -2,14 +2,18 @@
 
 #include "platform/Errors.h"
 #include "platform/Module.h"
+#include "platform/Text.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Gdi.h"
 #include "platform/ui/Input.h"
 #include "platform/ui/Metrics.h"
 #include "platform/ui/Paint.h"
 
+#include "ControlSupport.h"
 #include "WindowCreation.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
@@ -160,15 +164,62 @@ HWND NextAround(const std::vector<HWND>& candidates, HWND control, bool previous
     return nullptr;
 }
 
-void ChangeDefaultButton(HWND dialog, DialogState& state, UINT id)
+// A push button of ours whose look the dialog manager may change: owner-drawn
+// and other buttons keep their styles.
+bool TakesDefaultLook(HWND control)
 {
-    HWND previous = state.defaultId != 0 ? GetDlgItem(dialog, static_cast<int>(state.defaultId)) : nullptr;
-    HWND next = GetDlgItem(dialog, static_cast<int>(id));
-    state.defaultId = id;
-    if (previous != nullptr && previous != next && IsPushButton(previous))
-        SendMessageA(previous, BM_SETSTYLE, BS_PUSHBUTTON, TRUE);
-    if (next != nullptr && IsPushButton(next))
-        SendMessageA(next, BM_SETSTYLE, BS_DEFPUSHBUTTON, TRUE);
+    const DWORD type = StyleOf(control) & BS_TYPEMASK;
+    return IsPushButton(control) && (type == BS_PUSHBUTTON || type == BS_DEFPUSHBUTTON);
+}
+
+// The dialog whose keys serve control: its parent dialog, or the dialog
+// holding that one as a page (WS_EX_CONTROLPARENT).
+HWND DialogOf(HWND control)
+{
+    HWND dialog = nullptr;
+    for (HWND window = GetParent(control); window != nullptr; window = GetParent(window)) {
+        if (!Dialogs::Get().With(window, [](DialogState&) {}))
+            break;
+        dialog = window;
+        if (!(StyleOf(window) & WS_CHILD) || !(GetWindowLongA(window, GWL_EXSTYLE) & WS_EX_CONTROLPARENT))
+            break;
+    }
+    return dialog;
+}
+
+UINT DefaultIdOf(HWND dialog)
+{
+    UINT id = 0;
+    Dialogs::Get().With(dialog, [&](DialogState& state) { id = state.defaultId; });
+    return id;
+}
+
+// One push button looks default (the thick frame): the focused one, else the
+// dialog's default button.
+void ShowDefaultLook(HWND dialog)
+{
+    std::vector<HWND> controls;
+    CollectControls(dialog, controls);
+    HWND focus = GetFocus();
+    const bool focusIsButton = std::find(controls.begin(), controls.end(), focus) != controls.end() &&
+                               TakesDefaultLook(focus);
+    const UINT defaultId = DefaultIdOf(dialog);
+    HWND looking = focusIsButton ? focus : defaultId != 0 ? GetDlgItem(dialog, static_cast<int>(defaultId)) : nullptr;
+    for (HWND control : controls) {
+        if (!TakesDefaultLook(control))
+            continue;
+        const DWORD wanted = control == looking ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON;
+        if ((StyleOf(control) & BS_TYPEMASK) != wanted)
+            SendMessageA(control, BM_SETSTYLE, wanted, TRUE);
+    }
+}
+
+// The focus to a control as the dialog's keys move it: an edit's text selected.
+void MoveFocus(HWND control)
+{
+    SetFocus(control);
+    if (GetFocus() == control && (DialogCode(control) & DLGC_HASSETSEL))
+        SendMessageA(control, EM_SETSEL, 0, -1);
 }
 
 LRESULT DefaultDialogAnswer(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
@@ -190,14 +241,9 @@ LRESULT DefaultDialogAnswer(HWND dialog, UINT message, WPARAM wParam, LPARAM lPa
         return answer;
     }
     case DM_SETDEFID: {
-        UINT previous = 0;
-        bool known = dialogs.With(dialog, [&](DialogState& state) { previous = state.defaultId; });
-        if (known) {
-            DialogState changed;
-            changed.defaultId = previous;
-            ChangeDefaultButton(dialog, changed, static_cast<UINT>(wParam));
-            dialogs.With(dialog, [&](DialogState& state) { state.defaultId = changed.defaultId; });
-        }
+        const bool known = dialogs.With(dialog, [&](DialogState& state) { state.defaultId = static_cast<UINT>(wParam); });
+        if (known)
+            ShowDefaultLook(dialog);
         return known;
     }
     case WM_NEXTDLGCTL: {
@@ -205,7 +251,7 @@ LRESULT DefaultDialogAnswer(HWND dialog, UINT message, WPARAM wParam, LPARAM lPa
                           ? reinterpret_cast<HWND>(wParam)
                           : GetNextDlgTabItem(dialog, GetFocus(), wParam != 0);
         if (target != nullptr)
-            SetFocus(target);
+            MoveFocus(target);
         return 0;
     }
     case WM_ACTIVATE:
@@ -400,7 +446,7 @@ void PressDefault(HWND dialog)
             id = LOWORD(answer);
         control = GetDlgItem(dialog, id);
     }
-    if (control != nullptr && !IsWindowEnabled(control))
+    if (control != nullptr && !CanTakeFocus(control))
         return;
     SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(static_cast<WORD>(id), BN_CLICKED), reinterpret_cast<LPARAM>(control));
 }
@@ -443,6 +489,71 @@ bool HandleDialogKey(HWND dialog, const MSG& message, UINT code)
     default:
         return false;
     }
+}
+
+// The letter after a lone '&' of a label's or a button's text, in lower case;
+// 0 when it has none.
+char MnemonicOf(HWND control, UINT code)
+{
+    if (!(code & (DLGC_STATIC | DLGC_BUTTON)))
+        return 0;
+    char className[16] = {};
+    GetClassNameA(control, className, sizeof className);
+    if (_stricmp(className, "Static") == 0) {
+        const DWORD type = StyleOf(control) & SS_TYPEMASK;
+        const bool text = type <= SS_RIGHT || type == SS_SIMPLE || type == SS_LEFTNOWORDWRAP;
+        if (!text || (StyleOf(control) & SS_NOPREFIX))
+            return 0;
+    }
+    int length = GetWindowTextLengthA(control);
+    std::string text(static_cast<size_t>(length) + 1, '\0');
+    text.resize(static_cast<size_t>(GetWindowTextA(control, text.data(), length + 1)));
+    for (size_t at = 0; at + 1 < text.size(); ++at) {
+        if (text[at] != '&')
+            continue;
+        if (text[at + 1] != '&')
+            return static_cast<char>(std::tolower(static_cast<unsigned char>(text[at + 1])));
+        ++at;
+    }
+    return 0;
+}
+
+// The control whose mnemonic is typed, searched from the one after the focus
+// round the tab order: a button is focused and clicked, a label (a static
+// text or a group box) sends the focus on to the next control that takes Tab.
+bool PressMnemonic(HWND dialog, WPARAM typed)
+{
+    if (typed >= 0x80)
+        return false;
+    const char letter = static_cast<char>(std::tolower(static_cast<int>(typed)));
+    std::vector<HWND> controls;
+    CollectControls(dialog, controls);
+    const size_t count = controls.size();
+    HWND focus = GetFocus();
+    size_t start = count - 1;
+    for (size_t index = 0; index < count; ++index)
+        if (controls[index] == focus || IsChild(controls[index], focus))
+            start = index;
+    for (size_t step = 1; step <= count; ++step) {
+        const size_t index = (start + step) % count;
+        HWND control = controls[index];
+        const UINT code = DialogCode(control);
+        if (!CanTakeFocus(control) || MnemonicOf(control, code) != letter)
+            continue;
+        if (code & DLGC_BUTTON) {
+            SendMessageA(dialog, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(control), TRUE);
+            SendMessageA(control, BM_CLICK, 0, 0);
+            return true;
+        }
+        for (size_t next = index + 1; next < count; ++next) {
+            if ((StyleOf(controls[next]) & WS_TABSTOP) && CanTakeFocus(controls[next])) {
+                SendMessageA(dialog, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(controls[next]), TRUE);
+                return true;
+            }
+        }
+        return false;
+    }
+    return false;
 }
 
 }  // namespace
@@ -584,6 +695,11 @@ BOOL IsDialogMessageA(HWND dialog, LPMSG message)
     if (message->message == WM_CHAR && !wantsAll && !(code & DLGC_WANTCHARS) &&
         IsCharacterTheDialogTakes(message->wParam))
         return TRUE;
+    // Alt+letter, or the letter alone where the focus takes no characters.
+    const bool mnemonic = message->message == WM_SYSCHAR ||
+                          (message->message == WM_CHAR && !(code & DLGC_WANTCHARS));
+    if (mnemonic && !wantsAll && PressMnemonic(dialog, message->wParam))
+        return TRUE;
     TranslateMessage(message);
     DispatchMessageA(message);
     return TRUE;
@@ -639,6 +755,16 @@ DialogBaseUnits MeasureDialogFont(HFONT font)
     DeleteDC(dc);
     return DialogBaseUnits::FromFont(size.cx, metrics.tmHeight);
 }
+
+namespace controls {
+
+void ShowDefaultLookOf(HWND control)
+{
+    if (HWND dialog = DialogOf(control))
+        ShowDefaultLook(dialog);
+}
+
+}  // namespace controls
 
 LONG GetDialogBaseUnits()
 {

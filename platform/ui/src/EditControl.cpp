@@ -13,6 +13,7 @@
 #include <cctype>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace controls {
 namespace {
@@ -23,6 +24,7 @@ struct EditState {
     std::string text;
     size_t anchor = 0;  // the selection runs from anchor to caret
     size_t caret = 0;
+    size_t firstVisible = 0;  // the position shown at the left edge
     size_t limit = defaultLimit;
     bool modified = false;
     bool focused = false;
@@ -60,6 +62,39 @@ size_t PreviousPosition(const std::string& text, size_t position)
     return position;
 }
 
+bool IsBlank(char byte)
+{
+    return byte == ' ' || byte == '\t';
+}
+
+// Ctrl+Right: past the rest of the word and the blanks after it.
+size_t NextWord(const std::string& text, size_t position)
+{
+    while (position < text.size() && !IsBlank(text[position]))
+        position = NextPosition(text, position);
+    while (position < text.size() && IsBlank(text[position]))
+        ++position;
+    return position;
+}
+
+// Ctrl+Left: back over blanks to the start of the word before them.
+size_t PreviousWord(const std::string& text, size_t position)
+{
+    while (position > 0 && IsBlank(text[position - 1]))
+        --position;
+    while (position > 0 && !IsBlank(text[PreviousPosition(text, position)]))
+        position = PreviousPosition(text, position);
+    return position;
+}
+
+// The first byte of the character holding a byte position.
+size_t CharacterAt(const std::string& text, size_t position)
+{
+    while (position > 0 && position < text.size() && IsContinuation(text[position]))
+        --position;
+    return position;
+}
+
 // A position on a character's first byte, no further than the text's end.
 size_t Clamp(const std::string& text, LONG_PTR position)
 {
@@ -71,27 +106,168 @@ size_t Clamp(const std::string& text, LONG_PTR position)
     return at;
 }
 
+// A text as the edit shows it: a password one mask character a character.
+std::string Shown(HWND edit, const EditState& state, const std::string& text)
+{
+    if (state.passwordChar == 0 || !(StyleOf(edit) & ES_PASSWORD))
+        return text;
+    std::string masked;
+    for (size_t at = 0; at < text.size(); at = NextPosition(text, at))
+        masked.push_back(state.passwordChar);
+    return masked;
+}
+
+// Where the text's positions lie along a line of the edit's font, from the
+// text's start: the shown text (one mask character per character of a
+// password) measured.
+class TextRuler {
+public:
+    TextRuler(HWND edit, const EditState& state, const std::string& text)
+        : m_edit(edit), m_text(text), m_shown(Shown(edit, state, text)), m_dc(GetDC(edit))
+    {
+        m_previous = state.font != nullptr ? SelectObject(m_dc, state.font) : nullptr;
+    }
+    ~TextRuler()
+    {
+        if (m_previous != nullptr)
+            SelectObject(m_dc, m_previous);
+        ReleaseDC(m_edit, m_dc);
+    }
+    TextRuler(const TextRuler&) = delete;
+    TextRuler& operator=(const TextRuler&) = delete;
+
+    int X(size_t position) const
+    {
+        SIZE size{};
+        const size_t count = ShownCount(position);
+        GetTextExtentPoint32A(m_dc, m_shown.c_str(), static_cast<int>(count), &size);
+        return size.cx;
+    }
+    // The first position at or right of x (the text's end when none is).
+    size_t AtOrAfter(int x) const
+    {
+        size_t low = 0;
+        size_t high = m_text.size();
+        while (low < high) {
+            const size_t middle = CharacterAt(m_text, low + (high - low) / 2);
+            if (X(middle) >= x)
+                high = middle;
+            else
+                low = NextPosition(m_text, middle);
+        }
+        return low;
+    }
+    // The last position at or left of x.
+    size_t AtOrBefore(int x) const
+    {
+        const size_t after = AtOrAfter(x + 1);
+        return after == 0 || X(after) <= x ? after : PreviousPosition(m_text, after);
+    }
+
+private:
+    // Bytes of the shown text before a position of the text.
+    size_t ShownCount(size_t position) const
+    {
+        if (m_shown.size() == m_text.size())
+            return position;
+        size_t count = 0;
+        for (size_t at = 0; at < position; at = NextPosition(m_text, at))
+            ++count;
+        return count;
+    }
+
+    HWND m_edit;
+    const std::string& m_text;
+    std::string m_shown;
+    HDC m_dc;
+    HGDIOBJ m_previous = nullptr;
+};
+
+// The width the text is drawn in: the client area less a pixel each side.
+int TextRoom(HWND edit)
+{
+    RECT client{};
+    GetClientRect(edit, &client);
+    return std::max<int>(0, client.right - client.left - 2);
+}
+
+// ES_AUTOHSCROLL keeps the caret in view: past the right edge the text moves
+// on to leave a quarter of the width free after it, past the left edge back to
+// show a quarter before it; the text's end never stands left of the right edge.
+void ScrollToCaret(HWND edit, EditState& state)
+{
+    const size_t first = state.firstVisible;
+    if (!(StyleOf(edit) & ES_AUTOHSCROLL)) {
+        state.firstVisible = 0;
+    } else {
+        const TextRuler ruler(edit, state, state.text);
+        const int room = TextRoom(edit);
+        const int caret = ruler.X(state.caret);
+        int left = ruler.X(std::min(state.firstVisible, state.text.size()));
+        if (caret < left)
+            left = caret - room / 4;
+        else if (caret - left >= room)
+            left = caret - room * 3 / 4;
+        left = std::max(0, std::min(left, ruler.X(state.text.size()) - room + 1));
+        state.firstVisible = std::min(ruler.AtOrAfter(left), state.caret);
+    }
+    if (state.firstVisible != first)
+        InvalidateRect(edit, nullptr, TRUE);
+}
+
 void Changed(HWND edit, EditState& state)
 {
     state.modified = true;
+    ScrollToCaret(edit, state);
     InvalidateRect(edit, nullptr, TRUE);
     NotifyParent(edit, EN_UPDATE);
     NotifyParent(edit, EN_CHANGE);
 }
 
-// Replaces the selection with insert, cut to the limit; false when nothing changed.
+// Without ES_AUTOHSCROLL the text is no wider than the edit.
+bool Fits(HWND edit, const EditState& state, const std::string& text)
+{
+    if (StyleOf(edit) & ES_AUTOHSCROLL)
+        return true;
+    const TextRuler ruler(edit, state, text);
+    return ruler.X(text.size()) <= TextRoom(edit);
+}
+
+// Replaces the selection with insert, cut to the limit (and, without
+// ES_AUTOHSCROLL, to the width); false when nothing changed.
 bool ReplaceSelection(HWND edit, EditState& state, std::string insert, bool keepUndo)
 {
     size_t start = state.Start();
     size_t end = state.End();
     size_t room = state.limit - std::min(state.limit, state.text.size() - (end - start));
+    bool cut = false;
     if (insert.size() > room) {
-        size_t cut = room;
-        while (cut > 0 && cut < insert.size() && IsContinuation(insert[cut]))
-            --cut;
-        insert.resize(cut);
-        NotifyParent(edit, EN_MAXTEXT);
+        size_t kept = room;
+        while (kept > 0 && kept < insert.size() && IsContinuation(insert[kept]))
+            --kept;
+        insert.resize(kept);
+        cut = true;
     }
+    if (!Fits(edit, state, std::string(state.text).replace(start, end - start, insert))) {
+        // The longest head of insert that fits, by its character boundaries.
+        std::vector<size_t> heads{0};
+        for (size_t at = 0; at < insert.size();)
+            heads.push_back(at = NextPosition(insert, at));
+        size_t low = 0;
+        size_t high = heads.size() - 1;
+        while (low < high) {
+            const size_t middle = low + (high - low + 1) / 2;
+            if (Fits(edit, state, std::string(state.text).replace(start, end - start, insert, 0, heads[middle])))
+                low = middle;
+            else
+                high = middle - 1;
+        }
+        low = heads[low];
+        insert.resize(low);
+        cut = true;
+    }
+    if (cut)
+        NotifyParent(edit, EN_MAXTEXT);
     if (insert.empty() && start == end)
         return false;
     if (keepUndo) {
@@ -154,6 +330,7 @@ void MoveCaret(HWND edit, EditState& state, size_t caret, bool extend)
     state.caret = caret;
     if (!extend)
         state.anchor = caret;
+    ScrollToCaret(edit, state);
     InvalidateRect(edit, nullptr, TRUE);
 }
 
@@ -162,15 +339,18 @@ bool IsReadOnly(HWND edit)
     return (StyleOf(edit) & ES_READONLY) != 0;
 }
 
+// The arrows move a character, with Ctrl a word; Shift extends the selection.
 void KeyDown(HWND edit, EditState& state, WPARAM key)
 {
     bool shift = GetKeyState(VK_SHIFT) < 0;
+    bool word = GetKeyState(VK_CONTROL) < 0;
     switch (key) {
     case VK_LEFT:
-        MoveCaret(edit, state, PreviousPosition(state.text, state.caret), shift);
+        MoveCaret(edit, state, word ? PreviousWord(state.text, state.caret) : PreviousPosition(state.text, state.caret),
+                  shift);
         break;
     case VK_RIGHT:
-        MoveCaret(edit, state, NextPosition(state.text, state.caret), shift);
+        MoveCaret(edit, state, word ? NextWord(state.text, state.caret) : NextPosition(state.text, state.caret), shift);
         break;
     case VK_HOME:
         MoveCaret(edit, state, 0, shift);
@@ -237,21 +417,10 @@ void Character(HWND edit, EditState& state, WPARAM character)
     ReplaceSelection(edit, state, Filtered(edit, typed), true);
 }
 
-std::string Shown(HWND edit, const EditState& state)
+// The client x of a text position, the scrolled part left of the edge.
+int ClientX(const EditState& state, const TextRuler& ruler, size_t position)
 {
-    if (state.passwordChar == 0 || !(StyleOf(edit) & ES_PASSWORD))
-        return state.text;
-    std::string masked;
-    for (size_t at = 0; at < state.text.size(); at = NextPosition(state.text, at))
-        masked.push_back(state.passwordChar);
-    return masked;
-}
-
-int TextWidth(HDC dc, const std::string& text, size_t count)
-{
-    SIZE size{};
-    GetTextExtentPoint32A(dc, text.c_str(), static_cast<int>(count), &size);
-    return size.cx;
+    return 1 + ruler.X(position) - ruler.X(std::min(state.firstVisible, state.text.size()));
 }
 
 void Paint(HWND edit, EditState& state)
@@ -264,30 +433,30 @@ void Paint(HWND edit, EditState& state)
                                     plain ? COLOR_WINDOW : COLOR_BTNFACE);
     FillRect(dc, &client, background);
     SetBkMode(dc, TRANSPARENT);
-    std::string shown = Shown(edit, state);
-    bool masked = shown.size() != state.text.size();
+    const std::string shown = Shown(edit, state, state.text);
+    const TextRuler ruler(edit, state, state.text);
     // Byte positions of the text map onto the shown text (one byte per masked character).
     auto shownAt = [&](size_t position) {
-        if (!masked)
+        if (shown.size() == state.text.size())
             return position;
         size_t count = 0;
         for (size_t at = 0; at < position; at = NextPosition(state.text, at))
             ++count;
         return count;
     };
-    int x = client.left + 1;
-    TextOutA(dc, x, client.top + 1, shown.c_str(), static_cast<int>(shown.size()));
+    TextOutA(dc, ClientX(state, ruler, 0), client.top + 1, shown.c_str(), static_cast<int>(shown.size()));
     bool showSelection = state.focused || (StyleOf(edit) & ES_NOHIDESEL);
     if (showSelection && state.Start() != state.End()) {
         size_t start = shownAt(state.Start());
         size_t end = shownAt(state.End());
-        RECT selection{x + TextWidth(dc, shown, start), client.top, x + TextWidth(dc, shown, end), client.bottom};
+        RECT selection{ClientX(state, ruler, state.Start()), client.top, ClientX(state, ruler, state.End()),
+                       client.bottom};
         FillRect(dc, &selection, GetSysColorBrush(COLOR_HIGHLIGHT));
         SetTextColor(dc, GetSysColor(COLOR_HIGHLIGHTTEXT));
         TextOutA(dc, selection.left, client.top + 1, shown.c_str() + start, static_cast<int>(end - start));
     }
     if (state.focused) {
-        int caretX = x + TextWidth(dc, shown, shownAt(state.caret));
+        int caretX = ClientX(state, ruler, state.caret);
         RECT caret{caretX, client.top + 1, caretX + 1, client.bottom - 1};
         FillRect(dc, &caret, GetSysColorBrush(COLOR_WINDOWTEXT));
     }
@@ -296,21 +465,8 @@ void Paint(HWND edit, EditState& state)
 // The text position nearest to a point of the client area.
 size_t PositionAt(HWND edit, const EditState& state, int x)
 {
-    HDC dc = GetDC(edit);
-    HGDIOBJ previous = state.font != nullptr ? SelectObject(dc, state.font) : nullptr;
-    std::string shown = Shown(edit, state);
-    size_t best = 0;
-    size_t shownAt = 0;
-    for (size_t at = 0;; at = NextPosition(state.text, at), ++shownAt) {
-        if (TextWidth(dc, shown, shownAt) + 1 <= x)
-            best = at;
-        if (at >= state.text.size())
-            break;
-    }
-    if (previous != nullptr)
-        SelectObject(dc, previous);
-    ReleaseDC(edit, dc);
-    return best;
+    const TextRuler ruler(edit, state, state.text);
+    return ruler.AtOrBefore(x - ClientX(state, ruler, 0));
 }
 
 LRESULT EditProcedure(HWND edit, UINT message, WPARAM wParam, LPARAM lParam)
@@ -338,7 +494,7 @@ LRESULT EditProcedure(HWND edit, UINT message, WPARAM wParam, LPARAM lParam)
         state->text = lParam != 0 ? reinterpret_cast<LPCSTR>(lParam) : "";
         if (state->text.size() > state->limit)
             state->text.resize(Clamp(state->text, static_cast<LONG_PTR>(state->limit)));
-        state->anchor = state->caret = 0;
+        state->anchor = state->caret = state->firstVisible = 0;
         state->canUndo = false;
         state->modified = false;
         InvalidateRect(edit, nullptr, TRUE);
@@ -370,6 +526,7 @@ LRESULT EditProcedure(HWND edit, UINT message, WPARAM wParam, LPARAM lParam)
             state->anchor = Clamp(state->text, start);
             state->caret = Clamp(state->text, static_cast<int>(lParam));
         }
+        ScrollToCaret(edit, *state);
         InvalidateRect(edit, nullptr, TRUE);
         return 0;
     }
@@ -417,7 +574,22 @@ LRESULT EditProcedure(HWND edit, UINT message, WPARAM wParam, LPARAM lParam)
     case EM_GETLINECOUNT:
         return 1;
     case EM_SCROLLCARET:
+        ScrollToCaret(edit, *state);
         return TRUE;
+    case EM_GETFIRSTVISIBLELINE:
+        return static_cast<LRESULT>(state->firstVisible);
+    case EM_POSFROMCHAR: {
+        if (wParam >= state->text.size())
+            return -1;
+        const TextRuler ruler(edit, *state, state->text);
+        const int x = ClientX(*state, ruler, Clamp(state->text, static_cast<LONG_PTR>(wParam)));
+        return MAKELONG(static_cast<WORD>(static_cast<SHORT>(x)), 1);
+    }
+    case EM_CHARFROMPOS:
+        return MAKELONG(static_cast<WORD>(std::min<size_t>(PositionAt(edit, *state, GET_X_LPARAM(lParam)), 0xFFFF)), 0);
+    case WM_SIZE:
+        ScrollToCaret(edit, *state);
+        return 0;
     case WM_COPY:
     case WM_CUT:
         if (state->Start() != state->End() && !(StyleOf(edit) & ES_PASSWORD))

@@ -27,8 +27,12 @@ size_t BoundedLength(const char* text, size_t size)
     return strnlen(text, size);
 }
 
+// A name of a multiple selection below the folder; a rooted one (a file
+// chosen in another folder) is the whole path.
 CString JoinPath(const CString& folder, const CString& name)
 {
+    if (name.GetLength() >= 2 && (name[1] == ':' || name[0] == '\\'))
+        return name;
     CString joined = folder;
     if (joined.IsEmpty() || joined[joined.GetLength() - 1] != '\\')
         joined += '\\';

@@ -291,11 +291,13 @@ bool WriteAnswer(HWND frame, FileBox& box, const std::vector<std::string>& paths
         answer = box.folder;
         answer.push_back('\0');
         nameStart = answer.size();
+        // Names of the folder stand alone; a path elsewhere stands whole.
+        const std::string prefix = box.folder + (!box.folder.empty() && IsSeparator(box.folder.back()) ? "" : "\\");
         for (const auto& path : paths) {
-            std::string name = path.substr(path.find_last_of('\\') + 1);
+            const size_t unit = path.find_last_of('\\') + 1;
             if (firstName.empty())
-                firstName = name;
-            answer += name;
+                firstName = path.substr(unit);
+            answer += unit == prefix.size() && path.compare(0, unit, prefix) == 0 ? path.substr(unit) : path;
             answer.push_back('\0');
         }
     }

@@ -315,6 +315,77 @@ HICON SystemIcon() {
     return made;
 }
 
+// The pictures of the message box's icons: a sign in a shape, drawn on a
+// transparent ground.
+struct MessageIconLook {
+    WORD id;
+    bool triangle;  // else a disc
+    COLORREF fill;
+    COLORREF sign;
+    const char* text;
+};
+constexpr MessageIconLook messageIconLooks[] = {
+    {32513, false, RGB(255, 0, 0), RGB(255, 255, 255), "X"},   // error (hand)
+    {32514, false, RGB(255, 255, 255), RGB(0, 0, 255), "?"},   // question
+    {32515, true, RGB(255, 255, 0), RGB(0, 0, 0), "!"},        // warning (exclamation)
+    {32516, false, RGB(255, 255, 255), RGB(0, 0, 255), "i"},   // information (asterisk)
+};
+
+void DrawMessageIconShape(HDC dc, bool triangle, int size) {
+    if (triangle) {
+        const POINT corners[] = {{size / 2, 1}, {size - 2, size - 3}, {1, size - 3}};
+        Polygon(dc, corners, 3);
+    } else {
+        Ellipse(dc, 1, 1, size - 1, size - 1);
+    }
+}
+
+HICON MessageIcon(const MessageIconLook& look) {
+    const int size = defaultIconSize;
+    const HBITMAP colour = CreateBitmap(size, size, 1, 32, nullptr);
+    const HBITMAP mask = CreateBitmap(size, size, 1, 1, nullptr);
+    const HDC dc = CreateCompatibleDC(nullptr);
+    const HGDIOBJ previousBitmap = SelectObject(dc, mask);
+    PatBlt(dc, 0, 0, size, size, WHITENESS);
+    const HGDIOBJ previousBrush = SelectObject(dc, GetStockObject(BLACK_BRUSH));
+    const HGDIOBJ previousPen = SelectObject(dc, GetStockObject(BLACK_PEN));
+    DrawMessageIconShape(dc, look.triangle, size);
+    SelectObject(dc, colour);
+    PatBlt(dc, 0, 0, size, size, BLACKNESS);
+    const HBRUSH fill = CreateSolidBrush(look.fill);
+    SelectObject(dc, fill);
+    DrawMessageIconShape(dc, look.triangle, size);
+    LOGFONTA font{};
+    font.lfHeight = -20;
+    font.lfWeight = FW_BOLD;
+    std::strcpy(font.lfFaceName, "MS Sans Serif");
+    const HFONT bold = CreateFontIndirectA(&font);
+    const HGDIOBJ previousFont = SelectObject(dc, bold);
+    SetBkMode(dc, TRANSPARENT);
+    SetTextColor(dc, look.sign);
+    RECT whole{0, look.triangle ? 4 : 0, size, size};
+    DrawTextA(dc, look.text, -1, &whole, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+    SelectObject(dc, previousFont);
+    SelectObject(dc, previousPen);
+    SelectObject(dc, previousBrush);
+    SelectObject(dc, previousBitmap);
+    DeleteDC(dc);
+    DeleteObject(bold);
+    DeleteObject(fill);
+    ICONINFO info{TRUE, 0, 0, mask, colour};
+    const HICON made = CreateIconIndirect(&info);
+    DeleteObject(mask);
+    DeleteObject(colour);
+    return made;
+}
+
+// The system's icon of an id: the message box's have their own pictures.
+HICON SystemIconOf(LPCSTR name) {
+    for (const MessageIconLook& look : messageIconLooks)
+        if (reinterpret_cast<ULONG_PTR>(name) == look.id) return MessageIcon(look);
+    return SystemIcon();
+}
+
 // Shared pictures by module, name (numbers as themselves, texts in upper
 // case) and kind.
 class SharedPictures {
@@ -374,7 +445,7 @@ HANDLE LoadImageA(HINSTANCE instance, LPCSTR name, UINT type, int width, int hei
     if ((flags & LR_LOADFROMFILE) != 0) return FromFile(name, type, width, height, flags);
     if (instance == nullptr && type == IMAGE_CURSOR) return LoadSystemCursor(name);
     if (instance == nullptr && type == IMAGE_ICON && IS_INTRESOURCE(name))
-        return SharedPictures::Instance().Find(nullptr, name, type, SystemIcon);
+        return SharedPictures::Instance().Find(nullptr, name, type, [name] { return SystemIconOf(name); });
     auto load = [&] { return FromResource(instance, name, type, width, height, flags); };
     if ((flags & LR_SHARED) != 0) return SharedPictures::Instance().Find(instance, name, type, load);
     const HANDLE loaded = load();

@@ -30,6 +30,8 @@ struct ListBoxState {
     bool focused = false;
     HFONT font = nullptr;
     DWORD bars = 0;  // WS_VSCROLL, WS_HSCROLL: the bars the style asked for
+    TypeAhead typeAhead;
+    bool trackingBar = false;  // a dropped list's bar has the mouse for a while
 };
 
 bool IsMultiple(HWND list)
@@ -414,6 +416,56 @@ void KeyDown(HWND list, ListBoxState& state, WPARAM key)
         Choose(list, state, to, Choice::alone);
 }
 
+// Typed letters choose the item whose text begins with them, as the arrows
+// would move there.
+void TypeToItem(HWND list, ListBoxState& state, WPARAM character)
+{
+    if (!state.list.hasStrings || state.list.Count() == 0)
+        return;
+    const std::optional<TypeAhead::Search> search = state.typeAhead.Type(character, GetMessageTime());
+    if (!search)
+        return;
+    const int from = IsMultiple(list) ? state.caret : state.current;
+    const int start = from < 0 ? 0 : search->afterCurrent ? from + 1 : from;
+    const int found = FindByPrefix(state.list.Count(), start, search->prefix,
+                                   [&](int item) { return state.list.items[static_cast<size_t>(item)].text; });
+    Choose(list, state, found, (StyleOf(list) & LBS_MULTIPLESEL) ? Choice::caretOnly : Choice::alone);
+}
+
+// A list a combo box drops: a pop-up owned by it.
+bool IsDropped(HWND list)
+{
+    return (StyleOf(list) & WS_POPUP) != 0;
+}
+
+bool InClient(HWND list, LPARAM position)
+{
+    RECT client{};
+    GetClientRect(list, &client);
+    return PtInRect(&client, POINT{GET_X_LPARAM(position), GET_Y_LPARAM(position)}) != FALSE;
+}
+
+// A dropped list holds the mouse: a press on its bar scrolls it, any other
+// press outside it closes it (the combo box's mode is cancelled).
+void PressOutside(HWND list, ListBoxState& state, LPARAM position)
+{
+    POINT screen{GET_X_LPARAM(position), GET_Y_LPARAM(position)};
+    ClientToScreen(list, &screen);
+    RECT window{};
+    GetWindowRect(list, &window);
+    if (!PtInRect(&window, screen)) {
+        SendMessageA(GetParent(list), WM_CANCELMODE, 0, 0);
+        return;
+    }
+    const LPARAM at = MAKELPARAM(static_cast<WORD>(screen.x), static_cast<WORD>(screen.y));
+    state.trackingBar = true;
+    DefWindowProcA(list, WM_NCLBUTTONDOWN, static_cast<WPARAM>(SendMessageA(list, WM_NCHITTEST, 0, at)), at);
+    if (StateOf<ListBoxState>(list) == &state) {
+        state.trackingBar = false;
+        SetCapture(list);
+    }
+}
+
 LRESULT ListBoxProcedure(HWND list, UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (message == WM_NCCREATE) {
@@ -520,21 +572,34 @@ LRESULT ListBoxProcedure(HWND list, UINT message, WPARAM wParam, LPARAM lParam)
     case LB_SETANCHORINDEX:
     case LB_GETANCHORINDEX:
         return Selection(list, *state, message, wParam, lParam);
+    case WM_RBUTTONDOWN:
+        if (IsDropped(list) && GetCapture() == list && !InClient(list, lParam))
+            SendMessageA(GetParent(list), WM_CANCELMODE, 0, 0);
+        return DefWindowProcA(list, message, wParam, lParam);
+    case WM_CAPTURECHANGED:
+        // Another window took the mouse: the list drops no longer.
+        if (IsDropped(list) && !state->trackingBar && reinterpret_cast<HWND>(lParam) != list)
+            SendMessageA(GetParent(list), WM_CANCELMODE, 0, 0);
+        return DefWindowProcA(list, message, wParam, lParam);
     case WM_LBUTTONDOWN: {
+        if (IsDropped(list) && GetCapture() == list && !InClient(list, lParam)) {
+            PressOutside(list, *state, lParam);
+            return 0;
+        }
         // A dropped list leaves the focus with its combo box.
-        if (!(GetWindowLongA(list, GWL_STYLE) & WS_POPUP))
+        if (!IsDropped(list))
             SetFocus(list);
         Click(list, *state, ItemAt(list, *state, POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)}), wParam);
         return 0;
     }
     case WM_MOUSEACTIVATE:
         // A list dropped by a combo box is used without taking the activation.
-        if (GetWindowLongA(list, GWL_STYLE) & WS_POPUP)
+        if (IsDropped(list))
             return MA_NOACTIVATE;
         return DefWindowProcA(list, message, wParam, lParam);
     case WM_LBUTTONUP:
         // A list dropped by a combo box tells it the choice is made.
-        if (GetWindowLongA(list, GWL_STYLE) & WS_POPUP)
+        if (IsDropped(list) && InClient(list, lParam))
             Notify(list, LBN_SELCANCEL);
         return 0;
     case WM_LBUTTONDBLCLK:
@@ -542,6 +607,9 @@ LRESULT ListBoxProcedure(HWND list, UINT message, WPARAM wParam, LPARAM lParam)
         return 0;
     case WM_KEYDOWN:
         KeyDown(list, *state, wParam);
+        return 0;
+    case WM_CHAR:
+        TypeToItem(list, *state, wParam);
         return 0;
     case WM_SETFOCUS:
     case WM_KILLFOCUS:

@@ -45,6 +45,7 @@ struct ListViewState {
     int editItem = -1;
     WNDPROC editProcedure = nullptr;
     bool focused = false;
+    TypeAhead typeAhead;
     // Custom draw may change states while the items are painted: the paint
     // reads them afterwards, so they ask for no new paint.
     bool painting = false;
@@ -892,6 +893,24 @@ void KeyDown(HWND list, ListViewState& state, WPARAM key)
     EnsureVisible(list, state, target);
 }
 
+// Typed letters select the item whose label begins with them.
+void TypeToItem(HWND list, ListViewState& state, WPARAM character)
+{
+    if (state.items.empty())
+        return;
+    const std::optional<TypeAhead::Search> search = state.typeAhead.Type(character, GetMessageTime());
+    if (!search)
+        return;
+    const int focused = NextItem(state, -1, LVNI_FOCUSED);
+    const int start = focused < 0 ? 0 : search->afterCurrent ? focused + 1 : focused;
+    const int found = FindByPrefix(static_cast<int>(state.items.size()), start, search->prefix,
+                                   [&](int item) { return ItemText(list, state, item, 0); });
+    if (found < 0 || State(list) == nullptr)
+        return;
+    SelectOnly(list, state, found);
+    EnsureVisible(list, state, found);
+}
+
 // --- Painting ---
 
 LRESULT CustomDraw(HWND list, NMLVCUSTOMDRAW& draw, DWORD stage)
@@ -1246,12 +1265,21 @@ bool InputMessage(HWND list, ListViewState& state, UINT message, WPARAM wParam, 
     case WM_KEYDOWN:
         KeyDown(list, state, wParam);
         return true;
+    case WM_CHAR:
+        TypeToItem(list, state, wParam);
+        return true;
     case WM_VSCROLL:
     case WM_HSCROLL:
         Scroll(list, state, message, wParam);
         return true;
     case WM_MOUSEWHEEL:
         ScrollTo(list, state, state.top + WheelLines(wParam), state.scrollX);
+        return true;
+    case WM_MOUSEHWHEEL:
+        // Only the report view runs across; the others leave the tilt to the parent.
+        if (!IsReport(list))
+            return false;
+        ScrollTo(list, state, state.top, state.scrollX + WheelCharacters(wParam) * columnStep);
         return true;
     default:
         return false;

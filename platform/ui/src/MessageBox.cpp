@@ -9,6 +9,8 @@
 #include "platform/ui/Wnd.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Gdi.h"
+#include "platform/ui/Images.h"
+#include "platform/ui/Metrics.h"
 #include "platform/ui/Input.h"
 #include "platform/ui/Paint.h"
 
@@ -53,15 +55,42 @@ SIZE MeasureText(LPCSTR text)
     return {(rect.right - rect.left) * 4 / units.x + 2, (rect.bottom - rect.top) * 8 / units.y + 1};
 }
 
-DialogTemplate BoxTemplate(LPCSTR text, LPCSTR caption, const std::vector<ButtonSpec>& buttons, size_t defaultIndex)
+// The system's icon the type asks for (MB_ICON*), or none.
+LPCSTR IconOf(UINT type)
+{
+    switch (type & MB_ICONMASK) {
+    case MB_ICONHAND: return IDI_ERROR;
+    case MB_ICONQUESTION: return IDI_QUESTION;
+    case MB_ICONEXCLAMATION: return IDI_WARNING;
+    case MB_ICONASTERISK: return IDI_INFORMATION;
+    default: return nullptr;
+    }
+}
+
+// The icon's side in dialog units: the system's 32 pixels across and down.
+SIZE IconSize()
+{
+    const DialogBaseUnits units = MeasureDialogFont(nullptr);
+    return {(GetSystemMetrics(SM_CXICON) * 4 + units.x - 1) / units.x,
+            (GetSystemMetrics(SM_CYICON) * 8 + units.y - 1) / units.y};
+}
+
+DialogTemplate BoxTemplate(LPCSTR text, LPCSTR caption, const std::vector<ButtonSpec>& buttons, size_t defaultIndex,
+                           bool withIcon)
 {
     const SIZE textSize = MeasureText(text);
+    const SIZE icon = withIcon ? IconSize() : SIZE{0, 0};
+    const int textLeft = margin + (withIcon ? static_cast<int>(icon.cx) + margin : 0);
     const int row = static_cast<int>(buttons.size()) * (buttonWidth + buttonGap) - buttonGap;
-    const int width = std::max<int>(textSize.cx, row) + 2 * margin;
-    const int buttonsTop = margin + static_cast<int>(textSize.cy) + margin;
+    const int width = std::max<int>(textLeft - margin + static_cast<int>(textSize.cx), row) + 2 * margin;
+    const int buttonsTop = margin + static_cast<int>(std::max(textSize.cy, icon.cy)) + margin;
     DialogTemplate dialog = BuiltDialog(caption, RECT{0, 0, width, buttonsTop + buttonHeight + margin}, "MS Sans Serif");
+    if (withIcon)
+        dialog.items.push_back(BuiltDialogItem(static_cast<DWORD>(IDC_MESSAGEBOX_ICON), "Static", "", SS_ICON,
+                                               RECT{margin, margin, margin + static_cast<int>(icon.cx),
+                                                    margin + static_cast<int>(icon.cy)}));
     dialog.items.push_back(BuiltDialogItem(static_cast<DWORD>(IDC_MESSAGEBOX_TEXT), "Static", text, SS_LEFT | SS_NOPREFIX,
-                                           RECT{margin, margin, margin + static_cast<int>(textSize.cx),
+                                           RECT{textLeft, margin, textLeft + static_cast<int>(textSize.cx),
                                                 margin + static_cast<int>(textSize.cy)}));
     int left = (width - row) / 2;
     for (size_t i = 0; i < buttons.size(); ++i, left += buttonWidth + buttonGap) {
@@ -75,6 +104,7 @@ DialogTemplate BoxTemplate(LPCSTR text, LPCSTR caption, const std::vector<Button
 struct Box {
     std::vector<ButtonSpec> buttons;
     size_t defaultIndex;
+    LPCSTR icon;
 };
 
 bool Has(const Box& box, int id)
@@ -87,6 +117,9 @@ INT_PTR BoxProcedure(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
     if (message == WM_INITDIALOG) {
         const Box& box = *reinterpret_cast<const Box*>(lParam);
         SetWindowLongPtrA(dialog, DWLP_USER, lParam);
+        if (box.icon != nullptr)
+            SendDlgItemMessageA(dialog, IDC_MESSAGEBOX_ICON, STM_SETICON,
+                                reinterpret_cast<WPARAM>(LoadIconA(nullptr, box.icon)), 0);
         const int defaultId = box.buttons[box.defaultIndex].id;
         SendMessageA(dialog, DM_SETDEFID, static_cast<WPARAM>(defaultId), 0);
         SetFocus(GetDlgItem(dialog, defaultId));
@@ -108,10 +141,10 @@ INT_PTR BoxProcedure(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
 
 int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type)
 {
-    Box box{ButtonsOf(type), 0};
+    Box box{ButtonsOf(type), 0, IconOf(type)};
     box.defaultIndex = std::min<size_t>((type & MB_DEFMASK) >> 8, box.buttons.size() - 1);
-    const DialogTemplate dialogTemplate =
-        BoxTemplate(text != nullptr ? text : "", caption != nullptr ? caption : "Error", box.buttons, box.defaultIndex);
+    const DialogTemplate dialogTemplate = BoxTemplate(text != nullptr ? text : "", caption != nullptr ? caption : "Error",
+                                                      box.buttons, box.defaultIndex, box.icon != nullptr);
     HWND root = owner != nullptr ? GetAncestor(owner, GA_ROOT) : nullptr;
     HWND dialog = CreateDialogFromTemplate(nullptr, dialogTemplate, root, &BoxProcedure, reinterpret_cast<LPARAM>(&box));
     if (dialog == nullptr)
@@ -127,6 +160,6 @@ extern "C" int VNShowMessageBox_Layer(LPCSTR text, UINT type)
     HWND owner = GetActiveWindow();
     if (owner == nullptr && app != nullptr && app->GetMainWnd() != nullptr)
         owner = app->GetMainWnd()->m_hWnd;
-    const char* caption = app != nullptr && app->m_pszAppName != nullptr ? app->m_pszAppName : "Message";
+    const char* caption = AfxGetAppName() != nullptr ? AfxGetAppName() : "Message";
     return MessageBoxA(owner, text, caption, type);
 }

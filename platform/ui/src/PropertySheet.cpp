@@ -579,7 +579,24 @@ LRESULT CPropertySheet::HandleSetWizButtons(WPARAM, LPARAM buttons)
     ::EnableWindow(Control(m_hWnd, ID_WIZBACK), (buttons & PSWIZB_BACK) != 0);
     ShowControl(m_hWnd, ID_WIZNEXT, !finish, (buttons & PSWIZB_NEXT) != 0);
     ShowControl(m_hWnd, ID_WIZFINISH, finish, (buttons & PSWIZB_FINISH) != 0);
+    TakeDefault(finish ? ID_WIZFINISH : ID_WIZNEXT);
     return 0;
+}
+
+// Enter presses the button shown in Next's place; a focus that went with a
+// button hidden or disabled goes to it (or into the page).
+void CPropertySheet::TakeDefault(UINT id)
+{
+    SendMessage(DM_SETDEFID, id);
+    HWND focus = ::GetFocus();
+    const bool lost = focus == nullptr ? ::GetActiveWindow() == m_hWnd
+                                       : ::IsChild(m_hWnd, focus) && (!::IsWindowVisible(focus) || !::IsWindowEnabled(focus));
+    if (!lost)
+        return;
+    HWND button = Control(m_hWnd, id);
+    HWND next = ::IsWindowVisible(button) && ::IsWindowEnabled(button) ? button : ::GetNextDlgTabItem(m_hWnd, nullptr, FALSE);
+    if (next != nullptr)
+        SendMessage(WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(next), TRUE);
 }
 
 LRESULT CPropertySheet::HandlePressButton(WPARAM button, LPARAM)
@@ -596,6 +613,7 @@ LRESULT CPropertySheet::HandleSetFinishText(WPARAM, LPARAM text)
     ShowControl(m_hWnd, ID_WIZBACK, false, false);
     ShowControl(m_hWnd, ID_WIZNEXT, false, false);
     ShowControl(m_hWnd, ID_WIZFINISH, true, true);
+    TakeDefault(ID_WIZFINISH);
     return 0;
 }
 

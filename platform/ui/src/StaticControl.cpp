@@ -45,6 +45,10 @@ UINT TextFormat(DWORD style)
 
 void DrawImage(HDC dc, RECT client, DWORD style, HANDLE image)
 {
+    if (image != nullptr && (style & SS_TYPEMASK) == SS_ICON) {
+        DrawIconEx(dc, client.left, client.top, static_cast<HICON>(image), 0, 0, 0, nullptr, DI_NORMAL);
+        return;
+    }
     if (image == nullptr || (style & SS_TYPEMASK) != SS_BITMAP)
         return;
     BITMAP bitmap{};

@@ -84,7 +84,7 @@ BOOL SystemParametersInfoA(UINT action, UINT, PVOID pvParam, UINT) {
         *static_cast<RECT*>(pvParam) = RECT{0, 0, screen.cx, screen.cy - TaskBarHeight};
         return TRUE;
     }
-    if (action == SPI_GETWHEELSCROLLLINES && pvParam != nullptr) {
+    if ((action == SPI_GETWHEELSCROLLLINES || action == SPI_GETWHEELSCROLLCHARS) && pvParam != nullptr) {
         *static_cast<UINT*>(pvParam) = 3;
         return TRUE;
     }

@@ -65,6 +65,7 @@ struct TreeState {
     POINT pressedAt{};
     UINT pressedButton = 0;
     bool wasSelected = false;
+    TypeAhead typeAhead;
 };
 
 constexpr int textMargin = 3;
@@ -1019,6 +1020,23 @@ void KeyDown(HWND tree, TreeState& state, WPARAM key)
         SelectItem(tree, state, target, TVC_BYKEYBOARD);
 }
 
+// Typed letters select the next shown item whose label begins with them.
+void TypeToItem(HWND tree, TreeState& state, WPARAM character)
+{
+    const std::vector<TreeNode*> rows = Rows(state);
+    if (rows.empty())
+        return;
+    const std::optional<TypeAhead::Search> search = state.typeAhead.Type(character, GetMessageTime());
+    if (!search)
+        return;
+    const int current = state.selected != nullptr ? RowOf(rows, state.selected) : -1;
+    const int start = current < 0 ? 0 : search->afterCurrent ? current + 1 : current;
+    const int found = FindByPrefix(static_cast<int>(rows.size()), start, search->prefix,
+                                   [&](int row) { return ItemText(tree, rows[static_cast<size_t>(row)]); });
+    if (found >= 0 && State(tree) != nullptr && state.live.count(rows[static_cast<size_t>(found)]))
+        SelectItem(tree, state, rows[static_cast<size_t>(found)], TVC_BYKEYBOARD);
+}
+
 void Scroll(HWND tree, TreeState& state, WPARAM request)
 {
     ScrollTo(tree, state,
@@ -1368,6 +1386,9 @@ bool InputMessage(HWND tree, TreeState& state, UINT message, WPARAM wParam, LPAR
         return true;
     case WM_KEYDOWN:
         KeyDown(tree, state, wParam);
+        return true;
+    case WM_CHAR:
+        TypeToItem(tree, state, wParam);
         return true;
     case WM_VSCROLL:
         Scroll(tree, state, wParam);

@@ -51,6 +51,11 @@ CWinApp* AfxGetApp()
     return application;
 }
 
+LPCTSTR AfxGetAppName()
+{
+    return application != nullptr ? application->m_pszAppName : nullptr;
+}
+
 const msg::MessageMap& CWinApp::Messages()
 {
     static const auto map = msg::map<CWinApp>(

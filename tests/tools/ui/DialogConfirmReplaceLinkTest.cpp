@@ -97,3 +97,33 @@ TEST_F(ConfirmReplaceLink, GivenTextsShowWholeWhateverBytesTheNameHolds)
     EXPECT_STREQ(shownMessage, message);
     EXPECT_STREQ(shownExplanation, "Choose.");
 }
+
+// The buttons' underlined letters answer as the buttons do: alone (the focus
+// is on a button, which takes no characters) or with Alt.
+struct TypedAnswer {
+    UINT message;
+    char letter;
+    INT_PTR result;
+    bool all;
+};
+
+class ConfirmReplaceLinkMnemonics : public ControlTest, public testing::WithParamInterface<TypedAnswer> {};
+
+TEST_P(ConfirmReplaceLinkMnemonics, AnswerAsTheirButtons)
+{
+    ScriptedConfirm dialog(&m_parent, "", "", "");
+    dialog.script = [](ScriptedConfirm& self) {
+        // Typed once it shows: a hidden dialog's controls take no mnemonics.
+        self.ShowWindow(SW_SHOW);
+        PostMessageA(self.GetDlgItem(IDYES)->m_hWnd, GetParam().message, static_cast<WPARAM>(GetParam().letter), 0);
+        // Unless the letter answered, this does.
+        self.Click(IDCANCEL);
+    };
+    EXPECT_EQ(dialog.DoModal(), GetParam().result);
+    EXPECT_EQ(dialog.GetAllFlag(), GetParam().all);
+}
+
+INSTANTIATE_TEST_SUITE_P(Letters, ConfirmReplaceLinkMnemonics,
+                         testing::Values(TypedAnswer{WM_CHAR, 'n', IDNO, false}, TypedAnswer{WM_CHAR, 'o', IDNO, true},
+                                         TypedAnswer{WM_SYSCHAR, 'a', IDYES, true},
+                                         TypedAnswer{WM_SYSCHAR, 'N', IDNO, false}));

@@ -141,6 +141,77 @@ TEST_F(FileDialog, GivesEveryFileOfAMultipleSelection)
     EXPECT_EQ(paths, (std::vector<std::string>{home + "\\a.txt", home + "\\c.log"}));
 }
 
+// Names typed into the name box of a multiple-selection dialog, each quoted:
+// every path comes back whole wherever its folder is, and the box scrolls to
+// keep the typing in view.
+struct TypedNames {
+    const char* name;
+    std::string typed;  // {native} stands for the folder in its native form, {home} in the home form
+    std::vector<std::string> paths;
+    bool longerThanTheBox;
+};
+
+class TypedOpen : public ScriptedOpen {
+public:
+    using ScriptedOpen::ScriptedOpen;
+    LRESULT firstShown = 0;
+
+protected:
+    BOOL OnFileNameOK() override
+    {
+        firstShown = SendDlgItemMessageA(::GetParent(m_hWnd), edt1, EM_GETFIRSTVISIBLELINE, 0, 0);
+        return ScriptedOpen::OnFileNameOK();
+    }
+};
+
+class FileDialogTypedNames : public FileDialog, public testing::WithParamInterface<TypedNames> {
+protected:
+    std::string WithFolder(std::string text) const
+    {
+        for (const auto& [mark, form] : {std::pair<std::string, std::string>{"{native}", folder.string()},
+                                         std::pair<std::string, std::string>{"{home}", home}})
+            for (size_t at = text.find(mark); at != std::string::npos; at = text.find(mark, at + form.size()))
+                text.replace(at, mark.size(), form);
+        return text;
+    }
+};
+
+TEST_P(FileDialogTypedNames, ComeBackWhole)
+{
+    std::ofstream(folder / "sub" / "d.txt") << "d";
+    TypedOpen dialog(nullptr, 0, nullptr, OFN_ALLOWMULTISELECT | OFN_FILEMUSTEXIST, nullptr, &m_parent);
+    dialog.m_ofn.lpstrInitialDir = home.c_str();
+    const std::string typed = WithFolder(GetParam().typed);
+    dialog.script = [&](HWND frame) {
+        for (char ch : typed)
+            PostMessageA(GetDlgItem(frame, edt1), WM_CHAR, static_cast<unsigned char>(ch), 0);
+        PostCommand(frame, IDOK);
+    };
+    ASSERT_EQ(dialog.DoModal(), IDOK);
+    std::vector<std::string> paths;
+    for (POSITION at = dialog.GetStartPosition(); at != nullptr;)
+        paths.emplace_back(dialog.GetNextPathName(at));
+    std::vector<std::string> expected;
+    for (const std::string& path : GetParam().paths)
+        expected.push_back(WithFolder(path));
+    EXPECT_EQ(paths, expected);
+    if (GetParam().longerThanTheBox) {
+        EXPECT_GT(dialog.firstShown, 0) << "the name box shows the end of what was typed";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, FileDialogTypedNames,
+    testing::Values(TypedNames{"NativePathsOfTwoFolders", "\"{native}/sub/d.txt\" \"{native}/a.txt\"",
+                               {"{home}\\sub\\d.txt", "{home}\\a.txt"}, true},
+                    TypedNames{"APathAndANameOfTheFolder", "\"{home}\\sub\\d.txt\" \"b.txt\"",
+                               {"{home}\\sub\\d.txt", "{home}\\b.txt"}, false},
+                    TypedNames{"NamesOfTheFolder", "\"a.txt\" \"c.log\" \"b.txt\" \"a.txt\" \"c.log\" \"b.txt\"",
+                               {"{home}\\a.txt", "{home}\\c.log", "{home}\\b.txt", "{home}\\a.txt",
+                                "{home}\\c.log", "{home}\\b.txt"},
+                               false}),
+    [](const testing::TestParamInfo<TypedNames>& info) { return std::string(info.param.name); });
+
 TEST_F(FileDialog, AMultipleSelectionFillsItsWholeBuffer)
 {
     // The folder, its zero, the names with theirs and the closing zero make 2562 bytes exactly.

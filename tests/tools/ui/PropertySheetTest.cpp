@@ -333,6 +333,38 @@ TEST_F(PropertySheetTest, FinishTextLeavesBackAndNext)
     m_sheet->DestroyWindow();
 }
 
+// Enter, typed as a person types it with the focus on Next (where a click left
+// it), goes a page on, and on the last page presses Finish: the hidden, disabled
+// Next keeps neither the focus nor the default.
+TEST_F(PropertySheetTest, EnterGoesOnFromEveryPageAndFinishes)
+{
+    MakeWizard(3);
+    ShowWindow(m_sheet->m_hWnd, SW_SHOW);
+    SetForegroundWindow(m_sheet->m_hWnd);
+    m_sheet->SendMessage(WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(Button(ID_WIZNEXT)), TRUE);
+    auto enter = [] {
+        InjectKey(VK_RETURN, true);
+        InjectKey(VK_RETURN, false);
+        MSG message;
+        while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+            if (!AfxWalkPreTranslateTree(nullptr, &message)) {
+                TranslateMessage(&message);
+                DispatchMessageA(&message);
+            }
+        }
+    };
+    for (int page = 1; page < 3; ++page) {
+        enter();
+        EXPECT_EQ(m_sheet->GetActiveIndex(), page);
+    }
+    EXPECT_EQ(m_sheet->SendMessage(DM_GETDEFID), MAKELONG(ID_WIZFINISH, DC_HASDEFID));
+    EXPECT_EQ(GetFocus(), Button(ID_WIZFINISH));
+    EXPECT_EQ(GetWindowLongA(Button(ID_WIZFINISH), GWL_STYLE) & BS_TYPEMASK, BS_DEFPUSHBUTTON);
+    enter();
+    EXPECT_EQ(m_sheet->GetResult(), static_cast<int>(ID_WIZFINISH));
+    m_sheet->DestroyWindow();
+}
+
 // Presses Finish from inside the modal loop, after the buttons it posted.
 class FinishingPage : public Page {
 public:

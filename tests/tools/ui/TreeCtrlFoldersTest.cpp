@@ -66,6 +66,22 @@ TEST_F(TreeCtrlFoldersTest, ChainsShareTheirUnitsAndTheLastCarriesTheFolder)
     EXPECT_EQ(m_tree.InsertFolderItem("", "*.*", "C:\\x", nullptr, TVI_LAST, false), nullptr);
 }
 
+// A rooted path starts at the native root, whichever form it is given in.
+TEST_F(TreeCtrlFoldersTest, ARootedPathStartsAtTheNativeRoot)
+{
+    HTREEITEM top = m_tree.InsertFolderItem("C:\\home\\ann\\x", "*.*", "", nullptr, TVI_LAST, false);
+    ASSERT_NE(top, nullptr);
+    EXPECT_EQ(std::string(m_tree.GetItemText(top)), "/");
+    EXPECT_EQ(m_tree.InsertFolderItem("/home/ann/y", "*.*", "", nullptr, TVI_LAST, false), top);
+    EXPECT_EQ(Children(TVI_ROOT), std::vector<std::string>{"/"});
+    HTREEITEM ann = m_tree.GetChildItem(m_tree.GetChildItem(top));
+    EXPECT_EQ(Children(ann), (std::vector<std::string>{"x", "y"}));
+    EXPECT_EQ(std::string(m_tree.GetFolderItemData(m_tree.GetChildItem(ann))->folder), "C:\\home\\ann\\x");
+    // Another drive names nothing here and is shown as it is.
+    EXPECT_EQ(std::string(m_tree.GetItemText(m_tree.InsertFolderItem("D:\\data", "*.*", "", nullptr, TVI_LAST, false))),
+              "D:");
+}
+
 TEST_F(TreeCtrlFoldersTest, NewItemsShowTheClosedAndOpenFolder)
 {
     HTREEITEM top = m_tree.InsertFolderItem("Folder", "*.*", "C:\\f", nullptr, TVI_LAST, false);

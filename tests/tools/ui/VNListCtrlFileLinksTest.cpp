@@ -14,6 +14,7 @@
 #include "platform/ui/Drop.h"
 #include "platform/ui/Menus.h"
 #include "platform/ui/MessageBox.h"
+#include "platform/ui/WinThread.h"
 
 #include <algorithm>
 #include <chrono>
@@ -36,6 +37,7 @@ namespace {
 struct DialogScript {
     std::deque<std::function<void(HWND)>> steps;
     std::vector<std::string> shown;
+    std::vector<std::string> titles;
 };
 
 DialogScript g_script;
@@ -62,6 +64,9 @@ void RunScriptStep(HWND, UINT, UINT_PTR timer, DWORD)
         return;
     answered = dialog;
     g_script.shown.push_back(DialogText(dialog));
+    char title[256] = {};
+    GetWindowTextA(dialog, title, sizeof title);
+    g_script.titles.push_back(title);
     if (g_script.steps.empty())
         return;
     auto step = g_script.steps.front();
@@ -433,6 +438,18 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(DeleteCase{"Yes", IDYES, {"a.txt", "d.txt"}, {"a.txt"}},
                     DeleteCase{"No", IDNO, {"a.txt", "b.txt", "c.txt", "d.txt", "e.txt"}, {"b.txt", "c.txt", "e.txt"}}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The question is the framework's: the application's name is its title.
+TEST_F(FileLinks, TheDeleteQuestionIsTitledByTheApplication)
+{
+    CWinApp application("Links Test");
+    Make(m_list, 0x01);
+    m_list.InsertVNListCtrlFileLinksItem(Home("a.txt").c_str(), false);
+    m_list.SelectItemByIndex(0, false, false, false);
+    Answer({IDNO});
+    PressKey(VK_DELETE);
+    EXPECT_EQ(g_script.titles, std::vector<std::string>{"Links Test"});
+}
 
 TEST_F(FileLinks, DeletingWithoutASelectionAsksNothing)
 {

@@ -16,8 +16,9 @@ constexpr UINT LR_CREATEDIBSECTION = 0x2000;
 constexpr UINT LR_SHARED = 0x8000;
 
 // The icons of the system (a null instance): each id answers one picture of
-// ours, shared like every LoadIcon answer. The system's cursors are the
-// layer's own (LoadSystemCursor, Input.h).
+// ours, shared like every LoadIcon answer; the message box's four (error,
+// question, warning, information) are a sign in a shape. The system's cursors
+// are the layer's own (LoadSystemCursor, Input.h).
 #define IDI_APPLICATION MAKEINTRESOURCEA(32512)
 #define IDI_ERROR MAKEINTRESOURCEA(32513)
 #define IDI_QUESTION MAKEINTRESOURCEA(32514)

@@ -17,16 +17,19 @@ constexpr UINT MB_ICONASTERISK = 0x40;
 constexpr UINT MB_ICONINFORMATION = MB_ICONASTERISK;
 constexpr UINT MB_ICONWARNING = MB_ICONEXCLAMATION;
 constexpr UINT MB_ICONERROR = MB_ICONHAND;
+constexpr UINT MB_ICONMASK = 0xF0;
 constexpr UINT MB_DEFBUTTON1 = 0x000;
 constexpr UINT MB_DEFBUTTON2 = 0x100;
 constexpr UINT MB_DEFBUTTON3 = 0x200;
 constexpr UINT MB_DEFMASK = 0xF00;
 
-// The dialog's text control, for tests that read what it asks.
+// The dialog's text control, for tests that read what it asks, and the
+// icon's (an SS_ICON static) when the type asks for one.
 constexpr int IDC_MESSAGEBOX_TEXT = 0xFFFF;
+constexpr int IDC_MESSAGEBOX_ICON = 0x0014;
 
-// Runs the box modally over owner (its owner is disabled meanwhile). A null
-// caption is "Error". Escape and the close box answer IDCANCEL when the box
+// Runs the box modally over owner (its owner is disabled meanwhile). The
+// MB_ICON* of the type shows left of the text. A null caption is "Error". Escape and the close box answer IDCANCEL when the box
 // has a Cancel button, IDOK when OK is its only button, and do nothing
 // otherwise. 0 when the box cannot be made; -1 when WM_QUIT ended it.
 int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type);

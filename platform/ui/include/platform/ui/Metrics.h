@@ -64,6 +64,8 @@ constexpr UINT SPI_GETWORKAREA = 0x0030;
 constexpr UINT SPI_GETNONCLIENTMETRICS = 0x0029;
 // The lines a notch of the wheel scrolls (a UINT).
 constexpr UINT SPI_GETWHEELSCROLLLINES = 0x0068;
+// The characters a tilt of the wheel scrolls across (a UINT).
+constexpr UINT SPI_GETWHEELSCROLLCHARS = 0x006C;
 struct NONCLIENTMETRICSA {
     UINT cbSize;
     int iBorderWidth;

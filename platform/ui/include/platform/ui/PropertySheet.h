@@ -254,6 +254,7 @@ private:
     void OnWizard(UINT code, int step);
     LRESULT HandleSetCurSel(WPARAM index, LPARAM page);
     LRESULT HandleSetWizButtons(WPARAM, LPARAM buttons);
+    void TakeDefault(UINT id);
     LRESULT HandlePressButton(WPARAM button, LPARAM);
     LRESULT HandleSetFinishText(WPARAM, LPARAM text);
     LRESULT HandleChanged(WPARAM, LPARAM);

@@ -118,6 +118,9 @@ private:
 
 // The application object, or nullptr.
 CWinApp* AfxGetApp();
+// The application's name (the framework's message boxes' title), or nullptr
+// without an application.
+LPCTSTR AfxGetAppName();
 // This thread's framework thread: the application on the thread that made it.
 CWinThread* AfxGetThread();
 // One message through this thread's loop (its thread object's, when it has
