@@ -562,7 +562,13 @@ INSTANTIATE_TEST_SUITE_P(
                       HeadlessRun{"TimeLimitNotANumber", {"--quit-after", "soon"}, "", 2, {}},
                       HeadlessRun{"TwoFolders", {"--script", "FOLDER", "other"}, "", 2, {}},
                       HeadlessRun{"UnknownOption", {"--verbose"}, "", 2, {}},
-                      HeadlessRun{"HeadlessAskedFor", {"--headless", "--quit-after", "50", "FOLDER"}, "", 0, {}}),
+                      HeadlessRun{"HeadlessAskedFor", {"--headless", "--quit-after", "50", "FOLDER"}, "", 0, {}},
+                      HeadlessRun{"Help",
+                                  {"--help"},
+                                  "",
+                                  0,
+                                  {std::string("usage: ") + VN_DEMO_PROGRAM +
+                                   " [--quit-after MILLISECONDS] [--script] [--headless] [FOLDER]"}}),
     [](const ::testing::TestParamInfo<HeadlessRun>& info) { return std::string(info.param.name); });
 
 // Started without a display and not asked to run unseen, the demo says how
