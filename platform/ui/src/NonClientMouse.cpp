@@ -136,6 +136,14 @@ POINT KeyStep(WPARAM key)
     }
 }
 
+// The window menu below the caption of a window that has one.
+void OpenWindowMenu(HWND window)
+{
+    FrameFacts facts;
+    if (FrameFactsOf(window, facts) && HasCaption(facts) && (facts.style & WS_SYSMENU))
+        TrackWindowMenu(window, LayOutCaption(facts).caption);
+}
+
 }  // namespace
 
 bool NextModalMessage(MSG& message, HWND owner, WPARAM kind, LPARAM about)
@@ -207,11 +215,17 @@ LRESULT NonClientButtonDown(HWND window, WPARAM hit, LPARAM lParam)
 {
     const POINT point = PointOf(lParam);
     switch (hit) {
-    case HTCAPTION: SendMessageA(window, WM_SYSCOMMAND, SC_MOVE + HTCAPTION, lParam); break;
+    case HTCAPTION:
+        // A minimised window's caption opens its window menu, whose first item restores it.
+        if (IsIconic(window))
+            OpenWindowMenu(window);
+        else
+            SendMessageA(window, WM_SYSCOMMAND, SC_MOVE + HTCAPTION, lParam);
+        break;
     case HTMINBUTTON:
     case HTMAXBUTTON:
     case HTCLOSE: TrackCaptionButton(window, static_cast<LRESULT>(hit)); break;
-    case HTSYSMENU: TrackWindowMenu(window, point); break;
+    case HTSYSMENU: OpenWindowMenu(window); break;
     case HTMENU: {
         FrameFacts facts;
         if (!FrameFactsOf(window, facts))
@@ -244,11 +258,7 @@ LRESULT NonClientDoubleClick(HWND window, WPARAM hit, LPARAM lParam)
 void KeyMenu(HWND window, WPARAM character)
 {
     if (character == ' ') {
-        FrameFacts facts;
-        if (FrameFactsOf(window, facts) && HasCaption(facts) && (facts.style & WS_SYSMENU)) {
-            const RECT caption = LayOutCaption(facts).caption;
-            TrackWindowMenu(window, POINT{caption.left, caption.bottom});
-        }
+        OpenWindowMenu(window);
         return;
     }
     HMENU bar = GetMenu(window);
