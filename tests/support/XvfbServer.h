@@ -12,6 +12,8 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -116,6 +118,78 @@ private:
     pid_t server_ = -1;
     int notices_ = -1;
     std::string display_;
+};
+
+// openbox managing the display, started here and stopped at the end. Its
+// start-up command tells when it manages the screen; Runs() is false when
+// it did not come (Said() is what it wrote).
+class Openbox {
+public:
+    explicit Openbox(const std::string& display) {
+        DisplayEnvironment environment("DISPLAY=" + display);
+        const std::string stem = std::string(::testing::TempDir()) + "vn-openbox-" + std::to_string(getpid());
+        log_ = stem + ".log";
+        const std::string ready = stem + ".ready";
+        std::remove(ready.c_str());
+        posix_spawn_file_actions_t quiet;
+        posix_spawn_file_actions_init(&quiet);
+        posix_spawn_file_actions_addopen(&quiet, 1, log_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        posix_spawn_file_actions_adddup2(&quiet, 1, 2);
+        manager_ = Spawn({"openbox", "--sm-disable", "--startup", "touch " + ready}, environment.envp(), &quiet);
+        posix_spawn_file_actions_destroy(&quiet);
+        // openbox takes the display in its own time (20 s at most on a loaded machine).
+        for (int tries = 0; manager_ > 0 && tries < 2000 && !runs_; ++tries) {
+            runs_ = access(ready.c_str(), F_OK) == 0 && Announced(display);
+            if (!runs_)
+                usleep(10000);
+        }
+        std::remove(ready.c_str());
+    }
+    ~Openbox() {
+        if (manager_ > 0) {
+            kill(manager_, SIGTERM);
+            WaitFor(manager_);
+        }
+        std::remove(log_.c_str());
+    }
+    Openbox(const Openbox&) = delete;
+    Openbox& operator=(const Openbox&) = delete;
+
+    bool Runs() const { return runs_; }
+    std::string Said() const {
+        std::FILE* file = std::fopen(log_.c_str(), "r");
+        std::string text;
+        for (int c; file != nullptr && (c = std::fgetc(file)) != EOF;)
+            text += static_cast<char>(c);
+        if (file != nullptr)
+            std::fclose(file);
+        return text;
+    }
+    static bool Installed() { return OnPath("openbox"); }
+
+private:
+    // Whether a window manager has announced itself on the display.
+    static bool Announced(const std::string& display) {
+        ::Display* x = XOpenDisplay(display.c_str());
+        if (x == nullptr)
+            return false;
+        Atom type = 0;
+        int format = 0;
+        unsigned long count = 0;
+        unsigned long left = 0;
+        unsigned char* data = nullptr;
+        const Atom check = XInternAtom(x, "_NET_SUPPORTING_WM_CHECK", False);
+        XGetWindowProperty(x, DefaultRootWindow(x), check, 0, 1, False, AnyPropertyType, &type, &format, &count, &left,
+                           &data);
+        const bool announced = count == 1;
+        XFree(data);
+        XCloseDisplay(x);
+        return announced;
+    }
+
+    pid_t manager_ = -1;
+    bool runs_ = false;
+    std::string log_;
 };
 
 // A window's pixels as the X server shows them, as 0xRRGGBB.

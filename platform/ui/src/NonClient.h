@@ -28,8 +28,8 @@ bool CaptionButtonEnabled(const FrameFacts& facts, LRESULT hit);
 // HTSYSMENU, HTMINBUTTON, HTMAXBUTTON, HTCLOSE or HTCAPTION for a point of
 // the caption; HTNOWHERE elsewhere.
 LRESULT CaptionHitTest(const FrameFacts& facts, POINT point);
-// HTLEFT..HTBOTTOMRIGHT on a sizing border (not while maximised), else HTBORDER.
-LRESULT BorderHitTest(HWND window, const FrameFacts& facts, POINT point);
+// HTLEFT..HTBOTTOMRIGHT on a sizing border (not while maximised or minimised), else HTBORDER.
+LRESULT BorderHitTest(const FrameFacts& facts, POINT point);
 // The icon and buttons, drawn on dc in the coordinates of facts (the button
 // held down in the pressed look).
 void DrawCaptionButtons(HDC dc, HWND window, const FrameFacts& facts);

@@ -67,7 +67,8 @@ TEST_F(ResizingDialogTest, PositionAndSizeOutliveTheWindowForTheNextOne)
 {
     CDialogResizing dialog(IDD_SIZABLE, &m_parent, CPoint(0, 0), CSize(0, 0), false, CSize(0, 0), false);
     ASSERT_TRUE(dialog.Create(IDD_SIZABLE, &m_parent));
-    dialog.SetWindowPos(nullptr, 120, 130, 350, 220, SWP_NOZORDER);
+    // Larger than it opened, which is its least size.
+    dialog.SetWindowPos(nullptr, 120, 130, 380, 240, SWP_NOZORDER);
     dialog.DestroyWindow();
     CPoint position, normal;
     CSize size, normalSize;
@@ -77,14 +78,14 @@ TEST_F(ResizingDialogTest, PositionAndSizeOutliveTheWindowForTheNextOne)
     dialog.GetNormalSize(normalSize);
     EXPECT_EQ(position, CPoint(120, 130));
     EXPECT_EQ(normal, CPoint(120, 130));
-    EXPECT_EQ(size, CSize(350, 220));
-    EXPECT_EQ(normalSize, CSize(350, 220));
+    EXPECT_EQ(size, CSize(380, 240));
+    EXPECT_EQ(normalSize, CSize(380, 240));
 
     CDialogResizing next(IDD_SIZABLE, &m_parent, position, size, false, CSize(0, 0), false);
     ASSERT_TRUE(next.Create(IDD_SIZABLE, &m_parent));
     CRect window;
     next.GetWindowRect(&window);
-    EXPECT_EQ(window, CRect(120, 130, 470, 350));
+    EXPECT_EQ(window, CRect(120, 130, 500, 370));
 }
 
 TEST_F(ResizingDialogTest, ControlsFollowTheirAnchorsFromTheSecondSizeOn)
