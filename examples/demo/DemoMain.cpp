@@ -5,6 +5,7 @@
 // VN_DISPLAY=none) asks it to run unseen (useful with --script).
 //
 //     vndemo [--quit-after MILLISECONDS] [--script] [--headless] [FOLDER]
+//     vndemo --help
 //
 // FOLDER (the current folder by default) gives the files linked at the start;
 // --script reads steps from standard input (see DemoScript.h).
@@ -31,14 +32,22 @@ struct Options {
     UINT quitAfter = 0;
     bool script = false;
     bool headless = false;
+    bool help = false;
 };
+
+void PrintUsage(std::FILE* to, const char* program)
+{
+    std::fprintf(to, "usage: %s [--quit-after MILLISECONDS] [--script] [--headless] [FOLDER]\n", program);
+}
 
 bool ParseOptions(int argc, char** argv, Options& options)
 {
     bool folderGiven = false;
     for (int index = 1; index < argc; ++index) {
         const std::string argument = argv[index];
-        if (argument == "--script") {
+        if (argument == "--help") {
+            options.help = true;
+        } else if (argument == "--script") {
             options.script = true;
         } else if (argument == "--headless") {
             options.headless = true;
@@ -74,8 +83,13 @@ int main(int argc, char** argv)
 {
     Options options;
     if (!ParseOptions(argc, argv, options)) {
-        std::fprintf(stderr, "usage: %s [--quit-after MILLISECONDS] [--script] [--headless] [FOLDER]\n", argv[0]);
+        PrintUsage(stderr, argv[0]);
         return 2;
+    }
+    // Asked for, the usage is the output.
+    if (options.help) {
+        PrintUsage(stdout, argv[0]);
+        return 0;
     }
     if (!DisplayOrHeadless(options.headless)) {
         std::fprintf(stderr,

@@ -156,12 +156,16 @@ void CDemoScript::Run(const std::string& line)
         std::string rest;
         std::getline(words, rest);
         InjectText((argument + rest).c_str());
-    } else if (step == "click") {
+    } else if (step == "click" || step == "press" || step == "move" || step == "release") {
         POINT point{};
-        if (std::istringstream(line.substr(step.size())) >> point.x >> point.y)
-            InjectClick(VK_LBUTTON, point);
-        else
+        if (!(std::istringstream(line.substr(step.size())) >> point.x >> point.y))
             std::printf("error %s\n", line.c_str());
+        else if (step == "click")
+            InjectClick(VK_LBUTTON, point);
+        else if (step == "move")
+            InjectMouseMove(point);
+        else
+            InjectMouseButton(VK_LBUTTON, step == "press", point);
     } else if (step == "quit")
         Close();
     else

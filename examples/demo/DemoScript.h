@@ -17,6 +17,9 @@
 //                   first item)
 //     type TEXT     types the text where the keys go
 //     click X Y     clicks the left button at the screen point
+//     press X Y, move X Y, release X Y
+//                   the left button's parts of a drag, each where its step
+//                   says (steps sent apart, so that the one before is taken)
 //     quit          closes the window
 // The end of the input closes the window too. Unknown steps print "error".
 // The script can also close the window after a given time.

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <fstream>
 #include <map>
 #include <memory>
@@ -200,13 +201,16 @@ protected:
 };
 
 // The demo shown on an Xvfb of its own with a profile of its own (where it
-// keeps its recent files), driven by its script.
+// keeps its recent files), driven by its script; under openbox when the
+// test asks for a window manager.
 class DemoShown : public Demo {
 protected:
+    virtual bool UnderWindowManager() const { return false; }
+
     void SetUp() override {
         Demo::SetUp();
-        if (!Xvfb::Installed())
-            GTEST_SKIP() << "Xvfb is not installed";
+        if (!Xvfb::Installed() || (UnderWindowManager() && !Openbox::Installed()))
+            GTEST_SKIP() << "Xvfb or openbox is not installed";
         if (const char* registry = std::getenv("VN_REGISTRY"))
             m_registry = registry;
         // Beside the files the demo links, not among them.
@@ -214,13 +218,11 @@ protected:
         setenv("VN_REGISTRY", (m_root / "profile" / "registry.db").c_str(), 1);
         m_server = std::make_unique<Xvfb>();
         ASSERT_FALSE(m_server->Display().empty()) << "Xvfb did not start";
-        m_environment = std::make_unique<DisplayEnvironment>("DISPLAY=" + m_server->Display());
-        if (m_withManager) {
-            if (!Openbox::Installed())
-                GTEST_SKIP() << "openbox is not installed";
-            m_manager = std::make_unique<Openbox>(m_environment->envp());
-            ASSERT_TRUE(m_manager->Started()) << "openbox did not start: " << m_manager->Said();
+        if (UnderWindowManager()) {
+            m_manager = std::make_unique<Openbox>(m_server->Display());
+            ASSERT_TRUE(m_manager->Runs()) << "openbox did not start: " << m_manager->Said();
         }
+        m_environment = std::make_unique<DisplayEnvironment>("DISPLAY=" + m_server->Display());
         m_demo = std::make_unique<DemoProcess>(std::vector<std::string>{"--script", m_root.string()}, m_environment->envp());
         ASSERT_TRUE(m_demo->Started());
     }
@@ -233,10 +235,9 @@ protected:
         Demo::TearDown();
     }
 
-    bool m_withManager = false;  // openbox manages the display
     std::unique_ptr<Xvfb> m_server;
-    std::unique_ptr<DisplayEnvironment> m_environment;
     std::unique_ptr<Openbox> m_manager;
+    std::unique_ptr<DisplayEnvironment> m_environment;
     std::unique_ptr<DemoProcess> m_demo;
     std::string m_registry;
 };
@@ -535,7 +536,7 @@ TEST_F(DemoUsed, TheMainWindowStaysUsableWhileTheModelessFileDialogIsOpen) {
 // under openbox: mnemonics, the default button and Enter.
 class DemoKeys : public DemoUsed, public testing::WithParamInterface<bool> {
 protected:
-    DemoKeys() { m_withManager = GetParam(); }
+    bool UnderWindowManager() const override { return GetParam(); }
 
     // Whether the wizard shows a page with the header band (white above the
     // page) rather than one beside the watermark.
@@ -678,6 +679,73 @@ TEST_F(DemoUsed, TheFolderTreeStartsAtTheRootWithEverySubfolder)
     EXPECT_EQ(m_demo->Wait(), 0);
 }
 
+// As a person uses the window, with a window manager and without: sized
+// by its corner it stops at its least size (560 x 300); moved to the bottom
+// of the screen, its File menu opens above the title clicked, and that
+// click chooses nothing; a dialog opened from there comes up on the screen.
+class DemoAtTheEdges : public DemoUsed, public testing::WithParamInterface<bool> {
+protected:
+    bool UnderWindowManager() const override { return GetParam(); }
+
+    // The left button's parts of a drag, each taken before the next is sent.
+    void Drag(int fromX, int fromY, int toX, int toY) {
+        for (const std::string& step : {"press " + std::to_string(fromX) + " " + std::to_string(fromY),
+                                        "move " + std::to_string(toX) + " " + std::to_string(toY),
+                                        "release " + std::to_string(toX) + " " + std::to_string(toY)}) {
+            m_demo->Send(step);
+            Windows();
+        }
+    }
+    // Waits until the main window stands where it was dragged.
+    Shown MainWhen(const std::function<bool(const Rect&)>& done) {
+        Shown main;
+        EXPECT_TRUE(Eventually([&] {
+            main = Windows()[mainTitle];
+            return done(main.place);
+        })) << main.place.left << "," << main.place.top << " " << main.place.right << "," << main.place.bottom;
+        return main;
+    }
+    static bool OnTheScreen(const Rect& place) {
+        return place.left >= 0 && place.top >= 0 && place.right <= 1024 && place.bottom <= 768;
+    }
+};
+
+TEST_P(DemoAtTheEdges, TheWindowKeepsItsLeastSizeAndItsMenusAndDialogsStayOnTheScreen) {
+    const Rect start = Windows()[mainTitle].place;
+    Drag(start.right - 2, start.bottom - 2, start.left + 100, start.top + 80);
+    const Shown sized = MainWhen([&](const Rect& place) { return place.right != start.right; });
+    EXPECT_EQ(sized.place.right - sized.place.left, 560) << "narrower than its least width";
+    EXPECT_EQ(sized.place.bottom - sized.place.top, 300) << "lower than its least height";
+
+    // The caption dragged down until the menu bar is 30 pixels from the bottom.
+    const int down = 768 - 30 - (sized.place.top + 4 + 19 + 19);
+    Drag(sized.place.left + 40, sized.place.top + 10, sized.place.left + 40, sized.place.top + 10 + down);
+    const Shown low = MainWhen([&](const Rect& place) { return place.top == sized.place.top + down; });
+    const Rect fileTitle{low.place.left + 4, low.place.top + 4 + 19, low.place.left + 4 + 30, low.place.top + 4 + 19 + 19};
+    m_demo->Send("click " + std::to_string(fileTitle.left + 12) + " " + std::to_string(fileTitle.top + 9));
+    const Shown menu = WaitFor("");
+    EXPECT_LE(menu.place.bottom, fileTitle.top) << "the menu covers its title";
+    EXPECT_TRUE(OnTheScreen(menu.place));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_EQ(Windows().size(), 2u) << "the click that opened the menu chose an item";
+    m_demo->Send("keys escape");
+    WaitFor("", false);
+
+    Choose("s", "f");
+    const Shown dialog = WaitFor("Folder Tree");
+    EXPECT_TRUE(OnTheScreen(dialog.place)) << dialog.place.left << "," << dialog.place.top << " " << dialog.place.right
+                                           << "," << dialog.place.bottom;
+    m_demo->Send("keys escape");
+    WaitFor("Folder Tree", false);
+    m_demo->Send("quit");
+    EXPECT_EQ(m_demo->Wait(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, DemoAtTheEdges, testing::Values(false, true),
+                         [](const testing::TestParamInfo<bool>& info) {
+                             return std::string(info.param ? "UnderOpenbox" : "WithoutAWindowManager");
+                         });
+
 // Without a display the demo runs headless; the script's end and the time
 // limit close it with success, a wrong command line is refused.
 struct HeadlessRun {
@@ -718,7 +786,13 @@ INSTANTIATE_TEST_SUITE_P(
                       HeadlessRun{"TimeLimitNotANumber", {"--quit-after", "soon"}, "", 2, {}},
                       HeadlessRun{"TwoFolders", {"--script", "FOLDER", "other"}, "", 2, {}},
                       HeadlessRun{"UnknownOption", {"--verbose"}, "", 2, {}},
-                      HeadlessRun{"HeadlessAskedFor", {"--headless", "--quit-after", "50", "FOLDER"}, "", 0, {}}),
+                      HeadlessRun{"HeadlessAskedFor", {"--headless", "--quit-after", "50", "FOLDER"}, "", 0, {}},
+                      HeadlessRun{"Help",
+                                  {"--help"},
+                                  "",
+                                  0,
+                                  {std::string("usage: ") + VN_DEMO_PROGRAM +
+                                   " [--quit-after MILLISECONDS] [--script] [--headless] [FOLDER]"}}),
     [](const ::testing::TestParamInfo<HeadlessRun>& info) { return std::string(info.param.name); });
 
 // Started without a display and not asked to run unseen, the demo says how

@@ -7,6 +7,7 @@
 #include "platform/ui/Menus.h"
 #include "platform/ui/Metrics.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,15 @@ constexpr int maxLeft = closeLeft - 2 - 16;
 constexpr int minLeft = maxLeft - 16;
 
 POINT Centre(int left) { return POINT{left + 8, buttonsTop + 7}; }
+
+testing::AssertionResult Placed(const RECT& actual, const RECT& expected)
+{
+    if (EqualRect(&actual, &expected))
+        return testing::AssertionSuccess();
+    return testing::AssertionFailure() << "at " << actual.left << "," << actual.top << " " << actual.right << ","
+                                       << actual.bottom << ", not " << expected.left << "," << expected.top << " "
+                                       << expected.right << "," << expected.bottom;
+}
 
 class Frame : public testing::Test {
 protected:
@@ -40,7 +50,13 @@ protected:
                 whilePressed();
             if (message == WM_ENTERSIZEMOVE || message == WM_EXITSIZEMOVE || message == WM_MOVING || message == WM_SIZING)
                 moveMessages.push_back(message);
-            (void)lParam;
+            if (message == WM_GETMINMAXINFO) {
+                ++limitsAsked;
+                if (limits)
+                    limits(*reinterpret_cast<MINMAXINFO*>(lParam));
+            }
+            if (message == WM_SIZE)
+                sizeKinds.push_back(wParam);
             return message == WM_CLOSE ? std::optional<LRESULT>(0) : std::nullopt;
         });
         window = TestWindows::Create(style | WS_VISIBLE, place, nullptr, 0, exStyle, "Frame");
@@ -107,6 +123,9 @@ protected:
     std::vector<UINT> moveMessages;
     std::function<void()> whilePressed;
     bool closed = false;
+    std::function<void(MINMAXINFO&)> limits;  // the window's answer to WM_GETMINMAXINFO
+    int limitsAsked = 0;
+    std::vector<WPARAM> sizeKinds;  // of WM_SIZE
 };
 
 struct HitCase {
@@ -306,6 +325,192 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(KeyMoveCase{"Move", SC_MOVE, {VK_RIGHT, VK_RIGHT, VK_DOWN, VK_RETURN}, {16, 8, 16, 8}},
                     KeyMoveCase{"MoveCancelled", SC_MOVE, {VK_RIGHT, VK_DOWN, VK_ESCAPE}, {0, 0, 0, 0}},
                     KeyMoveCase{"Size", SC_SIZE, {VK_RIGHT, VK_UP, VK_RETURN}, {0, 0, 8, -8}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A window that asks for a least and a largest size keeps between them
+// however it is sized: by its border or corner (the edge held stays put), by
+// the window menu's keys, or by a program.
+struct LimitCase {
+    const char* name;
+    std::function<void(HWND)> size;
+    RECT expected;
+};
+
+class FrameLimits : public Frame, public testing::WithParamInterface<LimitCase> {};
+
+TEST_P(FrameLimits, SizingKeepsToTheWindowsLimits)
+{
+    limits = [](MINMAXINFO& info) {
+        info.ptMinTrackSize = POINT{250, 150};
+        info.ptMaxTrackSize = POINT{400, 280};
+    };
+    Make(sizing);
+    limitsAsked = 0;
+    GetParam().size(window);
+    const RECT expected = GetParam().expected;
+    EXPECT_TRUE(Placed(Rect(), expected));
+    EXPECT_GT(limitsAsked, 0) << "the window was asked";
+}
+
+void SizeByKeys(HWND window, std::initializer_list<UINT> keys)
+{
+    for (UINT key : keys) {
+        InjectKey(key, true);
+        InjectKey(key, false);
+    }
+    SendMessageA(window, WM_SYSCOMMAND, SC_SIZE, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sizing, FrameLimits,
+    testing::Values(
+        LimitCase{"LeftBorderPastTheLeast",
+                  [](HWND) {
+                      InjectMouseButton(VK_LBUTTON, true, POINT{place.left + 1, middleY});
+                      InjectMouseMove(POINT{place.right - 10, middleY});
+                      InjectMouseButton(VK_LBUTTON, false, POINT{place.right - 10, middleY});
+                      TestWindows::Pump();
+                  },
+                  RECT{place.right - 250, place.top, place.right, place.bottom}},
+        LimitCase{"TopLeftCornerPastTheLeast",
+                  [](HWND) {
+                      InjectMouseButton(VK_LBUTTON, true, POINT{place.left + 1, place.top + 1});
+                      InjectMouseMove(POINT{place.right - 10, place.bottom - 10});
+                      InjectMouseButton(VK_LBUTTON, false, POINT{place.right - 10, place.bottom - 10});
+                      TestWindows::Pump();
+                  },
+                  RECT{place.right - 250, place.bottom - 150, place.right, place.bottom}},
+        LimitCase{"BottomRightCornerPastTheLargest",
+                  [](HWND) {
+                      InjectMouseButton(VK_LBUTTON, true, POINT{place.right - 1, place.bottom - 1});
+                      InjectMouseMove(POINT{900, 700});
+                      InjectMouseButton(VK_LBUTTON, false, POINT{900, 700});
+                      TestWindows::Pump();
+                  },
+                  RECT{place.left, place.top, place.left + 400, place.top + 280}},
+        LimitCase{"KeysPastTheLeastAndBack",
+                  [](HWND window) {
+                      SizeByKeys(window, {VK_LEFT, VK_LEFT, VK_LEFT, VK_LEFT, VK_LEFT, VK_LEFT, VK_LEFT, VK_LEFT,
+                                          VK_UP, VK_UP, VK_UP, VK_UP, VK_UP, VK_UP, VK_UP, VK_UP, VK_RIGHT, VK_DOWN,
+                                          VK_RETURN});
+                  },
+                  RECT{place.left, place.top, place.left + 258, place.top + 158}},
+        LimitCase{"ByAProgram",
+                  [](HWND window) { SetWindowPos(window, nullptr, 0, 0, 10, 10, SWP_NOMOVE | SWP_NOZORDER); },
+                  RECT{place.left, place.top, place.left + 250, place.top + 150}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Maximised, a window fills the work area (not the screen, nor a strip
+// short of it), or where its limits say, no larger than it may be sized.
+struct MaximizeCase {
+    const char* name;
+    std::function<void(MINMAXINFO&)> limits;
+    RECT expected;
+};
+
+class FrameMaximize : public Frame, public testing::WithParamInterface<MaximizeCase> {
+protected:
+    static constexpr RECT panelAbove{0, 40, 1024, 768};
+    void SetUp() override
+    {
+        Frame::SetUp();
+        SystemParametersInfoA(SPI_SETWORKAREA, 0, const_cast<RECT*>(&panelAbove), 0);
+    }
+    void TearDown() override
+    {
+        SystemParametersInfoA(SPI_SETWORKAREA, 0, nullptr, 0);
+        Frame::TearDown();
+    }
+};
+
+TEST_P(FrameMaximize, FillsTheWorkAreaWithinTheLimits)
+{
+    limits = GetParam().limits;
+    Make(sizing);
+    sizeKinds.clear();
+    SendMessageA(window, WM_SYSCOMMAND, SC_MAXIMIZE, 0);
+    ASSERT_TRUE(IsZoomed(window));
+    const RECT expected = GetParam().expected;
+    EXPECT_TRUE(Placed(Rect(), expected));
+    EXPECT_EQ(sizeKinds, std::vector<WPARAM>{SIZE_MAXIMIZED});
+    SendMessageA(window, WM_SYSCOMMAND, SC_RESTORE, 0);
+    EXPECT_TRUE(Placed(Rect(), place)) << "restored where it was";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Maximize, FrameMaximize,
+    testing::Values(MaximizeCase{"TheWorkArea", nullptr, RECT{0, 40, 1024, 768}},
+                    MaximizeCase{"ItsOwnSizeAndPlace",
+                                 [](MINMAXINFO& info) {
+                                     info.ptMaxSize = POINT{600, 400};
+                                     info.ptMaxPosition = POINT{10, 50};
+                                 },
+                                 RECT{10, 50, 610, 450}},
+                    MaximizeCase{"NoLargerThanItMayBeSized",
+                                 [](MINMAXINFO& info) { info.ptMaxTrackSize = POINT{500, 300}; },
+                                 RECT{0, 40, 500, 340}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Without a window manager to keep it, a minimised window stays on the screen
+// as its caption, along the bottom of the work area from the left, and the
+// user brings it back: by its restore button, by the window menu its caption
+// opens, or by the keys once it is active.
+struct RestoreCase {
+    const char* name;
+    std::function<void(HWND, RECT)> restore;  // the iconic window and its place
+};
+
+class FrameMinimized : public Frame, public testing::WithParamInterface<RestoreCase> {};
+
+TEST_P(FrameMinimized, StaysOnTheScreenAndComesBack)
+{
+    Make(sizing);
+    HWND other = TestWindows::Create(WS_OVERLAPPEDWINDOW | WS_VISIBLE, RECT{500, 100, 800, 300}, nullptr, 0, 0, "Other");
+    sizeKinds.clear();
+    SendMessageA(window, WM_SYSCOMMAND, SC_MINIMIZE, 0);
+    SendMessageA(other, WM_SYSCOMMAND, SC_MINIMIZE, 0);
+    ASSERT_TRUE(IsIconic(window));
+    EXPECT_EQ(sizeKinds, std::vector<WPARAM>{SIZE_MINIMIZED});
+    const int height = 2 * border + GetSystemMetrics(SM_CYCAPTION);
+    const RECT icon{0, 768 - height, GetSystemMetrics(SM_CXMINIMIZED), 768};
+    EXPECT_TRUE(Placed(Rect(), icon));
+    RECT next{};
+    GetWindowRect(other, &next);
+    EXPECT_EQ(next.left, icon.right) << "the next icon beside it";
+    EXPECT_EQ(next.top, icon.top);
+    EXPECT_EQ(Hit(POINT{icon.left + 1, icon.top + 12}), HTBORDER) << "an icon is not sized";
+    EXPECT_GT(CountIn(RECT{icon.left + 24, icon.top + 6, icon.left + 60, icon.top + 10}, GetSysColor(COLOR_INACTIVECAPTION)), 0)
+        << "its caption drawn";
+
+    GetParam().restore(window, icon);
+    EXPECT_FALSE(IsIconic(window));
+    EXPECT_TRUE(Placed(Rect(), place));
+    DestroyWindow(other);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Restore, FrameMinimized,
+    testing::Values(
+        RestoreCase{"ByItsRestoreButton",
+                    [](HWND, RECT icon) {
+                        // The minimise button, which restores now.
+                        InjectClick(VK_LBUTTON, POINT{icon.right - border - 2 - 16 - 2 - 16 - 8, icon.top + border + 9});
+                        TestWindows::Pump();
+                    }},
+        RestoreCase{"ByTheWindowMenuOfItsCaption",
+                    [](HWND, RECT icon) {
+                        InjectClick(VK_LBUTTON, POINT{icon.left + 40, icon.top + border + 9});
+                        InjectKey(VK_RETURN, true);  // on Restore, lit first
+                        InjectKey(VK_RETURN, false);
+                        TestWindows::Pump();
+                    }},
+        RestoreCase{"ByAltSpaceWhenActive",
+                    [](HWND window, RECT) {
+                        SetActiveWindow(window);
+                        InjectKeyStroke(VK_SPACE, {VK_MENU});
+                        InjectKeyStroke(VK_RETURN);
+                        TestWindows::Pump();
+                    }}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Frame, SystemCommandsChangeTheShowState)

@@ -285,4 +285,155 @@ TEST_F(MenuBar, PopupMenusAreWorkedByKeysAndMouse)
     EXPECT_EQ(commands, std::vector<UINT>{ID_OPEN}) << "posted to the owner";
 }
 
+// Near every edge of the screen a menu stays on it, beside what it opens
+// from and never over it: a bar's menu above its title, a submenu to the
+// left of its menu, a menu at a point on the point's other side.
+struct PlacementCase {
+    const char* name;
+    POINT frameAt;                                            // the frame's top-left corner
+    std::function<void(class MenuPlacement&)> open;           // opens the menus, shown once the loop waits
+    std::function<void(class MenuPlacement&, const std::vector<RECT>&)> check;  // the open menus' places
+};
+
+class MenuPlacement : public MenuBar, public testing::WithParamInterface<PlacementCase> {
+public:
+    using MenuBar::Centre;
+    using MenuBar::file;
+    using MenuBar::frame;
+    using MenuBar::Keys;
+    RECT Title() { return ItemRect(bar, 0); }
+    std::vector<RECT> shown;  // the open menus, outermost first
+    RECT recent{};            // the File menu's item of its submenu, while it showed
+};
+
+testing::AssertionResult Apart(const RECT& menu, const RECT& anchor)
+{
+    RECT common{};
+    if (!IntersectRect(&common, &menu, &anchor))
+        return testing::AssertionSuccess();
+    return testing::AssertionFailure() << "the menu at " << menu.left << "," << menu.top << " " << menu.right << ","
+                                       << menu.bottom << " covers " << anchor.left << "," << anchor.top << " "
+                                       << anchor.right << "," << anchor.bottom;
+}
+
+TEST_P(MenuPlacement, StaysOnTheScreenBesideWhatItOpensFrom)
+{
+    const PlacementCase& tested = GetParam();
+    SetWindowPos(frame, nullptr, tested.frameAt.x, tested.frameAt.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+    idle.push_back([this](HWND) {
+        for (HWND popup = FindWindowExA(nullptr, nullptr, "#32768", nullptr); popup != nullptr;
+             popup = FindWindowExA(nullptr, popup, "#32768", nullptr)) {
+            RECT rect{};
+            GetWindowRect(popup, &rect);
+            shown.insert(shown.begin(), rect);
+        }
+        GetMenuItemRect(frame, file, 3, &recent);
+        Keys({VK_ESCAPE, VK_ESCAPE, VK_ESCAPE});
+    });
+    tested.open(*this);
+    TestWindows::Pump();
+    ASSERT_FALSE(shown.empty());
+    const RECT screen{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+    for (const RECT& menu : shown) {
+        RECT inside{};
+        IntersectRect(&inside, &menu, &screen);
+        EXPECT_TRUE(EqualRect(&inside, &menu)) << "off the screen";
+    }
+    tested.check(*this, shown);
+}
+
+constexpr int menuEdge = 3;  // a menu's raised edge and margin round its items
+
+INSTANTIATE_TEST_SUITE_P(
+    Edges, MenuPlacement,
+    testing::Values(
+        PlacementCase{"BarMenuAtTheBottomOpensAboveItsTitle", {100, 768 - 60},
+                      [](MenuPlacement& test) { InjectClick(VK_LBUTTON, MenuPlacement::Centre(test.Title())); },
+                      [](MenuPlacement& test, const std::vector<RECT>& menus) {
+                          EXPECT_TRUE(Apart(menus[0], test.Title()));
+                          EXPECT_EQ(menus[0].bottom, test.Title().top);
+                          EXPECT_EQ(menus[0].left, test.Title().left);
+                      }},
+        PlacementCase{"BarMenuAtTheRightMovesLeft", {1024 - 20, 100},
+                      [](MenuPlacement&) { MenuPlacement::Keys({VK_F10, VK_RETURN}); },
+                      [](MenuPlacement& test, const std::vector<RECT>& menus) {
+                          EXPECT_EQ(menus[0].top, test.Title().bottom);
+                          EXPECT_EQ(menus[0].right, 1024);
+                      }},
+        PlacementCase{"SubmenuAtTheRightOpensToTheLeft", {1024 - 180, 100},
+                      [](MenuPlacement&) { MenuPlacement::Keys({VK_F10, VK_RETURN, 'R'}); },
+                      [](MenuPlacement& test, const std::vector<RECT>& menus) {
+                          ASSERT_EQ(menus.size(), 2u);
+                          EXPECT_EQ(menus[1].right, menus[0].left + menuEdge);
+                          EXPECT_EQ(menus[1].top, test.recent.top - menuEdge);
+                      }},
+        PlacementCase{"SubmenuAtTheBottomOpensUpwards", {100, 768 - 150},
+                      [](MenuPlacement&) { MenuPlacement::Keys({VK_F10, VK_RETURN, 'R'}); },
+                      [](MenuPlacement& test, const std::vector<RECT>& menus) {
+                          ASSERT_EQ(menus.size(), 2u);
+                          EXPECT_EQ(menus[1].left, menus[0].right - menuEdge);
+                          EXPECT_EQ(menus[1].bottom, test.recent.bottom + menuEdge);
+                      }},
+        PlacementCase{"MenuAtABottomRightPointGoesUpAndLeft", {100, 100},
+                      [](MenuPlacement& test) { TrackPopupMenu(test.file, TPM_RETURNCMD, 1020, 760, 0, test.frame, nullptr); },
+                      [](MenuPlacement&, const std::vector<RECT>& menus) {
+                          EXPECT_EQ(menus[0].right, 1020);
+                          EXPECT_EQ(menus[0].bottom, 760);
+                      }},
+        PlacementCase{"RightAlignedMenuAtTheLeftGoesRight", {100, 100},
+                      [](MenuPlacement& test) {
+                          TrackPopupMenu(test.file, TPM_RETURNCMD | TPM_RIGHTALIGN, 5, 200, 0, test.frame, nullptr);
+                      },
+                      [](MenuPlacement&, const std::vector<RECT>& menus) {
+                          EXPECT_EQ(menus[0].left, 5);
+                          EXPECT_EQ(menus[0].top, 200);
+                      }},
+        PlacementCase{"BottomAlignedMenuAtTheTopGoesDown", {100, 100},
+                      [](MenuPlacement& test) {
+                          TrackPopupMenu(test.file, TPM_RETURNCMD | TPM_BOTTOMALIGN, 200, 5, 0, test.frame, nullptr);
+                      },
+                      [](MenuPlacement&, const std::vector<RECT>& menus) {
+                          EXPECT_EQ(menus[0].left, 200);
+                          EXPECT_EQ(menus[0].top, 5);
+                      }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The button that opens a menu is let go over one of its items (a menu
+// centred on the pointer): that chooses nothing, a click on the item does,
+// and so does a press dragged onto an item and let go there.
+TEST_F(MenuBar, TheClickThatOpensAMenuChoosesNothing)
+{
+    const POINT at{260, 220};  // in the frame
+    // The right button goes down at the point and the program opens its menu
+    // there; inside the menu's loop the steps go on.
+    auto openAtThePointer = [&](std::vector<std::function<void()>> steps) {
+        InjectMouseButton(VK_RBUTTON, true, at);
+        TestWindows::Pump();
+        idle.clear();
+        for (auto& step : steps)
+            idle.push_back([step](HWND) { step(); });
+        return TrackPopupMenu(file, TPM_RETURNCMD | TPM_RIGHTBUTTON | TPM_CENTERALIGN | TPM_VCENTERALIGN, at.x, at.y, 0,
+                              frame, nullptr);
+    };
+    bool stillOpen = false;
+    EXPECT_EQ(openAtThePointer({[&] { InjectMouseButton(VK_RBUTTON, false, at); },
+                                [&] {
+                                    stillOpen = true;
+                                    Keys({VK_ESCAPE});
+                                }}),
+              0);
+    EXPECT_TRUE(stillOpen) << "the opening click's release chose the item under it";
+    EXPECT_EQ(openAtThePointer({[&] { InjectMouseButton(VK_RBUTTON, false, at); },
+                                [&] { InjectClick(VK_LBUTTON, Centre(ItemRect(file, 0))); }}),
+              static_cast<BOOL>(ID_OPEN))
+        << "a click on an item after it";
+    EXPECT_EQ(openAtThePointer({[&] {
+                  const POINT exit = Centre(ItemRect(file, 5));
+                  InjectMouseMove(exit);
+                  InjectMouseButton(VK_RBUTTON, false, exit);
+              }}),
+              static_cast<BOOL>(ID_EXIT))
+        << "the press dragged onto an item";
+}
+
 }  // namespace

@@ -1,7 +1,10 @@
 // The layer's windows under a real window manager (openbox on an Xvfb started
 // here): the manager draws no second frame, its moves, resizes and close
 // requests reach the layer, the pointer takes the cursor SetCursor gives, the
-// wheel scrolls, and the framework's message box shows.
+// wheel scrolls, the framework's message box shows, the work area is the
+// manager's, maximising and minimising go through it both ways, and the
+// windows stand on the screen in the layer's order. On a bare server (no
+// manager) the work area is the screen and a minimised window stays on it.
 #include "WindowTestSupport.h"
 
 #include "platform/MessageBox.h"
@@ -17,7 +20,8 @@
 #include <X11/extensions/Xfixes.h>
 #include <cairo.h>
 
-#include <fstream>
+#include <algorithm>
+#include <atomic>
 #include <functional>
 #include <string>
 
@@ -25,20 +29,34 @@ namespace {
 
 constexpr const char* ChildTests = "WindowManager.DISABLED_*";
 
+// Runs the child tests in a process of its own with DISPLAY set to the server.
+void RunChildTests(const std::string& display, const char* filter)
+{
+    DisplayEnvironment environment("DISPLAY=" + display);
+    const pid_t child = Spawn({"/proc/self/exe", std::string("--gtest_filter=") + filter, "--gtest_also_run_disabled_tests"},
+                              environment.envp(), nullptr);
+    ASSERT_GT(child, 0);
+    EXPECT_EQ(WaitFor(child), 0) << "see the output above";
+}
+
+TEST(NoWindowManager, TheLayerWorksOnABareServer)
+{
+    if (!Xvfb::Installed() || !OnPath("xdotool"))
+        GTEST_SKIP() << "Xvfb or xdotool is not installed";
+    Xvfb server;
+    ASSERT_FALSE(server.Display().empty()) << "Xvfb did not start";
+    RunChildTests(server.Display(), "NoWindowManager.DISABLED_*");
+}
+
 TEST(WindowManager, TheLayerWorksUnderOpenbox)
 {
     if (!Xvfb::Installed() || !Openbox::Installed() || !OnPath("xdotool"))
         GTEST_SKIP() << "Xvfb, openbox or xdotool is not installed";
     Xvfb server;
     ASSERT_FALSE(server.Display().empty()) << "Xvfb did not start";
-    DisplayEnvironment environment("DISPLAY=" + server.Display());
-    Openbox manager(environment.envp());
-    ASSERT_TRUE(manager.Started()) << "openbox did not start: " << manager.Said();
-    const pid_t child = Spawn({"/proc/self/exe", std::string("--gtest_filter=") + ChildTests,
-                               "--gtest_also_run_disabled_tests"},
-                              environment.envp(), nullptr);
-    ASSERT_GT(child, 0);
-    EXPECT_EQ(WaitFor(child), 0) << "see the output above";
+    Openbox manager(server.Display());
+    ASSERT_TRUE(manager.Runs()) << "openbox did not start: " << manager.Said();
+    RunChildTests(server.Display(), ChildTests);
 }
 
 // --- run by the test above with DISPLAY set ---
@@ -125,6 +143,26 @@ std::vector<unsigned long> PointerPicture(::Display* x, int* hotX = nullptr)
     return pixels;
 }
 
+// The window as the server shows it is its surface: it is drawn, and nothing covers it.
+bool ShowsItsSurface(HWND window)
+{
+    UpdateWindow(window);
+    cairo_surface_t* surface = GetWindowSurface(window);
+    WindowImage shot;
+    if (surface == nullptr || !WindowImage::Take(DisplayWindowId(window), shot))
+        return false;
+    cairo_surface_flush(surface);
+    if (shot.width != cairo_image_surface_get_width(surface) || shot.height != cairo_image_surface_get_height(surface))
+        return false;
+    const unsigned char* data = cairo_image_surface_get_data(surface);
+    const int stride = cairo_image_surface_get_stride(surface);
+    for (int row = 0; row < shot.height; ++row)
+        for (int column = 0; column < shot.width; ++column)
+            if (shot.At(column, row) != (*reinterpret_cast<const uint32_t*>(data + row * stride + column * 4) & 0xFFFFFF))
+                return false;
+    return true;
+}
+
 struct Seen {
     int moves = 0;
     int sizes = 0;
@@ -191,21 +229,9 @@ TEST(WindowManager, DISABLED_ManagedWindowsFollowTheManager)
     RECT client{};
     GetClientRect(frame, &client);
     EXPECT_EQ(client.right, 360 - 2 * GetSystemMetrics(SM_CXFRAME));
-    UpdateWindow(frame);
     TestWindows::Pump();
-    cairo_surface_flush(surface);
-    WindowImage shot;
     EXPECT_EQ(DisplayWindowId(frame), id) << "the same window, managed on";
-    ASSERT_TRUE(WindowImage::Take(id, shot));
-    ASSERT_EQ(shot.width, 360);
-    int differing = 0;
-    const unsigned char* data = cairo_image_surface_get_data(surface);
-    const int stride = cairo_image_surface_get_stride(surface);
-    for (int row = 0; row < shot.height; ++row)
-        for (int column = 0; column < shot.width; ++column)
-            differing += shot.At(column, row) !=
-                         (*reinterpret_cast<const uint32_t*>(data + row * stride + column * 4) & 0xFFFFFF);
-    EXPECT_EQ(differing, 0) << "the resized window shows its new surface";
+    EXPECT_TRUE(ShowsItsSurface(frame)) << "the resized window shows its new surface";
 
     // The pointer over the client area takes the cursor the window sets: the
     // text cursor, as a window of our own that defines it shows it.
@@ -420,6 +446,224 @@ TEST(WindowManager, DISABLED_TheFrameworksMessageBoxShows)
     EXPECT_EQ(AfxMessageBox("Failed to launch help."), IDOK);
     EXPECT_EQ(shown, "Failed to launch help.");
     DestroyWindow(owner);
+}
+
+long AtomOf(::Display* x, const char* name)
+{
+    return static_cast<long>(XInternAtom(x, name, False));
+}
+
+bool Maximized(::Display* x, ::Window window)
+{
+    const std::vector<long> state = LongProperty(x, window, "_NET_WM_STATE");
+    auto has = [&](const char* name) { return std::find(state.begin(), state.end(), AtomOf(x, name)) != state.end(); };
+    return has("_NET_WM_STATE_MAXIMIZED_VERT") && has("_NET_WM_STATE_MAXIMIZED_HORZ");
+}
+
+RECT WorkArea()
+{
+    RECT area{};
+    SystemParametersInfoA(SPI_GETWORKAREA, 0, &area, 0);
+    return area;
+}
+
+// A panel along the bottom of the screen, as a desktop's task bar: the
+// manager leaves its strip out of the work area it gives.
+::Window Panel(::Display* x, int height)
+{
+    const int width = DisplayWidth(x, DefaultScreen(x));
+    const int bottom = DisplayHeight(x, DefaultScreen(x));
+    const ::Window panel = XCreateSimpleWindow(x, DefaultRootWindow(x), 0, bottom - height, static_cast<unsigned>(width),
+                                               static_cast<unsigned>(height), 0, 0, 0x808080);
+    const long dock = AtomOf(x, "_NET_WM_WINDOW_TYPE_DOCK");
+    XChangeProperty(x, panel, XInternAtom(x, "_NET_WM_WINDOW_TYPE", False), XA_ATOM, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(&dock), 1);
+    const long strut[12] = {0, 0, 0, height, 0, 0, 0, 0, 0, 0, 0, width - 1};
+    XChangeProperty(x, panel, XInternAtom(x, "_NET_WM_STRUT_PARTIAL", False), XA_CARDINAL, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(strut), 12);
+    XChangeProperty(x, panel, XInternAtom(x, "_NET_WM_STRUT", False), XA_CARDINAL, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(strut), 4);
+    XMapWindow(x, panel);
+    XSync(x, False);
+    return panel;
+}
+
+// The work area is the manager's: a window maximised fills it (not the
+// screen, nor a strip short of it), and the manager knows it maximised.
+TEST(WindowManager, DISABLED_TheWorkAreaIsTheManagers)
+{
+    TestWindows windows;
+    ::Display* x = XOpenDisplay(nullptr);
+    ASSERT_NE(x, nullptr);
+    const ::Window panel = Panel(x, 40);
+    const RECT expected{0, 0, 1024, 768 - 40};
+    EXPECT_TRUE(PumpUntil([&] { return Same(WorkArea(), expected); }))
+        << WorkArea().left << "," << WorkArea().top << " " << WorkArea().right << "," << WorkArea().bottom;
+    HWND frame = TestWindows::Create(WS_OVERLAPPEDWINDOW | WS_VISIBLE, RECT{100, 100, 420, 300}, nullptr, 0, 0, "Work");
+    const ::Window id = DisplayWindowId(frame);
+    ASSERT_TRUE(PumpUntil([&] { return Viewable(x, id); }));
+    SendMessageA(frame, WM_SYSCOMMAND, SC_MAXIMIZE, 0);
+    RECT layer{};
+    EXPECT_TRUE(PumpUntil([&] {
+        GetWindowRect(frame, &layer);
+        return IsZoomed(frame) && Same(layer, expected) && Same(OnScreen(x, id), expected) && Maximized(x, id);
+    })) << layer.left << "," << layer.top << " " << layer.right << "," << layer.bottom;
+    SendMessageA(frame, WM_SYSCOMMAND, SC_RESTORE, 0);
+    EXPECT_TRUE(PumpUntil([&] {
+        GetWindowRect(frame, &layer);
+        return Same(layer, RECT{100, 100, 420, 300}) && Same(OnScreen(x, id), layer) && !Maximized(x, id);
+    })) << layer.left << "," << layer.top << " " << layer.right << "," << layer.bottom;
+    XDestroyWindow(x, panel);
+    XCloseDisplay(x);
+    DestroyWindow(frame);
+}
+
+// What the manager does to the window, as a task bar, a pager or its own keys
+// ask it, the layer's window follows: maximised, restored, minimised.
+TEST(WindowManager, DISABLED_TheManagersMaximiseAndMinimiseReachTheWindow)
+{
+    TestWindows windows;
+    std::vector<WPARAM> sizes;
+    TestWindows::HandleNext([&sizes](HWND, UINT message, WPARAM wParam, LPARAM) -> std::optional<LRESULT> {
+        if (message == WM_SIZE)
+            sizes.push_back(wParam);
+        return std::nullopt;
+    });
+    const RECT normal{100, 100, 420, 300};
+    HWND frame = TestWindows::Create(WS_OVERLAPPEDWINDOW | WS_VISIBLE, normal, nullptr, 0, 0, "Followed");
+    ::Display* x = XOpenDisplay(nullptr);
+    ASSERT_NE(x, nullptr);
+    const ::Window id = DisplayWindowId(frame);
+    ASSERT_TRUE(PumpUntil([&] { return Viewable(x, id) && LongProperty(x, id, "WM_STATE").size() == 2; }));
+    const long vertical = AtomOf(x, "_NET_WM_STATE_MAXIMIZED_VERT");
+    const long horizontal = AtomOf(x, "_NET_WM_STATE_MAXIMIZED_HORZ");
+    constexpr long remove = 0;
+    constexpr long add = 1;
+    constexpr long pager = 2;
+    RECT layer{};
+
+    sizes.clear();
+    AskManager(x, id, "_NET_WM_STATE", {add, vertical, horizontal, pager});
+    EXPECT_TRUE(PumpUntil([&] {
+        GetWindowRect(frame, &layer);
+        return IsZoomed(frame) && Same(layer, WorkArea());
+    })) << layer.left << "," << layer.top << " " << layer.right << "," << layer.bottom;
+    EXPECT_NE(std::find(sizes.begin(), sizes.end(), SIZE_MAXIMIZED), sizes.end());
+
+    AskManager(x, id, "_NET_WM_STATE", {remove, vertical, horizontal, pager});
+    EXPECT_TRUE(PumpUntil([&] {
+        GetWindowRect(frame, &layer);
+        return !IsZoomed(frame) && Same(layer, normal) && Same(OnScreen(x, id), normal);
+    })) << layer.left << "," << layer.top << " " << layer.right << "," << layer.bottom;
+
+    sizes.clear();
+    constexpr long iconicState = 3;
+    AskManager(x, id, "WM_CHANGE_STATE", {iconicState});
+    EXPECT_TRUE(PumpUntil([&] { return IsIconic(frame) && !Viewable(x, id); }));
+    EXPECT_EQ(sizes, std::vector<WPARAM>{SIZE_MINIMIZED});
+    AskManager(x, id, "_NET_ACTIVE_WINDOW", {pager, CurrentTime, 0});
+    EXPECT_TRUE(PumpUntil([&] {
+        GetWindowRect(frame, &layer);
+        return !IsIconic(frame) && Viewable(x, id) && Same(layer, normal);
+    })) << layer.left << "," << layer.top << " " << layer.right << "," << layer.bottom;
+    XCloseDisplay(x);
+    DestroyWindow(frame);
+}
+
+// For the message box's timer: whether the box showed uncovered.
+std::atomic<bool> boxUncovered = false;
+std::atomic<int> boxTicks = 0;
+
+// A tip (a pop-up without a caption) shown over its owner stands above it,
+// and below a message box that comes later over both: it never covers the
+// box's buttons, with a manager or without.
+void ExpectATipBelowTheMessageBox()
+{
+    TestWindows windows;
+    HWND owner = TestWindows::Create(WS_OVERLAPPEDWINDOW, RECT{200, 200, 600, 500}, nullptr, 0, 0, "Owner");
+    // Shown before its owner, as a dialog shows its tip while it initialises.
+    HWND tip = CreateWindowExA(0, TestWindows::ClassName, "Tip", WS_POPUP | WS_BORDER | WS_VISIBLE, 330, 330, 140, 40,
+                               owner, nullptr, nullptr, nullptr);
+    ShowWindow(owner, SW_SHOW);
+    UpdateWindow(owner);
+    ::Display* x = XOpenDisplay(nullptr);
+    ASSERT_NE(x, nullptr);
+    EXPECT_TRUE(PumpUntil([&] { return Viewable(x, DisplayWindowId(owner)) && ShowsItsSurface(tip); }))
+        << "the tip is hidden beneath its owner";
+    boxUncovered = false;
+    boxTicks = 0;
+    SetTimer(nullptr, 0, 20, [](HWND, UINT, UINT_PTR timer, DWORD) {
+        HWND box = GetActiveWindow();
+        if (box == nullptr || GetDlgItem(box, IDC_MESSAGEBOX_TEXT) == nullptr)
+            return;
+        boxUncovered = ShowsItsSurface(box);
+        if (!boxUncovered && ++boxTicks < 500)
+            return;  // the manager may take its time to show and stack it
+        KillTimer(nullptr, timer);
+        InjectKey(VK_RETURN, true);
+        InjectKey(VK_RETURN, false);
+    });
+    EXPECT_EQ(MessageBoxA(owner, "Failed to launch help.", "Owner", MB_OK), IDOK);
+    EXPECT_TRUE(boxUncovered) << "the tip covers the message box";
+    XCloseDisplay(x);
+    DestroyWindow(owner);
+}
+
+TEST(WindowManager, DISABLED_ATipStaysBelowTheMessageBox)
+{
+    ExpectATipBelowTheMessageBox();
+}
+
+TEST(NoWindowManager, DISABLED_ATipStaysBelowTheMessageBox)
+{
+    ExpectATipBelowTheMessageBox();
+}
+
+// Without a manager the work area is the whole screen, which a maximised
+// window fills.
+TEST(NoWindowManager, DISABLED_TheWorkAreaIsTheScreen)
+{
+    TestWindows windows;
+    const RECT screen{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+    EXPECT_TRUE(Same(WorkArea(), screen));
+    HWND frame = TestWindows::Create(WS_OVERLAPPEDWINDOW | WS_VISIBLE, RECT{100, 100, 420, 300}, nullptr, 0, 0, "Bare");
+    ::Display* x = XOpenDisplay(nullptr);
+    ASSERT_NE(x, nullptr);
+    const ::Window id = DisplayWindowId(frame);
+    SendMessageA(frame, WM_SYSCOMMAND, SC_MAXIMIZE, 0);
+    EXPECT_TRUE(PumpUntil([&] { return Viewable(x, id) && Same(OnScreen(x, id), screen); }));
+    XCloseDisplay(x);
+    DestroyWindow(frame);
+}
+
+// Without a manager to keep it, a minimised window stays on the screen, its
+// caption along the bottom; a click there opens its window menu, whose
+// Restore brings it back.
+TEST(NoWindowManager, DISABLED_AMinimizedWindowStaysOnTheScreen)
+{
+    TestWindows windows;
+    const RECT normal{100, 100, 420, 300};
+    HWND frame = TestWindows::Create(WS_OVERLAPPEDWINDOW | WS_VISIBLE, normal, nullptr, 0, 0, "Bare");
+    ::Display* x = XOpenDisplay(nullptr);
+    ASSERT_NE(x, nullptr);
+    const ::Window id = DisplayWindowId(frame);
+    ASSERT_TRUE(PumpUntil([&] { return Viewable(x, id); }));
+    SendMessageA(frame, WM_SYSCOMMAND, SC_MINIMIZE, 0);
+    ASSERT_TRUE(IsIconic(frame));
+    RECT icon{};
+    GetWindowRect(frame, &icon);
+    EXPECT_GE(icon.left, 0);
+    EXPECT_LE(icon.bottom, GetSystemMetrics(SM_CYSCREEN));
+    EXPECT_TRUE(PumpUntil([&] { return Viewable(x, id) && Same(OnScreen(x, id), icon); })) << "shown where it lies";
+
+    Xdotool({"mousemove", std::to_string(icon.left + 40), std::to_string(icon.top + 12), "click", "1", "key", "Return"});
+    RECT restored{};
+    EXPECT_TRUE(PumpUntil([&] {
+        GetWindowRect(frame, &restored);
+        return !IsIconic(frame) && Same(restored, normal) && Same(OnScreen(x, id), normal);
+    })) << restored.left << "," << restored.top;
+    XCloseDisplay(x);
+    DestroyWindow(frame);
 }
 
 }  // namespace

@@ -262,10 +262,26 @@ TEST(SystemMetrics, ClassicSizesAndTheWorkArea) {
     EXPECT_EQ(GetSystemMetrics(SM_CXEDGE), 2);
     EXPECT_EQ(GetSystemMetrics(-5), 0);
     RECT work{};
-    ASSERT_TRUE(SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0));
-    EXPECT_EQ(work.right, GetSystemMetrics(SM_CXSCREEN));
-    EXPECT_LT(work.bottom, GetSystemMetrics(SM_CYSCREEN));
     EXPECT_FALSE(SystemParametersInfoA(SPI_GETNONCLIENTMETRICS, 0, &work, 0));
+}
+
+// Without a window manager that says otherwise no task bar is assumed: the
+// work area is the whole screen, unless the program sets one.
+TEST(SystemMetrics, TheWorkAreaIsTheScreenUnlessSet) {
+    const RECT screen{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+    const RECT panelAtTheBottom{0, 0, screen.right, screen.bottom - 40};
+    const struct {
+        const RECT* set;
+        RECT expected;
+    } cases[] = {{nullptr, screen}, {&panelAtTheBottom, panelAtTheBottom}, {nullptr, screen}};
+    for (const auto& tested : cases) {
+        ASSERT_TRUE(SystemParametersInfoA(SPI_SETWORKAREA, 0, const_cast<RECT*>(tested.set), 0));
+        RECT work{};
+        ASSERT_TRUE(SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0));
+        EXPECT_TRUE(EqualRect(&work, &tested.expected)) << work.left << "," << work.top << " " << work.right << ","
+                                                        << work.bottom;
+        EXPECT_EQ(GetSystemMetrics(SM_CYMAXIMIZED), tested.expected.bottom - tested.expected.top);
+    }
 }
 
 }  // namespace

@@ -9,19 +9,15 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -124,31 +120,27 @@ private:
     std::string display_;
 };
 
-// Openbox managing the display that environment names, from its start
-// (its start-up command has run and it announced itself on the screen, which
-// it does in its own time: up to 20 s on a loaded machine) to its end.
+// openbox managing the display, started here and stopped at the end. Its
+// start-up command tells when it manages the screen; Runs() is false when
+// it did not come (Said() is what it wrote).
 class Openbox {
 public:
-    explicit Openbox(char** environment) {
-        const std::string stem = std::string(::testing::TempDir()) + "vn-openbox-" + std::to_string(getpid()) + "-" +
-                                 std::to_string(++instances_);
+    explicit Openbox(const std::string& display) {
+        DisplayEnvironment environment("DISPLAY=" + display);
+        const std::string stem = std::string(::testing::TempDir()) + "vn-openbox-" + std::to_string(getpid());
         log_ = stem + ".log";
         const std::string ready = stem + ".ready";
+        std::remove(ready.c_str());
         posix_spawn_file_actions_t quiet;
         posix_spawn_file_actions_init(&quiet);
         posix_spawn_file_actions_addopen(&quiet, 1, log_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         posix_spawn_file_actions_adddup2(&quiet, 1, 2);
-        std::remove(ready.c_str());
-        manager_ = Spawn({"openbox", "--sm-disable", "--startup", "touch " + ready}, environment, &quiet);
+        manager_ = Spawn({"openbox", "--sm-disable", "--startup", "touch " + ready}, environment.envp(), &quiet);
         posix_spawn_file_actions_destroy(&quiet);
-        const char* display = nullptr;
-        for (char** variable = environment; *variable != nullptr; ++variable)
-            if (std::strncmp(*variable, "DISPLAY=", 8) == 0)
-                display = *variable + 8;
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (manager_ > 0 && !started_ && std::chrono::steady_clock::now() < end) {
-            started_ = access(ready.c_str(), F_OK) == 0 && display != nullptr && Runs(display);
-            if (!started_)
+        // openbox takes the display in its own time (20 s at most on a loaded machine).
+        for (int tries = 0; manager_ > 0 && tries < 2000 && !runs_; ++tries) {
+            runs_ = access(ready.c_str(), F_OK) == 0 && Announced(display);
+            if (!runs_)
                 usleep(10000);
         }
         std::remove(ready.c_str());
@@ -163,19 +155,22 @@ public:
     Openbox(const Openbox&) = delete;
     Openbox& operator=(const Openbox&) = delete;
 
-    bool Started() const { return started_; }
-    // What openbox said, to tell why it did not start.
+    bool Runs() const { return runs_; }
     std::string Said() const {
-        std::ifstream said(log_);
-        return std::string(std::istreambuf_iterator<char>(said), {});
+        std::FILE* file = std::fopen(log_.c_str(), "r");
+        std::string text;
+        for (int c; file != nullptr && (c = std::fgetc(file)) != EOF;)
+            text += static_cast<char>(c);
+        if (file != nullptr)
+            std::fclose(file);
+        return text;
     }
-
     static bool Installed() { return OnPath("openbox"); }
 
 private:
     // Whether a window manager has announced itself on the display.
-    static bool Runs(const char* name) {
-        ::Display* x = XOpenDisplay(name);
+    static bool Announced(const std::string& display) {
+        ::Display* x = XOpenDisplay(display.c_str());
         if (x == nullptr)
             return false;
         Atom type = 0;
@@ -184,17 +179,16 @@ private:
         unsigned long left = 0;
         unsigned char* data = nullptr;
         const Atom check = XInternAtom(x, "_NET_SUPPORTING_WM_CHECK", False);
-        XGetWindowProperty(x, DefaultRootWindow(x), check, 0, 1, False, XA_WINDOW, &type, &format, &count, &left,
+        XGetWindowProperty(x, DefaultRootWindow(x), check, 0, 1, False, AnyPropertyType, &type, &format, &count, &left,
                            &data);
-        const bool runs = count == 1;
+        const bool announced = count == 1;
         XFree(data);
         XCloseDisplay(x);
-        return runs;
+        return announced;
     }
 
-    static inline int instances_ = 0;
     pid_t manager_ = -1;
-    bool started_ = false;
+    bool runs_ = false;
     std::string log_;
 };
 

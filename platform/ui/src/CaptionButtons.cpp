@@ -124,9 +124,9 @@ LRESULT CaptionHitTest(const FrameFacts& facts, POINT point)
     return HTCAPTION;
 }
 
-LRESULT BorderHitTest(HWND window, const FrameFacts& facts, POINT point)
+LRESULT BorderHitTest(const FrameFacts& facts, POINT point)
 {
-    if (!(facts.style & WS_THICKFRAME) || IsZoomed(window))
+    if (!(facts.style & WS_THICKFRAME) || (facts.style & (WS_MAXIMIZE | WS_MINIMIZE)) != 0)
         return HTBORDER;
     const RECT& w = facts.window;
     const int edge = GetSystemMetrics(SM_CXFRAME);
@@ -164,7 +164,8 @@ void DrawCaptionButtons(HDC dc, HWND window, const FrameFacts& facts)
         DrawIconEx(dc, layout.icon.left, layout.icon.top, SmallIcon(window), size, size, 0, nullptr, DI_NORMAL);
     }
     const LRESULT pressed = PressedIn(window);
-    DrawButton(dc, layout.minimize, DFCS_CAPTIONMIN, CaptionButtonEnabled(facts, HTMINBUTTON),
+    DrawButton(dc, layout.minimize, (facts.style & WS_MINIMIZE) != 0 ? DFCS_CAPTIONRESTORE : DFCS_CAPTIONMIN,
+               CaptionButtonEnabled(facts, HTMINBUTTON),
                pressed == HTMINBUTTON);
     DrawButton(dc, layout.maximize, IsZoomed(window) ? DFCS_CAPTIONRESTORE : DFCS_CAPTIONMAX,
                CaptionButtonEnabled(facts, HTMAXBUTTON), pressed == HTMAXBUTTON);

@@ -16,6 +16,12 @@ void ShrinkByFrame(HWND window, RECT& rect) {
     FrameFacts frame;
     if (!FrameFactsOf(window, frame))
         return;
+    if ((frame.style & WS_MINIMIZE) != 0) {
+        // A minimised window is its caption: no client area.
+        rect.right = rect.left;
+        rect.bottom = rect.top;
+        return;
+    }
     RECT border{};
     AddFrame(border, frame.style, frame.exStyle, frame.menu);
     rect.left -= border.left;
@@ -35,9 +41,11 @@ LRESULT HitTest(HWND window, LPARAM lParam) {
         return caption;
     if (frame.menu && Contains(MenuBarRect(frame), point))
         return HTMENU;
+    if ((frame.style & WS_MINIMIZE) != 0)
+        return HTBORDER;
     if (const LRESULT bar = ScrollBarHitTest(frame, point); bar != HTNOWHERE)
         return bar;
-    return BorderHitTest(window, frame, point);
+    return BorderHitTest(frame, point);
 }
 
 LRESULT CopyText(HWND window, WPARAM size, LPARAM buffer) {
@@ -105,6 +113,17 @@ void ChangeFrame(HWND window) {
 LRESULT PassToParent(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     HWND parent = ChildsParent(window);
     return parent == nullptr ? 0 : SendMessageA(parent, message, wParam, lParam);
+}
+
+// A top-level frame keeps to its tracking limits whoever sizes it.
+void KeepWithinLimits(HWND window, WINDOWPOS& position) {
+    FrameFacts frame;
+    if ((position.flags & SWP_NOSIZE) != 0 || !FrameFactsOf(window, frame) ||
+        !HasTrackingLimits(frame.style, frame.parent == nullptr))
+        return;
+    const SIZE size = WithinTrackingLimits(SIZE{position.cx, position.cy}, AskMinMaxInfo(window));
+    position.cx = size.cx;
+    position.cy = size.cy;
 }
 
 // The window menu's commands: close, the show states, moving, sizing and the menus; and the press on a scroll bar.
@@ -180,6 +199,7 @@ LRESULT DefWindowProcA(HWND window, UINT message, WPARAM wParam, LPARAM lParam) 
         return 0;
     case WM_NCACTIVATE: ChangeFrame(window); return TRUE;
     case WM_NCPAINT: PaintFrame(window); return 0;
+    case WM_WINDOWPOSCHANGING: KeepWithinLimits(window, *reinterpret_cast<WINDOWPOS*>(lParam)); return 0;
     case WM_WINDOWPOSCHANGED: SendMoveAndSize(window, *reinterpret_cast<const WINDOWPOS*>(lParam)); return 0;
     case WM_CONTEXTMENU:
     case WM_MOUSEWHEEL:

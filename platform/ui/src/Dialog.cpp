@@ -156,7 +156,16 @@ void CDialog::EndDialog(int result)
 LRESULT CDialog::HandleInitDialog(WPARAM, LPARAM)
 {
     Default();
-    return OnInitDialog();
+    CRect before;
+    GetWindowRect(before);
+    const BOOL focusDefault = OnInitDialog();
+    // A top-level dialog its initialisation left where its template put it is
+    // centred on its owner, as the framework does.
+    CRect after;
+    if (m_hWnd != nullptr && ::GetWindowRect(m_hWnd, after) && after == before &&
+        !(GetStyle() & (WS_CHILD | DS_ABSALIGN)))
+        CenterWindow();
+    return focusDefault;
 }
 
 BOOL CDialog::OnInitDialog()

@@ -11,6 +11,7 @@
 
 #include "ControlSupport.h"
 #include "WindowCreation.h"
+#include "WorkArea.h"
 
 #include <algorithm>
 #include <cctype>
@@ -327,7 +328,8 @@ std::string TitleText(const TemplateName& title)
 
 // The dialog's window position: template units are relative to the owner's
 // client area (the parent's for a child dialog) unless DS_ABSALIGN; DS_CENTER
-// centres it over its owner, or the work area.
+// centres it over its owner, or the work area. A top-level dialog is kept
+// inside the work area.
 POINT DialogPosition(const DialogTemplate& dialogTemplate, const DialogBaseUnits& units, HWND parent, SIZE size)
 {
     DWORD style = dialogTemplate.style;
@@ -340,12 +342,13 @@ POINT DialogPosition(const DialogTemplate& dialogTemplate, const DialogBaseUnits
             GetWindowRect(GetAncestor(parent, GA_ROOT), &area);
         else
             SystemParametersInfoA(SPI_GETWORKAREA, 0, &area, 0);
-        return POINT{area.left + (area.right - area.left - size.cx) / 2,
-                     area.top + (area.bottom - area.top - size.cy) / 2};
-    }
-    if (parent != nullptr && !(style & DS_ABSALIGN))
+        corner = POINT{area.left + (area.right - area.left - size.cx) / 2,
+                       area.top + (area.bottom - area.top - size.cy) / 2};
+    } else if (parent != nullptr && !(style & DS_ABSALIGN)) {
         ClientToScreen(parent, &corner);
-    return corner;
+    }
+    const RECT kept = KeptInWorkArea(RECT{corner.x, corner.y, corner.x + size.cx, corner.y + size.cy});
+    return POINT{kept.left, kept.top};
 }
 
 bool CreateControls(HWND dialog, HINSTANCE instance, const DialogTemplate& dialogTemplate, DialogState& state)

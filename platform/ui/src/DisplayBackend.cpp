@@ -47,6 +47,11 @@ SIZE DisplayScreenSize() {
     return display == nullptr ? HeadlessScreen : display->ScreenSize();
 }
 
+bool DisplayWorkArea(RECT& area) {
+    DisplayBackend* display = Current();
+    return display != nullptr && display->WorkArea(area);
+}
+
 void DisplayWindowPlaced(WindowObject& window) {
     if (DisplayBackend* display = Current(); display != nullptr && window.parent == nullptr)
         display->Place(window);
@@ -60,6 +65,11 @@ void DisplayPresent(WindowObject& window) {
 void DisplayWindowGone(WindowObject& window) {
     if (DisplayBackend* display = Current(); display != nullptr && window.displayWindow != 0)
         display->Forget(window);
+}
+
+bool DisplayKeepsIcon(const WindowObject& window) {
+    DisplayBackend* display = Current();
+    return display != nullptr && window.displayWindow != 0 && display->KeepsIcon(window);
 }
 
 void DisplayWindowTitle(HWND window) {

@@ -28,11 +28,17 @@ class DisplayBackend {
 public:
     virtual ~DisplayBackend() = default;
     virtual SIZE ScreenSize() = 0;
+    // The part of the screen a window manager leaves to windows (_NET_WORKAREA);
+    // false when none says.
+    virtual bool WorkArea(RECT& area) = 0;
     // Lock held: makes the display's window follow the window's state (shown,
     // hidden, moved), shows the window's surface, forgets a window that is gone.
     virtual void Place(WindowObject& window) = 0;
     virtual void Present(WindowObject& window) = 0;
     virtual void Forget(WindowObject& window) = 0;
+    // Whether a window manager keeps the window among its icons when it is
+    // minimised (lock held).
+    virtual bool KeepsIcon(const WindowObject& window) = 0;
     virtual void SetTitle(unsigned long displayWindow, const std::string& title) = 0;
     // The pointer over the layer's windows shows this cursor.
     virtual void ShowCursor(const CursorPicture& cursor) = 0;
@@ -50,10 +56,13 @@ bool DisplayShown();
 constexpr auto DisplayPollInterval = std::chrono::milliseconds(10);
 void PumpDisplay();
 SIZE DisplayScreenSize();
+// The work area a window manager gives, false when there is none.
+bool DisplayWorkArea(RECT& area);
 // Lock held.
 void DisplayWindowPlaced(WindowObject& window);
 void DisplayPresent(WindowObject& window);
 void DisplayWindowGone(WindowObject& window);
+bool DisplayKeepsIcon(const WindowObject& window);
 // Lock not held.
 void DisplayWindowTitle(HWND window);
 void DisplayCursor(HCURSOR cursor);

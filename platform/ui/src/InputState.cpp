@@ -109,6 +109,16 @@ void ActivateTopLevel(HWND window, WORD how) {
     BringWindowToTop(window);
     Deliver(window, WM_NCACTIVATE, TRUE, reinterpret_cast<LPARAM>(old));
     Deliver(window, WM_ACTIVATE, MAKEWPARAM(how, IsIconic(window) ? 1 : 0), reinterpret_cast<LPARAM>(old));
+    // The focus lies in the active window or nowhere (a minimised window takes
+    // none): keys then go to the active window itself.
+    bool focusElsewhere = false;
+    {
+        Guard guard = LockManager();
+        const HWND focus = CurrentQueue().focus;
+        focusElsewhere = focus != nullptr && CurrentQueue().active == window && !InTree(window, focus);
+    }
+    if (focusElsewhere)
+        SetFocus(nullptr);
 }
 
 HWND SetActiveWindow(HWND window) {

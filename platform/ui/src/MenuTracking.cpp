@@ -11,7 +11,9 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
 #include <functional>
+#include <optional>
 
 namespace {
 
@@ -66,12 +68,14 @@ struct MenuLoop {
     bool system = false;  // the window menu
     bool notify = true;
     bool rightButton = false;
-    UINT align = 0;  // TPM_ alignment of the first pop-up
     int barItem = -1;
     bool barOpen = false;
     std::vector<Popup> popups;
     UINT chosen = 0;
     bool done = false;
+    // Where the button that opened the menu went down, while it has not
+    // moved away: its release chooses nothing.
+    std::optional<POINT> openingPress;
 };
 
 thread_local MenuLoop* current = nullptr;
@@ -96,8 +100,54 @@ int TextWidth(HDC dc, const std::string& text)
     return measured.right - measured.left;
 }
 
-// The pop-up's size and its items' places at a screen point, kept on the screen.
-void LayOut(Popup& popup, POINT at, UINT align, const RECT* parent)
+// Where a pop-up opens: below a bar's title (or the caption, for the window
+// menu), beside the item of its parent menu, or at a point. When it does not
+// fit on the screen there it goes to the other side of what it opens from,
+// never over it, unless neither side has room.
+struct Anchor {
+    enum Kind { Below, Beside, AtPoint } kind = AtPoint;
+    RECT around{};  // the title or caption; a submenu's item across its menu; the point
+    UINT align = 0;  // TPM_ alignment at a point
+};
+
+Anchor AtPointOf(POINT at, UINT align) { return Anchor{Anchor::AtPoint, RECT{at.x, at.y, at.x, at.y}, align}; }
+
+// A start along one axis of the screen: the preferred one when the length
+// fits there, else the flipped one when it does, else the one that leaves
+// less outside, moved inside as far as the length allows.
+LONG Along(LONG preferred, LONG flipped, LONG length, LONG low, LONG high)
+{
+    auto outside = [&](LONG start) { return std::max<LONG>(0, low - start) + std::max<LONG>(0, start + length - high); };
+    const LONG chosen = outside(preferred) <= outside(flipped) ? preferred : flipped;
+    return std::clamp(chosen, low, std::max(low, high - length));
+}
+
+POINT Corner(const Anchor& anchor, SIZE size)
+{
+    const RECT& a = anchor.around;
+    const LONG width = size.cx;
+    const LONG height = size.cy;
+    const LONG screenWidth = GetSystemMetrics(SM_CXSCREEN);
+    const LONG screenHeight = GetSystemMetrics(SM_CYSCREEN);
+    switch (anchor.kind) {
+    case Anchor::Below:
+        return POINT{Along(a.left, a.left, width, 0, screenWidth),
+                     Along(a.bottom, a.top - height, height, 0, screenHeight)};
+    case Anchor::Beside:
+        return POINT{Along(a.right - edge, a.left - width + edge, width, 0, screenWidth),
+                     Along(a.top - edge, a.bottom + edge - height, height, 0, screenHeight)};
+    case Anchor::AtPoint: break;
+    }
+    const UINT align = anchor.align;
+    const LONG x = (align & TPM_RIGHTALIGN) ? a.left - width : (align & TPM_CENTERALIGN) ? a.left - width / 2 : a.left;
+    const LONG flippedX = (align & TPM_RIGHTALIGN) ? a.left : (align & TPM_CENTERALIGN) ? x : a.left - width;
+    const LONG y = (align & TPM_BOTTOMALIGN) ? a.top - height : (align & TPM_VCENTERALIGN) ? a.top - height / 2 : a.top;
+    const LONG flippedY = (align & TPM_BOTTOMALIGN) ? a.top : (align & TPM_VCENTERALIGN) ? y : a.top - height;
+    return POINT{Along(x, flippedX, width, 0, screenWidth), Along(y, flippedY, height, 0, screenHeight)};
+}
+
+// The pop-up's size, its place by the anchor and its items' places there.
+void LayOut(Popup& popup, const Anchor& anchor)
 {
     HDC dc = CreateCompatibleDC(nullptr);
     HGDIOBJ previous = SelectObject(dc, GetStockObject(DEFAULT_GUI_FONT));
@@ -121,22 +171,7 @@ void LayOut(Popup& popup, POINT at, UINT align, const RECT* parent)
     int height = 2 * edge;
     for (int itemHeightHere : heights)
         height += itemHeightHere;
-    if (align & TPM_RIGHTALIGN)
-        at.x -= width;
-    else if (align & TPM_CENTERALIGN)
-        at.x -= width / 2;
-    if (align & TPM_BOTTOMALIGN)
-        at.y -= height;
-    else if (align & TPM_VCENTERALIGN)
-        at.y -= height / 2;
-    const int screenWidth = GetSystemMetrics(SM_CXSCREEN);
-    const int screenHeight = GetSystemMetrics(SM_CYSCREEN);
-    if (at.x + width > screenWidth)
-        at.x = parent != nullptr && parent->left - width + edge >= 0 ? parent->left - width + edge : screenWidth - width;
-    if (at.y + height > screenHeight)
-        at.y = screenHeight - height;
-    at.x = std::max(LONG{0}, at.x);
-    at.y = std::max(LONG{0}, at.y);
+    const POINT at = Corner(anchor, SIZE{width, height});
     popup.rect = RECT{at.x, at.y, at.x + width, at.y + height};
     int top = at.y + edge;
     for (int itemHeightHere : heights) {
@@ -229,7 +264,7 @@ std::vector<RECT> BarItems(const MenuLoop& loop)
     return loop.bar != nullptr && FrameFactsOf(loop.owner, facts) ? MenuBarItems(loop.owner, facts) : std::vector<RECT>{};
 }
 
-void Open(MenuLoop& loop, HMENU menu, POINT at, int indexInParent, const RECT* parent)
+void Open(MenuLoop& loop, HMENU menu, const Anchor& anchor, int indexInParent)
 {
     static const bool registered =
         (controls::RegisterControlClass(popupClass, &PopupProcedure, CS_SAVEBITS, IDC_ARROW, COLOR_MENU), true);
@@ -237,7 +272,7 @@ void Open(MenuLoop& loop, HMENU menu, POINT at, int indexInParent, const RECT* p
     Send(loop, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(menu), MAKELPARAM(static_cast<WORD>(indexInParent), loop.system));
     Popup popup;
     popup.menu = menu;
-    LayOut(popup, at, loop.popups.empty() ? loop.align : 0, parent);
+    LayOut(popup, anchor);
     const RECT& r = popup.rect;
     popup.window = CreateWindowExA(WS_EX_TOOLWINDOW | WS_EX_TOPMOST, popupClass, "", WS_POPUP, r.left, r.top,
                                    r.right - r.left, r.bottom - r.top, loop.owner, nullptr, nullptr, nullptr);
@@ -300,7 +335,7 @@ void OpenSubmenu(MenuLoop& loop, size_t level, int index, bool selectFirst)
     const Popup parent = loop.popups[level];
     const ItemFacts facts = Facts(parent.menu, index);
     const RECT item = parent.items[static_cast<size_t>(index)];
-    Open(loop, facts.sub, POINT{parent.rect.right - edge, item.top - edge}, index, &parent.rect);
+    Open(loop, facts.sub, Anchor{Anchor::Beside, RECT{parent.rect.left, item.top, parent.rect.right, item.bottom}}, index);
     if (selectFirst)
         SelectNext(loop, level + 1, 1);
 }
@@ -338,7 +373,7 @@ void OpenBarItem(MenuLoop& loop, int index, bool byMouse, bool selectFirst)
         return;
     const std::vector<RECT> items = BarItems(loop);
     const RECT item = items[static_cast<size_t>(index)];
-    Open(loop, facts.sub, POINT{item.left, item.bottom}, index, nullptr);
+    Open(loop, facts.sub, Anchor{Anchor::Below, item}, index);
     if (selectFirst)
         SelectNext(loop, 0, 1);
 }
@@ -385,11 +420,26 @@ bool IsRelease(const MenuLoop& loop, UINT message)
     return loop.rightButton && (message == WM_RBUTTONUP || message == WM_NCRBUTTONUP);
 }
 
+// Whether the message lets go of the button that opened the menu without
+// having moved away from where it went down: that release chooses no item.
+bool EndsOpeningClick(MenuLoop& loop, const MSG& message, bool press, bool release)
+{
+    const bool movedAway = loop.openingPress && (std::abs(message.pt.x - loop.openingPress->x) > GetSystemMetrics(SM_CXDRAG) ||
+                                                 std::abs(message.pt.y - loop.openingPress->y) > GetSystemMetrics(SM_CYDRAG));
+    if (press || movedAway)
+        loop.openingPress.reset();
+    if (!release || !loop.openingPress)
+        return false;
+    loop.openingPress.reset();
+    return true;
+}
+
 void Mouse(MenuLoop& loop, const MSG& message)
 {
     const POINT point = message.pt;
     const bool press = IsPress(message.message);
     const bool release = IsRelease(loop, message.message);
+    const bool choosing = release && !EndsOpeningClick(loop, message, press, release);
     for (size_t level = loop.popups.size(); level-- > 0;) {
         if (!Contains(loop.popups[level].rect, point))
             continue;
@@ -403,7 +453,7 @@ void Mouse(MenuLoop& loop, const MSG& message)
             if (facts.sub != nullptr && facts.Enabled())
                 OpenSubmenu(loop, level, index, false);
         }
-        if (release)
+        if (choosing)
             Choose(loop, level, index, false);
         return;
     }
@@ -412,10 +462,13 @@ void Mouse(MenuLoop& loop, const MSG& message)
         if (!Contains(bar[index], point))
             continue;
         const int item = static_cast<int>(index);
-        if (press && item == loop.barItem && loop.barOpen)
+        if (press && item == loop.barItem && loop.barOpen) {
             loop.done = true;
-        else if (press || (item != loop.barItem && loop.barOpen))
+        } else if (press || (item != loop.barItem && loop.barOpen)) {
             OpenBarItem(loop, item, true, false);
+            if (press)
+                loop.openingPress = point;
+        }
         else if (release && item == loop.barItem && !loop.barOpen && Facts(loop.bar, item).Enabled()) {
             loop.chosen = Facts(loop.bar, item).id;
             loop.done = true;
@@ -534,6 +587,10 @@ UINT Run(MenuLoop& loop, const std::function<void()>& start)
     if (loop.bar != nullptr)
         Send(loop, WM_INITMENU, reinterpret_cast<WPARAM>(loop.bar), 0);
     SetCapture(loop.owner);
+    if (GetKeyState(VK_LBUTTON) < 0 || GetKeyState(VK_RBUTTON) < 0) {
+        const DWORD at = GetMessagePos();
+        loop.openingPress = POINT{GET_X_LPARAM(at), GET_Y_LPARAM(at)};
+    }
     start();
     MSG message;
     while (!loop.done) {
@@ -576,7 +633,7 @@ HMENU WindowMenu(HWND window)
     add(SC_MAXIMIZE, "Ma&ximize", (style & WS_MAXIMIZEBOX) && !zoomed);
     AppendMenuA(menu, MF_SEPARATOR, 0, nullptr);
     add(SC_CLOSE, "&Close\tAlt+F4", true);
-    SetMenuDefaultItem(menu, SC_CLOSE, FALSE);
+    SetMenuDefaultItem(menu, iconic ? SC_RESTORE : SC_CLOSE, FALSE);
     return menu;
 }
 
@@ -631,14 +688,14 @@ void TrackMenuBar(HWND window, int index, bool byMouse)
         PostMessageA(window, WM_COMMAND, MAKEWPARAM(static_cast<WORD>(chosen), 0), 0);
 }
 
-void TrackWindowMenu(HWND window, POINT at)
+void TrackWindowMenu(HWND window, const RECT& below)
 {
     HMENU menu = WindowMenu(window);
     MenuLoop loop;
     loop.owner = window;
     loop.system = true;
     const UINT chosen = Run(loop, [&] {
-        Open(loop, menu, at, 0, nullptr);
+        Open(loop, menu, Anchor{Anchor::Below, below}, 0);
         SelectNext(loop, 0, 1);
     });
     DestroyMenu(menu);
@@ -654,8 +711,7 @@ UINT TrackPopup(HMENU menu, UINT flags, POINT at, HWND owner)
     loop.owner = owner;
     loop.notify = !(flags & TPM_NONOTIFY);
     loop.rightButton = (flags & TPM_RIGHTBUTTON) != 0;
-    loop.align = flags & (TPM_CENTERALIGN | TPM_RIGHTALIGN | TPM_VCENTERALIGN | TPM_BOTTOMALIGN);
-    return Run(loop, [&] { Open(loop, menu, at, 0, nullptr); });
+    return Run(loop, [&] { Open(loop, menu, AtPointOf(at, flags), 0); });
 }
 
 BOOL GetMenuItemRect(HWND window, HMENU menu, UINT item, LPRECT rect)

@@ -57,13 +57,37 @@ bool TakeFrom(std::deque<MSG>& messages, MSG& message, HWND filter, UINT filterM
     return true;
 }
 
+// The mouse button a button message is about, and whether it went down; 0 for other messages.
+UINT ButtonOf(UINT message, bool& down) {
+    struct ButtonMessages {
+        UINT button;
+        std::initializer_list<UINT> downs;
+        std::initializer_list<UINT> ups;
+    };
+    static const ButtonMessages buttons[] = {
+        {VK_LBUTTON, {WM_LBUTTONDOWN, WM_LBUTTONDBLCLK, WM_NCLBUTTONDOWN, WM_NCLBUTTONDBLCLK}, {WM_LBUTTONUP, WM_NCLBUTTONUP}},
+        {VK_RBUTTON, {WM_RBUTTONDOWN, WM_RBUTTONDBLCLK, WM_NCRBUTTONDOWN, WM_NCRBUTTONDBLCLK}, {WM_RBUTTONUP, WM_NCRBUTTONUP}},
+        {VK_MBUTTON, {WM_MBUTTONDOWN, WM_MBUTTONDBLCLK, WM_NCMBUTTONDOWN, WM_NCMBUTTONDBLCLK}, {WM_MBUTTONUP, WM_NCMBUTTONUP}},
+    };
+    for (const ButtonMessages& entry : buttons) {
+        down = std::find(entry.downs.begin(), entry.downs.end(), message) != entry.downs.end();
+        if (down || std::find(entry.ups.begin(), entry.ups.end(), message) != entry.ups.end())
+            return entry.button;
+    }
+    return 0;
+}
+
+// GetKeyState follows the keys and mouse buttons of the input taken.
 void NoteKeyTaken(const MSG& message) {
     BYTE* keys = Manager().keys;
+    bool buttonDown = false;
     if (message.message == WM_KEYDOWN || message.message == WM_SYSKEYDOWN) {
         BYTE& key = keys[message.wParam & 0xFF];
         key = static_cast<BYTE>(((key & 0x80) != 0 ? key : key ^ 0x01) | 0x80);
     } else if (message.message == WM_KEYUP || message.message == WM_SYSKEYUP) {
         keys[message.wParam & 0xFF] &= 0x7F;
+    } else if (const UINT button = ButtonOf(message.message, buttonDown); button != 0) {
+        keys[button] = static_cast<BYTE>(buttonDown ? keys[button] | 0x80 : keys[button] & 0x7F);
     }
 }
 

@@ -28,8 +28,8 @@ bool CaptionButtonEnabled(const FrameFacts& facts, LRESULT hit);
 // HTSYSMENU, HTMINBUTTON, HTMAXBUTTON, HTCLOSE or HTCAPTION for a point of
 // the caption; HTNOWHERE elsewhere.
 LRESULT CaptionHitTest(const FrameFacts& facts, POINT point);
-// HTLEFT..HTBOTTOMRIGHT on a sizing border (not while maximised), else HTBORDER.
-LRESULT BorderHitTest(HWND window, const FrameFacts& facts, POINT point);
+// HTLEFT..HTBOTTOMRIGHT on a sizing border (not while maximised or minimised), else HTBORDER.
+LRESULT BorderHitTest(const FrameFacts& facts, POINT point);
 // The icon and buttons, drawn on dc in the coordinates of facts (the button
 // held down in the pressed look).
 void DrawCaptionButtons(HDC dc, HWND window, const FrameFacts& facts);
@@ -64,8 +64,9 @@ bool SystemKey(HWND window, UINT message, WPARAM key);
 // The menu loop of menu bars, window menus and pop-up menus (MenuTracking.cpp).
 // Bar: opens the bar item at index (-1: selects the first without opening).
 void TrackMenuBar(HWND window, int index, bool byMouse);
-// The window menu at a screen point; its command goes to window as WM_SYSCOMMAND.
-void TrackWindowMenu(HWND window, POINT at);
+// The window menu below (or above) a screen rectangle, the caption; its
+// command goes to window as WM_SYSCOMMAND.
+void TrackWindowMenu(HWND window, const RECT& below);
 // A pop-up menu: the command chosen, 0 for none.
 UINT TrackPopup(HMENU menu, UINT flags, POINT at, HWND owner);
 // The item of menu whose mnemonic ('&' letter) is character, case-blind; -1 for none.

@@ -38,7 +38,7 @@ bool IsMove(UINT message)
 WPARAM CommandOfButton(HWND window, LRESULT hit)
 {
     switch (hit) {
-    case HTMINBUTTON: return SC_MINIMIZE;
+    case HTMINBUTTON: return IsIconic(window) ? SC_RESTORE : SC_MINIMIZE;
     case HTMAXBUTTON: return IsZoomed(window) ? SC_RESTORE : SC_MAXIMIZE;
     default: return SC_CLOSE;
     }
@@ -92,8 +92,9 @@ void PlaceAt(HWND window, RECT rect)
 }
 
 // The rectangle start becomes when the pointer has moved by delta, by the
-// edges the sizing code names (0: moving).
-RECT Moved(const RECT& start, WPARAM edges, POINT delta)
+// edges the sizing code names (0: moving); an edge stops where the window
+// would leave its tracking limits.
+RECT Moved(const RECT& start, WPARAM edges, POINT delta, const MINMAXINFO& limits)
 {
     RECT rect = start;
     if (edges == 0) {
@@ -104,24 +105,25 @@ RECT Moved(const RECT& start, WPARAM edges, POINT delta)
     const bool right = edges == WMSZ_RIGHT || edges == WMSZ_TOPRIGHT || edges == WMSZ_BOTTOMRIGHT;
     const bool top = edges == WMSZ_TOP || edges == WMSZ_TOPLEFT || edges == WMSZ_TOPRIGHT;
     const bool bottom = edges == WMSZ_BOTTOM || edges == WMSZ_BOTTOMLEFT || edges == WMSZ_BOTTOMRIGHT;
-    const int minWidth = GetSystemMetrics(SM_CXMINTRACK);
-    const int minHeight = GetSystemMetrics(SM_CYMINTRACK);
+    const POINT least = limits.ptMinTrackSize;
+    const POINT most = limits.ptMaxTrackSize;
     if (left)
-        rect.left = std::min(start.left + delta.x, start.right - minWidth);
+        rect.left = std::clamp(start.left + delta.x, start.right - most.x, start.right - least.x);
     if (right)
-        rect.right = std::max(start.right + delta.x, start.left + minWidth);
+        rect.right = std::clamp(start.right + delta.x, start.left + least.x, start.left + most.x);
     if (top)
-        rect.top = std::min(start.top + delta.y, start.bottom - minHeight);
+        rect.top = std::clamp(start.top + delta.y, start.bottom - most.y, start.bottom - least.y);
     if (bottom)
-        rect.bottom = std::max(start.bottom + delta.y, start.top + minHeight);
+        rect.bottom = std::clamp(start.bottom + delta.y, start.top + least.y, start.top + most.y);
     return rect;
 }
 
-void Follow(HWND window, const RECT& start, WPARAM edges, POINT delta)
+RECT Follow(HWND window, const RECT& start, WPARAM edges, POINT delta, const MINMAXINFO& limits)
 {
-    RECT rect = Moved(start, edges, delta);
+    RECT rect = Moved(start, edges, delta, limits);
     SendMessageA(window, edges == 0 ? WM_MOVING : WM_SIZING, edges, reinterpret_cast<LPARAM>(&rect));
     PlaceAt(window, rect);
+    return rect;
 }
 
 POINT KeyStep(WPARAM key)
@@ -134,6 +136,14 @@ POINT KeyStep(WPARAM key)
     case VK_DOWN: return POINT{0, step};
     default: return POINT{0, 0};
     }
+}
+
+// The window menu below the caption of a window that has one.
+void OpenWindowMenu(HWND window)
+{
+    FrameFacts facts;
+    if (FrameFactsOf(window, facts) && HasCaption(facts) && (facts.style & WS_SYSMENU))
+        TrackWindowMenu(window, LayOutCaption(facts).caption);
 }
 
 }  // namespace
@@ -169,6 +179,7 @@ void MoveOrSize(HWND window, WPARAM command, POINT pointer)
     const bool byMouse = moving ? (command & 0x0F) != 0 : edges != 0;
     const RECT start = ScreenRect(window);
     SendMessageA(window, WM_ENTERSIZEMOVE, 0, 0);
+    const MINMAXINFO limits = AskMinMaxInfo(window);
     SetCapture(window);
     POINT delta{0, 0};
     bool keep = true;
@@ -177,7 +188,7 @@ void MoveOrSize(HWND window, WPARAM command, POINT pointer)
         if (byMouse && IsMouseMessage(message.message)) {
             const POINT now{message.pt.x - pointer.x, message.pt.y - pointer.y};
             if ((IsMove(message.message) || IsButtonUp(message.message)) && (now.x != delta.x || now.y != delta.y))
-                Follow(window, start, edges, delta = now);
+                Follow(window, start, edges, delta = now, limits);
             if (IsButtonUp(message.message))
                 break;
             continue;
@@ -188,9 +199,10 @@ void MoveOrSize(HWND window, WPARAM command, POINT pointer)
                 break;
             }
             const POINT step = KeyStep(message.wParam);
-            delta = POINT{delta.x + step.x, delta.y + step.y};
-            // The keys size by the right and bottom edges.
-            Follow(window, start, moving ? 0 : WMSZ_BOTTOMRIGHT, delta);
+            // The keys size by the right and bottom edges, which stop at the limits.
+            const RECT now = Follow(window, start, moving ? 0 : WMSZ_BOTTOMRIGHT,
+                                    POINT{delta.x + step.x, delta.y + step.y}, limits);
+            delta = POINT{now.right - start.right, now.bottom - start.bottom};
             continue;
         }
         if (!IsMouseMessage(message.message) && message.message != WM_KEYUP && message.message != WM_CHAR)
@@ -207,11 +219,17 @@ LRESULT NonClientButtonDown(HWND window, WPARAM hit, LPARAM lParam)
 {
     const POINT point = PointOf(lParam);
     switch (hit) {
-    case HTCAPTION: SendMessageA(window, WM_SYSCOMMAND, SC_MOVE + HTCAPTION, lParam); break;
+    case HTCAPTION:
+        // A minimised window's caption opens its window menu, whose first item restores it.
+        if (IsIconic(window))
+            OpenWindowMenu(window);
+        else
+            SendMessageA(window, WM_SYSCOMMAND, SC_MOVE + HTCAPTION, lParam);
+        break;
     case HTMINBUTTON:
     case HTMAXBUTTON:
     case HTCLOSE: TrackCaptionButton(window, static_cast<LRESULT>(hit)); break;
-    case HTSYSMENU: TrackWindowMenu(window, point); break;
+    case HTSYSMENU: OpenWindowMenu(window); break;
     case HTMENU: {
         FrameFacts facts;
         if (!FrameFactsOf(window, facts))
@@ -233,7 +251,7 @@ LRESULT NonClientButtonDown(HWND window, WPARAM hit, LPARAM lParam)
 LRESULT NonClientDoubleClick(HWND window, WPARAM hit, LPARAM lParam)
 {
     if (hit == HTCAPTION && (GetWindowLongA(window, GWL_STYLE) & WS_MAXIMIZEBOX))
-        SendMessageA(window, WM_SYSCOMMAND, IsZoomed(window) ? SC_RESTORE : SC_MAXIMIZE, lParam);
+        SendMessageA(window, WM_SYSCOMMAND, IsZoomed(window) || IsIconic(window) ? SC_RESTORE : SC_MAXIMIZE, lParam);
     else if (hit == HTSYSMENU)
         SendMessageA(window, WM_SYSCOMMAND, SC_CLOSE, lParam);
     else
@@ -244,11 +262,7 @@ LRESULT NonClientDoubleClick(HWND window, WPARAM hit, LPARAM lParam)
 void KeyMenu(HWND window, WPARAM character)
 {
     if (character == ' ') {
-        FrameFacts facts;
-        if (FrameFactsOf(window, facts) && HasCaption(facts) && (facts.style & WS_SYSMENU)) {
-            const RECT caption = LayOutCaption(facts).caption;
-            TrackWindowMenu(window, POINT{caption.left, caption.bottom});
-        }
+        OpenWindowMenu(window);
         return;
     }
     HMENU bar = GetMenu(window);

@@ -71,7 +71,7 @@ bool FrameFactsOf(HWND window, FrameFacts& facts) {
     const ThreadQueue* queue = ExistingQueue(object->thread);
     facts = FrameFacts{object->style,
                        object->exStyle,
-                       object->parent == nullptr && object->menu != nullptr,
+                       object->parent == nullptr && object->menu != nullptr && (object->style & WS_MINIMIZE) == 0,
                        queue != nullptr && queue->active == window,
                        object->parent,
                        object->text,
@@ -103,7 +103,10 @@ void PaintFrame(HWND window) {
                   COLOR_MENU);
         DrawMenuBarItems(dc, window, facts);
     }
-    DrawClientEdges(dc, facts);
-    DrawFrameScrollBars(dc, window, facts);
+    // A minimised window is its caption alone.
+    if ((facts.style & WS_MINIMIZE) == 0) {
+        DrawClientEdges(dc, facts);
+        DrawFrameScrollBars(dc, window, facts);
+    }
     ReleaseDC(window, dc);
 }

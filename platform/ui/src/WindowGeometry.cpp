@@ -64,32 +64,62 @@ struct Placement {
     DWORD style;
 };
 
-// Where a show command puts the window.
-Placement PlacementFor(const WindowObject& window, int command) {
+// Where a window goes when it is minimised: off the screen when a window
+// manager keeps it among its icons; else, as the platform lays icons out
+// without a task bar, its caption SM_CXMINIMIZED wide in the first free place
+// along the bottom of the work area (its parent's client area), from the left.
+RECT IconicRect(const WindowObject& window) {
+    RECT frame{};
+    AddFrame(frame, window.style & ~(WS_HSCROLL | WS_VSCROLL), window.exStyle & ~(WS_EX_CLIENTEDGE | WS_EX_STATICEDGE),
+             false);
+    const LONG width = GetSystemMetrics(SM_CXMINIMIZED);
+    const LONG height = (window.style & WS_CAPTION) == WS_CAPTION ? Height(frame) : GetSystemMetrics(SM_CYMINIMIZED);
+    if (DisplayKeepsIcon(window))
+        return RECT{-32000, -32000, -32000 + width, -32000 + height};
+    RECT area{};
+    if (const WindowObject* parent = window.parent != nullptr ? FindWindowObject(window.parent) : nullptr)
+        area = RECT{0, 0, Width(parent->client), Height(parent->client)};
+    else
+        SystemParametersInfoA(SPI_GETWORKAREA, 0, &area, 0);
+    const LONG spacingX = GetSystemMetrics(SM_CXMINSPACING);
+    const LONG spacingY = GetSystemMetrics(SM_CYMINSPACING);
+    const LONG perRow = std::max<LONG>(1, Width(area) / spacingX);
+    auto taken = [&](POINT corner) {
+        for (HWND sibling : SiblingsOf(window)) {
+            const WindowObject* other = FindWindowObject(sibling);
+            if (sibling != window.handle && other != nullptr && (other->style & (WS_MINIMIZE | WS_VISIBLE)) == (WS_MINIMIZE | WS_VISIBLE) &&
+                other->rect.left == corner.x && other->rect.top == corner.y)
+                return true;
+        }
+        return false;
+    };
+    for (LONG slot = 0;; ++slot) {
+        const POINT corner{area.left + slot % perRow * spacingX, area.bottom - (slot / perRow + 1) * spacingY};
+        if (!taken(corner))
+            return RECT{corner.x, corner.y, corner.x + width, corner.y + height};
+    }
+}
+
+// Where a show command puts the window; limits are the window's when it maximises.
+Placement PlacementFor(const WindowObject& window, int command, const MINMAXINFO& limits) {
     Placement placement{window.rect, window.style};
     const bool minimized = (window.style & WS_MINIMIZE) != 0;
     const bool maximized = (window.style & WS_MAXIMIZE) != 0;
     switch (command) {
     case SW_SHOWMAXIMIZED: {
-        RECT area{};
-        if (window.parent != nullptr)
-            area = Offset(FindWindowObject(window.parent)->client, -FindWindowObject(window.parent)->client.left,
-                          -FindWindowObject(window.parent)->client.top);
-        else
-            SystemParametersInfoA(SPI_GETWORKAREA, 0, &area, 0);
-        placement.rect = area;
+        const SIZE size = WithinTrackingLimits(SIZE{limits.ptMaxSize.x, limits.ptMaxSize.y}, limits);
+        placement.rect = RECT{limits.ptMaxPosition.x, limits.ptMaxPosition.y, limits.ptMaxPosition.x + size.cx,
+                              limits.ptMaxPosition.y + size.cy};
         placement.style = (window.style & ~WS_MINIMIZE) | WS_MAXIMIZE;
         break;
     }
     case SW_MINIMIZE:
     case SW_SHOWMINIMIZED:
-    case SW_SHOWMINNOACTIVE: {
-        const int width = GetSystemMetrics(SM_CXMIN);
-        const int height = GetSystemMetrics(SM_CYMIN);
-        placement.rect = RECT{-32000, -32000, -32000 + width, -32000 + height};
+    case SW_SHOWMINNOACTIVE:
+        if (!minimized)
+            placement.rect = IconicRect(window);
         placement.style = (window.style & ~WS_MAXIMIZE) | WS_MINIMIZE;
         break;
-    }
     case SW_SHOWNORMAL:
     case SW_RESTORE:
     case SW_SHOWDEFAULT:
@@ -356,6 +386,7 @@ BOOL ShowWindow(HWND window, int command) {
     Placement placement{};
     bool wasVisible = false;
     bool child = false;
+    const MINMAXINFO limits = command == SW_SHOWMAXIMIZED && IsWindow(window) ? AskMinMaxInfo(window) : MINMAXINFO{};
     {
         Guard guard = LockManager();
         WindowObject* object = WindowOrError(window);
@@ -363,7 +394,7 @@ BOOL ShowWindow(HWND window, int command) {
             return FALSE;
         wasVisible = (object->style & WS_VISIBLE) != 0;
         child = object->parent != nullptr;
-        placement = PlacementFor(*object, command);
+        placement = PlacementFor(*object, command, limits);
         if (command != SW_HIDE && object->messageOnly)
             return wasVisible;
         object->style = placement.style | (object->style & WS_VISIBLE);

@@ -170,6 +170,24 @@ int ShowCommandOf(DWORD style) {
     return SW_SHOW;
 }
 
+// A frame that sizes is made no smaller (nor larger) than its limits allow; its size.
+SIZE KeepCreatedSizeWithinLimits(HWND handle, const MINMAXINFO& limits) {
+    Guard guard = LockManager();
+    WindowObject* object = FindWindowObject(handle);
+    if (object == nullptr)
+        return SIZE{};
+    SIZE size{Width(object->rect), Height(object->rect)};
+    if (!HasTrackingLimits(object->style, true))
+        return size;
+    size = WithinTrackingLimits(size, limits);
+    object->rect.right = object->rect.left + size.cx;
+    object->rect.bottom = object->rect.top + size.cy;
+    object->client = object->rect;
+    object->normalRect = object->rect;
+    SizeSurface(*object);
+    return size;
+}
+
 }  // namespace
 
 HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD style, int x, int y, int width,
@@ -211,8 +229,9 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD s
     guard.unlock();
 
     if (!child && (style & (WS_THICKFRAME | WS_CAPTION)) != 0) {
-        MINMAXINFO limits{};
-        Deliver(handle, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&limits));
+        const SIZE size = KeepCreatedSizeWithinLimits(handle, AskMinMaxInfo(handle));
+        create.cx = size.cx;
+        create.cy = size.cy;
     }
     if (!Deliver(handle, WM_NCCREATE, 0, reinterpret_cast<LPARAM>(&create))) {
         SendNcDestroy(handle);

@@ -212,6 +212,14 @@ void HideForDestruction(HWND window);
 // The default answer to WM_WINDOWPOSCHANGED.
 void SendMoveAndSize(HWND window, const WINDOWPOS& position);
 void ActivateTopLevel(HWND window, WORD how);
+// The window's limits: WM_GETMINMAXINFO asked over the defaults (maximised
+// on the work area, or its parent's client area, tracked between SM_CXMINTRACK
+// and SM_CXMAXTRACK); the largest tracking size never below the least.
+MINMAXINFO AskMinMaxInfo(HWND window);
+// Whether the styles hold a top-level window's size to its tracking limits:
+// a sizing border, or an overlapped window, unless minimised.
+bool HasTrackingLimits(DWORD style, bool topLevel);
+SIZE WithinTrackingLimits(SIZE size, const MINMAXINFO& limits);
 void ForgetInputState(HWND window);
 void InvalidateArea(HWND window, const RECT* rect, bool erase);
 // Sends WM_NCPAINT when the frame changed since it was drawn.

@@ -8,6 +8,7 @@
 
 #include "HandleMap.h"
 #include "WindowCreation.h"
+#include "WorkArea.h"
 
 namespace {
 
@@ -616,8 +617,12 @@ void CWnd::CenterWindow(CWnd* alternateOwner)
     CRect window;
     GetWindowRect(window);
     CPoint corner(area.left + (area.Width() - window.Width()) / 2, area.top + (area.Height() - window.Height()) / 2);
-    if (GetStyle() & WS_CHILD)
+    if (GetStyle() & WS_CHILD) {
         ::ScreenToClient(::GetParent(m_hWnd), &corner);
+    } else {
+        const RECT kept = KeptInWorkArea(RECT{corner.x, corner.y, corner.x + window.Width(), corner.y + window.Height()});
+        corner = CPoint(kept.left, kept.top);
+    }
     SetWindowPos(nullptr, corner.x, corner.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 

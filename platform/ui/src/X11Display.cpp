@@ -60,6 +60,14 @@ struct X11Functions {
     int (*defineCursor)(::Display*, ::Window, Cursor);
     Bool (*checkIfEvent)(::Display*, XEvent*, Bool (*)(::Display*, XEvent*, XPointer), XPointer);
     Status (*iconifyWindow)(::Display*, ::Window, int);
+    int (*getWindowProperty)(::Display*, ::Window, Atom, long, long, Bool, Atom, Atom*, int*, unsigned long*,
+                             unsigned long*, unsigned char**);
+    int (*free)(void*);
+    int (*selectInput)(::Display*, ::Window, long);
+    Status (*queryTree)(::Display*, ::Window, ::Window*, ::Window*, ::Window**, unsigned*);
+    int (*configureWindow)(::Display*, ::Window, unsigned, XWindowChanges*);
+    Status (*sendEvent)(::Display*, ::Window, Bool, long, XEvent*);
+    XErrorHandler (*setErrorHandler)(XErrorHandler);
 };
 
 template <typename Function>
@@ -90,7 +98,11 @@ bool LoadAll(void* library, X11Functions& x) {
            Load(library, "XCreatePixmapCursor", x.createPixmapCursor) &&
            Load(library, "XCreateBitmapFromData", x.createBitmapFromData) &&
            Load(library, "XFreePixmap", x.freePixmap) && Load(library, "XDefineCursor", x.defineCursor) &&
-           Load(library, "XCheckIfEvent", x.checkIfEvent) && Load(library, "XIconifyWindow", x.iconifyWindow);
+           Load(library, "XCheckIfEvent", x.checkIfEvent) && Load(library, "XIconifyWindow", x.iconifyWindow) &&
+           Load(library, "XGetWindowProperty", x.getWindowProperty) && Load(library, "XFree", x.free) &&
+           Load(library, "XSelectInput", x.selectInput) && Load(library, "XQueryTree", x.queryTree) &&
+           Load(library, "XConfigureWindow", x.configureWindow) && Load(library, "XSendEvent", x.sendEvent) &&
+           Load(library, "XSetErrorHandler", x.setErrorHandler);
 }
 
 struct KeyOfSymbol {
@@ -206,6 +218,23 @@ std::vector<char> BitmapBits(const std::vector<bool>& pixels, int width, int hei
     return bits;
 }
 
+// Errors of the layer's own requests are races with the manager (a frame
+// that went while the layer stacked a window against it): the layer goes
+// on; other connections' errors go to the handler before it.
+::Display* layerDisplay = nullptr;
+XErrorHandler handlerBefore = nullptr;
+
+int OnError(::Display* display, XErrorEvent* error) {
+    if (display == layerDisplay || handlerBefore == nullptr)
+        return 0;
+    return handlerBefore(display, error);
+}
+
+struct ManagerState {
+    bool iconic = false;
+    bool maximized = false;
+};
+
 class X11Display final : public DisplayBackend {
 public:
     X11Display(const X11Functions& functions, ::Display* display) : x_(functions), display_(display) {
@@ -214,6 +243,16 @@ public:
         gc_ = x_.createGC(display_, root_, 0, nullptr);
         deleteWindow_ = x_.internAtom(display_, "WM_DELETE_WINDOW", False);
         motifHints_ = x_.internAtom(display_, "_MOTIF_WM_HINTS", False);
+        workArea_ = x_.internAtom(display_, "_NET_WORKAREA", False);
+        currentDesktop_ = x_.internAtom(display_, "_NET_CURRENT_DESKTOP", False);
+        wmState_ = x_.internAtom(display_, "WM_STATE", False);
+        netState_ = x_.internAtom(display_, "_NET_WM_STATE", False);
+        maximizedVert_ = x_.internAtom(display_, "_NET_WM_STATE_MAXIMIZED_VERT", False);
+        maximizedHorz_ = x_.internAtom(display_, "_NET_WM_STATE_MAXIMIZED_HORZ", False);
+        // The stacking of the screen's windows, which the manager changes.
+        x_.selectInput(display_, root_, SubstructureNotifyMask);
+        layerDisplay = display_;
+        handlerBefore = x_.setErrorHandler(&OnError);
     }
 
     SIZE ScreenSize() override {
@@ -221,37 +260,71 @@ public:
         return SIZE{x_.displayWidth(display_, screen_), x_.displayHeight(display_, screen_)};
     }
 
+    // The current desktop's rectangle of the manager's _NET_WORKAREA, when it
+    // lies on the screen.
+    bool WorkArea(RECT& area) override {
+        std::lock_guard guard(lock_);
+        const std::vector<long> desktop = Cardinals(root_, currentDesktop_, 1);
+        const std::vector<long> areas = Cardinals(root_, workArea_, 64);
+        const size_t at = 4 * static_cast<size_t>(desktop.empty() ? 0 : desktop.front());
+        if (areas.size() < at + 4)
+            return false;
+        const long left = areas[at];
+        const long top = areas[at + 1];
+        const long width = areas[at + 2];
+        const long height = areas[at + 3];
+        if (left < 0 || top < 0 || width <= 0 || height <= 0 || left + width > x_.displayWidth(display_, screen_) ||
+            top + height > x_.displayHeight(display_, screen_))
+            return false;
+        area = RECT{static_cast<LONG>(left), static_cast<LONG>(top), static_cast<LONG>(left + width),
+                    static_cast<LONG>(top + height)};
+        return true;
+    }
+
     void Place(WindowObject& window) override {
         const bool shown = Visible(window) && !window.messageOnly;
         std::lock_guard guard(lock_);
         if (!shown) {
-            iconic_.erase(window.displayWindow);
-            if (window.displayWindow != 0)
+            if (window.displayWindow != 0) {
+                // A window the manager lets go of is withdrawn: it forgets its state.
+                states_.erase(window.displayWindow);
+                mapped_.erase(window.displayWindow);
                 x_.unmapWindow(display_, window.displayWindow);
+            }
             x_.flush(display_);
             return;
         }
         if (window.displayWindow == 0)
             window.displayWindow = Make(window);
-        if ((window.style & WS_MINIMIZE) != 0 && managed_.count(window.displayWindow) != 0) {
+        const ::Window id = window.displayWindow;
+        if (managed_.count(id) != 0 && (window.style & WS_MINIMIZE) != 0) {
             // The manager keeps it among its icons, where the user restores it.
-            if (iconic_.emplace(window.displayWindow, false).second)
-                x_.iconifyWindow(display_, window.displayWindow, screen_);
+            if (!states_[id].iconic)
+                x_.iconifyWindow(display_, id, screen_);
+            states_[id].iconic = true;
             x_.flush(display_);
             return;
         }
-        iconic_.erase(window.displayWindow);
+        TellMaximized(id, (window.style & WS_MAXIMIZE) != 0);
+        states_[id].iconic = false;
         // Only changes go to the server: the manager answers each with a configure notice.
-        if (!Same(known_[window.displayWindow], window.rect)) {
-            known_[window.displayWindow] = window.rect;
-            requested_[window.displayWindow] = x_.nextRequest(display_);
-            x_.moveResizeWindow(display_, window.displayWindow, window.rect.left, window.rect.top,
+        if (!Same(known_[id], window.rect)) {
+            known_[id] = window.rect;
+            requested_[id] = x_.nextRequest(display_);
+            x_.moveResizeWindow(display_, id, window.rect.left, window.rect.top,
                                 static_cast<unsigned>(std::max(Width(window.rect), LONG{1})),
                                 static_cast<unsigned>(std::max(Height(window.rect), LONG{1})));
         }
-        x_.mapWindow(display_, window.displayWindow);
+        x_.mapWindow(display_, id);
+        mapped_.insert(id);
+        Restack();
         x_.sync(display_, False);
         Put(window);
+    }
+
+    bool KeepsIcon(const WindowObject& window) override {
+        std::lock_guard guard(lock_);
+        return managed_.count(window.displayWindow) != 0;
     }
 
     void Present(WindowObject& window) override {
@@ -265,7 +338,9 @@ public:
         known_.erase(window.displayWindow);
         requested_.erase(window.displayWindow);
         managed_.erase(window.displayWindow);
-        iconic_.erase(window.displayWindow);
+        states_.erase(window.displayWindow);
+        mapped_.erase(window.displayWindow);
+        stackedBy_.erase(window.displayWindow);
         x_.destroyWindow(display_, window.displayWindow);
         x_.flush(display_);
         window.displayWindow = 0;
@@ -292,10 +367,15 @@ public:
     void Pump() override {
         bool inputFree = !InputWaiting();
         std::vector<std::function<void()>> deliveries;
+        bool restack = false;
         {
             std::lock_guard guard(lock_);
             XEvent event;
             while (TakeEvent(event, inputFree)) {
+                if (event.xany.window == root_) {
+                    restack = restack || event.type == ConfigureNotify || event.type == MapNotify;
+                    continue;
+                }
                 if (std::function<void()> delivery = Translate(event)) {
                     inputFree = inputFree && !IsInput(event);
                     deliveries.push_back(std::move(delivery));
@@ -304,9 +384,33 @@ public:
         }
         for (auto& delivery : deliveries)
             delivery();
+        if (restack) {
+            // The manager restacked the screen: the layer's windows stand again in its order.
+            Guard layer = LockManager();
+            std::lock_guard guard(lock_);
+            Restack();
+            x_.flush(display_);
+        }
     }
 
 private:
+    // A property of 32-bit numbers (at most count of them); empty when unset. Lock held.
+    std::vector<long> Cardinals(::Window window, Atom property, long count) {
+        Atom type = 0;
+        int format = 0;
+        unsigned long items = 0;
+        unsigned long left = 0;
+        unsigned char* data = nullptr;
+        std::vector<long> values;
+        if (x_.getWindowProperty(display_, window, property, 0, count, False, AnyPropertyType, &type, &format, &items,
+                                 &left, &data) == Success &&
+            data != nullptr && format == 32)
+            values.assign(reinterpret_cast<long*>(data), reinterpret_cast<long*>(data) + items);
+        if (data != nullptr)
+            x_.free(data);
+        return values;
+    }
+
     bool TakeEvent(XEvent& event, bool inputFree) {
         if (!inputFree)
             return x_.checkIfEvent(display_, &event, IsNotInput, nullptr) != False;
@@ -320,7 +424,8 @@ private:
         XSetWindowAttributes attributes{};
         attributes.override_redirect = (window.style & WS_POPUP) != 0 && (window.style & WS_CAPTION) != WS_CAPTION;
         attributes.event_mask = ExposureMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask |
-                                KeyPressMask | KeyReleaseMask | StructureNotifyMask | FocusChangeMask;
+                                KeyPressMask | KeyReleaseMask | StructureNotifyMask | FocusChangeMask |
+                                PropertyChangeMask;
         const ::Window made = x_.createWindow(
             display_, root_, window.rect.left, window.rect.top, static_cast<unsigned>(std::max(Width(window.rect), LONG{1})),
             static_cast<unsigned>(std::max(Height(window.rect), LONG{1})), 0, CopyFromParent, InputOutput, nullptr,
@@ -468,19 +573,12 @@ private:
                 managed_.erase(event.xreparent.window);
             else
                 managed_.insert(event.xreparent.window);
+            stackedBy_.erase(event.xreparent.window);
             return nullptr;
-        case UnmapNotify:
-            if (auto iconic = iconic_.find(event.xunmap.window); iconic != iconic_.end())
-                iconic->second = true;
-            return nullptr;
-        case MapNotify: {
-            // Mapped again after the manager took it for an icon: the user restored it there.
-            auto iconic = iconic_.find(event.xmap.window);
-            if (iconic == iconic_.end() || !iconic->second)
+        case PropertyNotify:
+            if (event.xproperty.atom != wmState_ && event.xproperty.atom != netState_)
                 return nullptr;
-            iconic_.erase(iconic);
-            return [window] { PostMessageA(window, WM_SYSCOMMAND, SC_RESTORE, 0); };
-        }
+            return ManagerStateChanged(window, event.xproperty.window);
         case FocusIn:
             if (event.xfocus.mode != NotifyNormal)
                 return nullptr;
@@ -489,6 +587,143 @@ private:
                     SetForegroundWindow(window);
             };
         default: return nullptr;
+        }
+    }
+
+    // What the manager holds the window as: an icon (WM_STATE iconic), maximised
+    // (_NET_WM_STATE maximised both ways).
+    ManagerState StateOf(::Window id) {
+        constexpr long iconicState = 3;
+        const std::vector<long> wmState = Cardinals(id, wmState_, 1);
+        const std::vector<long> netState = Cardinals(id, netState_, 32);
+        auto has = [&netState](Atom atom) {
+            return std::find(netState.begin(), netState.end(), static_cast<long>(atom)) != netState.end();
+        };
+        return ManagerState{!wmState.empty() && wmState.front() == iconicState, has(maximizedVert_) && has(maximizedHorz_)};
+    }
+
+    // The manager made the window an icon, maximised it or gave it back
+    // (a task bar, a key of its own, a pager): the layer's window follows.
+    std::function<void()> ManagerStateChanged(HWND window, ::Window id) {
+        if (mapped_.count(id) == 0 && !states_[id].iconic)
+            return nullptr;
+        const ManagerState now = StateOf(id);
+        ManagerState& known = states_[id];
+        if (now.iconic == known.iconic && now.maximized == known.maximized)
+            return nullptr;
+        known = now;
+        return [window, now] {
+            if (!IsWindowVisible(window))
+                return;
+            if (now.iconic && !IsIconic(window))
+                ShowWindow(window, SW_MINIMIZE);
+            else if (!now.iconic && (IsIconic(window) || now.maximized != (IsZoomed(window) != FALSE)))
+                ShowWindow(window, now.maximized ? SW_SHOWMAXIMIZED : SW_RESTORE);
+        };
+    }
+
+    // Tells the manager the window is maximised or not: a request while it is
+    // mapped and managed, its own property before it is mapped. Lock held.
+    void TellMaximized(::Window id, bool maximized) {
+        ManagerState& known = states_[id];
+        if (known.maximized == maximized)
+            return;
+        known.maximized = maximized;
+        if (mapped_.count(id) == 0) {
+            const long atoms[2] = {static_cast<long>(maximizedVert_), static_cast<long>(maximizedHorz_)};
+            x_.changeProperty(display_, id, netState_, XA_ATOM, 32, PropModeReplace,
+                              reinterpret_cast<const unsigned char*>(atoms), maximized ? 2 : 0);
+            return;
+        }
+        if (managed_.count(id) == 0)
+            return;
+        constexpr long removed = 0;
+        constexpr long added = 1;
+        constexpr long fromApplication = 1;
+        XEvent request{};
+        request.xclient.type = ClientMessage;
+        request.xclient.window = id;
+        request.xclient.message_type = netState_;
+        request.xclient.format = 32;
+        request.xclient.data.l[0] = maximized ? added : removed;
+        request.xclient.data.l[1] = static_cast<long>(maximizedVert_);
+        request.xclient.data.l[2] = static_cast<long>(maximizedHorz_);
+        request.xclient.data.l[3] = fromApplication;
+        x_.sendEvent(display_, root_, False, SubstructureRedirectMask | SubstructureNotifyMask, &request);
+    }
+
+    // The window of the screen (a child of the root) that stacks the display
+    // window: the manager's frame round a managed one, else the window itself.
+    ::Window StackedBy(::Window id) {
+        if (managed_.count(id) == 0)
+            return id;
+        if (auto known = stackedBy_.find(id); known != stackedBy_.end())
+            return known->second;
+        ::Window at = id;
+        for (;;) {
+            ::Window root = 0;
+            ::Window parent = 0;
+            ::Window* children = nullptr;
+            unsigned count = 0;
+            if (x_.queryTree(display_, at, &root, &parent, &children, &count) == 0)
+                return id;
+            if (children != nullptr)
+                x_.free(children);
+            if (parent == root_ || parent == 0)
+                break;
+            at = parent;
+        }
+        stackedBy_[id] = at;
+        return at;
+    }
+
+    // The layer's shown windows stand on the screen in its Z order: each of
+    // the display's own (unmanaged: pop-ups without a caption, everything on a
+    // server without a manager) goes just above the layer's next window below
+    // it; the manager stacks the frames it keeps. Only windows that are the
+    // screen's children now take part (a frame may come or go meanwhile).
+    // Manager's lock and own lock held.
+    void Restack() {
+        std::unordered_map<::Window, size_t> height;  // of the screen's children now, bottom 0
+        ::Window root = 0;
+        ::Window parent = 0;
+        ::Window* children = nullptr;
+        unsigned count = 0;
+        if (x_.queryTree(display_, root_, &root, &parent, &children, &count) == 0)
+            return;
+        for (unsigned at = 0; at < count; ++at)
+            height[children[at]] = at;
+        if (children != nullptr)
+            x_.free(children);
+        std::vector<::Window> order;  // top first
+        std::vector<bool> ours;
+        for (HWND handle : Manager().topLevel) {
+            const WindowObject* object = FindWindowObject(handle);
+            if (object == nullptr || object->displayWindow == 0 || mapped_.count(object->displayWindow) == 0 ||
+                states_[object->displayWindow].iconic)
+                continue;
+            ::Window stacked = StackedBy(object->displayWindow);
+            if (height.count(stacked) == 0) {
+                stackedBy_.erase(object->displayWindow);
+                stacked = StackedBy(object->displayWindow);
+            }
+            if (height.count(stacked) == 0)
+                continue;
+            order.push_back(stacked);
+            ours.push_back(stacked == object->displayWindow && managed_.count(object->displayWindow) == 0);
+        }
+        bool inOrder = true;
+        for (size_t at = 0; at + 1 < order.size(); ++at)
+            inOrder = inOrder && height[order[at]] > height[order[at + 1]];
+        if (inOrder)
+            return;
+        for (size_t at = order.size() - 1; at-- > 0;) {
+            if (!ours[at])
+                continue;
+            XWindowChanges changes{};
+            changes.sibling = order[at + 1];
+            changes.stack_mode = Above;
+            x_.configureWindow(display_, order[at], CWSibling | CWStackMode, &changes);
         }
     }
 
@@ -529,13 +764,21 @@ private:
     GC gc_ = nullptr;
     Atom deleteWindow_ = 0;
     Atom motifHints_ = 0;
+    Atom workArea_ = 0;
+    Atom currentDesktop_ = 0;
+    Atom wmState_ = 0;
+    Atom netState_ = 0;
+    Atom maximizedVert_ = 0;
+    Atom maximizedHorz_ = 0;
     std::mutex lock_;
     std::unordered_map<unsigned long, HWND> windows_;
     std::unordered_map<unsigned long, RECT> known_;               // the place the server has or was asked for
     std::unordered_map<unsigned long, unsigned long> requested_;  // the serial of the last such request
     std::unordered_map<HCURSOR, Cursor> cursors_;
     std::unordered_set<unsigned long> managed_;         // reparented by a window manager
-    std::unordered_map<unsigned long, bool> iconic_;    // asked to be an icon; true once the manager unmapped it
+    std::unordered_set<unsigned long> mapped_;          // shown by the layer
+    std::unordered_map<unsigned long, ManagerState> states_;     // as the manager holds it, or was asked to
+    std::unordered_map<unsigned long, ::Window> stackedBy_;      // the manager's frame round a managed window
 };
 
 }  // namespace

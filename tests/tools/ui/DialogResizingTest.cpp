@@ -2,7 +2,10 @@
 
 #include "ControlTestSupport.h"
 
+#include "platform/ui/Input.h"
 #include "platform/ui/Metrics.h"
+
+#include <string>
 
 namespace {
 
@@ -67,7 +70,8 @@ TEST_F(ResizingDialogTest, PositionAndSizeOutliveTheWindowForTheNextOne)
 {
     CDialogResizing dialog(IDD_SIZABLE, &m_parent, CPoint(0, 0), CSize(0, 0), false, CSize(0, 0), false);
     ASSERT_TRUE(dialog.Create(IDD_SIZABLE, &m_parent));
-    dialog.SetWindowPos(nullptr, 120, 130, 350, 220, SWP_NOZORDER);
+    // Larger than it opened, which is its least size.
+    dialog.SetWindowPos(nullptr, 120, 130, 380, 240, SWP_NOZORDER);
     dialog.DestroyWindow();
     CPoint position, normal;
     CSize size, normalSize;
@@ -77,14 +81,14 @@ TEST_F(ResizingDialogTest, PositionAndSizeOutliveTheWindowForTheNextOne)
     dialog.GetNormalSize(normalSize);
     EXPECT_EQ(position, CPoint(120, 130));
     EXPECT_EQ(normal, CPoint(120, 130));
-    EXPECT_EQ(size, CSize(350, 220));
-    EXPECT_EQ(normalSize, CSize(350, 220));
+    EXPECT_EQ(size, CSize(380, 240));
+    EXPECT_EQ(normalSize, CSize(380, 240));
 
     CDialogResizing next(IDD_SIZABLE, &m_parent, position, size, false, CSize(0, 0), false);
     ASSERT_TRUE(next.Create(IDD_SIZABLE, &m_parent));
     CRect window;
     next.GetWindowRect(&window);
-    EXPECT_EQ(window, CRect(120, 130, 470, 350));
+    EXPECT_EQ(window, CRect(120, 130, 500, 370));
 }
 
 TEST_F(ResizingDialogTest, ControlsFollowTheirAnchorsFromTheSecondSizeOn)
@@ -147,6 +151,53 @@ TEST_F(ResizingDialogTest, MinimumTrackingSizeIsTheOpeningSizeUnlessGiven)
     EXPECT_EQ(info.ptMinTrackSize.x, 150);
     EXPECT_EQ(info.ptMinTrackSize.y, 90);
 }
+
+// Made larger, then dragged by its grip or its border far inside itself, the
+// dialog stops at its least size (the one it opened with), the edges not
+// dragged staying put.
+struct ShrinkDrag {
+    const char* name;
+    CPoint from;  // from the window's top-left corner (negative: from its bottom-right)
+    CPoint by;
+    bool keepsTopLeft;
+};
+
+class ResizingDialogShrunk : public ResizingDialogTest, public testing::WithParamInterface<ShrinkDrag> {};
+
+TEST_P(ResizingDialogShrunk, StopsAtItsLeastSize)
+{
+    CDialogResizing dialog(IDD_SIZABLE, &m_parent, CPoint(100, 100), CSize(0, 0), false, CSize(0, 0), true);
+    ASSERT_TRUE(dialog.Create(IDD_SIZABLE, &m_parent));
+    dialog.ShowWindow(SW_SHOW);
+    CRect opened;
+    dialog.GetWindowRect(&opened);
+    Grow(dialog, 100, 80);
+    dialog.UpdateWindow();
+    CRect grown;
+    dialog.GetWindowRect(&grown);
+    const ShrinkDrag& drag = GetParam();
+    const CPoint from(drag.from.x < 0 ? grown.right + drag.from.x : grown.left + drag.from.x,
+                      drag.from.y < 0 ? grown.bottom + drag.from.y : grown.top + drag.from.y);
+    const CPoint to(from.x + drag.by.x, from.y + drag.by.y);
+    // The sizing loop takes the whole drag once it starts.
+    InjectMouseButton(VK_LBUTTON, true, from);
+    InjectMouseMove(to);
+    InjectMouseButton(VK_LBUTTON, false, to);
+    Pump();
+    CRect sized;
+    dialog.GetWindowRect(&sized);
+    EXPECT_EQ(sized.Size(), CSize(opened.Width(), drag.by.y != 0 ? opened.Height() : grown.Height()));
+    if (drag.keepsTopLeft)
+        EXPECT_EQ(sized.TopLeft(), grown.TopLeft());
+    else
+        EXPECT_EQ(sized.BottomRight(), grown.BottomRight());
+}
+
+INSTANTIATE_TEST_SUITE_P(Drags, ResizingDialogShrunk,
+                         testing::Values(ShrinkDrag{"ByTheGrip", CPoint(-8, -8), CPoint(-300, -250), true},
+                                         ShrinkDrag{"ByTheTopLeftCorner", CPoint(1, 1), CPoint(300, 250), false},
+                                         ShrinkDrag{"ByTheLeftBorder", CPoint(1, 60), CPoint(350, 0), false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ResizingDialogTest, TheGripIsDrawnAndSizesTheWindowOnlyWhileNotMaximized)
 {

@@ -40,6 +40,8 @@ constexpr int SM_CXICONSPACING = 38;
 constexpr int SM_CYICONSPACING = 39;
 constexpr int SM_CXEDGE = 45;
 constexpr int SM_CYEDGE = 46;
+constexpr int SM_CXMINSPACING = 47;
+constexpr int SM_CYMINSPACING = 48;
 constexpr int SM_CXSMICON = 49;
 constexpr int SM_CYSMICON = 50;
 constexpr int SM_CYSMCAPTION = 51;
@@ -49,6 +51,10 @@ constexpr int SM_CXFIXEDFRAME = SM_CXDLGFRAME;
 constexpr int SM_CYFIXEDFRAME = SM_CYDLGFRAME;
 constexpr int SM_CXSIZEFRAME = SM_CXFRAME;
 constexpr int SM_CYSIZEFRAME = SM_CYFRAME;
+constexpr int SM_CXMINIMIZED = 57;
+constexpr int SM_CYMINIMIZED = 58;
+constexpr int SM_CXMAXTRACK = 59;
+constexpr int SM_CYMAXTRACK = 60;
 constexpr int SM_CXMAXIMIZED = 61;
 constexpr int SM_CYMAXIMIZED = 62;
 constexpr int SM_CXDRAG = 68;
@@ -60,6 +66,7 @@ constexpr int SM_CYVIRTUALSCREEN = 79;
 // 0 for an index the table does not have.
 int GetSystemMetrics(int index);
 
+constexpr UINT SPI_SETWORKAREA = 0x002F;
 constexpr UINT SPI_GETWORKAREA = 0x0030;
 constexpr UINT SPI_GETNONCLIENTMETRICS = 0x0029;
 // The lines a notch of the wheel scrolls (a UINT).
@@ -85,7 +92,9 @@ struct NONCLIENTMETRICSA {
 };
 using NONCLIENTMETRICS = NONCLIENTMETRICSA;
 
-// SPI_GETWORKAREA fills a RECT: the screen less a task bar along its bottom.
+// SPI_GETWORKAREA fills a RECT: the part of the screen a window manager
+// leaves to windows (_NET_WORKAREA), else the one SPI_SETWORKAREA set (a
+// null RECT forgets it), else the whole screen.
 // SPI_GETNONCLIENTMETRICS fills a NONCLIENTMETRICS whose cbSize is set: the
 // frame sizes of the window layer, every font "Tahoma" at 8 points (-11), the
 // captions' bold. Other actions fail with ERROR_INVALID_PARAMETER.
