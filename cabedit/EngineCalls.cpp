@@ -14,6 +14,7 @@ constexpr DISPID kOpenCAB = 2001;
 constexpr DISPID kEngineError = 3;
 constexpr DISPID kLayoutManagerError = 1;
 constexpr DISPID kSystemError = 5;
+constexpr DISPID kErrorDescription = DISPID_VALUE;
 
 CString DescriptionOf(const _com_error& error) {
     const _bstr_t description = error.Description();
@@ -35,6 +36,16 @@ CString SystemErrorOf(const _com_error& error, const EngineSet& engine) {
     try {
         const IDispatchPtr errorObject = ErrorObjectFor(error, engine);
         return errorObject ? GetText(errorObject, kSystemError) : CString();
+    } catch (const _com_error&) {
+        return CString();
+    }
+}
+
+// The description the engine's error object holds; reading it never fails.
+CString LastEngineError(const EngineSet& engine) {
+    try {
+        const IDispatchPtr errorObject = GetObjectOf(engine.engine, kEngineError);
+        return errorObject ? GetText(errorObject, kErrorDescription) : CString();
     } catch (const _com_error&) {
         return CString();
     }
@@ -68,6 +79,7 @@ int ReportEngineError(const _com_error& error, const EngineSet& engine) {
 int RunOnCabinet(const EngineSet& engine, LPCSTR cabinetPath, LPCSTR password,
                  const std::function<void(IDispatch* cabinet)>& work, const std::function<int()>& olderEngine) {
     IDispatchPtr cabinet;
+    const CString before = LastEngineError(engine);
     try {
         cabinet = CallForObject(engine.engine, kOpenCAB, _bstr_t(cabinetPath), _variant_t(password));
     } catch (const _com_error& error) {
@@ -75,6 +87,11 @@ int RunOnCabinet(const EngineSet& engine, LPCSTR cabinetPath, LPCSTR password,
             return olderEngine();
         return ReportEngineError(error, engine);
     }
+    // An open that went on past something it left as it is (an unfinished
+    // save) recorded it.
+    const CString left = LastEngineError(engine);
+    if (left != before)
+        PrintMessage(stderr, msgEngineWarning, static_cast<LPCSTR>(ShownText(left)));
     try {
         work(cabinet);
         return exitSuccess;

@@ -27,6 +27,8 @@ enum Message : UINT {
     msgOwnFile = 21,
     msgNameNotForIni = 22,
     msgCabinetInUse = 23,
+    // The engine left something as it is while it opened the cabinet.
+    msgEngineWarning = 30,
 };
 
 // Exit codes other than an engine's error number.
