@@ -218,11 +218,13 @@ protected:
     }
 };
 
-// Each run ends within the wait, the cabinet in use; nothing is made where a
-// link leads, and the thing at the name stays. Once a dangling link made
-// every run spin for ever, and a FIFO blocked it.
+// Each run, and the engine's open and save, end within the wait, the cabinet
+// in use; nothing is made where a link leads, and the thing at the name
+// stays. Once a dangling link made every run spin for ever, and a FIFO or a
+// link let runs go on unlocked.
 TEST_P(VNCabLockName, EveryRunEndsWithinTheWaitInUse) {
     setenv("VN_LOCK_WAIT", "0.2", 1);
+    IDispatchPtr opened = Open("disk1\\media1.hdr");
     const std::filesystem::path lock = m_root / "disk1/.media.cab-lock";
     GetParam().make(lock, m_root / "elsewhere");
     const DiskTree cabinet = TakeTree(m_root / "disk1");
@@ -236,6 +238,8 @@ TEST_P(VNCabLockName, EveryRunEndsWithinTheWaitInUse) {
         EXPECT_EQ(TakeTree(m_root / "elsewhere"), elsewhere);
     }
     EXPECT_EQ(ErrorNumber([&] { Open("disk1\\media1.hdr"); }), 103);
+    EXPECT_EQ(ErrorNumber([&] { ComMethod(opened, cabSave, NewLayout("disk1")); }), 134);
+    EXPECT_EQ(TakeTree(m_root / "disk1"), cabinet);
     EXPECT_FALSE(std::filesystem::exists(m_root / "elsewhere/lock"));
     EXPECT_TRUE(std::filesystem::exists(std::filesystem::symlink_status(lock)));
     std::filesystem::remove(lock);
