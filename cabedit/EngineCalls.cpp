@@ -17,6 +17,7 @@ constexpr DISPID kOpenCAB = Tessaro40::IXCABEngine::OpenCAB;
 constexpr DISPID kEngineError = Tessaro40::IXCABEngine::Error;
 constexpr DISPID kLayoutManagerError = Tessaro40::ILayoutManager::Error;
 constexpr DISPID kSystemError = Tessaro40::ICABError::SystemError;
+constexpr DISPID kErrorDescription = Tessaro40::ICABError::Description;
 
 // The error object of the engine that raised the error, by its source.
 IDispatchPtr ErrorObjectFor(const _com_error& error, const EngineSet& engine) {
@@ -33,6 +34,16 @@ CString SystemErrorOf(const _com_error& error, const EngineSet& engine) {
     try {
         const IDispatchPtr errorObject = ErrorObjectFor(error, engine);
         return errorObject ? GetText(errorObject, kSystemError) : CString();
+    } catch (const _com_error&) {
+        return CString();
+    }
+}
+
+// The description the engine's error object holds; reading it never fails.
+CString LastEngineError(const EngineSet& engine) {
+    try {
+        const IDispatchPtr errorObject = GetObjectOf(engine.engine, kEngineError);
+        return errorObject ? GetText(errorObject, kErrorDescription) : CString();
     } catch (const _com_error&) {
         return CString();
     }
@@ -77,6 +88,7 @@ int ReportEngineError(const _com_error& error, const EngineSet& engine) {
 int RunOnCabinet(const EngineSet& engine, LPCSTR cabinetPath, LPCSTR password,
                  const std::function<void(IDispatch* cabinet)>& work, const std::function<int()>& olderEngine) {
     IDispatchPtr cabinet;
+    const CString before = LastEngineError(engine);
     try {
         cabinet = CallForObject(engine.engine, kOpenCAB, _bstr_t(cabinetPath), _variant_t(password));
     } catch (const _com_error& error) {
@@ -84,6 +96,11 @@ int RunOnCabinet(const EngineSet& engine, LPCSTR cabinetPath, LPCSTR password,
             return olderEngine();
         return ReportEngineError(error, engine);
     }
+    // An open that went on past something it left as it is (an unfinished
+    // save) recorded it.
+    const CString left = LastEngineError(engine);
+    if (left != before)
+        PrintMessage(stderr, msgEngineWarning, static_cast<LPCSTR>(ShownText(left)));
     try {
         work(cabinet);
         return exitSuccess;

@@ -32,6 +32,8 @@ enum Message : UINT {
     msgNearestFiles = 26,
     msgNoGroups = 27,
     msgNoFiles = 28,
+    // The engine left something as it is while it opened the cabinet.
+    msgEngineWarning = 30,
 };
 
 // Exit codes other than an engine's error number.

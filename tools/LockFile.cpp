@@ -15,6 +15,9 @@ namespace {
 // Bytes that the last holder locks whole before it removes the file.
 constexpr DWORD kSlots = 64;
 constexpr DWORD kDefaultWaitSeconds = 60;
+constexpr DWORD kFirstPause = 5;
+// Files removed under a waiter, one after the other, before it gives up.
+constexpr int kMostRenewals = 100;
 constexpr DWORD kLongestPause = 100;
 
 constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
@@ -27,12 +30,45 @@ OVERLAPPED At(DWORD offset) {
 
 bool Identity(HANDLE file, BY_HANDLE_FILE_INFORMATION& facts) { return GetFileInformationByHandle(file, &facts); }
 
-// A reader of a folder it may not write still locks a file someone else made.
-HANDLE OpenLockFile(LPCSTR path, bool exclusive) {
-    HANDLE file = CreateFileA(path, GENERIC_READ | GENERIC_WRITE, kShareAll, nullptr, OPEN_ALWAYS, 0, nullptr);
-    if (file == INVALID_HANDLE_VALUE && !exclusive)
-        file = CreateFileA(path, GENERIC_READ, kShareAll, nullptr, OPEN_EXISTING, 0, nullptr);
+bool IsRegularFile(HANDLE file) {
+    BY_HANDLE_FILE_INFORMATION facts;
+    return Identity(file, facts) && (facts.dwFileAttributes & FILE_ATTRIBUTE_ARCHIVE);
+}
+
+// The lock file itself: a link at its name is not followed, and anything but
+// a plain file (a FIFO would wait for a writer) is not used. A reader of a
+// folder it may not write still locks a file someone else made; writable
+// tells whether the handle may lock alone.
+HANDLE OpenLockFile(LPCSTR path, bool mayRead, bool& writable) {
+    HANDLE file = CreateFileA(path, GENERIC_READ | GENERIC_WRITE, kShareAll, nullptr, OPEN_ALWAYS,
+                              FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    writable = file != INVALID_HANDLE_VALUE;
+    if (!writable && mayRead)
+        file = CreateFileA(path, GENERIC_READ, kShareAll, nullptr, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    if (file != INVALID_HANDLE_VALUE && !IsRegularFile(file)) {
+        CloseHandle(file);
+        SetLastError(ERROR_ACCESS_DENIED);
+        return INVALID_HANDLE_VALUE;
+    }
     return file;
+}
+
+bool Exists(LPCSTR path) { return GetFileAttributesA(path) != INVALID_FILE_ATTRIBUTES; }
+
+using Clock = std::chrono::steady_clock;
+
+DWORD MillisecondsUntil(Clock::time_point deadline) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+    return static_cast<DWORD>(std::max<long long>(left.count(), 0));
+}
+
+// Sleeps a while, longer each time, never past the deadline; false once it is reached.
+bool PauseBefore(Clock::time_point deadline, DWORD& pause) {
+    if (Clock::now() >= deadline)
+        return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(std::min(pause, MillisecondsUntil(deadline))));
+    pause = std::min(pause * 2, kLongestPause);
+    return true;
 }
 
 }  // namespace
@@ -60,52 +96,78 @@ CString CLockFile::ForCabinet(LPCSTR path) {
 }
 
 // A holder that removed the file while this one waited leaves it a lock on a
-// file no name reaches: it starts again on the file the name now gives.
+// file no name reaches: it starts again on the file the name now gives. A
+// file at the name that this process cannot open, or that is no plain file,
+// is someone's hold as long as it is there. Only where nothing is at the name
+// and nothing can be made (read-only media, where nobody saves) does the
+// holder go on without a lock.
 bool CLockFile::Acquire(LPCSTR path, DWORD slot, bool exclusive, DWORD wait) {
+    return Acquire(path, slot, exclusive, false, wait);
+}
+
+bool CLockFile::AcquireAloneOrShared(LPCSTR path, DWORD slot, DWORD wait) { return Acquire(path, slot, true, true, wait); }
+
+bool CLockFile::Acquire(LPCSTR path, DWORD slot, bool exclusive, bool sharedWhenReadOnly, DWORD wait) {
     Release();
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(wait);
+    m_path = path;
+    m_slot = slot;
+    const auto deadline = Clock::now() + std::chrono::milliseconds(wait);
+    DWORD pause = kFirstPause;
+    bool missingBefore = false;
+    int renewals = 0;
     for (;;) {
-        const HANDLE file = OpenLockFile(path, exclusive);
-        if (file == INVALID_HANDLE_VALUE)
-            return true;
-        m_path = path;
-        m_slot = slot;
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-        if (!LockSlot(file, exclusive, static_cast<DWORD>(std::max<long long>(left.count(), 0)))) {
-            const DWORD error = GetLastError();
-            CloseHandle(file);
-            if (error != ERROR_LOCK_VIOLATION)
+        bool writable = false;
+        const HANDLE file = OpenLockFile(path, !exclusive || sharedWhenReadOnly, writable);
+        if (file == INVALID_HANDLE_VALUE && !Exists(path)) {
+            // Twice in a row: it was the making that failed, not an open of a file since removed.
+            if (missingBefore)
                 return true;
+            missingBefore = true;
+            continue;
+        }
+        missingBefore = false;
+        if (file != INVALID_HANDLE_VALUE) {
+            m_exclusive = exclusive && writable;
+            if (!LockSlot(file, m_exclusive, MillisecondsUntil(deadline))) {
+                const DWORD error = GetLastError();
+                CloseHandle(file);
+                // A file system that keeps no locks is no place to wait.
+                if (error != ERROR_LOCK_VIOLATION)
+                    return true;
+            } else if (StillNamesFile(file)) {
+                m_file = file;
+                return true;
+            } else {
+                CloseHandle(file);
+                // Removed by its last holder meanwhile: the name gives another file now.
+                if (++renewals < kMostRenewals)
+                    continue;
+            }
+        }
+        if (!PauseBefore(deadline, pause)) {
             SetLastError(ERROR_SHARING_VIOLATION);
             return false;
         }
-        if (StillNamesFile(file)) {
-            m_file = file;
-            return true;
-        }
-        CloseHandle(file);
     }
 }
 
 bool CLockFile::LockSlot(HANDLE file, bool exclusive, DWORD wait) const {
     const DWORD flags = LOCKFILE_FAIL_IMMEDIATELY | (exclusive ? LOCKFILE_EXCLUSIVE_LOCK : 0);
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(wait);
-    DWORD pause = 5;
+    const auto deadline = Clock::now() + std::chrono::milliseconds(wait);
+    DWORD pause = kFirstPause;
     for (;;) {
         OVERLAPPED at = At(m_slot);
         if (LockFileEx(file, flags, 0, 1, 0, &at))
             return true;
-        if (GetLastError() != ERROR_LOCK_VIOLATION || std::chrono::steady_clock::now() >= deadline)
+        if (GetLastError() != ERROR_LOCK_VIOLATION || !PauseBefore(deadline, pause))
             return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(pause));
-        pause = std::min(pause * 2, kLongestPause);
     }
 }
 
 bool CLockFile::StillNamesFile(HANDLE file) const {
     BY_HANDLE_FILE_INFORMATION locked;
     BY_HANDLE_FILE_INFORMATION named;
-    HANDLE current = CreateFileA(m_path, 0, kShareAll, nullptr, OPEN_EXISTING, 0, nullptr);
+    HANDLE current = CreateFileA(m_path, 0, kShareAll, nullptr, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
     if (current == INVALID_HANDLE_VALUE)
         return false;
     const bool same = Identity(file, locked) && Identity(current, named) &&

@@ -17,12 +17,19 @@ public:
     ~CLockFile();
 
     // Waits up to wait milliseconds for the slot. True when it is held, and
-    // also when the file can neither be made nor opened for the mode (a folder
-    // this process may not write, where it changes nothing): IsHeld then tells
-    // false. False with ERROR_SHARING_VIOLATION when others held the slot for
-    // the whole wait.
+    // also where nothing is at path and nothing can be made (read-only media,
+    // where nobody saves) or the file system keeps no locks: IsHeld then
+    // tells false. False with ERROR_SHARING_VIOLATION when others held the
+    // slot for the whole wait, and when what is at path cannot be opened or
+    // is no plain file (a link, a FIFO) for all that while: it is someone's.
     bool Acquire(LPCSTR path, DWORD slot, bool exclusive, DWORD wait);
+    // As Acquire alone, except where the file may only be read by this
+    // process (another user's): the slot is then held shared, which no
+    // holder alone holds beside, and IsExclusive tells false. For a holder
+    // that changes files only when it has them alone, and reads them else.
+    bool AcquireAloneOrShared(LPCSTR path, DWORD slot, DWORD wait);
     bool IsHeld() const { return m_file != INVALID_HANDLE_VALUE; }
+    bool IsExclusive() const { return IsHeld() && m_exclusive; }
     void Release();
 
     // Milliseconds to wait for a lock: VN_LOCK_WAIT in seconds, else 60 s.
@@ -38,10 +45,12 @@ public:
     static constexpr DWORD kEditorSlot = 1;
 
 private:
+    bool Acquire(LPCSTR path, DWORD slot, bool exclusive, bool sharedWhenReadOnly, DWORD wait);
     bool LockSlot(HANDLE file, bool exclusive, DWORD wait) const;
     bool StillNamesFile(HANDLE file) const;
 
     HANDLE m_file = INVALID_HANDLE_VALUE;
     CString m_path;
     DWORD m_slot = 0;
+    bool m_exclusive = false;
 };

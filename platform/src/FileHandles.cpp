@@ -21,18 +21,28 @@ struct OpenedDescriptor {
     bool existed = false;
 };
 
-int OpenFlagsFor(DWORD access) {
+// The entry at the name itself: a link is not followed (Linux opens no link
+// as a file, so that fails), and a FIFO or device does not wait for a peer.
+int EntryFlagsFor(DWORD flags) { return (flags & FILE_FLAG_OPEN_REPARSE_POINT) ? O_NOFOLLOW | O_NONBLOCK : 0; }
+
+int OpenFlagsFor(DWORD access, DWORD flags) {
     bool read = access & GENERIC_READ;
     bool write = access & GENERIC_WRITE;
-    return O_CLOEXEC | (read && write ? O_RDWR : write ? O_WRONLY : O_RDONLY);
+    return O_CLOEXEC | EntryFlagsFor(flags) | (read && write ? O_RDWR : write ? O_WRONLY : O_RDONLY);
 }
 
-// Opens an existing entry; a folder opens for reading only, and only when asked for.
+// Opens an existing entry; a folder opens only when asked for, and Linux
+// reads it whatever the access.
 int OpenExisting(const std::string& native, DWORD access, DWORD flags) {
-    int fd = open(native.c_str(), OpenFlagsFor(access));
+    int fd = open(native.c_str(), OpenFlagsFor(access, flags));
     if (fd < 0 && errno == EISDIR && (flags & FILE_FLAG_BACKUP_SEMANTICS))
-        fd = open(native.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        fd = open(native.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | EntryFlagsFor(flags));
     return fd;
+}
+
+bool IsLink(const std::string& native) {
+    struct stat facts;
+    return lstat(native.c_str(), &facts) == 0 && S_ISLNK(facts.st_mode);
 }
 
 // Creates the file when the disposition allows it, telling whether it existed.
@@ -40,7 +50,7 @@ int OpenExisting(const std::string& native, DWORD access, DWORD flags) {
 OpenedDescriptor OpenByDisposition(const std::string& native, DWORD access, DWORD disposition, DWORD flags) {
     OpenedDescriptor opened;
     mode_t mode = (flags & FILE_ATTRIBUTE_READONLY) ? 0444 : 0666;
-    int createFlags = OpenFlagsFor(access) | O_CREAT | O_EXCL;
+    int createFlags = OpenFlagsFor(access, flags) | O_CREAT | O_EXCL;
     if (disposition == OPEN_EXISTING || disposition == TRUNCATE_EXISTING) {
         opened.fd = OpenExisting(native, access, flags);
         opened.existed = true;
@@ -50,7 +60,8 @@ OpenedDescriptor OpenByDisposition(const std::string& native, DWORD access, DWOR
         opened.fd = open(native.c_str(), createFlags, mode);
         return opened;
     }
-    // CREATE_ALWAYS, OPEN_ALWAYS: the entry may come and go between the two tries.
+    // CREATE_ALWAYS, OPEN_ALWAYS: the entry may come and go between the two
+    // tries. A link that leads nowhere stays, and nothing is made through it.
     for (;;) {
         opened.fd = open(native.c_str(), createFlags, mode);
         if (opened.fd >= 0 || errno != EEXIST)
@@ -58,6 +69,10 @@ OpenedDescriptor OpenByDisposition(const std::string& native, DWORD access, DWOR
         opened.fd = OpenExisting(native, access, flags);
         if (opened.fd >= 0 || errno != ENOENT) {
             opened.existed = true;
+            return opened;
+        }
+        if (IsLink(native)) {
+            errno = ELOOP;
             return opened;
         }
     }
@@ -97,7 +112,7 @@ bool IsValidDisposition(DWORD disposition, DWORD access) {
 // folder as a file, whoever asks.
 DWORD RefusalOf(const struct stat& status, bool existed, DWORD access, bool truncates, DWORD flags) {
     if (S_ISDIR(status.st_mode)) {
-        const bool asFolder = (flags & FILE_FLAG_BACKUP_SEMANTICS) && !(access & GENERIC_WRITE);
+        const bool asFolder = (flags & FILE_FLAG_BACKUP_SEMANTICS) && !truncates;
         return asFolder ? ERROR_SUCCESS : ErrorFromErrno(EISDIR);
     }
     bool readOnly = S_ISREG(status.st_mode) && !(status.st_mode & S_IWUSR);
@@ -197,7 +212,9 @@ HANDLE CreateFileA(LPCSTR path, DWORD access, DWORD shareMode, LPSECURITY_ATTRIB
     if (!OpenNative(path, access, disposition, flagsAndAttributes, native, opened))
         return INVALID_HANDLE_VALUE;
     struct stat status;
-    if (fstat(opened.fd, &status) != 0) {
+    const bool waitsAgain = !(flagsAndAttributes & FILE_FLAG_OPEN_REPARSE_POINT) ||
+                            fcntl(opened.fd, F_SETFL, fcntl(opened.fd, F_GETFL) & ~O_NONBLOCK) == 0;
+    if (!waitsAgain || fstat(opened.fd, &status) != 0) {
         DWORD code = ErrorFromErrno(errno);
         close(opened.fd);
         return Fail(code);

@@ -50,3 +50,8 @@ constexpr unsigned IDS_NO_SYSTEM_ERROR = 146;
 constexpr unsigned IDS_CANNOT_WRITE = 3101;       // errInternal: a file and the cause
 constexpr unsigned IDS_INVALID_ARGUMENT = 3102;   // errInvalidArgument: the member and what is wrong
 constexpr unsigned IDS_CANNOT_READ = 3103;        // errInternal: a file and the cause
+// What a save left beside a cabinet, and where a save may move files.
+constexpr unsigned IDS_JOURNAL_REFUSED = 3120;       // errOpenFileWrite: the journal and why
+constexpr unsigned IDS_SAVE_NOT_FINISHED = 3121;     // errOpenFileWrite: the header and how it is read
+constexpr unsigned IDS_SAVE_CANNOT_BE_UNDONE = 3122;  // errOpenCABFile: the header
+constexpr unsigned IDS_NOT_IN_CABINET_FOLDERS = 3123;  // errFileMove: the name and what it is

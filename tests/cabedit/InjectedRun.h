@@ -4,9 +4,6 @@
 
 #include "VNCabProcess.h"
 
-#include <cstdlib>
-#include <sstream>
-
 struct InjectedRun {
     int status = 0;         // the wait status, as strace passes it on
     bool injected = false;  // the run came to the nth call
@@ -14,15 +11,7 @@ struct InjectedRun {
 };
 
 // strace from PATH; empty when there is none (the tests that need it fail).
-inline std::string StraceProgram() {
-    std::istringstream folders(std::getenv("PATH") ? std::getenv("PATH") : "");
-    for (std::string folder; std::getline(folders, folder, ':');) {
-        const std::filesystem::path candidate = std::filesystem::path(folder) / "strace";
-        if (!folder.empty() && access(candidate.c_str(), X_OK) == 0)
-            return candidate.string();
-    }
-    return {};
-}
+inline std::string StraceProgram() { return ProgramOnPath("strace"); }
 
 // A process traced by strace cannot be traced for leaks as well.
 inline void LetTracedChildrenSkipLeakChecks() {

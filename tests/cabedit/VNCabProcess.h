@@ -6,9 +6,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -19,6 +21,17 @@ struct VNCabRun {
     std::string errors;  // standard error
     std::string output;  // standard output
 };
+
+// A program found in the folders of PATH; empty when there is none.
+inline std::string ProgramOnPath(const char* name) {
+    std::istringstream folders(std::getenv("PATH") ? std::getenv("PATH") : "");
+    for (std::string folder; std::getline(folders, folder, ':');) {
+        const std::filesystem::path candidate = std::filesystem::path(folder) / name;
+        if (!folder.empty() && access(candidate.c_str(), X_OK) == 0)
+            return candidate.string();
+    }
+    return {};
+}
 
 inline std::string ReadWhole(const std::filesystem::path& path) {
     std::ifstream file(path, std::ios::binary);

@@ -1,13 +1,18 @@
 // libFuzzer harness: any bytes as the journal a save leaves beside a cabinet
-// (its first byte chooses the journal of a save before or after its commit),
-// "@" standing for the harness's folder so that inputs can name its files.
-// The next open undoes or finishes what the journal says, or refuses it, and
-// never removes, changes or makes a file outside the cabinet's disk folders
-// (checked by a rule of the harness's own).
+// (its first byte chooses the journal of a save before or after its commit,
+// and whether the folder may be written), "@" standing for the harness's
+// folder so that inputs can name its files. The next open undoes or finishes
+// what the journal says, or refuses it, and never removes, changes or makes a
+// file outside the cabinet's disk folders, nor one that a link in them leads
+// to (checked by a rule of the harness's own): the files outside carry the
+// save's own suffixes and names, and links lead to them from a sub-folder, a
+// disk folder and names of the save's own.
 #include "ErrorRecord.h"
 #include "storage/SaveCommit.h"
 
 #include "platform/Files.h"
+
+#include <sys/stat.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -20,11 +25,28 @@ namespace {
 namespace fs = std::filesystem;
 
 // Outside the disk folders: each must stay as it is.
-constexpr const char* kKept[] = {"keep.txt", "lay/keep.txt", "lay/disk1x/keep.txt", "lay/Disk2x/keep.txt",
-                                 "other/keep.txt"};
+constexpr const char* kKept[] = {"keep.txt",
+                                 "lay/keep.txt",
+                                 "lay/.keep.txt.cab-old",
+                                 "lay/disk1x/keep.txt",
+                                 "lay/Disk2x/keep.txt",
+                                 "other/keep.txt",
+                                 "other/readonly.txt",
+                                 "other/.keep.txt.cab-old",
+                                 "other/.media1.hdr.cab-old",
+                                 "other/CAB1.tmp",
+                                 "other/DAT1.tmp",
+                                 "other/media3.cab"};
+constexpr const char* kReadOnly = "other/readonly.txt";
 // Inside: anything may happen to them.
 constexpr const char* kCabinet[] = {"lay/disk1/media1.hdr", "lay/disk1/CAB1.tmp", "lay/disk1/.media1.hdr.cab-old",
                                     "lay/Disk2/media2.cab", "lay/Disk2/data/DAT1.tmp", "lay/disk1/notes.txt"};
+// Links in the disk folders, to what lies outside: they stay, and lead on.
+constexpr std::pair<const char*, const char*> kLinks[] = {{"lay/disk1/sub", "other"},
+                                                          {"lay/Disk3", "other"},
+                                                          {"lay/disk1/CAB2.tmp", "other/CAB1.tmp"},
+                                                          {"lay/disk1/.media1.cab.cab-old", "other/keep.txt"},
+                                                          {"lay/Disk2/media3.cab", "other/media3.cab"}};
 
 void Put(const fs::path& path, const std::string& bytes) {
     fs::create_directories(path.parent_path());
@@ -59,21 +81,38 @@ public:
             std::abort();
         m_home = home;
     }
-    ~Folder() { fs::remove_all(m_native); }
+    ~Folder() {
+        fs::permissions(m_native / kReadOnly, fs::perms::owner_all, fs::perm_options::add);
+        fs::remove_all(m_native);
+    }
 
     void Fill() const {
-        fs::remove_all(m_native / "lay");
-        fs::remove_all(m_native / "other");
+        std::error_code ignored;
+        fs::permissions(m_native / kReadOnly, fs::perms::owner_all, fs::perm_options::add, ignored);
+        for (const char* top : {"lay", "other", "keep.txt"})
+            fs::remove_all(m_native / top);
         for (const char* name : kKept)
             Put(m_native / name, "keep");
+        fs::permissions(m_native / kReadOnly, fs::perms::owner_read);
         for (const char* name : kCabinet)
             Put(m_native / name, name);
+        for (const auto& [link, target] : kLinks)
+            fs::create_symlink(m_native / target, m_native / link);
     }
 
     void Check() const {
         for (const char* name : kKept) {
-            if (Read(m_native / name) != "keep")
+            struct stat facts {};
+            if (Read(m_native / name) != "keep" || lstat((m_native / name).c_str(), &facts) != 0 ||
+                !S_ISREG(facts.st_mode))
                 std::abort();  // a file outside the disk folders was changed
+            if ((facts.st_mode & 0777) != (name == std::string(kReadOnly) ? 0400u : 0644u))
+                std::abort();  // its permissions were changed, through a link
+        }
+        for (const auto& [link, target] : kLinks) {
+            std::error_code error;
+            if (fs::read_symlink(m_native / link, error) != m_native / target)
+                std::abort();  // a link the journal reaches through was acted on
         }
         for (const auto& entry : fs::recursive_directory_iterator(m_native)) {
             const std::string relative = fs::relative(entry.path(), m_native).string();
@@ -95,6 +134,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const Folder folder;
     if (size == 0)
         return 0;
+    umask(022);
     folder.Fill();
     std::string text(reinterpret_cast<const char*>(data + 1), size - 1);
     for (size_t at = text.find('@'); at != std::string::npos; at = text.find('@', at + folder.m_home.size()))
@@ -106,7 +146,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         std::abort();
     Put(native, text);
     try {
-        CSaveCommit::Recover(diskOne, "media");
+        CSaveCommit::Recover(diskOne, "media", !(data[0] & 2));
     } catch (const _Error&) {
     }
     folder.Check();

@@ -85,6 +85,58 @@ TEST_F(HandlesTest, DispositionsOnExistingAndMissingFiles) {
     EXPECT_EQ(GetLastError(), ERROR_ACCESS_DENIED);
 }
 
+// What a name leads to, opened by each disposition: a link to nothing is never
+// followed to make its target (once this looped for ever); asked for the entry
+// itself, a link is refused and a FIFO opens without waiting for a writer.
+TEST_F(HandlesTest, LinksAndFifosAtTheName) {
+    struct Case {
+        const char* entry;  // "dangling", "link" (to a file), "fifo"
+        DWORD disposition;
+        DWORD flags;
+        bool opens;
+        DWORD lastError;
+    };
+    const Case cases[] = {
+        {"dangling", OPEN_ALWAYS, 0, false, ERROR_CANT_RESOLVE_FILENAME},
+        {"dangling", CREATE_ALWAYS, 0, false, ERROR_CANT_RESOLVE_FILENAME},
+        {"dangling", OPEN_ALWAYS, FILE_FLAG_OPEN_REPARSE_POINT, false, ERROR_CANT_RESOLVE_FILENAME},
+        {"link", OPEN_ALWAYS, FILE_FLAG_OPEN_REPARSE_POINT, false, ERROR_CANT_RESOLVE_FILENAME},
+        {"link", OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, false, ERROR_CANT_RESOLVE_FILENAME},
+        {"link", OPEN_ALWAYS, 0, true, ERROR_ALREADY_EXISTS},
+        {"fifo", OPEN_ALWAYS, FILE_FLAG_OPEN_REPARSE_POINT, true, ERROR_ALREADY_EXISTS},
+        {"fifo", OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, true, ERROR_SUCCESS},
+    };
+    Write("target", "old");
+    int n = 0;
+    for (const Case& c : cases) {
+        for (DWORD access : {DWORD{GENERIC_READ}, DWORD{GENERIC_READ | GENERIC_WRITE}}) {
+            const std::string name = "e" + std::to_string(n++);
+            SCOPED_TRACE(std::string(c.entry) + " " + std::to_string(c.disposition) + " flags " +
+                         std::to_string(c.flags) + " access " + std::to_string(access));
+            if (c.entry == std::string("fifo"))
+                ASSERT_EQ(mkfifo(Native(name).c_str(), 0600), 0);
+            else
+                std::filesystem::create_symlink(c.entry == std::string("link") ? Native("target") : Native("none"),
+                                                Native(name));
+            HANDLE file = Open(Native(name), access, FILE_SHARE_READ | FILE_SHARE_WRITE, c.disposition, c.flags);
+            EXPECT_EQ(file != INVALID_HANDLE_VALUE, c.opens);
+            EXPECT_EQ(GetLastError(), c.lastError);
+            EXPECT_FALSE(Exists("none"));
+        }
+    }
+    EXPECT_EQ(Read("target"), "old");
+}
+
+// A folder opened for writing writes its entries to the disk.
+TEST_F(HandlesTest, AFolderOpenedForWritingIsFlushed) {
+    std::filesystem::create_directories(Native("folder"));
+    HANDLE folder = Open(Native("folder"), GENERIC_WRITE, FILE_SHARE_READ, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS);
+    ASSERT_NE(folder, INVALID_HANDLE_VALUE);
+    EXPECT_TRUE(FlushFileBuffers(folder));
+    EXPECT_EQ(Open(Native("folder"), GENERIC_WRITE, FILE_SHARE_READ, OPEN_EXISTING), INVALID_HANDLE_VALUE);
+    EXPECT_EQ(GetLastError(), ERROR_ACCESS_DENIED);
+}
+
 TEST_F(HandlesTest, HandlesAreSmallNumbersClosedOnce) {
     HANDLE file = Open(Native("a"), GENERIC_WRITE, 0, CREATE_NEW);
     ASSERT_NE(file, INVALID_HANDLE_VALUE);

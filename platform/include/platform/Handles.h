@@ -40,6 +40,7 @@ constexpr DWORD FILE_FLAG_RANDOM_ACCESS = 0x10000000;
 constexpr DWORD FILE_FLAG_SEQUENTIAL_SCAN = 0x08000000;
 constexpr DWORD FILE_FLAG_DELETE_ON_CLOSE = 0x04000000;
 constexpr DWORD FILE_FLAG_BACKUP_SEMANTICS = 0x02000000;
+constexpr DWORD FILE_FLAG_OPEN_REPARSE_POINT = 0x00200000;
 
 constexpr DWORD FILE_BEGIN = 0;
 constexpr DWORD FILE_CURRENT = 1;
@@ -65,10 +66,16 @@ using PLARGE_INTEGER = LARGE_INTEGER*;
 // OPEN_EXISTING and TRUNCATE_EXISTING (which needs GENERIC_WRITE) fail on a
 // missing one with ERROR_FILE_NOT_FOUND, or ERROR_PATH_NOT_FOUND when its
 // folder is missing too. A folder opens only with FILE_FLAG_BACKUP_SEMANTICS
-// (otherwise ERROR_ACCESS_DENIED). FILE_ATTRIBUTE_READONLY makes a new or
-// emptied file read-only; FILE_FLAG_DELETE_ON_CLOSE removes the file when this
-// handle is closed. Security attributes and the template are not read;
-// overlapped I/O is not supported.
+// (otherwise ERROR_ACCESS_DENIED); opened with GENERIC_WRITE, FlushFileBuffers
+// writes its entries to the disk. FILE_FLAG_OPEN_REPARSE_POINT opens the entry
+// at the name itself: a symbolic link there fails with
+// ERROR_CANT_RESOLVE_FILENAME (Linux opens no link as a file), a FIFO or device
+// opens without waiting for a peer. CREATE_ALWAYS and OPEN_ALWAYS on a link
+// that leads nowhere fail the same way rather than make its target.
+// FILE_ATTRIBUTE_READONLY makes a new or emptied file read-only;
+// FILE_FLAG_DELETE_ON_CLOSE removes the file when this handle is closed.
+// Security attributes and the template are not read; overlapped I/O is not
+// supported.
 HANDLE CreateFileA(LPCSTR path, DWORD access, DWORD shareMode, LPSECURITY_ATTRIBUTES security, DWORD disposition,
                    DWORD flagsAndAttributes, HANDLE templateFile);
 inline HANDLE CreateFile(LPCSTR path, DWORD access, DWORD shareMode, LPSECURITY_ATTRIBUTES security, DWORD disposition,

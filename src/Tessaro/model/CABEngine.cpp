@@ -93,8 +93,10 @@ IDispatch* CCABEngine::OpenCABEx(const disp::Path& file) { return OpenCABFile(fi
 
 IDispatch* CCABEngine::OpenCABFile(const CString& file, const VARIANT& password) {
     CheckCompressionEngine();
-    // A save killed while the header was set aside leaves it missing.
-    CMediaLibraryRead::FinishSaves(file);
+    // A save killed while the header was set aside leaves it missing. What
+    // is left as it is goes to the error object, the open going on.
+    if (const std::optional<_Error> left = CMediaLibraryRead::FinishSaves(file))
+        m_error->SetError(*left);
     const CString fullPath = ExistingFullPath(file);
     CRef<CCABFile> cabinet = CreateCABFile();
     CString passwordText;

@@ -422,7 +422,7 @@ void CCABFile::PrepareHeader(CMediaLibraryWrite& writer) {
     CMediaDir& builder = writer.GetMediaDir();
     m_fileGroups->MarkAll(true);
     m_components->WriteTable(builder);
-    m_fileGroups->RemoveMarked(true);
+    m_fileGroups->CheckNoneMarked();
     builder.Set(0, CABDescriptor::LanguageCount, static_cast<WORD>(m_languages->GetCount()));
     builder.Set(0, CABDescriptor::Languages, m_languages->WriteRecord(builder));
     m_platformInfo->WriteRecord(builder);

@@ -1,5 +1,6 @@
 #include "FileGroups.h"
 
+#include "ErrorRecord.h"
 #include "storage/StoredHashTable.h"
 
 bool CFileGroups::CanRemove(CFileGroup& group) {
@@ -17,12 +18,10 @@ void CFileGroups::MarkAll(bool marked) {
         group->SetMarked(marked);
 }
 
-void CFileGroups::RemoveMarked(bool marked) {
-    for (size_t position = GetItems().size(); position-- > 0;) {
-        const auto& [name, group] = GetItems().at(position);
-        if (group->IsMarked() == marked)
-            Remove(_variant_t(name.c_str()));
-    }
+void CFileGroups::CheckNoneMarked() const {
+    for (const auto& [name, group] : GetItems())
+        if (group->IsMarked())
+            throw _Error(IDS_NO_SYSTEM_ERROR, name.c_str(), errInvalidArgument);
 }
 
 void CFileGroups::RefreshAll() {

@@ -38,8 +38,9 @@ std::string KeyOf(const CString& path) {
 
 }  // namespace
 
-bool CCabinetLock::Acquire(const CString& folder, const CString& baseName, bool exclusive, LONG errorNumber,
+bool CCabinetLock::Acquire(const CString& folder, const CString& baseName, Mode mode, LONG errorNumber,
                            LPCSTR name) {
+    const bool exclusive = mode != Mode::shared;
     Release();
     CPath header = folder;
     header ^= baseName + "1.hdr";
@@ -57,11 +58,21 @@ bool CCabinetLock::Acquire(const CString& folder, const CString& baseName, bool 
         return false;
     }
     auto file = std::make_unique<CLockFile>();
-    if (!file->Acquire(path, CLockFile::kEngineSlot, exclusive, CLockFile::DefaultWait()))
+    const bool acquired = mode == Mode::aloneOrShared
+                              ? file->AcquireAloneOrShared(path, CLockFile::kEngineSlot, CLockFile::DefaultWait())
+                              : file->Acquire(path, CLockFile::kEngineSlot, exclusive, CLockFile::DefaultWait());
+    if (!acquired)
         throw _Error("", errorNumber, name);
-    Holds()[key] = Hold{std::move(file), exclusive, 1};
+    const bool alone = file->IsHeld() ? file->IsExclusive() : exclusive;
+    Holds()[key] = Hold{std::move(file), alone, 1};
     m_key = key;
     return true;
+}
+
+bool CCabinetLock::HoldsAlone() const {
+    const std::lock_guard<std::mutex> guard(HoldsLock());
+    const auto held = Holds().find(m_key);
+    return held != Holds().end() && held->second.file->IsExclusive();
 }
 
 void CCabinetLock::Release() {

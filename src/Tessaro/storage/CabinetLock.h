@@ -16,13 +16,22 @@ public:
     CCabinetLock& operator=(const CCabinetLock&) = delete;
     ~CCabinetLock() { Release(); }
 
+    // How a hold shares the cabinet: with other shared holds, alone, or
+    // alone when this process may write the lock file and shared otherwise
+    // (CLockFile::AcquireAloneOrShared).
+    enum class Mode { shared, alone, aloneOrShared };
+
     // folder: the header's folder. True when the hold is this process's first
     // on the cabinet, so that the caller may finish what a killed save left;
     // false when it joins a hold of this process. Waits as long as
     // CLockFile::DefaultWait says; when others hold the cabinet all that while,
     // throws errorNumber with name, the system error telling that the file is
     // in use.
-    bool Acquire(const CString& folder, const CString& baseName, bool exclusive, LONG errorNumber, LPCSTR name);
+    bool Acquire(const CString& folder, const CString& baseName, Mode mode, LONG errorNumber, LPCSTR name);
+    // Whether the hold has the cabinet alone on a lock file: false where none
+    // can be made (read-only media), where nothing can be saved or finished
+    // either, and for a shared hold.
+    bool HoldsAlone() const;
     void Release();
 
 private:

@@ -2,12 +2,19 @@
 #pragma once
 
 #include "platform/Base.h"
+#include "platform/Handles.h"
 
 // True when both paths reach one and the same file, however they are spelt
 // (case, links, "." and ".."); false when either does not exist.
 bool IsSameFile(LPCSTR first, LPCSTR second);
 
-// Writes the file's data through to the disk. False with the last error set.
+// The facts of the file or folder at path, from the entry itself when
+// entryItself (a link there is not followed, a FIFO not waited for): false
+// with the last error set when it cannot be opened.
+bool FileFactsOf(LPCSTR path, BY_HANDLE_FILE_INFORMATION& facts, bool entryItself = false);
+
+// Writes the file's data, or the folder's entries, through to the disk.
+// False with the last error set.
 bool FlushFile(LPCSTR path);
 
 // Moves replacement onto target in one rename: until it succeeds the old

@@ -155,17 +155,21 @@ std::set<int> DiskFolders(const CString& folder) {
 }  // namespace
 
 // A journal calls for the lock alone, to undo or finish the save that left it.
-void CMediaLibraryRead::FinishSaves(LPCSTR path) {
+std::optional<_Error> CMediaLibraryRead::FinishSaves(LPCSTR path) {
     char full[MAX_PATH];
     const DWORD length = GetFullPathNameA(path, MAX_PATH, full, nullptr);
     CMediaLibraryRead cabinet;
     cabinet.m_cabPath = length > 0 && length < MAX_PATH ? full : path;
     const CString folder = cabinet.GetFolder();
     const CString baseName = cabinet.GetBaseName();
+    // One who may not write the lock file reads under a shared hold, beside
+    // which no save runs, and finishes nothing.
     CCabinetLock lock;
     if (CSaveCommit::HasJournal(folder, baseName) &&
-        lock.Acquire(folder, baseName, true, errOpenCABFile, static_cast<LPCSTR>(cabinet.m_cabPath)))
-        CSaveCommit::Recover(folder, baseName);
+        lock.Acquire(folder, baseName, CCabinetLock::Mode::aloneOrShared, errOpenCABFile,
+                     static_cast<LPCSTR>(cabinet.m_cabPath)))
+        return CSaveCommit::Recover(folder, baseName, lock.HoldsAlone());
+    return std::nullopt;
 }
 
 BOOL CMediaLibraryRead::Open(LPCSTR path, LPCSTR password) {
@@ -175,7 +179,7 @@ BOOL CMediaLibraryRead::Open(LPCSTR path, LPCSTR password) {
     headerPath.ReplaceExtension(kHeaderExtension);
     FinishSaves(m_cabPath);
     CCabinetLock lock;
-    lock.Acquire(GetFolder(), GetBaseName(), false, errOpenCABFile, headerPath);
+    lock.Acquire(GetFolder(), GetBaseName(), CCabinetLock::Mode::shared, errOpenCABFile, headerPath);
     ReadHeader(headerPath, password);
     return TRUE;
 }

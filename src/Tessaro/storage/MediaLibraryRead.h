@@ -15,6 +15,7 @@
 // outside it.
 #pragma once
 
+#include "ErrorRecord.h"
 #include "storage/DataSourceFile.h"
 #include "storage/Read.h"
 #include "storage/RecordView.h"
@@ -42,8 +43,9 @@ public:
     // Undoes or finishes what a killed save of the cabinet at path (its
     // header or volume 1) left, unless a save of this process is under way.
     // Open does it too; a caller that looks for the header first does it
-    // before.
-    static void FinishSaves(LPCSTR path);
+    // before. Answers what was left as it is while the cabinet can still be
+    // read as it stands (CSaveCommit::Recover), for the caller to report.
+    static std::optional<_Error> FinishSaves(LPCSTR path);
     // As Open, with the header read from headerFile, without the lock.
     void OpenHeaderFile(LPCSTR path, LPCSTR headerFile, LPCSTR password);
     void ReadHeader(LPCSTR headerPath, LPCSTR password);

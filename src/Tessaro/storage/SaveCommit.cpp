@@ -1,19 +1,18 @@
 #include "storage/SaveCommit.h"
 
-#include "ErrorRecord.h"
+#include "storage/FileReplace.h"
+#include "storage/SaveJournal.h"
 
 #include "platform/Files.h"
-#include "platform/Text.h"
 
-#include <cctype>
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
-#include <cstdlib>
+#include <set>
 
 namespace {
 
-constexpr LPCSTR kPlan = CSaveCommit::kPlanLine;
-constexpr LPCSTR kKinds[] = {"temporary", "folder", "replace", "create", "remove"};
+using Entry = CSaveCommit::Entry;
 
 CString InFolder(const CString& folder, const CString& name) {
     CPath path = folder;
@@ -21,22 +20,37 @@ CString InFolder(const CString& folder, const CString& name) {
     return path;
 }
 
+// The full home form, as the journal names files.
+CString FullPath(const CString& path) {
+    char full[MAX_PATH];
+    const DWORD length = GetFullPathNameA(path, MAX_PATH, full, nullptr);
+    return length > 0 && length < MAX_PATH ? CString(full) : path;
+}
+
 bool Exists(const CString& path) { return GetFileAttributesA(path) != INVALID_FILE_ATTRIBUTES; }
+
+// A file of its own, not a link to one.
+bool IsPlainFile(const CString& path) {
+    const DWORD attributes = GetFileAttributesA(path);
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_ARCHIVE) &&
+           !(attributes & FILE_ATTRIBUTE_REPARSE_POINT);
+}
 
 bool IsReadOnly(const CString& path) {
     const DWORD attributes = GetFileAttributesA(path);
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY);
 }
 
+// Never through a link: its flag would be the file it leads to.
 bool SetReadOnly(const CString& path, bool readOnly) {
-    const DWORD attributes = GetFileAttributesA(path);
-    if (attributes == INVALID_FILE_ATTRIBUTES)
+    if (!IsPlainFile(path))
         return false;
+    const DWORD attributes = GetFileAttributesA(path);
     const DWORD wanted = readOnly ? attributes | FILE_ATTRIBUTE_READONLY : attributes & ~FILE_ATTRIBUTE_READONLY;
     return wanted == attributes || SetFileAttributesA(path, wanted);
 }
 
-// Gone already counts as done.
+// Gone already counts as done. A link goes itself; what it leads to stays.
 bool Discard(const CString& path) {
     if (!Exists(path))
         return true;
@@ -44,179 +58,43 @@ bool Discard(const CString& path) {
     return DeleteFileA(path) || !Exists(path);
 }
 
-// Fields are separated by tabs, entries end with a line feed: both, and the
-// escape character itself, are escaped in names.
-CString Escaped(const CString& text) {
-    CString escaped;
-    for (int i = 0; i < text.GetLength(); ++i) {
-        const char c = text[i];
-        if (c != '%' && c != '\t' && c != '\n' && c != '\r') {
-            escaped += c;
-            continue;
-        }
-        CString code;
-        code.Format("%%%02X", static_cast<unsigned char>(c));
-        escaped += code;
-    }
-    return escaped;
-}
-
-CString Unescaped(const CString& text) {
-    CString plain;
-    for (int i = 0; i < text.GetLength(); ++i) {
-        if (text[i] == '%' && i + 2 < text.GetLength()) {
-            plain += static_cast<char>(strtol(static_cast<LPCSTR>(text.Mid(i + 1, 2)), nullptr, 16));
-            i += 2;
-        } else {
-            plain += text[i];
-        }
-    }
-    return plain;
-}
-
-std::vector<CString> Fields(const CString& line) {
-    std::vector<CString> fields;
-    int start = 0;
-    for (int tab = line.Find('\t'); tab >= 0; start = tab + 1, tab = line.Find('\t', start))
-        fields.push_back(Unescaped(line.Mid(start, tab - start)));
-    fields.push_back(Unescaped(line.Mid(start)));
-    return fields;
-}
-
-CString FullPath(const CString& path) {
-    char full[MAX_PATH];
-    const DWORD length = GetFullPathNameA(path, MAX_PATH, full, nullptr);
-    return length > 0 && length < MAX_PATH ? CString(full) : CString();
-}
-
-// "rest" begins with the unit "Disk<n>" (any case), then a backslash or its end.
-bool StartsWithDiskFolder(const CString& rest) {
-    if (rest.GetLength() < 5 || _strnicmp(rest, "Disk", 4) != 0)
+// What the file at path is; false when it cannot be told.
+bool IdentityOf(const CString& path, Entry::Identity& identity) {
+    BY_HANDLE_FILE_INFORMATION facts;
+    if (!FileFactsOf(path, facts, true))
         return false;
-    int end = 4;
-    while (end < rest.GetLength() && rest[end] >= '0' && rest[end] <= '9')
-        ++end;
-    return end > 4 && (end == rest.GetLength() || rest[end] == '\\');
-}
-
-// In disk 1's folder or a disk folder beside it, or below them; the folders
-// themselves only when allowed.
-bool InCabinetFolders(const CString& diskOne, const CString& path, bool folderItself) {
-    const CString full = FullPath(path);
-    const CString one = FullPath(diskOne);
-    if (full.IsEmpty() || one.IsEmpty())
-        return false;
-    const auto below = [&](const CString& root) {
-        return full.GetLength() > root.GetLength() + 1 && _strnicmp(full, root + "\\", root.GetLength() + 1) == 0;
-    };
-    if (below(one) || (folderItself && full.CompareNoCase(one) == 0))
-        return true;
-    const CString parent = CVNPath(one).GetPath();
-    if (!below(parent))
-        return false;
-    const CString rest = full.Mid(parent.GetLength() + 1);
-    return StartsWithDiskFolder(rest) && (folderItself || rest.Find('\\') > 0);
-}
-
-// CAB or DAT, hexadecimal digits and ".tmp", as GetTempFileNameA names them.
-bool IsTemporaryName(const CString& path) {
-    const CString name = CVNPath(path).GetFile();
-    if (name.GetLength() < 8 || name.GetLength() > 11 || name.Right(4).CompareNoCase(".tmp") != 0 ||
-        (_strnicmp(name, "CAB", 3) != 0 && _strnicmp(name, "DAT", 3) != 0))
-        return false;
-    for (int i = 3; i < name.GetLength() - 4; ++i) {
-        if (!isxdigit(static_cast<unsigned char>(name[i])))
-            return false;
-    }
+    identity = {(ULONGLONG{facts.nFileSizeHigh} << 32) | facts.nFileSizeLow, facts.dwVolumeSerialNumber,
+                (ULONGLONG{facts.nFileIndexHigh} << 32) | facts.nFileIndexLow};
     return true;
 }
 
-// Whether a save of the cabinet in diskOne can have written the entry.
-bool IsOwnEntry(const CString& diskOne, const CSaveCommit::Entry& entry) {
-    using Entry = CSaveCommit::Entry;
-    const bool temporaryOwn = (entry.kind != Entry::replace && entry.kind != Entry::create) ||
-                              (IsTemporaryName(entry.temporary) && InCabinetFolders(diskOne, entry.temporary, false));
-    const bool backupOwn = (entry.kind != Entry::replace && entry.kind != Entry::remove) ||
-                           entry.backup == CSaveCommit::BackupPath(entry.target);
+// The file a create moved in, and nothing else that took its name.
+bool IsCreatedFile(const Entry& entry) {
+    Entry::Identity now;
+    return IsPlainFile(entry.target) && IdentityOf(entry.target, now) && now == entry.identity;
+}
+
+// Whether a planned move ran: its old file is at the backup, or its new file
+// at the target.
+bool HasMoved(const Entry& entry) {
     switch (entry.kind) {
-    case Entry::madeFolder:
-        return InCabinetFolders(diskOne, entry.target, true);
-    case Entry::madeFile:
-        return IsTemporaryName(entry.target) && InCabinetFolders(diskOne, entry.target, false);
+    case Entry::replace:
+    case Entry::remove:
+        return Exists(entry.backup);
+    case Entry::create:
+        return !Exists(entry.temporary) && IsCreatedFile(entry);
     default:
-        return InCabinetFolders(diskOne, entry.target, false) && temporaryOwn && backupOwn;
-    }
-}
-
-CString LineOf(const CSaveCommit::Entry& entry) {
-    CString line = kKinds[entry.kind];
-    line += '\t' + Escaped(entry.target);
-    if (entry.kind == CSaveCommit::Entry::replace || entry.kind == CSaveCommit::Entry::create)
-        line += '\t' + Escaped(entry.temporary);
-    if (entry.kind == CSaveCommit::Entry::replace || entry.kind == CSaveCommit::Entry::remove)
-        line += '\t' + Escaped(entry.backup) + (entry.readOnly ? "\t1" : "\t0");
-    return line;
-}
-
-bool ParseEntry(const CString& line, CSaveCommit::Entry& entry) {
-    const std::vector<CString> fields = Fields(line);
-    for (int kind = CSaveCommit::Entry::madeFile; kind <= CSaveCommit::Entry::remove; ++kind) {
-        if (fields[0] != kKinds[kind])
-            continue;
-        entry = {static_cast<CSaveCommit::Entry::Kind>(kind), fields.size() > 1 ? fields[1] : CString(), {}, {}, false};
-        size_t next = 2;
-        if ((kind == CSaveCommit::Entry::replace || kind == CSaveCommit::Entry::create) && next < fields.size())
-            entry.temporary = fields[next++];
-        if ((kind == CSaveCommit::Entry::replace || kind == CSaveCommit::Entry::remove) && next + 1 < fields.size()) {
-            entry.backup = fields[next];
-            entry.readOnly = fields[next + 1] == "1";
-        }
-        return !entry.target.IsEmpty();
-    }
-    return false;
-}
-
-// What the journal at path holds: the entries of complete lines that a save
-// of the cabinet in diskOne can have written, and whether the moves were
-// planned whole. False when it cannot be read.
-bool ReadJournal(const CString& diskOne, const CString& path, std::vector<CSaveCommit::Entry>& entries,
-                 bool& planned) {
-    entries.clear();
-    planned = false;
-    HANDLE file = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                              OPEN_EXISTING, 0, nullptr);
-    if (file == INVALID_HANDLE_VALUE)
         return false;
-    LARGE_INTEGER size{};
-    std::string text;
-    bool read = GetFileSizeEx(file, &size);
-    if (read) {
-        text.resize(static_cast<size_t>(size.QuadPart));
-        DWORD done = 0;
-        read = text.empty() || (ReadFile(file, text.data(), static_cast<DWORD>(text.size()), &done, nullptr) &&
-                                done == text.size());
     }
-    CloseHandle(file);
-    // A line the killed save did not finish is not part of the journal.
-    for (size_t start = 0, end = text.find('\n'); read && end != std::string::npos;
-         start = end + 1, end = text.find('\n', start)) {
-        const CString line(text.substr(start, end - start).c_str());
-        CSaveCommit::Entry entry;
-        if (line == kPlan)
-            planned = true;
-        else if (ParseEntry(line, entry) && IsOwnEntry(diskOne, entry))
-            entries.push_back(entry);
-    }
-    return read;
 }
 
 // Each old file back at its name, from the last move to the first; true when
 // all are.
-bool PutBack(const std::vector<CSaveCommit::Entry>& entries) {
+bool PutBack(const std::vector<Entry>& entries) {
     bool whole = true;
     for (auto entry = entries.rbegin(); entry != entries.rend(); ++entry) {
         switch (entry->kind) {
-        case CSaveCommit::Entry::replace:
+        case Entry::replace:
             if (Exists(entry->backup)) {
                 SetReadOnly(entry->target, false);
                 whole = MoveFileExA(entry->backup, entry->target, MOVEFILE_REPLACE_EXISTING) && whole;
@@ -224,11 +102,11 @@ bool PutBack(const std::vector<CSaveCommit::Entry>& entries) {
             if (entry->readOnly)
                 SetReadOnly(entry->target, true);
             break;
-        case CSaveCommit::Entry::create:
-            if (!Exists(entry->temporary))
+        case Entry::create:
+            if (HasMoved(*entry))
                 whole = Discard(entry->target) && whole;
             break;
-        case CSaveCommit::Entry::remove:
+        case Entry::remove:
             if (Exists(entry->backup))
                 whole = MoveFileExA(entry->backup, entry->target, MOVEFILE_REPLACE_EXISTING) && whole;
             break;
@@ -241,49 +119,69 @@ bool PutBack(const std::vector<CSaveCommit::Entry>& entries) {
 
 // The files and folders the save made go, the folders last and innermost
 // first; a folder that holds anything else stays.
-void RemoveMade(const std::vector<CSaveCommit::Entry>& entries) {
-    for (const CSaveCommit::Entry& entry : entries)
-        if (entry.kind == CSaveCommit::Entry::madeFile)
+void RemoveMade(const std::vector<Entry>& entries) {
+    for (const Entry& entry : entries)
+        if (entry.kind == Entry::madeFile)
             Discard(entry.target);
     for (auto entry = entries.rbegin(); entry != entries.rend(); ++entry)
-        if (entry->kind == CSaveCommit::Entry::madeFolder)
+        if (entry->kind == Entry::madeFolder)
             RemoveDirectoryA(entry->target);
 }
 
 // After the commit mark: the backups and whatever the save made and did not
 // move in go. True when nothing is left to do.
-bool RemoveBackups(const std::vector<CSaveCommit::Entry>& entries) {
+bool RemoveBackups(const std::vector<Entry>& entries) {
     bool whole = true;
-    for (const CSaveCommit::Entry& entry : entries) {
-        if (entry.kind == CSaveCommit::Entry::replace || entry.kind == CSaveCommit::Entry::remove)
+    for (const Entry& entry : entries) {
+        if (entry.kind == Entry::replace || entry.kind == Entry::remove)
             whole = Discard(entry.backup) && whole;
-        else if (entry.kind == CSaveCommit::Entry::madeFile)
+        else if (entry.kind == Entry::madeFile)
             whole = Discard(entry.target) && whole;
     }
     return whole;
 }
 
+CString HeaderPath(const CString& folder, const CString& baseName) { return InFolder(folder, baseName + "1.hdr"); }
+
+// Tried by making a file, as nothing else tells for every kind of file system.
+bool CanMakeFilesIn(const CString& folder) {
+    char probe[MAX_PATH];
+    return GetTempFileNameA(folder, "CAB", 0, probe) != 0 && DeleteFileA(probe);
+}
+
+_Error Notice(UINT wording, const CString& file, LPCSTR detail) {
+    SetLastError(ERROR_SUCCESS);
+    return _Error::Worded(wording, "", errOpenFileWrite, file, detail);
+}
+
 }  // namespace
 
 CSaveCommit::CSaveCommit(const CString& folder, const CString& baseName, const std::vector<CString>& made)
-    : m_journalPath(JournalPath(folder, baseName)),
+    : m_folders(folder),
+      m_journalPath(JournalPath(folder, baseName)),
       m_donePath(DonePath(folder, baseName)),
       m_nextNumber(static_cast<UINT>(std::chrono::steady_clock::now().time_since_epoch().count() ^
                                      reinterpret_cast<uintptr_t>(this))) {
-    for (const CString& path : made)
-        m_made.push_back({Entry::madeFolder, path, {}, {}, false});
     // A save of this process already under way owns the journal.
-    const CString header = InFolder(folder, baseName + "1.hdr");
-    if (!m_lock.Acquire(folder, baseName, true, errOpenFileWrite, header)) {
+    const CString header = HeaderPath(folder, baseName);
+    if (!m_lock.Acquire(folder, baseName, CCabinetLock::Mode::alone, errOpenFileWrite, header)) {
         SetLastError(ERROR_SHARING_VIOLATION);
         throw _Error("", errOpenFileWrite, static_cast<LPCSTR>(header));
     }
-    Recover(folder, baseName);
+    if (const std::optional<_Error> left = Recover(folder, baseName, m_lock.HoldsAlone()))
+        throw *left;
     m_journal = CreateFileA(m_journalPath, GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS, 0, nullptr);
     if (m_journal == INVALID_HANDLE_VALUE)
         throw _Error("", errOpenFileWrite, static_cast<LPCSTR>(m_journalPath));
-    for (const Entry& entry : m_made)
-        Append(entry);
+    // The journal is there before anything it names can be.
+    if (!FlushFile(folder)) {
+        const _Error failure = _Error::CannotWrite(folder);
+        CloseJournal();
+        Discard(m_journalPath);
+        throw failure;
+    }
+    for (const CString& path : made)
+        Made({Entry::madeFolder, FullPath(path), {}, {}, false});
 }
 
 // A file that cannot go back leaves the journal, and what the save made, to
@@ -301,6 +199,14 @@ CSaveCommit::~CSaveCommit() {
         RemoveMade(m_made);
 }
 
+void CSaveCommit::Made(const Entry& entry) {
+    Entry checked = entry;
+    CString why;
+    if (CSaveJournal::Check(checked, m_folders, why))
+        Append(entry);
+    m_made.push_back(entry);
+}
+
 void CSaveCommit::AppendLine(const CString& line) {
     const CString text = line + "\n";
     DWORD written = 0;
@@ -309,9 +215,7 @@ void CSaveCommit::AppendLine(const CString& line) {
         throw _Error("", errOpenFileWrite, static_cast<LPCSTR>(m_journalPath));
 }
 
-void CSaveCommit::Append(const Entry& entry) { AppendLine(LineOf(entry)); }
-
-CString CSaveCommit::JournalLine(const Entry& entry) { return LineOf(entry); }
+void CSaveCommit::Append(const Entry& entry) { AppendLine(CSaveJournal::Line(entry)); }
 
 CString CSaveCommit::JournalPath(const CString& folder, const CString& baseName) {
     return InFolder(folder, "." + baseName + ".cab-journal");
@@ -334,18 +238,17 @@ void CSaveCommit::CloseJournal() {
 }
 
 CString CSaveCommit::MakeTemporary(const CString& folder, LPCSTR prefix) {
+    const CString full = FullPath(folder);
     for (UINT tries = 0; tries <= 0xFFFF; ++tries) {
         const UINT number = m_nextNumber++ & 0xFFFF;
         char name[MAX_PATH];
         if (number == 0)
             continue;
-        if (GetTempFileNameA(folder, prefix, number, name) == 0)
+        if (GetTempFileNameA(full, prefix, number, name) == 0)
             break;
         if (Exists(name))
             continue;
-        const Entry entry{Entry::madeFile, name, {}, {}, false};
-        Append(entry);
-        m_made.push_back(entry);
+        Made({Entry::madeFile, name, {}, {}, false});
         HANDLE file = CreateFileA(name, GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
         if (file != INVALID_HANDLE_VALUE) {
             CloseHandle(file);
@@ -371,38 +274,49 @@ CString CSaveCommit::WriteTemporary(const CString& folder, const std::vector<BYT
     return name;
 }
 
-void CSaveCommit::NoteFolder(const CString& folder) {
-    const Entry entry{Entry::madeFolder, folder, {}, {}, false};
-    Append(entry);
-    m_made.push_back(entry);
-}
+void CSaveCommit::NoteFolder(const CString& folder) { Made({Entry::madeFolder, FullPath(folder), {}, {}, false}); }
 
 void CSaveCommit::Place(const CString& temporary, const CString& target) {
-    m_moves.push_back({Entry::replace, target, temporary, BackupPath(target), false});
+    const CString full = FullPath(target);
+    m_moves.push_back({Entry::replace, full, FullPath(temporary), BackupPath(full), false});
 }
 
 void CSaveCommit::Remove(const CString& target) {
-    m_moves.push_back({Entry::remove, target, {}, BackupPath(target), false});
+    const CString full = FullPath(target);
+    m_moves.push_back({Entry::remove, full, {}, BackupPath(full), false});
 }
 
 // Which names exist is read now, under the lock: a name that is free gets
-// its file by a plain move. Backups left by a save nobody recorded go first.
+// its file by a plain move, and what that file is goes into the journal.
+// Backups left by a save nobody recorded go first. Every move is one the
+// next open could undo.
+void CSaveCommit::PlanMove(Entry& move) {
+    if (move.kind == Entry::replace && !Exists(move.target))
+        move = {Entry::create, move.target, move.temporary, {}, false};
+    move.readOnly = move.kind != Entry::create && IsReadOnly(move.target);
+    if (move.kind == Entry::create && !IdentityOf(move.temporary, move.identity))
+        throw _Error("", errOpenFileRead, static_cast<LPCSTR>(move.temporary));
+    Entry checked = move;
+    CString why;
+    if (!CSaveJournal::Check(checked, m_folders, why))
+        throw _Error::Worded(IDS_NOT_IN_CABINET_FOLDERS, "", errFileMove, move.target, static_cast<LPCSTR>(why));
+    if (!move.backup.IsEmpty() && !Discard(move.backup))
+        throw _Error("", errFileMove, static_cast<LPCSTR>(move.target), static_cast<LPCSTR>(move.backup));
+}
+
 void CSaveCommit::Commit() {
     for (Entry& move : m_moves) {
-        if (move.kind == Entry::replace && !Exists(move.target))
-            move = {Entry::create, move.target, move.temporary, {}, false};
-        move.readOnly = move.kind != Entry::create && IsReadOnly(move.target);
-        if (!move.backup.IsEmpty() && !Discard(move.backup))
-            throw _Error("", errFileMove, static_cast<LPCSTR>(move.target), static_cast<LPCSTR>(move.backup));
+        PlanMove(move);
         Append(move);
     }
-    AppendLine(kPlan);
+    AppendLine(CSaveJournal::kPlanLine);
     if (!FlushFileBuffers(m_journal))
         throw _Error("", errOpenFileWrite, static_cast<LPCSTR>(m_journalPath));
     // From here a failure leaves the undoing to the destructor.
     m_planned = true;
     for (const Entry& move : m_moves)
         Apply(move);
+    WriteThroughMovedFolders();
     CloseJournal();
     if (!MoveFileExA(m_journalPath, m_donePath, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) &&
         Exists(m_journalPath))
@@ -438,21 +352,54 @@ void CSaveCommit::Apply(const Entry& move) {
     }
 }
 
+// The moves are on the disk before the commit mark can be.
+void CSaveCommit::WriteThroughMovedFolders() const {
+    std::set<CString> folders;
+    for (const Entry& move : m_moves)
+        folders.insert(CString(CVNPath(move.target).GetPath()));
+    for (const CString& folder : folders) {
+        if (!FlushFile(folder))
+            throw _Error::CannotWrite(folder);
+    }
+}
+
 bool CSaveCommit::HasJournal(const CString& folder, const CString& baseName) {
     return Exists(JournalPath(folder, baseName)) || Exists(DonePath(folder, baseName));
 }
 
-void CSaveCommit::Recover(const CString& folder, const CString& baseName) {
-    std::vector<Entry> entries;
-    bool planned = false;
+// Nothing is acted on before the whole journal is known to be the cabinet's.
+std::optional<_Error> CSaveCommit::Recover(const CString& folder, const CString& baseName, bool mayWrite) {
+    if (!HasJournal(folder, baseName))
+        return std::nullopt;
+    mayWrite = mayWrite && CanMakeFilesIn(folder);
+    const CCabinetFolders folders(folder);
+    std::optional<_Error> notice;
     const CString done = DonePath(folder, baseName);
-    if (ReadJournal(folder, done, entries, planned) && RemoveBackups(entries))
-        Discard(done);
+    if (Exists(done)) {
+        const CSaveJournal::Contents committed = CSaveJournal::Read(done, folders);
+        if (!committed.refusal.IsEmpty())
+            return Notice(IDS_JOURNAL_REFUSED, done, committed.refusal);
+        if (!mayWrite)
+            notice = Notice(IDS_SAVE_NOT_FINISHED, HeaderPath(folder, baseName), "that save left it");
+        else if (RemoveBackups(committed.entries))
+            Discard(done);
+    }
     const CString journal = JournalPath(folder, baseName);
     if (!Exists(journal))
-        return;
-    if (!ReadJournal(folder, journal, entries, planned) || (planned && !PutBack(entries)))
+        return notice;
+    const CSaveJournal::Contents left = CSaveJournal::Read(journal, folders);
+    if (!left.refusal.IsEmpty())
+        return Notice(IDS_JOURNAL_REFUSED, journal, left.refusal);
+    if (!mayWrite) {
+        if (left.planned && std::any_of(left.entries.begin(), left.entries.end(), HasMoved)) {
+            SetLastError(ERROR_SUCCESS);
+            throw _Error::Worded(IDS_SAVE_CANNOT_BE_UNDONE, "", errOpenCABFile, HeaderPath(folder, baseName));
+        }
+        return Notice(IDS_SAVE_NOT_FINISHED, HeaderPath(folder, baseName), "it was before that save");
+    }
+    if (left.planned && !PutBack(left.entries))
         throw _Error("", errOpenFileWrite, static_cast<LPCSTR>(journal));
-    RemoveMade(entries);
+    RemoveMade(left.entries);
     Discard(journal);
+    return notice;
 }

@@ -10,22 +10,39 @@
 // finish (after it). docs/save-commit.md gives the whole design.
 #pragma once
 
+#include "ErrorRecord.h"
+#include "storage/CabinetFolders.h"
 #include "storage/CabinetLock.h"
 
 #include "platform/Handles.h"
 #include "tools/Path.h"
 
+#include <optional>
 #include <vector>
 
 class CSaveCommit {
 public:
     // One move of the commit, or a file or folder the save made.
     struct Entry {
-        enum Kind { madeFile, madeFolder, replace, create, remove } kind;
+        enum Kind { madeFile, madeFolder, replace, create, remove };
+        Entry() = default;
+        Entry(Kind kind, const CString& target, const CString& temporary = {}, const CString& backup = {},
+              bool readOnly = false)
+            : kind(kind), target(target), temporary(temporary), backup(backup), readOnly(readOnly) {}
+
+        Kind kind = madeFile;
         CString target;     // the file's final name, or the temporary file or folder
         CString temporary;  // replace, create: the new file
         CString backup;     // replace, remove: where the old file goes
         bool readOnly = false;
+        // create: the new file, recorded when the moves are planned, so that
+        // only that file is ever taken away again.
+        struct Identity {
+            ULONGLONG size = 0;
+            ULONGLONG volume = 0;
+            ULONGLONG index = 0;
+            bool operator==(const Identity&) const = default;
+        } identity;
     };
 
     // folder: disk 1's folder, where the header goes; baseName: the cabinet's
@@ -42,7 +59,9 @@ public:
 
     // A new empty file in folder named prefix, hexadecimal digits and ".tmp",
     // named in the journal before it is made. Failure: errInternal naming
-    // the folder and the cause.
+    // the folder and the cause. Names are kept full; the journal names only
+    // what lies in the cabinet's folders (CCabinetFolders), and the save
+    // itself removes the rest when it fails.
     CString MakeTemporary(const CString& folder, LPCSTR prefix);
     // A temporary file of these bytes, on the disk before this returns.
     CString WriteTemporary(const CString& folder, const std::vector<BYTE>& bytes);
@@ -52,35 +71,44 @@ public:
     void Place(const CString& temporary, const CString& target);
     // At the commit, target leaves.
     void Remove(const CString& target);
-    // Journal, moves, commit mark, and the cabinet's lock let go. A failure
+    // Journal, moves, each folder moved into written through, commit mark,
+    // and the cabinet's lock let go. A move into a place no later recovery
+    // could undo it in (a symbolic link in the cabinet's folders, a name
+    // outside them) fails first, with errFileMove naming it. A failure
     // before the mark leaves the putting back of the old files to the
     // destructor; one after it only leaves backups for the next save or open
     // to remove.
     void Commit();
 
     // What a save killed or failed before left in folder for the cabinet:
-    // undone before its commit mark, finished after it. The caller holds the
-    // cabinet alone. Failure: errOpenFileWrite naming the journal. A journal
-    // is outside data: only entries a save of the cabinet can have written
-    // are acted on, those whose files lie in folder or in a disk folder beside
-    // it (Disk<n>), or below them, with names of the save's own schemes.
-    static void Recover(const CString& folder, const CString& baseName);
+    // undone before its commit mark, finished after it, when mayWrite (the
+    // caller holds the cabinet alone). A journal is outside data: one that
+    // holds anything a save of the cabinet cannot have written
+    // (CSaveJournal) is left as it is, and so is every journal when nothing
+    // may be written (read-only media). Answers a notice when something was
+    // left and the cabinet can still be read as it stands: errOpenFileWrite
+    // naming the journal. Throws errOpenCABFile naming the header when it
+    // cannot (files moved that cannot be put back), errOpenFileWrite naming
+    // the journal when a put back fails.
+    static std::optional<_Error> Recover(const CString& folder, const CString& baseName, bool mayWrite);
     static bool HasJournal(const CString& folder, const CString& baseName);
 
-    // The journal's text: one line per entry, and the line that ends the
-    // plan of the moves.
-    static CString JournalLine(const Entry& entry);
-    static constexpr LPCSTR kPlanLine = "plan";
     static CString JournalPath(const CString& folder, const CString& baseName);
     static CString DonePath(const CString& folder, const CString& baseName);
     static CString BackupPath(const CString& target);
 
 private:
+    // Named in the journal when a later recovery may act on it; kept for the
+    // save's own undoing either way.
+    void Made(const Entry& entry);
     void Append(const Entry& entry);
     void AppendLine(const CString& line);
     void CloseJournal();
+    void PlanMove(Entry& move);
     void Apply(const Entry& entry);
+    void WriteThroughMovedFolders() const;
 
+    CCabinetFolders m_folders;
     CCabinetLock m_lock;
     CString m_journalPath;
     CString m_donePath;

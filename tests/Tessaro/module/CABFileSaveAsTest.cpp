@@ -222,18 +222,34 @@ INSTANTIATE_TEST_SUITE_P(
                       SourceFault{"Shrinks", [](const std::filesystem::path& path) { std::filesystem::resize_file(path, 10); }, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(SavedCabinet, AnAbortLeavesTheDisksAsTheyWereAndDropsUnlistedGroupsOnly) {
-    const std::string orphanSource = Source("orphan");
-    const std::filesystem::path orphanNative = m_root / "sources" / std::to_string(m_sources);
-    ComMethod(Files(m_cabinet, "Orphan"), save_client::filesAdd, "o.txt", orphanSource.c_str());
+TEST_F(SavedCabinet, AnAbortLeavesTheDisksAsTheyWere) {
     AddFiles(m_cabinet, {{"Program", {{"c.txt", "gamma"}}}});
     CRef<save_client::CEventSink> sink = Sink(m_cabinet);
     sink->m_abortAfter = 0;
 
     EXPECT_EQ(ErrorNumber([&] { ComMethod(m_cabinet, save_client::cabSave, NewLayout("old")); }), 138);
     ExpectOldCabinetIntact();
-    EXPECT_EQ(ErrorNumber([&] { ComGet(Dispatch(ComGet(m_cabinet, save_client::cabFileGroups)), save_client::collItem, "Orphan"); }), 120);
-    EXPECT_EQ(ReadNative(orphanNative), "orphan");
+}
+
+// A group no component lists, never listed or left by its only component,
+// fails the save before anything is written, naming it, and stays; once the
+// client removes it the save goes through.
+TEST_F(SavedCabinet, AGroupNoComponentListsFailsTheSaveNamingIt) {
+    AddFiles(m_cabinet, {{"Orphan", {{"o.txt", "orphan"}}}});
+    AddComponent(m_cabinet, "Left", {"Abandoned"});
+    AddFiles(m_cabinet, {{"Abandoned", {{"x.txt", "x"}}}});
+    ComMethod(Dispatch(ComGet(m_cabinet, save_client::cabComponents)), save_client::collRemove, "Left");
+    const IDispatchPtr groups = Dispatch(ComGet(m_cabinet, save_client::cabFileGroups));
+    for (const char* group : {"Orphan", "Abandoned"}) {
+        SCOPED_TRACE(group);
+        EXPECT_EQ(ErrorNumber([&] { ComMethod(m_cabinet, save_client::cabSave, NewLayout("old")); }), 119);
+        EXPECT_EQ(ErrorSource(), group);
+        ExpectOldCabinetIntact();
+        EXPECT_EQ(static_cast<LONG>(ComGet(groups, save_client::collCount)), group == std::string("Orphan") ? 3 : 2);
+        ComMethod(groups, save_client::collRemove, group);
+    }
+    EXPECT_EQ(ErrorNumber([&] { ComMethod(m_cabinet, save_client::cabSave, NewLayout("old")); }), 0);
+    ExpectContents(Open("old\\media1.hdr"), m_files);
 }
 
 // A header the engine would not open again is never moved in: here a branch

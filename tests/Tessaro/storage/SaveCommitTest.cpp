@@ -1,16 +1,45 @@
 // The journal of a save read back by the next open: the moves it planned are
 // undone, names that need escaping come back whole, a line cut short is no
-// entry, and a journal that names files outside the cabinet's disk folders,
-// or names not of the save's own schemes, moves or deletes none of them.
+// entry. A journal is outside data: one that holds anything a save of the
+// cabinet does not write (names outside the cabinet's disk folders, '.',
+// '..', '/' or escapes the save never makes, links on the way, backups and
+// temporary files not of the save's own schemes) is left as it is and
+// reported, and nothing anywhere changes; a created file goes again only when
+// it is the very file the save moved in.
+#include "storage/FileReplace.h"
 #include "storage/SaveCommit.h"
+#include "storage/SaveJournal.h"
 
 #include "support/FileFixture.h"
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 namespace {
 
+namespace fs = std::filesystem;
 using Entry = CSaveCommit::Entry;
+
+// Every entry below a folder: a file's mode and bytes, a link's target.
+std::map<std::string, std::string> Snapshot(const fs::path& root) {
+    std::map<std::string, std::string> entries;
+    for (auto it = fs::recursive_directory_iterator(root); it != fs::recursive_directory_iterator(); ++it) {
+        const std::string name = fs::relative(it->path(), root).string();
+        struct stat facts {};
+        lstat(it->path().c_str(), &facts);
+        if (S_ISLNK(facts.st_mode)) {
+            entries[name] = "link to " + fs::read_symlink(it->path()).string();
+        } else if (S_ISREG(facts.st_mode)) {
+            std::ifstream file(it->path(), std::ios::binary);
+            entries[name] = std::to_string(facts.st_mode & 07777) + ":" +
+                            std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+        } else {
+            entries[name] = "folder " + std::to_string(facts.st_mode & 07777);
+        }
+    }
+    return entries;
+}
 
 class SaveCommitTest : public FileFixtureTest {
 protected:
@@ -19,18 +48,28 @@ protected:
         std::filesystem::create_directories(Native("lay/disk1"));
     }
     std::string DiskOne() const { return Home("lay\\disk1"); }
-    void WriteJournal(const std::vector<Entry>& entries, bool planned, const std::string& cut = "") const {
+    std::string Lines(const std::vector<Entry>& entries, bool planned) const {
         std::string text;
         for (const Entry& entry : entries)
-            text += std::string(static_cast<LPCSTR>(CSaveCommit::JournalLine(entry))) + "\n";
-        if (planned)
-            text += std::string(CSaveCommit::kPlanLine) + "\n";
-        Write("lay/disk1/.media.cab-journal", text + cut);
+            text += std::string(static_cast<LPCSTR>(CSaveJournal::Line(entry))) + "\n";
+        return planned ? text + CSaveJournal::kPlanLine + "\n" : text;
     }
-    void Recover() const { CSaveCommit::Recover(DiskOne().c_str(), "media"); }
+    void WriteJournal(const std::vector<Entry>& entries, bool planned, const std::string& cut = "") const {
+        Write("lay/disk1/.media.cab-journal", Lines(entries, planned) + cut);
+    }
+    std::optional<_Error> Recover() const { return CSaveCommit::Recover(DiskOne().c_str(), "media", true); }
     Entry Replace(const std::string& target, const std::string& temporary) const {
         return {Entry::replace, Home(target).c_str(), Home(temporary).c_str(),
                 CSaveCommit::BackupPath(Home(target).c_str()), false};
+    }
+    // A create that moved the file now at target in.
+    Entry Created(const std::string& target, const std::string& temporary) const {
+        Entry entry{Entry::create, Home(target).c_str(), Home(temporary).c_str(), {}, false};
+        BY_HANDLE_FILE_INFORMATION facts;
+        EXPECT_TRUE(FileFactsOf(Native(target).c_str(), facts, true));
+        entry.identity = {(ULONGLONG{facts.nFileSizeHigh} << 32) | facts.nFileSizeLow, facts.dwVolumeSerialNumber,
+                          (ULONGLONG{facts.nFileIndexHigh} << 32) | facts.nFileIndexLow};
+        return entry;
     }
 };
 
@@ -44,10 +83,9 @@ TEST_F(SaveCommitTest, APlannedJournalIsUndoneWithNamesThatNeedEscaping) {
     Write("lay/disk1/media3.cab", "created");
     Write("lay/disk1/CAB2.tmp", "unused");
     WriteJournal({{Entry::madeFile, Home("lay\\disk1\\CAB2.tmp").c_str(), {}, {}, false},
-                  Replace(odd, "lay/Disk2/data/DAT1F.tmp"),
-                  {Entry::create, Home("lay\\disk1\\media3.cab").c_str(), Home("lay\\disk1\\CAB3.tmp").c_str(), {}, false}},
+                  Replace(odd, "lay/Disk2/data/DAT1F.tmp"), Created("lay/disk1/media3.cab", "lay/disk1/CAB3.tmp")},
                  true);
-    Recover();
+    EXPECT_FALSE(Recover());
     EXPECT_EQ(Read(odd), "old");
     EXPECT_FALSE(Exists("lay/disk1/media3.cab"));
     EXPECT_FALSE(Exists("lay/disk1/CAB2.tmp"));
@@ -63,37 +101,119 @@ TEST_F(SaveCommitTest, AJournalWithoutItsPlanOnlyRemovesWhatTheSaveMade) {
     WriteJournal({{Entry::madeFile, Home("lay\\disk1\\CABA.tmp").c_str(), {}, {}, false},
                   Replace("lay/disk1/media1.hdr", "lay/disk1/CABA.tmp")},
                  false, "plan");
-    Recover();
+    EXPECT_FALSE(Recover());
     EXPECT_EQ(Read("lay/disk1/media1.hdr"), "old header");
     EXPECT_FALSE(Exists("lay/disk1/CABA.tmp"));
 }
 
-TEST_F(SaveCommitTest, EntriesAboutFilesASaveCannotHaveMadeAreLeftAlone) {
-    const std::vector<std::string> kept = {"other/keep.txt", "lay/keep.txt", "lay/disk1x/keep.txt", "lay/Disk2x/keep.txt",
-                                           "lay/disk1/notes.txt", "lay/disk1/CAB1.tmp.txt"};
-    for (const std::string& file : kept)
-        Write(file, "keep");
-    Write("lay/disk1/media1.hdr", "header");
-    Write("elsewhere/.keep.txt.cab-old", "stolen");
-    const auto entry = [&](Entry::Kind kind, const std::string& target, const std::string& temporary = "",
-                           const std::string& backup = "") {
-        return Entry{kind, Home(target).c_str(), temporary.empty() ? CString() : CString(Home(temporary).c_str()),
-                     backup.empty() ? CString() : CString(Home(backup).c_str()), false};
-    };
-    WriteJournal({entry(Entry::create, "other/keep.txt", "lay/disk1/CAB5.tmp"),
-                  entry(Entry::create, "lay/disk1/../keep.txt", "lay/disk1/CAB5.tmp"),
-                  entry(Entry::create, "lay/disk1x/keep.txt", "lay/disk1x/CAB5.tmp"),
-                  entry(Entry::create, "lay/Disk2x/keep.txt", "lay/Disk2x/CAB5.tmp"),
-                  entry(Entry::create, "lay/disk1/notes.txt", "lay/disk1/notes.tmp"),
-                  entry(Entry::madeFile, "lay/disk1/CAB1.tmp.txt"),
-                  entry(Entry::remove, "lay/disk1/media1.hdr", "", "elsewhere/.keep.txt.cab-old"),
-                  entry(Entry::madeFolder, "other")},
+// A create whose temporary file is gone takes its name away again only when
+// the file there is the one recorded: here the cabinet's own volume, named by
+// a journal that planned to create it.
+TEST_F(SaveCommitTest, ACreatedNameKeepsAFileThatIsNotTheOneRecorded) {
+    Write("lay/disk1/media1.cab", "the cabinet's volume");
+    Write("lay/disk1/media2.cab", "moved in");
+    Entry other = Created("lay/disk1/media2.cab", "lay/disk1/CAB8.tmp");
+    other.target = Home("lay\\disk1\\media1.cab").c_str();
+    other.temporary = Home("lay\\disk1\\CAB9.tmp").c_str();
+    WriteJournal({{Entry::create, Home("lay\\disk1\\media1.cab").c_str(), Home("lay\\disk1\\CAB9.tmp").c_str(), {}, false},
+                  other},
                  true);
-    Recover();
-    for (const std::string& file : kept)
-        EXPECT_EQ(Read(file), "keep") << file;
-    EXPECT_EQ(Read("lay/disk1/media1.hdr"), "header");
-    EXPECT_EQ(Read("elsewhere/.keep.txt.cab-old"), "stolen");
+    EXPECT_FALSE(Recover());
+    EXPECT_EQ(Read("lay/disk1/media1.cab"), "the cabinet's volume");
+    EXPECT_EQ(Read("lay/disk1/media2.cab"), "moved in");
+    EXPECT_FALSE(Exists("lay/disk1/.media.cab-journal"));
 }
+
+// How a planted journal reaches out: its text, "@" standing for the test's
+// folder, and the links the folder holds.
+struct Planted {
+    const char* name;
+    const char* text;
+    bool done;  // the journal of a committed save
+    std::vector<std::pair<const char*, const char*>> links;  // link, what it leads to
+};
+
+void PrintTo(const Planted& planted, std::ostream* out) { *out << planted.name; }
+
+class PlantedJournal : public SaveCommitTest, public ::testing::WithParamInterface<Planted> {
+protected:
+    void SetUp() override {
+        SaveCommitTest::SetUp();
+        for (const char* file : {"lay/keep.txt", "other/keep.txt", "other/.keep.txt.cab-old", "other/CAB5.tmp",
+                                 "other/DAT1.tmp", "lay/disk1x/keep.txt", "lay/Disk2x/keep.txt"})
+            Write(file, std::string("keep ") + file);
+        Write("other/readonly.txt", "read-only");
+        fs::permissions(Native("other/readonly.txt"), fs::perms::owner_read | fs::perms::group_read);
+        Write("lay/disk1/media1.hdr", "header");
+        Write("lay/disk1/CAB1.tmp", "new header");
+        Write("lay/disk1/notes.txt", "notes");
+        fs::create_directories(Native("lay/disk1/sub"));
+        for (const auto& [link, target] : GetParam().links) {
+            fs::remove_all(Native(link));
+            fs::create_symlink(Native(target), Native(link));
+        }
+    }
+    std::string Text() const {
+        std::string text = GetParam().text;
+        for (size_t at = text.find('@'); at != std::string::npos; at = text.find('@', at))
+            text.replace(at, 1, Home());
+        return text;
+    }
+};
+
+TEST_P(PlantedJournal, IsLeftAsItIsAndReportedAndNothingChanges) {
+    const std::string journal = GetParam().done ? "lay/disk1/.media.cab-done" : "lay/disk1/.media.cab-journal";
+    Write(journal, Text());
+    const auto before = Snapshot(m_root);
+    const std::optional<_Error> notice = Recover();
+    ASSERT_TRUE(notice);
+    EXPECT_EQ(notice->Number, errOpenFileWrite);
+    EXPECT_NE(notice->Description.Find(".media.cab-"), -1) << static_cast<LPCSTR>(notice->Description);
+    EXPECT_EQ(Snapshot(m_root), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Journals, PlantedJournal,
+    ::testing::Values(
+        Planted{"DotUnitsAndNulCommitted",
+                "remove\t@\\lay\\disk1\\sub\\./../keep.txt%00\t@\\lay\\disk1\\sub\\../../keep.txt%00.cab-old\t0\n", true, {}},
+        Planted{"DotUnitsAndNulPlanned",
+                "remove\t@\\lay\\disk1\\sub\\./../keep.txt%00\t@\\lay\\disk1\\sub\\../../keep.txt%00.cab-old\t0\nplan\n",
+                false, {}},
+        Planted{"DotDotUnit", "create\t@\\lay\\disk1\\..\\keep.txt\t@\\lay\\disk1\\CAB5.tmp\t0\t0\t0\nplan\n", false, {}},
+        Planted{"Slash", "remove\t@\\lay\\disk1/../keep.txt\t@\\lay\\disk1/../.keep.txt.cab-old\t0\n", true, {}},
+        Planted{"EscapeNeverWritten", "remove\t@\\lay\\disk1%5C..%5Ckeep.txt\t@\\lay\\disk1%5C..%5C.keep.txt.cab-old\t0\n",
+                true, {}},
+        Planted{"LowerCaseEscape", "temporary\t@\\lay\\disk1\\CAB1%2etmp\n", false, {}},
+        Planted{"Outside", "create\t@\\other\\keep.txt\t@\\other\\CAB5.tmp\t0\t0\t0\nplan\n", false, {}},
+        Planted{"BesideTheDiskFolder", "remove\t@\\lay\\keep.txt\t@\\lay\\.keep.txt.cab-old\t0\n", true, {}},
+        Planted{"FoldersNamedLikeDiskFolders",
+                "temporary\t@\\lay\\disk1x\\CAB5.tmp\ntemporary\t@\\lay\\Disk2x\\CAB5.tmp\n", false, {}},
+        Planted{"NotATemporaryName", "create\t@\\lay\\disk1\\notes.txt\t@\\lay\\disk1\\notes.tmp\t0\t0\t0\nplan\n", false, {}},
+        Planted{"TemporaryNotBesideItsTarget", "create\t@\\lay\\disk1\\sub\\x.dat\t@\\lay\\disk1\\CAB1.tmp\t0\t0\t0\nplan\n",
+                false, {}},
+        Planted{"BackupElsewhere", "remove\t@\\lay\\disk1\\media1.hdr\t@\\other\\.keep.txt.cab-old\t0\n", true, {}},
+        Planted{"FolderOutside", "folder\t@\\other\n", false, {}},
+        Planted{"SubFolderLink",
+                "temporary\t@\\lay\\disk1\\sub\\DAT1.tmp\n"
+                "replace\t@\\lay\\disk1\\sub\\readonly.txt\t@\\lay\\disk1\\sub\\DAT1.tmp\t@\\lay\\disk1\\sub\\.readonly.txt.cab-old\t1\n"
+                "remove\t@\\lay\\disk1\\sub\\keep.txt\t@\\lay\\disk1\\sub\\.keep.txt.cab-old\t0\nplan\n",
+                false, {{"lay/disk1/sub", "other"}}},
+        Planted{"SubFolderLinkCommitted", "remove\t@\\lay\\disk1\\sub\\keep.txt\t@\\lay\\disk1\\sub\\.keep.txt.cab-old\t0\n",
+                true, {{"lay/disk1/sub", "other"}}},
+        Planted{"DiskFolderLink",
+                "temporary\t@\\lay\\Disk2\\DAT1.tmp\nfolder\t@\\lay\\Disk2\n"
+                "remove\t@\\lay\\Disk2\\keep.txt\t@\\lay\\Disk2\\.keep.txt.cab-old\t1\nplan\n",
+                false, {{"lay/Disk2", "other"}}},
+        Planted{"DiskFolderLinkOtherCase", "remove\t@\\lay\\DISK2\\keep.txt\t@\\lay\\DISK2\\.keep.txt.cab-old\t0\n", true,
+                {{"lay/disk2", "other"}}},
+        Planted{"BackupLink",
+                "replace\t@\\lay\\disk1\\media1.hdr\t@\\lay\\disk1\\CAB1.tmp\t@\\lay\\disk1\\.media1.hdr.cab-old\t1\nplan\n",
+                false, {{"lay/disk1/.media1.hdr.cab-old", "other/readonly.txt"}}},
+        Planted{"TargetLink", "temporary\t@\\lay\\disk1\\CAB7.tmp\n", false, {{"lay/disk1/CAB7.tmp", "other/CAB5.tmp"}}},
+        Planted{"LineAfterThePlan", "plan\ntemporary\t@\\lay\\disk1\\CAB1.tmp\n", false, {}},
+        Planted{"UnknownLine", "rename\t@\\lay\\disk1\\CAB1.tmp\n", false, {}},
+        Planted{"MissingField", "remove\t@\\lay\\disk1\\media1.hdr\t@\\lay\\disk1\\.media1.hdr.cab-old\n", true, {}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
