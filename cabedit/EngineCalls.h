@@ -52,10 +52,11 @@ inline CString GetText(IDispatch* object, DISPID id) {
 // Raises a COM error with a description of our own.
 [[noreturn]] void RaiseError(HRESULT result, const CString& description);
 
-// The cabinet engine's errors of an incompatible cabinet version and of an
-// invalid argument.
+// The cabinet engine's errors of an incompatible cabinet version, of an
+// invalid argument and of a damaged cabinet.
 constexpr HRESULT kIncompatibleCABVersion = static_cast<HRESULT>(0x80040200 + 150);
 constexpr HRESULT kInvalidArgument = static_cast<HRESULT>(0x80040200 + 119);
+constexpr HRESULT kCABCorrupted = static_cast<HRESULT>(0x80040200 + 112);
 
 // Opens the cabinet with the engine's OpenCAB and runs work on it. A COM
 // error is reported with ReportEngineError on the engine pair and its exit

@@ -27,6 +27,7 @@ enum Message : UINT {
     msgOwnFile = 21,
     msgNameNotForIni = 22,
     msgCabinetInUse = 23,
+    msgExtractionRefused = 24,
 };
 
 // Exit codes other than an engine's error number.
@@ -35,7 +36,7 @@ enum ExitCode : int {
     exitCommandLine = 1,
     // A COM failure that carries no engine error number.
     exitComFailure = 2,
-    // Files that -x did not extract, each named in its own message.
+    // Files that -x refused to extract, each named in its own message.
     exitFilesNotExtracted = 3,
     exitCannotOpen = 4,
     // Another program worked on the cabinet for the whole wait.

@@ -47,3 +47,6 @@ constexpr unsigned IDS_NO_SYSTEM_ERROR = 146;
 // Wordings of a record that names what failed, in place of its number's message.
 constexpr unsigned IDS_NOT_A_FILE_INSIDE = 3100;  // errInvalidArgument: a stored name
 constexpr unsigned IDS_CANNOT_WRITE = 3101;       // errInternal: a file and the cause
+constexpr unsigned IDS_CABINET_FILE = 3102;       // errInvalidArgument: a cabinet's own file
+constexpr unsigned IDS_NOT_A_FOLDER = 3103;       // errInvalidArgument: a link or file on a destination's way
+constexpr unsigned IDS_DUPLICATE_DIFFERS = 3104;  // errCABCorrupted: a duplicate unlike its data's file

@@ -275,7 +275,7 @@ TEST_F(VNCabCabinet, AFileThatCannotBeWrittenIsNamedWithTheCause) {
     const VNCabRun run = Run({"-x", Ini(kUnlock + "[Program]\r\nFile1=\"a.txt\",\"" + Native("blocker/a.txt") + "\"\r\n")});
     EXPECT_EQ(run.exitCode, 132);
     EXPECT_EQ(run.errors, "\nError:\tCannot write '" + Native("blocker/a.txt") +
-                              "': The system cannot find the path specified.\nInternal error in file DataTargetFile, line: 40\n\n");
+                              "': The directory name is invalid.\nInternal error in file FileWrite, line: 34\n\n");
 }
 
 // The disk fills up under the extraction: strace fails the write of the

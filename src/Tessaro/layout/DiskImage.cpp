@@ -4,6 +4,7 @@
 #include "LayoutFileWriter.h"
 #include "storage/FileDateTime.h"
 #include "storage/FileReplace.h"
+#include "storage/OpenCabinet.h"
 #include "storage/SaveCommit.h"
 
 #include "platform/Files.h"
@@ -34,6 +35,11 @@ ULONGLONG Account(ULONGLONG used, ULONGLONG added, ULONGLONG taken) {
     const __int128 result = static_cast<__int128>(used) + added - taken;
     return static_cast<ULONGLONG>(
         std::clamp<__int128>(result, 0, std::numeric_limits<ULONGLONG>::max()));
+}
+
+// A destination without its one leading backslash.
+CString NameOnDisk(const CString& destination) {
+    return !destination.IsEmpty() && destination[0] == '\\' ? destination.Mid(1) : destination;
 }
 
 bool IsAbsolute(const CString& path) { return CVNPath(path).IsAbsPath() || (!path.IsEmpty() && path[0] == '/'); }
@@ -131,7 +137,10 @@ ULONGLONG CDiskImage::MissingFolders(const CString& name) const {
     return missing;
 }
 
+// A file a client hands the disk never replaces a file of an open cabinet;
+// the files of a save reach the disk through StageFile.
 void CDiskImage::AddFile(disp::Path source, disp::Path destination, int32_t operation) {
+    COpenCabinet::Refuse(InDisk(NameOnDisk(destination)));
     Place(source, destination, operation, nullptr);
 }
 
@@ -140,7 +149,7 @@ void CDiskImage::StageFile(CSaveCommit& commit, const CString& temporary, const 
 }
 
 void CDiskImage::Place(const CString& source, const CString& destination, int32_t operation, CSaveCommit* commit) {
-    const CString name = !destination.IsEmpty() && destination[0] == '\\' ? destination.Mid(1) : destination;
+    const CString name = NameOnDisk(destination);
     m_removals.erase(UpperCase(name));
     const CPath target = InDisk(name);
     ULONGLONG replaced = 0;
@@ -226,6 +235,11 @@ std::vector<CPath> CDiskImage::RemovedPaths() const {
             paths.push_back(InDisk(name));
     }
     return paths;
+}
+
+void CDiskImage::RefuseRemovingOpenCabinets() const {
+    for (const CPath& path : RemovedPaths())
+        COpenCabinet::Refuse(path);
 }
 
 void CDiskImage::SaveToLayoutFile(CLayoutFileWriter& writer) {

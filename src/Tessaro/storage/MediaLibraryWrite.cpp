@@ -1,6 +1,7 @@
 #include "storage/MediaLibraryWrite.h"
 
 #include "ErrorRecord.h"
+#include "storage/DestinationFolder.h"
 #include "storage/FileReplace.h"
 #include "storage/Scrambler.h"
 
@@ -380,6 +381,7 @@ void CMediaLibraryWrite::OpenDiskFolderTarget() {
         throw _Error(IDS_NO_SYSTEM_ERROR, m_relativePath, errInvalidArgument);
     const int diskFolder = target.GetLength();
     target ^= m_relativePath;
+    CDestinationFolder::RefuseLinksBelow(DiskPath(m_diskNumber), CVNPath(m_relativePath).GetPath(), target);
     for (CPath folder = target.GetPath(0); folder.GetLength() > diskFolder && !folder.Exists();
          folder = folder.GetPath(0))
         m_usedBytes += m_cabinet.clusterSize;
@@ -679,6 +681,7 @@ std::vector<CMediaLibraryWrite::Handover> CMediaLibraryWrite::PrepareHandovers()
         handovers.push_back({Disk(disk), disk, m_temporaries.at(volume), FileName(volume, kVolumeExtension)});
     }
     CheckRoom(handovers);
+    RefuseCabinetFiles(handovers);
     for (DataAsFile& file : m_dataAsFiles)
         file.disk = Disk(file.diskNumber);
     for (const Handover& handover : handovers) {
@@ -686,6 +689,25 @@ std::vector<CMediaLibraryWrite::Handover> CMediaLibraryWrite::PrepareHandovers()
             throw _Error("", errOpenFileWrite, handover.temporary);
     }
     return handovers;
+}
+
+// No file of the save replaces a file of another cabinet open in this
+// process, and no plain file of a disk folder a file of any cabinet, this
+// one's new files among them.
+void CMediaLibraryWrite::RefuseCabinetFiles(const std::vector<Handover>& handovers) const {
+    CCabinetFiles written(m_writtenPath);
+    for (const Handover& handover : handovers) {
+        CPath target = DiskPath(handover.diskNumber);
+        target ^= handover.name;
+        COpenCabinet::Refuse(target, m_cabinet.opened);
+        written.Add(target);
+    }
+    for (const PendingTarget& pending : m_pendingTargets) {
+        COpenCabinet::Refuse(pending.target);
+        const CString found = written.Find(pending.target);
+        if (!found.IsEmpty())
+            throw _Error::Worded(IDS_CABINET_FILE, "", errInvalidArgument, static_cast<LPCSTR>(pending.target), found);
+    }
 }
 
 // A disk checks the room for each file as it comes; all are counted here,

@@ -17,6 +17,7 @@
 #include <initializer_list>
 #include <iterator>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -53,7 +54,7 @@ enum FileGroupMember : DISPID { groupFiles = 0, groupHTTP = 4, groupMisc = 5, gr
 enum FileItemsMember : DISPID { filesCount = 1, filesAdd = 2, filesRemove = 3, filesItem = 5, filesAdd2 = 6 };
 enum FileItemMember : DISPID { fileSize = 5, fileExtractTo = 9 };
 enum LayoutManagerMember : DISPID { managerNewLayout = 2 };
-enum LayoutMember : DISPID { layoutDisks = 0, layoutClusterSize = 3 };
+enum LayoutMember : DISPID { layoutDisks = 0, layoutClusterSize = 3, layoutSave = 4 };
 enum DiskMember : DISPID { diskFreeBytes = 2, diskPath = 3, diskFiles = 4 };
 // LayoutTypes.
 constexpr int32_t kLayoutSingle = 0;
@@ -272,6 +273,15 @@ protected:
         return Text(ComGet(cabinet, cabGUID, int16_t{4}));
     }
 
+    // SaveAs under "work\media" onto a new layout whose first disk is the
+    // folder relative, and that layout's Save: the cabinet there with its
+    // layout.bin.
+    void SaveWithLayout(IDispatch* cabinet, const std::string& relative) {
+        const IDispatchPtr layout = NewLayout(relative);
+        SaveAs(cabinet, "work\\media", layout);
+        ComMethod(layout, layoutSave);
+    }
+
     // Every group of contents holds exactly its files, each extracting to its content.
     void ExpectContents(IDispatch* cabinet, const Contents& contents) {
         ASSERT_NE(cabinet, nullptr);
@@ -302,6 +312,14 @@ protected:
                 tree[std::filesystem::relative(entry.path(), folder).string()] =
                     std::to_string(entry.file_size()) + ":" + std::to_string(std::hash<std::string>()(ReadNative(entry.path())));
         return tree;
+    }
+
+    // The names in a folder, sorted.
+    std::set<std::string> NamesIn(const std::string& relative) const {
+        std::set<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(m_root / relative))
+            names.insert(entry.path().filename().string());
+        return names;
     }
 
     CRef<CEventSink> Sink(IDispatch* cabinet) {
