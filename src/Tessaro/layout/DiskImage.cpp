@@ -37,11 +37,6 @@ ULONGLONG Account(ULONGLONG used, ULONGLONG added, ULONGLONG taken) {
         std::clamp<__int128>(result, 0, std::numeric_limits<ULONGLONG>::max()));
 }
 
-// A destination without its one leading backslash.
-CString NameOnDisk(const CString& destination) {
-    return !destination.IsEmpty() && destination[0] == '\\' ? destination.Mid(1) : destination;
-}
-
 bool IsAbsolute(const CString& path) { return CVNPath(path).IsAbsPath() || (!path.IsEmpty() && path[0] == '/'); }
 
 }  // namespace
@@ -137,10 +132,7 @@ ULONGLONG CDiskImage::MissingFolders(const CString& name) const {
     return missing;
 }
 
-// A file a client hands the disk never replaces a file of an open cabinet;
-// the files of a save reach the disk through StageFile.
 void CDiskImage::AddFile(disp::Path source, disp::Path destination, int32_t operation) {
-    COpenCabinet::Refuse(InDisk(NameOnDisk(destination)));
     Place(source, destination, operation, nullptr);
 }
 
@@ -149,7 +141,7 @@ void CDiskImage::StageFile(CSaveCommit& commit, const CString& temporary, const 
 }
 
 void CDiskImage::Place(const CString& source, const CString& destination, int32_t operation, CSaveCommit* commit) {
-    const CString name = NameOnDisk(destination);
+    const CString name = !destination.IsEmpty() && destination[0] == '\\' ? destination.Mid(1) : destination;
     m_removals.erase(UpperCase(name));
     const CPath target = InDisk(name);
     ULONGLONG replaced = 0;
@@ -179,9 +171,12 @@ void CDiskImage::Place(const CString& source, const CString& destination, int32_
 // The target is replaced in one step, and a source that is the target itself
 // under another spelling is left where it is. A move from another file system
 // is a copy beside the target, renamed over it, and the source deleted after.
+// A file a client hands the disk never replaces a file of an open cabinet (a
+// save's files reach the disk through StageFile).
 void CDiskImage::PlaceFile(const CString& source, const CPath& target, int32_t operation) const {
     if (source == target || IsSameFile(source, target))
         return;
+    COpenCabinet::Refuse(target);
     const DWORD attributes = GetFileAttributesA(target);
     if (attributes != INVALID_FILE_ATTRIBUTES)
         SetFileAttributesA(target, attributes & ~FILE_ATTRIBUTE_READONLY);

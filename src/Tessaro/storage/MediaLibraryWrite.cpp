@@ -370,7 +370,8 @@ void CMediaLibraryWrite::StartFile() {
 
 // Each folder that the file's path makes on the disk costs a cluster.
 void CMediaLibraryWrite::OpenDiskFolderTarget() {
-    CPath target = DiskPath(m_diskNumber);
+    const CPath disk = DiskPath(m_diskNumber);
+    CPath target = disk;
     if (m_web) {
         target ^= kWebFolder;
         ChangeFlags(FileDescriptorOfFile(), FileDescriptor::Flags, FileDescriptor::WebFolder, 0);
@@ -381,7 +382,7 @@ void CMediaLibraryWrite::OpenDiskFolderTarget() {
         throw _Error(IDS_NO_SYSTEM_ERROR, m_relativePath, errInvalidArgument);
     const int diskFolder = target.GetLength();
     target ^= m_relativePath;
-    CDestinationFolder::RefuseLinksBelow(DiskPath(m_diskNumber), CVNPath(m_relativePath).GetPath(), target);
+    CDestinationFolder::RefuseLinksBelow(disk, CVNPath(m_relativePath).GetPath(), target);
     for (CPath folder = target.GetPath(0); folder.GetLength() > diskFolder && !folder.Exists();
          folder = folder.GetPath(0))
         m_usedBytes += m_cabinet.clusterSize;

@@ -2,6 +2,8 @@
 
 #include "ErrorRecord.h"
 
+#include "platform/Files.h"
+
 #include <mutex>
 #include <set>
 
@@ -30,9 +32,12 @@ COpenCabinet::~COpenCabinet() {
     Open().cabinets.erase(this);
 }
 
+// Kept whole, so that a later change of the current folder changes nothing.
 void COpenCabinet::Enter(LPCSTR cabinetPath) {
+    char full[MAX_PATH];
+    const DWORD length = cabinetPath && *cabinetPath ? GetFullPathNameA(cabinetPath, MAX_PATH, full, nullptr) : 0;
     const std::lock_guard<std::mutex> hold(Open().lock);
-    m_path = cabinetPath ? cabinetPath : "";
+    m_path = length > 0 && length < MAX_PATH ? full : "";
     m_files.reset();
 }
 
