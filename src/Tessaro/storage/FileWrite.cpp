@@ -23,7 +23,7 @@ std::pair<CString, CString> SplitLastUnit(const CString& path) {
 
 CFileWrite::~CFileWrite() { Discard(); }
 
-void CFileWrite::Create(LPCSTR path, DWORD attributes, int storedFolders) {
+void CFileWrite::Create(LPCSTR path, int storedFolders) {
     Discard();
     m_path = path;
     char full[MAX_PATH];
@@ -46,7 +46,6 @@ void CFileWrite::Create(LPCSTR path, DWORD attributes, int storedFolders) {
         throw _Error("", errOpenFileWrite, path);
     COpenCabinet::Refuse(m_folder->GetFacts(), name, exists ? &entry : nullptr, path);
     m_name = name;
-    m_attributes = attributes;
     OpenTemporary();
 }
 
@@ -74,8 +73,6 @@ void CFileWrite::Close(WORD dosDate, WORD dosTime) {
         DeleteFileIn(m_folder->GetHandle(), m_temporary);
         throw failure;
     }
-    if (m_attributes != 0)
-        SetFileAttributesA(m_path, m_attributes);
 }
 
 void CFileWrite::Discard() {

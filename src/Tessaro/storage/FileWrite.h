@@ -24,9 +24,8 @@ public:
     // as the folders of a stored name (CDestinationFolder), and a temporary
     // file there. A target that could not be written (a folder, a read-only
     // file) is refused at once with errOpenFileWrite, a file of a cabinet open
-    // in this process with errInvalidArgument. The attributes are given to
-    // the file when it is put in place.
-    void Create(LPCSTR path, DWORD attributes, int storedFolders = 0);
+    // in this process with errInvalidArgument.
+    void Create(LPCSTR path, int storedFolders = 0);
     // Puts the file in place, stamped with the DOS date and time unless both
     // are 0.
     void Close(WORD dosDate = 0, WORD dosTime = 0);
@@ -47,5 +46,4 @@ private:
     CString m_temporary;
     CString m_name;
     CString m_path;
-    DWORD m_attributes = 0;
 };

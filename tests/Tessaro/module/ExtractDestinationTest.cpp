@@ -20,11 +20,7 @@ class ExtractDestination : public SaveTest {
 protected:
     void SetUp() override {
         SaveTest::SetUp();
-        IDispatchPtr cabinet = NewCabinet();
-        AddComponent(cabinet, "Main", {"Data", "Upper", "Lower"});
-        AddFiles(cabinet, kFiles);
-        SaveWithLayout(cabinet, "disk");
-        m_cabinet = Open("disk\\media1.hdr");
+        m_cabinet = SavedAndOpened(kFiles, "disk");
         fs::create_directories(m_root / "elsewhere");
     }
 

@@ -26,11 +26,7 @@ class FileItemExtract : public SaveTest {
 protected:
     void SetUp() override {
         SaveTest::SetUp();
-        IDispatchPtr cabinet = NewCabinet();
-        AddComponent(cabinet, "Main", {"Data"});
-        AddFiles(cabinet, kFiles);
-        SaveAs(cabinet, "work\\media", NewLayout("disk"));
-        m_cabinet = Open("disk\\media1.hdr");
+        m_cabinet = SavedAndOpened(kFiles, "disk");
         m_files = Files(m_cabinet, "Data");
     }
 

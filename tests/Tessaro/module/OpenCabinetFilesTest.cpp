@@ -20,11 +20,7 @@ protected:
     // The cabinet disk/media1.hdr with its layout.bin, open.
     void SetUp() override {
         SaveTest::SetUp();
-        IDispatchPtr cabinet = NewCabinet();
-        AddComponent(cabinet, "Main", {"Data"});
-        AddFiles(cabinet, kFiles);
-        SaveWithLayout(cabinet, "disk");
-        m_cabinet = Open("disk\\media1.hdr");
+        m_cabinet = SavedAndOpened(kFiles, "disk");
         fs::create_directory_symlink(m_root / "disk", m_root / "alias");
         fs::create_directories(m_root / "elsewhere");
         m_disk = Tree("disk");

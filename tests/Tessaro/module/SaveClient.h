@@ -217,11 +217,15 @@ protected:
     // The component made at the top level, listing groups (made as needed).
     IDispatchPtr AddComponent(IDispatch* cabinet, const char* name, std::initializer_list<const char*> groups) {
         const IDispatchPtr component = Dispatch(ComMethod(Dispatch(ComGet(cabinet, cabComponents)), collAdd, name));
-        for (const char* group : groups) {
-            Group(cabinet, group);
-            ComMethod(Dispatch(ComGet(component, compFileGroups)), collAdd, group);
-        }
+        for (const char* group : groups)
+            ListGroup(cabinet, component, group);
         return component;
+    }
+
+    // The component lists the cabinet's group (made as needed).
+    void ListGroup(IDispatch* cabinet, IDispatch* component, const char* group) {
+        Group(cabinet, group);
+        ComMethod(Dispatch(ComGet(component, compFileGroups)), collAdd, group);
     }
 
     // The cabinet's file group, made when it has none of the name.
@@ -280,6 +284,19 @@ protected:
         const IDispatchPtr layout = NewLayout(relative);
         SaveAs(cabinet, "work\\media", layout);
         ComMethod(layout, layoutSave);
+    }
+
+    // A new cabinet of contents, whose groups the component "Main" lists,
+    // saved with its layout.bin in the folder disk (SaveWithLayout) and
+    // opened from there.
+    IDispatchPtr SavedAndOpened(const Contents& contents, const std::string& disk) {
+        IDispatchPtr cabinet = NewCabinet();
+        const IDispatchPtr main = AddComponent(cabinet, "Main", {});
+        for (const auto& [group, files] : contents)
+            ListGroup(cabinet, main, group.c_str());
+        AddFiles(cabinet, contents);
+        SaveWithLayout(cabinet, disk);
+        return Open(disk + "\\media1.hdr");
     }
 
     // Every group of contents holds exactly its files, each extracting to its content.
