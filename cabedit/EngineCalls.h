@@ -60,10 +60,11 @@ CString DescriptionOf(const _com_error& error);
 // Raises a COM error with a description of our own.
 [[noreturn]] void RaiseError(HRESULT result, const CString& description);
 
-// The cabinet engine's errors of an incompatible cabinet version and of an
-// invalid argument.
+// The cabinet engine's errors of an incompatible cabinet version, of an
+// invalid argument and of a damaged cabinet.
 constexpr HRESULT kIncompatibleCABVersion = static_cast<HRESULT>(0x80040200 + Tessaro40::errIncompatibleCABVersion);
 constexpr HRESULT kInvalidArgument = static_cast<HRESULT>(0x80040200 + Tessaro40::errInvalidArgument);
+constexpr HRESULT kCABCorrupted = static_cast<HRESULT>(0x80040200 + Tessaro40::errCABCorrupted);
 
 // Opens the cabinet with the engine's OpenCAB and runs work on it. A COM
 // error is reported with ReportEngineError on the engine pair and its exit

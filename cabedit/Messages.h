@@ -34,6 +34,7 @@ enum Message : UINT {
     msgNoFiles = 28,
     // The engine left something as it is while it opened the cabinet.
     msgEngineWarning = 30,
+    msgExtractionRefused = 31,
 };
 
 // Exit codes other than an engine's error number.
@@ -42,7 +43,7 @@ enum ExitCode : int {
     exitCommandLine = 1,
     // A COM failure that carries no engine error number.
     exitComFailure = 2,
-    // Files that -x did not extract, each named in its own message.
+    // Files that -x refused to extract, each named in its own message.
     exitFilesNotExtracted = 3,
     exitCannotOpen = 4,
     // Another program worked on the cabinet for the whole wait.

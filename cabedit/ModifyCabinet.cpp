@@ -1,6 +1,6 @@
 #include "ModifyCabinet.h"
 
-#include "CabinetFiles.h"
+#include "CabinetOwnFiles.h"
 #include "FileEntry.h"
 #include "LayoutMembers.h"
 #include "ListCabinet.h"
@@ -163,9 +163,28 @@ void OnFile(IDispatch* files, DISPID fileItem, const CString& group, const CStri
     }
 }
 
+// Extracts one file. The engine's refusal of this file alone (its
+// destination leads through a link or onto a cabinet's file, or its stored
+// data is unlike it) is named, and the other files go on; false then.
+bool Extract(IDispatch* item, const CString& file, const CString& group, const _bstr_t& path) {
+    try {
+        ComMethod(item, kFileExtractTo, path);
+        return true;
+    } catch (const _com_error& error) {
+        if (error.Error() != kInvalidArgument && error.Error() != kCABCorrupted)
+            throw;
+        const _bstr_t description = error.Description();
+        const LPCSTR text = description;
+        PrintMessage(stderr, msgExtractionRefused, static_cast<LPCSTR>(OnOneLine(file)),
+                     static_cast<LPCSTR>(OnOneLine(group)), static_cast<LPCSTR>(ShownText(text ? text : "")));
+        return false;
+    }
+}
+
 // Applies one entry of a file group's section. An extraction whose path is
-// made of a name that would lead outside the folder it is joined to is
-// refused with a message of its own; false then.
+// made of a name that would lead outside the folder it is joined to, or that
+// the engine refuses (Extract), is named with a message of its own; false
+// then.
 bool ApplyEntry(IDispatch* files, const CString& group, const CString& value, int operation, DISPID fileItem) {
     CString file;
     CString path;
@@ -190,8 +209,7 @@ bool ApplyEntry(IDispatch* files, const CString& group, const CString& value, in
         IDispatchPtr item;
         OnFile(files, fileItem, group, file,
                [&] { item = GetObjectOf(files, fileItem, _variant_t(static_cast<LPCSTR>(file))); });
-        ComMethod(item, kFileExtractTo, pathText);
-        break;
+        return Extract(item, file, group, pathText);
     }
     case opRemove:
         OnFile(files, fileItem, group, file, [&] { ComMethod(files, kFilesRemove, fileText); });
@@ -204,7 +222,7 @@ bool ApplyEntry(IDispatch* files, const CString& group, const CString& value, in
 
 // Before anything is extracted: no destination may be one of the cabinet's
 // own files. Answers 0 or the exit code after the message.
-int RefuseOwnFileDestinations(const CIniFile& ini, const CCabinetFiles& own) {
+int RefuseOwnFileDestinations(const CIniFile& ini, const CCabinetOwnFiles& own) {
     for (const auto& [name, section] : ini.Sections()) {
         if (!IsFileGroupSection(name))
             continue;
@@ -285,7 +303,7 @@ int ModifyOpenCabinet(const EngineSet& engine, IDispatch* cabinet, LPCSTR cabine
     // An extraction saves nothing: like a listing, it needs no layout.bin,
     // and takes in the own files of one it can read.
     if (operation == opExtract) {
-        CCabinetFiles own(cabinetPath, layoutPath);
+        CCabinetOwnFiles own(cabinetPath, layoutPath);
         own.AddLayoutDisks(engine.layoutManager, layoutPath);
         if (const int refused = RefuseOwnFileDestinations(ini, own))
             return refused;

@@ -1,7 +1,7 @@
 // vncab: lists a cabinet's file groups and files into an ini file, or adds,
 // extracts or removes the files that an ini file lists. Messages go to
 // standard error; only the usage asked for with --help goes to standard output.
-#include "CabinetFiles.h"
+#include "CabinetOwnFiles.h"
 #include "ComException.h"
 #include "EngineLoader.h"
 #include "FileEntry.h"
@@ -181,7 +181,7 @@ int CannotOpen(const CString& iniPath) {
 }
 
 // A listing never goes onto the cabinet's own files.
-int RefuseOwnFile(const CCabinetFiles& own, const CString& path) {
+int RefuseOwnFile(const CCabinetOwnFiles& own, const CString& path) {
     const CString found = own.Find(path);
     if (found.IsEmpty())
         return exitSuccess;
@@ -190,7 +190,7 @@ int RefuseOwnFile(const CCabinetFiles& own, const CString& path) {
 }
 
 int List(const Request& request, CIniFile& ini, const CString& layoutPath) {
-    CCabinetFiles own(request.cabinetPath, layoutPath);
+    CCabinetOwnFiles own(request.cabinetPath, layoutPath);
     own.AddLayoutDisks(CurrentEngine().layoutManager, layoutPath);
     if (const int refused = RefuseOwnFile(own, request.iniPath))
         return refused;

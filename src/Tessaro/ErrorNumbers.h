@@ -55,3 +55,6 @@ constexpr unsigned IDS_JOURNAL_REFUSED = 3120;       // errOpenFileWrite: the jo
 constexpr unsigned IDS_SAVE_NOT_FINISHED = 3121;     // errOpenFileWrite: the header and how it is read
 constexpr unsigned IDS_SAVE_CANNOT_BE_UNDONE = 3122;  // errOpenCABFile: the header
 constexpr unsigned IDS_NOT_IN_CABINET_FOLDERS = 3123;  // errFileMove: the name and what it is
+constexpr unsigned IDS_CABINET_FILE = 3105;       // errInvalidArgument: a cabinet's own file
+constexpr unsigned IDS_NOT_A_FOLDER = 3106;       // errInvalidArgument: a link or file on a destination's way
+constexpr unsigned IDS_DUPLICATE_DIFFERS = 3107;  // errCABCorrupted: a duplicate unlike its data's file

@@ -4,6 +4,7 @@
 #include "LayoutFileWriter.h"
 #include "storage/FileDateTime.h"
 #include "storage/FileReplace.h"
+#include "storage/OpenCabinet.h"
 #include "storage/SaveCommit.h"
 
 #include "platform/Files.h"
@@ -181,9 +182,12 @@ void CDiskImage::Place(const CString& source, const CString& destination, int32_
 // The target is replaced in one step, and a source that is the target itself
 // under another spelling is left where it is. A move from another file system
 // is a copy beside the target, renamed over it, and the source deleted after.
+// A file a client hands the disk never replaces a file of an open cabinet (a
+// save's files reach the disk through StageFile).
 void CDiskImage::PlaceFile(const CString& source, const CPath& target, int32_t operation) const {
     if (source == target || IsSameFile(source, target))
         return;
+    COpenCabinet::Refuse(target);
     const DWORD attributes = GetFileAttributesA(target);
     if (attributes != INVALID_FILE_ATTRIBUTES)
         SetFileAttributesA(target, attributes & ~FILE_ATTRIBUTE_READONLY);
@@ -237,6 +241,11 @@ std::vector<CPath> CDiskImage::RemovedPaths() const {
             paths.push_back(InDisk(name));
     }
     return paths;
+}
+
+void CDiskImage::RefuseRemovingOpenCabinets() const {
+    for (const CPath& path : RemovedPaths())
+        COpenCabinet::Refuse(path);
 }
 
 void CDiskImage::SaveToLayoutFile(CLayoutFileWriter& writer) {

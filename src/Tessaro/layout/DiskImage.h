@@ -53,6 +53,10 @@ public:
     // Deletes the files marked for removal (inside the disk folder only) and
     // adds the disk's record and names to the writer.
     void SaveToLayoutFile(CLayoutFileWriter& writer);
+    // Refuses a removal that would take a file of a cabinet open in this
+    // process (errInvalidArgument): Save checks every disk before it removes
+    // anything.
+    void RefuseRemovingOpenCabinets() const;
     // The disk's record and names, for layout.bin.
     void AddToLayoutFile(CLayoutFileWriter& writer) const;
     // The files marked for removal that exist inside the disk folder leave in

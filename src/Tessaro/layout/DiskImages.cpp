@@ -60,6 +60,8 @@ CLayoutFileWriter CDiskImages::MakeLayoutFileWriter() {
 
 void CDiskImages::Save() {
     CLayoutFileWriter writer = MakeLayoutFileWriter();
+    for (const auto& [number, disk] : m_disks)
+        disk->RefuseRemovingOpenCabinets();
     for (auto& [number, disk] : m_disks)
         disk->SaveToLayoutFile(writer);
     SetFileDateTime(writer.Write(), m_settings->filesDateTime);

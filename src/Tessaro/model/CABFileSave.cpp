@@ -17,6 +17,7 @@ CCABFileSave::CCABFileSave(CCABFile& cabinet) : m_cabinet(cabinet) {
     m_saved.componentNoSplit = [&cabinet] { return cabinet.IsNoSplit(); };
     m_saved.clusterSize = cabinet.GetLayoutClusterSize();
     m_saved.events = this;
+    m_saved.opened = &cabinet.GetReader().GetOpenCabinet();
 }
 
 // The kilobyte counts travel as 32-bit integers.

@@ -6,7 +6,7 @@
 #include "FileGroup.h"
 #include "FileItems.h"
 #include "ReportStrings.h"
-#include "storage/FileReplace.h"
+#include "storage/FileRead.h"
 #include "storage/FileWrite.h"
 
 #include "platform/Files.h"
@@ -232,29 +232,58 @@ CString CFileItem::GetMD5() {
     return text;
 }
 
+// The file is read before anything is made at its destination, so that a
+// file that cannot be read (a duplicate unlike its data) leaves no trace.
 void CFileItem::ExtractTo(const disp::Path& destination) {
     if (!HasData())
         return;
     if (CFileGroup* group = GetFileGroup())
         group->CheckAccess();
+    CCABFile& cabinet = GetCABFileOrFail();
+    CFileRead source;
+    CRead* read = &source;
+    ULONGLONG bytes = 0;
     if (m_index == -1) {
-        if (!CopyOverTarget(m_sourcePath, destination))
-            throw _Error("", errOpenFileWrite, destination);
-        return;
+        source.Open(m_sourcePath, 0);
+        bytes = source.m_size;
+    } else {
+        read = &cabinet.GetReader();
+        bytes = cabinet.GetReader().OpenFile(m_index);
     }
-    ExtractStored(destination);
+    char full[MAX_PATH];
+    const DWORD length = GetFullPathNameA(destination, MAX_PATH, full, nullptr);
+    const CString path = length > 0 && length < MAX_PATH ? CString(full) : destination;
+    CFileWrite target;
+    target.Create(path, StoredFoldersAtEnd(path));
+    cabinet.m_bytesToTransfer = bytes;
+    cabinet.m_bytesTransferred = 0;
+    cabinet.TransferData(*read, bytes, target);
+    target.Close(Get(FileDescriptor::DosDate), Get(FileDescriptor::DosTime));
 }
 
-// Written through a temporary file that takes the destination's place only
-// once the whole file is there.
-void CFileItem::ExtractStored(const CString& destination) {
-    CCABFile& cabinet = GetCABFileOrFail();
-    CFileWrite target;
-    target.Create(destination, 0);
-    cabinet.m_bytesToTransfer = Get(FileDescriptor::StoredSize);
-    cabinet.m_bytesTransferred = 0;
-    cabinet.ExtractStoredFile(m_index, target);
-    target.Close(Get(FileDescriptor::DosDate), Get(FileDescriptor::DosTime));
+// How many folders at the end of the destination's folder (a full path) repeat the folders
+// of this file's name (without regard to case), when the destination ends in
+// the file's name: they are the stored name's, made and entered below the
+// rest, never through a link. A destination of another name is the client's
+// own, all of it.
+int CFileItem::StoredFoldersAtEnd(const CString& destination) {
+    const auto [folder, name] = SplitAtLastBackslash(destination);
+    if (name.CompareNoCase(m_fileName) != 0)
+        return 0;
+    CString given = folder;
+    CString stored = GetDirectory();
+    stored.Replace('/', '\\');
+    int count = 0;
+    while (!stored.IsEmpty()) {
+        const auto [givenAbove, givenUnit] = SplitAtLastBackslash(given);
+        const auto [storedAbove, storedUnit] = SplitAtLastBackslash(stored);
+        if (givenUnit.IsEmpty() || givenUnit.CompareNoCase(storedUnit) != 0)
+            break;
+        ++count;
+        given = givenAbove;
+        stored = storedAbove;
+    }
+    return count;
 }
 
 CString CFileItem::GetAttributeLetters() const {

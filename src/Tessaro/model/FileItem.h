@@ -90,7 +90,7 @@ private:
     void SetDateTime(disp::Date date);
     CString GetMD5();
     void ExtractTo(const disp::Path& destination);
-    void ExtractStored(const CString& destination);
+    int StoredFoldersAtEnd(const CString& destination);
     int32_t GetLangID() const { return 1024; }
     int32_t GetIdentification() const { return static_cast<int32_t>(m_identification); }
     CString GetShortDateFormat() const { return FormatDate("MM'-'dd'-'yy"); }

@@ -9,6 +9,7 @@
 #include "platform/Base.h"
 #include "platform/Enumeration.h"
 #include "platform/String.h"
+#include "tools/CabinetFiles.h"
 
 #include <set>
 #include <vector>
@@ -517,16 +518,9 @@ static_assert(IsPacked(ARPRecord::Size, ARPRecord::Texts[0], ARPRecord::Texts[1]
                        ARPRecord::Texts[3], ARPRecord::Texts[4], ARPRecord::Texts[5], ARPRecord::Texts[6],
                        ARPRecord::Texts[7], ARPRecord::Flags));
 
-// File names. A cabinet's files are "%s%d.%s" of its base path (folder and base
-// name), a volume number and an extension: the header file is volume 1 "hdr",
-// the data volumes are "cab" from 1.
+// File names. A cabinet's files are CabinetFileName of its base path (folder
+// and base name), a volume number and an extension: the header file is volume
+// 1 "hdr", the data volumes are "cab" from 1; where the volumes are looked
+// for is VolumeCandidates (tools/CabinetFiles.h).
 extern const char kHeaderExtension[];
 extern const char kVolumeExtension[];
-CString CabinetFileName(LPCSTR basePath, int volume, LPCSTR extension);
-// The places where volume n of a cabinet is looked for, in order: the cabinet's
-// folder, then for n >= 2 the sibling folders "..\diskJ" after the cabinet
-// folder's own trailing number k (0 when it has none), J from k+1 to k+n-1.
-// With disks, only the numbers J it holds (the disk folders that exist), so
-// that a large volume number costs no more than the folders there are.
-std::vector<CString> VolumeCandidates(LPCSTR folder, LPCSTR baseName, int volume,
-                                      const std::set<int>* disks = nullptr);

@@ -21,22 +21,13 @@ CDataTargetFile::~CDataTargetFile() {
 
 namespace {
 
-constexpr UINT kTempNumbers = 0xFFFF;
-
-// Where this process's next temporary name is tried first: names follow one
-// another, so each try usually finds its name free.
-UINT NextTempNumber() {
-    static std::atomic<UINT> next{static_cast<UINT>(getpid())};
-    return next.fetch_add(1) % kTempNumbers + 1;
-}
-
 // A new temporary file "DAT<hex>.tmp" beside target, created and opened in
 // one step; the name goes to path.
 HANDLE CreateTemporary(const CPath& target, CPath& path) {
     const CString folder = target.GetPath(0);
     char name[MAX_PATH];
-    for (UINT tried = 0; tried < kTempNumbers; ++tried) {
-        if (GetTempFileNameA(folder, "DAT", NextTempNumber(), name) == 0)
+    for (UINT tried = 0; tried < kTemporaryNumbers; ++tried) {
+        if (GetTempFileNameA(folder, "DAT", NextTemporaryNumber(), name) == 0)
             break;
         const HANDLE file = CreateFileA(name, GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr);
         if (file != INVALID_HANDLE_VALUE) {
@@ -62,17 +53,16 @@ HANDLE OpenMadeTemporary(LPCSTR name) {
 
 }  // namespace
 
+UINT NextTemporaryNumber() {
+    static std::atomic<UINT> next{static_cast<UINT>(getpid())};
+    return next.fetch_add(1) % kTemporaryNumbers + 1;
+}
+
 void CDataTargetFile::Open(LPCSTR target, bool discard, LPCSTR temporary) {
     m_target = target;
     if (!CSystem::VNMakeSureDirectoryPathExists(m_target))
         throw _Error::CannotWrite(m_target);
-    OpenInMadeFolder(target, temporary);
     m_discard = discard;
-}
-
-void CDataTargetFile::OpenInMadeFolder(LPCSTR target, LPCSTR temporary) {
-    m_target = target;
-    m_discard = false;
     if (m_target.GetFile(0).IsEmpty())
         return;
     if (temporary) {
@@ -91,16 +81,13 @@ ULONGLONG CDataTargetFile::GetPosition() const {
     return static_cast<ULONGLONG>(position.QuadPart);
 }
 
-ULONGLONG CDataTargetFile::Close(WORD dosDate, WORD dosTime, bool targetWasMissing) {
+ULONGLONG CDataTargetFile::Close(WORD dosDate, WORD dosTime) {
     PendingTarget pending;
     Finish(dosDate, dosTime, false, pending);
     if (pending.temporary.IsEmpty())
         return 0;
     try {
-        if (!targetWasMissing)
-            return pending.Commit();
-        pending.CommitNew();
-        return 0;
+        return pending.Commit();
     } catch (...) {
         DeleteFileA(pending.temporary);
         throw;
@@ -158,11 +145,6 @@ ULONGLONG PendingTarget::Commit() const {
         throw failure;
     }
     return replaced > 0 ? static_cast<ULONGLONG>(replaced) : 0;
-}
-
-void PendingTarget::CommitNew() const {
-    if (!MoveOverTarget(temporary, target))
-        throw _Error::CannotWrite(target);
 }
 
 void CDataTargetFile::Reset() {

@@ -13,10 +13,13 @@ struct PendingTarget {
     CPath target;
 
     ULONGLONG Commit() const;
-    // As Commit for a target that was missing when the file was begun: no
-    // look at the target first. One that appeared since is still replaced.
-    void CommitNew() const;
 };
+
+// Temporary files "DAT<number>.tmp": how many numbers there are, and the one
+// this process tries next. Names follow one another, so that each try
+// usually finds its name free.
+constexpr UINT kTemporaryNumbers = 0xFFFF;
+UINT NextTemporaryNumber();
 
 class CDataTargetFile {
 public:
@@ -30,17 +33,13 @@ public:
     // file beside it, or the empty file temporary the caller made there.
     // With discard set, Close throws the data away.
     void Open(LPCSTR target, bool discard, LPCSTR temporary = nullptr);
-    // As Open without discarding, for a caller that has made the folder
-    // already.
-    void OpenInMadeFolder(LPCSTR target, LPCSTR temporary = nullptr);
     // INVALID_HANDLE_VALUE while nothing is open.
     HANDLE GetHandle() const { return m_file; }
     ULONGLONG GetPosition() const;
     // Commits the temporary file over the target (stamped with the DOS date
     // and time unless both are 0) and answers the size of the file it
-    // replaced; 0 when nothing was open or the data was discarded, or when
-    // the caller found the target missing before it opened this file.
-    ULONGLONG Close(WORD dosDate, WORD dosTime, bool targetWasMissing = false);
+    // replaced; 0 when nothing was open or the data was discarded.
+    ULONGLONG Close(WORD dosDate, WORD dosTime);
     // As Close, but the target stays untouched: the finished temporary file,
     // flushed to the disk, is handed over in pending (left empty when nothing
     // was open or the data was discarded), and from then on belongs to the

@@ -1,11 +1,16 @@
-// CFileWrite: a plain file as the target of an extraction. The data go into a
-// temporary file beside the target, which takes the target's place only when
-// Close is reached: a failed extraction leaves no half file behind and an
-// existing file as it was.
+// CFileWrite: a plain file as the target of an extraction, written in its
+// destination folder (CDestinationFolder) under its own name. The data go
+// into a temporary file beside it, which takes the name only when Close is
+// reached, in one rename: a failed extraction leaves no half file behind and
+// an existing file as it was. The name is never found by another case (a
+// file of another case stays as it is, and this one is made beside it), and
+// an entry of that name is replaced itself, never followed where it leads.
 #pragma once
 
-#include "DataTargetFile.h"
+#include "DestinationFolder.h"
 #include "Write.h"
+
+#include <memory>
 
 class CFileWrite : public CWrite {
 public:
@@ -13,12 +18,14 @@ public:
     CFileWrite(const CFileWrite&) = delete;
     CFileWrite& operator=(const CFileWrite&) = delete;
     // An unfinished file is thrown away.
-    ~CFileWrite() override = default;
+    ~CFileWrite() override;
 
-    // Makes the target's folder and opens the temporary file; a target that
-    // could not be written (read-only, a folder) is refused at once. The
-    // attributes are given to the file when it is put in place.
-    void Create(LPCSTR path, DWORD attributes);
+    // Opens the folder of path, the last storedFolders folders of it entered
+    // as the folders of a stored name (CDestinationFolder), and a temporary
+    // file there. A target that could not be written (a folder, a read-only
+    // file) is refused at once with errOpenFileWrite, a file of a cabinet open
+    // in this process with errInvalidArgument.
+    void Create(LPCSTR path, int storedFolders = 0);
     // Puts the file in place, stamped with the DOS date and time unless both
     // are 0.
     void Close(WORD dosDate = 0, WORD dosTime = 0);
@@ -31,8 +38,12 @@ public:
     LONGLONG GetFreeSpace() override { return 0x7FFFFFFFFFFFFFFF; }
 
 private:
-    CDataTargetFile m_target;
+    void OpenTemporary();
+    void Discard();
+
+    std::unique_ptr<CDestinationFolder> m_folder;
+    HANDLE m_file = INVALID_HANDLE_VALUE;
+    CString m_temporary;
+    CString m_name;
     CString m_path;
-    DWORD m_attributes = 0;
-    bool m_targetWasMissing = false;
 };

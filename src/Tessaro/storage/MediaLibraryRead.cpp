@@ -15,7 +15,6 @@
 #include <md5.h>
 
 #include <algorithm>
-#include <climits>
 #include <cstring>
 #include <new>
 
@@ -125,33 +124,6 @@ bool KeyedScrambling(const CRecordView& header, LPCSTR password) {
            (header.Get(CABHeader::PasswordFlags) & CABHeader::PasswordIsDigest);
 }
 
-bool IsFile(LPCSTR path) {
-    const DWORD attributes = GetFileAttributesA(path);
-    return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
-}
-
-// The numbers of the folders "disk<n>" beside folder, found without regard to case.
-std::set<int> DiskFolders(const CString& folder) {
-    constexpr int prefixLength = 4;
-    std::set<int> disks;
-    WIN32_FIND_DATAA entry;
-    const HANDLE search = FindFirstFileA(folder + "\\..\\disk*", &entry);
-    if (search == INVALID_HANDLE_VALUE)
-        return disks;
-    do {
-        LPCSTR digits = entry.cFileName + prefixLength;
-        if (!(entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) || *digits < '1' || *digits > '9')
-            continue;
-        LONGLONG number = 0;
-        for (; *digits >= '0' && *digits <= '9' && number <= INT_MAX; ++digits)
-            number = number * 10 + (*digits - '0');
-        if (*digits == 0 && number <= INT_MAX)
-            disks.insert(static_cast<int>(number));
-    } while (FindNextFileA(search, &entry));
-    FindClose(search);
-    return disks;
-}
-
 }  // namespace
 
 // A journal calls for the lock alone, to undo or finish the save that left it.
@@ -181,6 +153,7 @@ BOOL CMediaLibraryRead::Open(LPCSTR path, LPCSTR password) {
     CCabinetLock lock;
     lock.Acquire(GetFolder(), GetBaseName(), CCabinetLock::Mode::shared, errOpenCABFile, headerPath);
     ReadHeader(headerPath, password);
+    m_open.Enter(m_cabPath);
     return TRUE;
 }
 
@@ -250,25 +223,12 @@ CVNPath CMediaLibraryRead::GetFolder() const { return m_cabPath.GetPath(); }
 
 CVNPath CMediaLibraryRead::GetName() const { return m_cabPath.GetFile(); }
 
-CVNPath CMediaLibraryRead::GetBaseName() const {
-    CVNPath name = m_cabPath.GetFile(true);
-    if (!name.IsEmpty() && name[name.GetLength() - 1] == '1')
-        name = name.Left(name.GetLength() - 1);
-    return name;
-}
+CVNPath CMediaLibraryRead::GetBaseName() const { return CabinetFileBase(m_cabPath); }
 
 CVNPath CMediaLibraryRead::GetBasePath() const { return GetFolder() ^ GetBaseName(); }
 
 CVNPath CMediaLibraryRead::FindVolume(int volume) const {
-    if (volume == 1)
-        return IsFile(m_cabPath) ? m_cabPath : CVNPath();
-    const std::set<int> disks = DiskFolders(GetFolder());
-    const std::vector<CString> candidates = VolumeCandidates(GetFolder(), GetBaseName(), volume, &disks);
-    for (const CString& candidate : candidates) {
-        if (IsFile(candidate))
-            return candidate;
-    }
-    return CVNPath();
+    return ::FindVolume(m_cabPath, volume, volume == 1 ? std::set<int>() : SiblingDiskFolders(GetFolder()));
 }
 
 // A duplicate names the descriptor whose data it shares; a chain longer than
@@ -287,6 +247,22 @@ LONG CMediaLibraryRead::FollowDuplicates(LONG index) const {
         index = static_cast<LONG>(shared);
     }
     CRecordView::Corrupted();
+}
+
+// A duplicate stands for the file whose data it shares only when its size,
+// and where the cabinet keeps them its digest, are that file's: otherwise its
+// bytes would be another file's.
+void CMediaLibraryRead::CheckDuplicate(LONG index, LONG shared) const {
+    const CRecordView own = GetFileDescriptor(index);
+    const CRecordView data = GetFileDescriptor(shared);
+    const bool sameDigest = m_header.Get(CABHeader::Version) < ver52 ||
+                            std::memcmp(own.Get(FileDescriptor::Digest), data.Get(FileDescriptor::Digest),
+                                        FileDescriptor::Digest.width) == 0;
+    if (own.Get(FileDescriptor::ExpandedSize) == data.Get(FileDescriptor::ExpandedSize) && sameDigest)
+        return;
+    LPCSTR name = own.String(FileDescriptor::Name);
+    throw _Error::Worded(IDS_DUPLICATE_DIFFERS, "", errCABCorrupted, static_cast<int>(index), name ? name : "",
+                         static_cast<int>(shared));
 }
 
 // The group records are read from their table once per cabinet, when the
@@ -365,6 +341,8 @@ ULONGLONG CMediaLibraryRead::OpenFile(LONG index) {
     m_isStored = false;
     std::memset(m_digest, 0, DigestSize);
     const LONG current = FollowDuplicates(index);
+    if (current != index)
+        CheckDuplicate(index, current);
     const CRecordView file = GetFileDescriptor(current);
     const CRecordView group = FileGroupOf(current);
     const WORD startVolume = static_cast<WORD>(file.Get(FileDescriptor::StartVolume));

@@ -17,6 +17,7 @@
 
 #include "ErrorRecord.h"
 #include "storage/DataSourceFile.h"
+#include "storage/OpenCabinet.h"
 #include "storage/Read.h"
 #include "storage/RecordView.h"
 
@@ -73,6 +74,8 @@ public:
     CVNPath GetName() const;
     CVNPath GetBaseName() const;
     CVNPath GetCabPath() const { return m_cabPath; }
+    // The cabinet as the engine's writers know it, once Open succeeded.
+    const COpenCabinet& GetOpenCabinet() const { return m_open; }
     // The first file of VolumeCandidates that exists (volume 1: the cabinet
     // path); empty when there is none. Only the disk folders that exist are
     // looked in.
@@ -103,6 +106,7 @@ public:
 private:
     CRecordView Find(DWORD table, LPCSTR name, DWORD recordSize) const;
     LONG FollowDuplicates(LONG index) const;
+    void CheckDuplicate(LONG index, LONG shared) const;
     CRecordView FileGroupOf(LONG index) const;
     CVNPath DataAsFilePath(const CRecordView& group, const CRecordView& file) const;
     void OpenPiece(ULONGLONG offset, ULONGLONG length);
@@ -113,6 +117,7 @@ private:
     mutable std::optional<std::vector<CRecordView>> m_groups;
     DWORD m_descriptorSize = 0;
     CVNPath m_cabPath;
+    COpenCabinet m_open;
 
     // The stream.
     int m_volume = -1;

@@ -1,6 +1,7 @@
 #include "storage/MediaLibraryWrite.h"
 
 #include "ErrorRecord.h"
+#include "storage/DestinationFolder.h"
 #include "storage/FileReplace.h"
 #include "storage/Scrambler.h"
 
@@ -368,7 +369,8 @@ void CMediaLibraryWrite::StartFile() {
 
 // Each folder that the file's path makes on the disk costs a cluster.
 void CMediaLibraryWrite::OpenDiskFolderTarget() {
-    CPath target = DiskPath(m_diskNumber);
+    const CPath disk = DiskPath(m_diskNumber);
+    CPath target = disk;
     if (m_web) {
         target ^= kWebFolder;
         ChangeFlags(FileDescriptorOfFile(), FileDescriptor::Flags, FileDescriptor::WebFolder, 0);
@@ -384,6 +386,7 @@ void CMediaLibraryWrite::OpenDiskFolderTarget() {
     }
     const int diskFolder = target.GetLength();
     target ^= m_relativePath;
+    CDestinationFolder::RefuseLinksBelow(disk, CVNPath(m_relativePath).GetPath(), target);
     for (CPath folder = target.GetPath(0); folder.GetLength() > diskFolder && !folder.Exists();
          folder = folder.GetPath(0))
         m_usedBytes += m_cabinet.clusterSize;
@@ -683,6 +686,7 @@ std::vector<CMediaLibraryWrite::Handover> CMediaLibraryWrite::PrepareHandovers()
         handovers.push_back({Disk(disk), disk, m_temporaries.at(volume), FileName(volume, kVolumeExtension)});
     }
     CheckRoom(handovers);
+    RefuseCabinetFiles(handovers);
     for (DataAsFile& file : m_dataAsFiles)
         file.disk = Disk(file.diskNumber);
     for (const Handover& handover : handovers) {
@@ -690,6 +694,25 @@ std::vector<CMediaLibraryWrite::Handover> CMediaLibraryWrite::PrepareHandovers()
             throw _Error("", errOpenFileWrite, handover.temporary);
     }
     return handovers;
+}
+
+// No file of the save replaces a file of another cabinet open in this
+// process, and no plain file of a disk folder a file of any cabinet, this
+// one's new files among them.
+void CMediaLibraryWrite::RefuseCabinetFiles(const std::vector<Handover>& handovers) const {
+    CCabinetFiles written(m_writtenPath);
+    for (const Handover& handover : handovers) {
+        CPath target = DiskPath(handover.diskNumber);
+        target ^= handover.name;
+        COpenCabinet::Refuse(target, m_cabinet.opened);
+        written.Add(target);
+    }
+    for (const PendingTarget& pending : m_pendingTargets) {
+        COpenCabinet::Refuse(pending.target);
+        const CString found = written.Find(pending.target);
+        if (!found.IsEmpty())
+            throw _Error::Worded(IDS_CABINET_FILE, "", errInvalidArgument, static_cast<LPCSTR>(pending.target), found);
+    }
 }
 
 // A disk checks the room for each file as it comes; all are counted here,

@@ -173,6 +173,7 @@ private:
     ULONGLONG CompleteDiskFolderFile(DWORD file);
     std::vector<Handover> PrepareHandovers();
     void CheckRoom(const std::vector<Handover>& handovers) const;
+    void RefuseCabinetFiles(const std::vector<Handover>& handovers) const;
     CStagedLayout* StagedLayout(const std::vector<Handover>& handovers) const;
     void CommitStaged(CStagedLayout& layout, const std::vector<Handover>& handovers, bool saveLayout);
     void HandOverEach(const std::vector<Handover>& handovers, bool saveLayout);

@@ -6,6 +6,7 @@
 
 #include "storage/CabinetEvents.h"
 #include "storage/CabinetFormat.h"
+#include "storage/OpenCabinet.h"
 
 #include "platform/String.h"
 
@@ -26,4 +27,7 @@ struct SavedCabinet {
     // Of the layout written for.
     DWORD clusterSize = 512;
     CCabinetEvents* events = nullptr;
+    // The cabinet as it was opened, whose files the save may replace; none
+    // for a new one.
+    const COpenCabinet* opened = nullptr;
 };

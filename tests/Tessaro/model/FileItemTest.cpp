@@ -223,7 +223,9 @@ TEST_F(FileItemTest, AFailedCopyReportsAndKeepsTheDestination) {
     IDispatch* item = AddFile(Group(*cabinet, "Program"), "x.txt", "src/x.txt", "fresh");
     std::filesystem::remove(Native("src/x.txt"));
     Write("out/x.txt", "old content");
-    EXPECT_EQ(Failure([&] { ComMethod(item, idExtractTo, Home("out/x.txt").c_str()); }).first, errOpenFileWrite);
+    const auto [number, message] = Failure([&] { ComMethod(item, idExtractTo, Home("out/x.txt").c_str()); });
+    EXPECT_EQ(number, errOpenFileRead);
+    EXPECT_EQ(message, ("Could not open file '" + Home("src/x.txt") + "' for reading").c_str());
     EXPECT_EQ(Read("out/x.txt"), "old content");
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(Native("out")), {}), 1);
 }

@@ -1,6 +1,7 @@
 // Extraction as a client does it, into folders that already hold entries
-// whose names differ from the destination's by case: a destination names the
-// entry that is there, also while the extraction keeps adding its own new
+// whose names differ from the destination's by case: a destination's folders
+// name the folders that are there, and its file keeps its own name beside a
+// file of another case, also while the extraction keeps adding its own new
 // files to the same folder and while other processes change it.
 #include "SaveClient.h"
 
@@ -25,24 +26,12 @@ class FileItemExtract : public SaveTest {
 protected:
     void SetUp() override {
         SaveTest::SetUp();
-        IDispatchPtr cabinet = NewCabinet();
-        AddComponent(cabinet, "Main", {"Data"});
-        AddFiles(cabinet, kFiles);
-        SaveAs(cabinet, "work\\media", NewLayout("disk"));
-        m_cabinet = Open("disk\\media1.hdr");
+        m_cabinet = SavedAndOpened(kFiles, "disk");
         m_files = Files(m_cabinet, "Data");
     }
 
     void Extract(const char* file, const std::string& destination) {
         ComMethod(Dispatch(ComGet(m_files, filesItem, file)), fileExtractTo, Home(destination).c_str());
-    }
-
-    // The names in a folder, sorted.
-    std::set<std::string> Names(const std::string& relative) const {
-        std::set<std::string> names;
-        for (const auto& entry : fs::directory_iterator(m_root / relative))
-            names.insert(entry.path().filename().string());
-        return names;
     }
 
     std::string Read(const std::string& relative) const { return ReadNative(m_root / relative); }
@@ -61,20 +50,20 @@ struct Change {
     const char* written;      // the name in Out/SUB that then holds the file
 };
 
-TEST_F(FileItemExtract, DestinationsFindTheEntriesThatDifferByCaseAlone) {
+TEST_F(FileItemExtract, DestinationFoldersFindTheFoldersOfAnotherCaseAndFilesKeepTheirOwnName) {
     WriteNative(m_root / "Out" / "SUB" / "A.TXT", "old a");
     Extract("a.txt", "out\\sub\\a.txt");
-    EXPECT_EQ(Read("Out/SUB/A.TXT"), "new a");
-    EXPECT_EQ(Names(""), (std::set<std::string>{"Out", "disk", "sources", "work"}));
+    EXPECT_EQ(Read("Out/SUB/a.txt"), "new a");
+    EXPECT_EQ(NamesIn(""), (std::set<std::string>{"Out", "disk", "sources", "work"}));
 
     const auto write = [](const char* name) {
         return [name](const fs::path& folder) { WriteNative(folder / name, "old"); };
     };
     const Change changes[] = {
-        {"a new entry", write("B.TXT"), "b.txt", "OUT\\Sub\\b.txt", "B.TXT"},
+        {"a new entry", write("B.TXT"), "b.txt", "OUT\\Sub\\b.txt", "b.txt"},
         {"an entry renamed to another case",
          [](const fs::path& folder) { fs::rename(folder / "B.TXT", folder / "b.Txt"); }, "b.txt", "out\\sub\\B.txt",
-         "b.Txt"},
+         "B.txt"},
         {"a folder of another case", [](const fs::path& folder) { fs::create_directory(folder / "INNER"); }, "d.txt",
          "out\\sub\\inner\\d.txt", "INNER/d.txt"},
         // Two names that differ by case alone: neither is chosen, the name is taken as given.
@@ -104,11 +93,13 @@ TEST_F(FileItemExtract, DestinationsFindTheEntriesThatDifferByCaseAlone) {
         Extract(c.file, c.destination);
         EXPECT_EQ(Read("Out/SUB/" + std::string(c.written)), kFiles.at("Data").at(c.file));
     }
-    std::set<std::string> expected = {"A.TXT", "C.TXT", "c.Txt", "c.txt", "b.TXT"};
+    std::set<std::string> expected = {"A.TXT", "a.txt", "b.txt", "B.txt", "C.TXT", "c.Txt", "c.txt", "b.TXT"};
     for (int i = 0; i < made; ++i)
         expected.insert("many" + std::to_string(i) + ".txt");
-    EXPECT_EQ(Names("Out/SUB"), expected);
-    EXPECT_EQ(Names("Out"), (std::set<std::string>{"SUB"}));
+    EXPECT_EQ(NamesIn("Out/SUB"), expected);
+    for (const char* untouched : {"A.TXT", "C.TXT", "c.Txt"})
+        EXPECT_EQ(Read("Out/SUB/" + std::string(untouched)).substr(0, 3), "old") << untouched;
+    EXPECT_EQ(NamesIn("Out"), (std::set<std::string>{"SUB"}));
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include <initializer_list>
 #include <iterator>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -71,7 +72,8 @@ enum FileItemMember : DISPID { fileSize = Tessaro40::IFileItem::Size, fileExtrac
 enum LayoutManagerMember : DISPID { managerNewLayout = Tessaro40::ILayoutManager::NewLayout };
 enum LayoutMember : DISPID {
     layoutDisks = Tessaro40::ILayout::Disks,
-    layoutClusterSize = Tessaro40::ILayout::ClusterSize
+    layoutClusterSize = Tessaro40::ILayout::ClusterSize,
+    layoutSave = Tessaro40::ILayout::Save
 };
 enum DiskMember : DISPID {
     diskFreeBytes = Tessaro40::IDiskImage::FreeBytes,
@@ -242,11 +244,15 @@ protected:
     // The component made at the top level, listing groups (made as needed).
     IDispatchPtr AddComponent(IDispatch* cabinet, const char* name, std::initializer_list<const char*> groups) {
         const IDispatchPtr component = Dispatch(ComMethod(Dispatch(ComGet(cabinet, cabComponents)), collAdd, name));
-        for (const char* group : groups) {
-            Group(cabinet, group);
-            ComMethod(Dispatch(ComGet(component, compFileGroups)), collAdd, group);
-        }
+        for (const char* group : groups)
+            ListGroup(cabinet, component, group);
         return component;
+    }
+
+    // The component lists the cabinet's group (made as needed).
+    void ListGroup(IDispatch* cabinet, IDispatch* component, const char* group) {
+        Group(cabinet, group);
+        ComMethod(Dispatch(ComGet(component, compFileGroups)), collAdd, group);
     }
 
     // The cabinet's file group, made when it has none of the name.
@@ -298,6 +304,28 @@ protected:
         return Text(ComGet(cabinet, cabGUID, int16_t{4}));
     }
 
+    // SaveAs under "work\media" onto a new layout whose first disk is the
+    // folder relative, and that layout's Save: the cabinet there with its
+    // layout.bin.
+    void SaveWithLayout(IDispatch* cabinet, const std::string& relative) {
+        const IDispatchPtr layout = NewLayout(relative);
+        SaveAs(cabinet, "work\\media", layout);
+        ComMethod(layout, layoutSave);
+    }
+
+    // A new cabinet of contents, whose groups the component "Main" lists,
+    // saved with its layout.bin in the folder disk (SaveWithLayout) and
+    // opened from there.
+    IDispatchPtr SavedAndOpened(const Contents& contents, const std::string& disk) {
+        IDispatchPtr cabinet = NewCabinet();
+        const IDispatchPtr main = AddComponent(cabinet, "Main", {});
+        for (const auto& [group, files] : contents)
+            ListGroup(cabinet, main, group.c_str());
+        AddFiles(cabinet, contents);
+        SaveWithLayout(cabinet, disk);
+        return Open(disk + "\\media1.hdr");
+    }
+
     // Every group of contents holds exactly its files, each extracting to its content.
     void ExpectContents(IDispatch* cabinet, const Contents& contents) {
         ASSERT_NE(cabinet, nullptr);
@@ -328,6 +356,14 @@ protected:
                 tree[std::filesystem::relative(entry.path(), folder).string()] =
                     std::to_string(entry.file_size()) + ":" + std::to_string(std::hash<std::string>()(ReadNative(entry.path())));
         return tree;
+    }
+
+    // The names in a folder, sorted.
+    std::set<std::string> NamesIn(const std::string& relative) const {
+        std::set<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(m_root / relative))
+            names.insert(entry.path().filename().string());
+        return names;
     }
 
     CRef<CEventSink> Sink(IDispatch* cabinet) {

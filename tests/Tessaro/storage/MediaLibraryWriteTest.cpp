@@ -10,9 +10,11 @@
 #include "support/FileFixture.h"
 
 #include <gtest/gtest.h>
+
 #include <md5.h>
 
 #include <cstring>
+#include <optional>
 #include <random>
 
 namespace {
@@ -28,17 +30,17 @@ constexpr LONG kDisk = 64 * 1024;
 class MediaLibraryWriteTest : public FileFixtureTest {
 protected:
     void OpenWritten(Save& save, const std::string& password) {
-        m_reader.Open(save.CabinetPath().c_str(), password.c_str());
+        m_reader->Open(save.CabinetPath().c_str(), password.c_str());
     }
     void ExpectReadsBack(const Spec& spec) {
         for (LONG i = 0; i < static_cast<LONG>(spec.files.size()); ++i)
-            EXPECT_EQ(cabinet_writing::Extract(m_reader, i, Native("out/file")), spec.files[i].content)
+            EXPECT_EQ(cabinet_writing::Extract(*m_reader, i, Native("out/file")), spec.files[i].content)
                 << spec.files[i].name;
     }
-    CRecordView File(LONG index) const { return m_reader.GetFileDescriptor(index); }
+    CRecordView File(LONG index) const { return m_reader->GetFileDescriptor(index); }
     // The common header of volume n, as found on the disks.
     Bytes VolumeHeader(int volume) const {
-        const std::string bytes = ReadHome(static_cast<LPCSTR>(m_reader.FindVolume(volume)));
+        const std::string bytes = ReadHome(static_cast<LPCSTR>(m_reader->FindVolume(volume)));
         return Bytes(bytes.begin(), bytes.begin() + CABHeader::Size);
     }
     std::string ReadHome(const std::string& home) const {
@@ -65,7 +67,9 @@ protected:
         return files;
     }
 
-    CMediaLibraryRead m_reader;
+    // Made again for each cabinet a test writes where it wrote one before:
+    // no file of a cabinet open in the process is written over.
+    std::optional<CMediaLibraryRead> m_reader{std::in_place};
 };
 
 // Shapes of cabinets, each written and read back whole.
@@ -113,8 +117,8 @@ TEST_P(WriteShapeTest, ReadsBackByteForByte) {
     save.Run();
     OpenWritten(save, shape.spec.password);
     ExpectReadsBack(shape.spec);
-    EXPECT_FALSE(m_reader.FindVolume(static_cast<int>(shape.volumes)).IsEmpty());
-    EXPECT_TRUE(m_reader.FindVolume(static_cast<int>(shape.volumes) + 1).IsEmpty());
+    EXPECT_FALSE(m_reader->FindVolume(static_cast<int>(shape.volumes)).IsEmpty());
+    EXPECT_TRUE(m_reader->FindVolume(static_cast<int>(shape.volumes) + 1).IsEmpty());
     EXPECT_EQ(Temporaries("media"), std::vector<std::string>{}) << "no temporary file is left";
 }
 
@@ -164,7 +168,7 @@ TEST_F(MediaLibraryWriteTest, WritesTheCommonHeadersAndRaisesTheirEvents) {
         const Bytes volume = VolumeHeader(1);
         EXPECT_EQ(LoadLE<DWORD>(&volume[CABHeader::LastFileIndex.at]), spec.files.size() - 1);
         EXPECT_EQ(LoadLE<DWORD>(&volume[CABHeader::HeaderLength.at]), CABHeader::Size);
-        m_reader.CloseVolume();
+        m_reader.emplace();
         RemoveTree(Native("media"));
     }
 }
@@ -176,7 +180,7 @@ TEST_F(MediaLibraryWriteTest, ACabinetWithoutFiles) {
     save.Run();
     EXPECT_EQ(Read("media/disk1/media1.cab").size(), CABHeader::Size);
     OpenWritten(save, "");
-    EXPECT_EQ(m_reader.GetDescriptor().Get(CABDescriptor::FileCount), 0u);
+    EXPECT_EQ(m_reader->GetDescriptor().Get(CABDescriptor::FileCount), 0u);
 }
 
 // A file over three volumes: the pieces in the volume headers.
@@ -348,14 +352,14 @@ TEST_F(MediaLibraryWriteTest, DuplicatesGiveBackWaitingAndWrittenBytes) {
     save.Run();
     OpenWritten(save, spec.password);
     for (LONG i = static_cast<LONG>(spec.files.size()) - 1; i >= 0; --i)
-        EXPECT_EQ(cabinet_writing::Extract(m_reader, i, Native("out/file")), spec.files[i].content)
+        EXPECT_EQ(cabinet_writing::Extract(*m_reader, i, Native("out/file")), spec.files[i].content)
             << spec.files[i].name;
     EXPECT_EQ(File(2).Get(FileDescriptor::SharedWith), 0u);
     EXPECT_EQ(File(5).Get(FileDescriptor::SharedWith), 1u);
     size_t stored = CABHeader::Size;
     for (size_t i : {0, 1, 3, 4, 6})
         stored += spec.files[i].content.size();
-    EXPECT_EQ(ReadHome(static_cast<LPCSTR>(m_reader.FindVolume(1))).size(), stored);
+    EXPECT_EQ(ReadHome(static_cast<LPCSTR>(m_reader->FindVolume(1))).size(), stored);
     EXPECT_EQ(File(6).Get(FileDescriptor::DataOffset), stored - spec.files[6].content.size());
 }
 
@@ -375,7 +379,7 @@ TEST_F(MediaLibraryWriteTest, ADuplicateThatSpilledIntoNewVolumesRemovesThem) {
     EXPECT_EQ(File(2).Get(FileDescriptor::SharedWith), 1u);
     EXPECT_EQ(File(3).Get(FileDescriptor::StartVolume), File(1).Get(FileDescriptor::StartVolume) + 1);
     const int last = static_cast<int>(File(3).Get(FileDescriptor::StartVolume));
-    EXPECT_TRUE(m_reader.FindVolume(last + 1).IsEmpty()) << "the spilled volumes are gone";
+    EXPECT_TRUE(m_reader->FindVolume(last + 1).IsEmpty()) << "the spilled volumes are gone";
     EXPECT_EQ(VolumeHeader(last)[CABHeader::VolumeFlags.at], CABHeader::BeginsWithRemainder)
         << "the end of big.bin, then last.txt, no piece of big2.bin";
     EXPECT_GT(events.built.size(), static_cast<size_t>(last + 1)) << "big2.bin had opened volumes of its own";
@@ -440,7 +444,7 @@ TEST_F(MediaLibraryWriteTest, QuickBuildAndWebFilesStoreNoData) {
     EXPECT_EQ(File(0).Get(FileDescriptor::Flags) & FileDescriptor::WebFolder, FileDescriptor::WebFolder);
     spec.files.erase(spec.files.begin());
     for (LONG i = 1; i <= static_cast<LONG>(spec.files.size()); ++i)
-        EXPECT_EQ(cabinet_writing::Extract(m_reader, i, Native("out/file")), spec.files[i - 1].content);
+        EXPECT_EQ(cabinet_writing::Extract(*m_reader, i, Native("out/file")), spec.files[i - 1].content);
 }
 
 // An aborted save, and one whose source ends early, leave no trace: no file
@@ -507,7 +511,7 @@ TEST_F(MediaLibraryWriteTest, ScrambledDataCarriedIntoAnotherCabinet) {
         ExpectReadsBack(next);
         const bool same = std::string(c.from) == c.to;
         EXPECT_EQ(Read("old/disk1/media1.cab") == Read("new/disk1/media1.cab"), same) << c.from << " -> " << c.to;
-        m_reader.CloseVolume();
+        m_reader.emplace();
         RemoveTree(Native("old"));
         RemoveTree(Native("new"));
     }
