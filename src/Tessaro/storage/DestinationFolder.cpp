@@ -9,21 +9,18 @@
 
 namespace {
 
-constexpr LPCSTR kModule = "FileWrite";
-constexpr int kFolderLine = 34;
-
 // The client's folder, made first when it is missing.
 HANDLE OpenClientFolder(const CString& folder, LPCSTR shownFile) {
     HANDLE opened = OpenFolder(folder);
     if (opened == INVALID_HANDLE_VALUE && GetLastError() == ERROR_PATH_NOT_FOUND) {
         if (!CSystem::VNMakeSureDirectoryPathExists(CPathEx(folder + "\\"))) {
             SetLastError(CSystem::m_dwLastError);
-            throw _Error::CannotWrite(shownFile, kModule, kFolderLine);
+            throw _Error::CannotWrite(shownFile);
         }
         opened = OpenFolder(folder);
     }
     if (opened == INVALID_HANDLE_VALUE)
-        throw _Error::CannotWrite(shownFile, kModule, kFolderLine);
+        throw _Error::CannotWrite(shownFile);
     return opened;
 }
 
@@ -36,7 +33,7 @@ CDestinationFolder::CDestinationFolder(const CString& clientFolder, const std::v
         for (const CString& name : storedFolders)
             Enter(name, true, shownFile);
         if (!GetFileInformationByHandle(m_folder, &m_facts))
-            throw _Error::CannotWrite(shownFile, kModule, kFolderLine);
+            throw _Error::CannotWrite(shownFile);
     } catch (...) {
         CloseHandle(m_folder);
         throw;
@@ -70,7 +67,7 @@ bool CDestinationFolder::Enter(const CString& name, bool create, LPCSTR shownFil
             throw _Error::Worded(IDS_NOT_A_FOLDER, "", errInvalidArgument, shownFile, m_path);
         if (!create && GetLastError() == ERROR_PATH_NOT_FOUND)
             return false;
-        throw _Error::CannotWrite(shownFile, kModule, kFolderLine);
+        throw _Error::CannotWrite(shownFile);
     }
     CloseHandle(m_folder);
     m_folder = below;
