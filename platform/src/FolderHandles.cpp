@@ -23,6 +23,12 @@ HANDLE FailHandle(DWORD code) {
     return INVALID_HANDLE_VALUE;
 }
 
+// The code keeps the errno behind it, so that a person reads the cause.
+HANDLE FailHandle(DWORD code, int cause) {
+    SetLastErrorWithErrno(code, cause);
+    return INVALID_HANDLE_VALUE;
+}
+
 BOOL Fail(DWORD code) {
     SetLastError(code);
     return FALSE;
@@ -97,7 +103,7 @@ HANDLE OpenFolder(LPCSTR path) {
         struct stat facts;
         const int error = errno;
         const bool file = error == ENOTDIR && stat(native.c_str(), &facts) == 0 && !S_ISDIR(facts.st_mode);
-        return FailHandle(file ? ERROR_DIRECTORY : error == ENOTDIR ? ERROR_PATH_NOT_FOUND : FolderError(error));
+        return FailHandle(file ? ERROR_DIRECTORY : error == ENOTDIR ? ERROR_PATH_NOT_FOUND : FolderError(error), error);
     }
     return AddFolderHandle(fd, native);
 }
@@ -114,7 +120,7 @@ HANDLE OpenFolderIn(HANDLE folder, LPCSTR name, BOOL create) {
         fd = openat(parent->fd, name, flags);
     }
     if (fd < 0)
-        return FailHandle(FolderError(errno));
+        return FailHandle(FolderError(errno), errno);
     return AddFolderHandle(fd, Below(*parent, name));
 }
 

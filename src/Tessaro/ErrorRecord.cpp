@@ -49,9 +49,15 @@ unsigned _Error::PathArguments(UINT wording) {
     case errOpenLayout:
     case IDS_CANNOT_WRITE:
     case IDS_CANNOT_READ:
+    case IDS_JOURNAL_REFUSED:
+    case IDS_SAVE_NOT_FINISHED:
+    case IDS_SAVE_CANNOT_BE_UNDONE:
+    case IDS_NOT_IN_CABINET_FOLDERS:
         return 0b01;
     case errFileCopy:
     case errFileMove:
+    case IDS_CABINET_FILE:
+    case IDS_NOT_A_FOLDER:
         return 0b11;
     default:
         return 0;

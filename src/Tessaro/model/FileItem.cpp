@@ -254,7 +254,8 @@ void CFileItem::ExtractTo(const disp::Path& destination) {
     const DWORD length = GetFullPathNameA(destination, MAX_PATH, full, nullptr);
     const CString path = length > 0 && length < MAX_PATH ? CString(full) : destination;
     CFileWrite target;
-    target.Create(path, StoredFoldersAtEnd(path));
+    // Failures name the destination as the client gave it.
+    target.Create(destination, StoredFoldersAtEnd(path));
     cabinet.m_bytesToTransfer = bytes;
     cabinet.m_bytesTransferred = 0;
     cabinet.TransferData(*read, bytes, target);

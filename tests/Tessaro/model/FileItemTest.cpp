@@ -225,7 +225,7 @@ TEST_F(FileItemTest, AFailedCopyReportsAndKeepsTheDestination) {
     Write("out/x.txt", "old content");
     const auto [number, message] = Failure([&] { ComMethod(item, idExtractTo, Home("out/x.txt").c_str()); });
     EXPECT_EQ(number, errOpenFileRead);
-    EXPECT_EQ(message, ("Could not open file '" + Home("src/x.txt") + "' for reading").c_str());
+    EXPECT_EQ(message, ("Could not open file '" + Native("src/x.txt") + "' for reading").c_str());
     EXPECT_EQ(Read("out/x.txt"), "old content");
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(Native("out")), {}), 1);
 }
