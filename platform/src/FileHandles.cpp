@@ -21,10 +21,12 @@ struct OpenedDescriptor {
     bool existed = false;
 };
 
+// A handle that neither reads nor writes only looks at the file: it never
+// waits, as opening a FIFO would until its other end is opened.
 int OpenFlagsFor(DWORD access) {
     bool read = access & GENERIC_READ;
     bool write = access & GENERIC_WRITE;
-    return O_CLOEXEC | (read && write ? O_RDWR : write ? O_WRONLY : O_RDONLY);
+    return O_CLOEXEC | (read && write ? O_RDWR : write ? O_WRONLY : read ? O_RDONLY : O_RDONLY | O_NONBLOCK);
 }
 
 // Opens an existing entry; a folder opens for reading only, and only when asked for.

@@ -67,8 +67,9 @@ using PLARGE_INTEGER = LARGE_INTEGER*;
 // folder is missing too. A folder opens only with FILE_FLAG_BACKUP_SEMANTICS
 // (otherwise ERROR_ACCESS_DENIED). FILE_ATTRIBUTE_READONLY makes a new or
 // emptied file read-only; FILE_FLAG_DELETE_ON_CLOSE removes the file when this
-// handle is closed. Security attributes and the template are not read;
-// overlapped I/O is not supported.
+// handle is closed. A handle of access 0 (for the file's facts) opens a FIFO
+// or a device without waiting for it. Security attributes and the template
+// are not read; overlapped I/O is not supported.
 HANDLE CreateFileA(LPCSTR path, DWORD access, DWORD shareMode, LPSECURITY_ATTRIBUTES security, DWORD disposition,
                    DWORD flagsAndAttributes, HANDLE templateFile);
 inline HANDLE CreateFile(LPCSTR path, DWORD access, DWORD shareMode, LPSECURITY_ATTRIBUTES security, DWORD disposition,
