@@ -79,33 +79,6 @@ CVNPath FullPath(const CVNPath& path) {
     return length == 0 || length >= MAX_PATH ? path : CVNPath(full);
 }
 
-bool WriteAll(LPCSTR path, const CString& text) {
-    const HANDLE file = CreateFileA(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE)
-        return false;
-    DWORD done = 0;
-    const bool written = WriteFile(file, static_cast<LPCSTR>(text), static_cast<DWORD>(text.GetLength()), &done,
-                                   nullptr) != FALSE;
-    const DWORD error = ::GetLastError();
-    const bool closed = CloseHandle(file) != FALSE;
-    if (!written)
-        SetLastError(error);
-    return written && closed;
-}
-
-// Writes the text to a new temporary file in folder, then moves it over path.
-bool ReplaceWith(const CVNPath& path, const CString& folder, const CString& text) {
-    char temporary[MAX_PATH];
-    if (GetTempFileNameA(folder.IsEmpty() ? "." : static_cast<LPCSTR>(folder), "INI", 0, temporary) == 0)
-        return false;
-    if (WriteAll(temporary, text) && MoveFileExA(temporary, path, MOVEFILE_REPLACE_EXISTING))
-        return true;
-    const DWORD error = ::GetLastError();
-    DeleteFileA(temporary);
-    SetLastError(error);
-    return false;
-}
-
 }  // namespace
 
 void CIniFile::Serialize(CArchive& archive) {
@@ -242,7 +215,8 @@ bool CIniFile::Write(const CVNPath& path, int flags) {
     const CVNPath full = FullPath(path);
     if (!CSystem::VNMakeSureDirectoryPathExists(CPathEx(full)))
         return WriteFailed(path);
-    if (!ReplaceWith(path, full.GetPath(), WrittenText()))
+    const CString text = WrittenText();
+    if (!WriteWholeFileA(path, static_cast<LPCSTR>(text), static_cast<DWORD>(text.GetLength()), "INI"))
         return WriteFailed(path);
     m_path = path;
     m_modified = false;

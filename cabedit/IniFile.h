@@ -52,8 +52,9 @@ public:
     // entry of the section at position section from; 0 for one it did not read.
     int EntryLine(size_t section, size_t entry) const;
     virtual bool WriteToPath(int flags);
-    // Writes through a temporary file in the target's folder that replaces
-    // the target once complete, so a failed write leaves the old file.
+    // Writes into what the path names, through links (WriteWholeFileA): a
+    // file is replaced once the new one is complete, so a failed or killed
+    // write leaves the old file; a FIFO or a device is written as it is.
     virtual bool Write(const CVNPath& path, int flags);
     virtual void SetSeparator(LPCSTR separator);
     virtual CString GetSeparator() const;

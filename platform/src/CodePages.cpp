@@ -1,25 +1,30 @@
 // MultiByteToWideChar and WideCharToMultiByte: the UTF-8 code pages by our own
-// coding, every other code page through the C library's iconv.
+// coding, the ANSI code page by its tables when it is not UTF-8, every other
+// code page through the C library's iconv.
 #include "platform/Errors.h"
 #include "platform/Text.h"
 
+#include "AnsiCodePage.h"
+#include "IconvConverter.h"
 #include "Unicode.h"
 
-#include <iconv.h>
-
-#include <cerrno>
 #include <climits>
-#include <cstdio>
 #include <cstring>
 #include <string>
 #include <string_view>
 
 namespace {
 
-bool IsUtf8CodePage(UINT codePage) {
-    return codePage == CP_ACP || codePage == CP_OEMCP || codePage == CP_MACCP || codePage == CP_THREAD_ACP ||
-           codePage == CP_UTF8;
-}
+bool IsAnsiCodePage(UINT codePage) { return codePage == CP_ACP || codePage == CP_THREAD_ACP; }
+
+bool IsUtf8CodePage(UINT codePage) { return codePage == CP_OEMCP || codePage == CP_MACCP || codePage == CP_UTF8; }
+
+// A byte of ANSI text that does not decode stands in wide text for itself, as
+// a low surrogate that no valid text holds alone, so that converting back
+// gives the same bytes.
+constexpr char16_t kEscapedBytes = 0xDC00;
+
+bool IsEscapedByte(char16_t unit) { return unit >= kEscapedBytes + 0x80 && unit <= kEscapedBytes + 0xFF; }
 
 template <typename Unit>
 size_t TextLength(const Unit* text) {
@@ -92,55 +97,6 @@ void PutUtf16(ConversionOutput<char16_t>& output, char32_t code) {
     output.Put(static_cast<char16_t>(0xDC00 + (code & 0x3FF)));
 }
 
-// The C library's name of a code page: the numbers iconv does not know as
-// "CP<number>" by their names.
-std::string IconvName(UINT codePage) {
-    static const struct {
-        UINT codePage;
-        const char* name;
-    } names[] = {{1200, "UTF-16LE"},    {1201, "UTF-16BE"},     {12000, "UTF-32LE"}, {12001, "UTF-32BE"},
-                 {20127, "ASCII"},      {20866, "KOI8-R"},      {21866, "KOI8-U"},   {20932, "EUC-JP"},
-                 {51932, "EUC-JP"},     {51949, "EUC-KR"},      {50220, "ISO-2022-JP"}, {54936, "GB18030"},
-                 {10000, "MACINTOSH"},  {65000, "UTF-7"}};
-    for (const auto& entry : names)
-        if (entry.codePage == codePage) return entry.name;
-    char name[24];
-    if (codePage >= 28591 && codePage <= 28606)
-        std::snprintf(name, sizeof name, "ISO-8859-%u", codePage - 28590);
-    else
-        std::snprintf(name, sizeof name, "CP%u", codePage);
-    return name;
-}
-
-// One iconv conversion descriptor; invalid when the C library knows no such code page.
-class IconvConverter {
-public:
-    IconvConverter(const std::string& to, const std::string& from) : cd_(iconv_open(to.c_str(), from.c_str())) {}
-    ~IconvConverter() {
-        if (IsValid()) iconv_close(cd_);
-    }
-    IconvConverter(const IconvConverter&) = delete;
-    IconvConverter& operator=(const IconvConverter&) = delete;
-
-    bool IsValid() const { return cd_ != reinterpret_cast<iconv_t>(-1); }
-    // Converts what it can; false with errno set where it stopped.
-    bool Convert(const char*& input, size_t& inputLeft, std::string& output) {
-        char buffer[256];
-        for (;;) {
-            char* out = buffer;
-            size_t outLeft = sizeof buffer;
-            const size_t answer = iconv(cd_, input != nullptr ? const_cast<char**>(&input) : nullptr,
-                                        input != nullptr ? &inputLeft : nullptr, &out, &outLeft);
-            output.append(buffer, static_cast<size_t>(out - buffer));
-            if (answer != static_cast<size_t>(-1)) return true;
-            if (errno != E2BIG) return false;
-        }
-    }
-
-private:
-    iconv_t cd_;
-};
-
 int FailConversion(DWORD code) {
     SetLastError(code);
     return 0;
@@ -196,46 +152,43 @@ int IconvFromWide(UINT codePage, DWORD flags, const char16_t* wide, size_t size,
     return output.Finish();
 }
 
-}  // namespace
-
-int MultiByteToWideChar(UINT codePage, DWORD flags, LPCSTR text, int size, LPWSTR wide, int wideSize) {
-    if (!PrepareConversion(text, size, wide, wideSize)) return 0;
-    if (!IsUtf8CodePage(codePage)) {
-        ConversionOutput<char16_t> output(wide, wideSize);
-        return IconvToWide(codePage, flags, text, static_cast<size_t>(size), output);
-    }
-    const auto* bytes = reinterpret_cast<const unsigned char*>(text);
-    ConversionOutput<char16_t> output(wide, wideSize);
-    for (size_t position = 0; position < static_cast<size_t>(size);) {
-        DecodedCharacter character = DecodeUtf8(bytes + position, size - position);
-        if (!character.valid && (flags & MB_ERR_INVALID_CHARS) != 0) {
-            SetLastError(ERROR_NO_UNICODE_TRANSLATION);
-            return 0;
+// Decodes the text with decode. What does not decode is U+FFFD, or in ANSI
+// text each of its bytes escaped.
+template <class Decode>
+int DecodeToWide(DWORD flags, const unsigned char* bytes, size_t size, bool escaped, Decode decode,
+                 ConversionOutput<char16_t>& output) {
+    for (size_t position = 0; position < size;) {
+        const DecodedCharacter character = decode(bytes + position, size - position);
+        if (character.valid) {
+            PutUtf16(output, character.code);
+            position += character.length;
+        } else if ((flags & MB_ERR_INVALID_CHARS) != 0) {
+            return FailConversion(ERROR_NO_UNICODE_TRANSLATION);
+        } else if (escaped) {
+            output.Put(static_cast<char16_t>(kEscapedBytes + bytes[position]));
+            ++position;
+        } else {
+            PutUtf16(output, REPLACEMENT_CHARACTER);
+            position += character.length;
         }
-        PutUtf16(output, character.valid ? character.code : REPLACEMENT_CHARACTER);
-        position += character.length;
     }
     return output.Finish();
 }
 
-int WideCharToMultiByte(UINT codePage, DWORD flags, LPCWSTR wide, int wideSize, LPSTR text, int size,
-                        LPCSTR defaultChar, BOOL* usedDefaultChar) {
-    if (!PrepareConversion(wide, wideSize, text, size)) return 0;
-    if (usedDefaultChar != nullptr) *usedDefaultChar = FALSE;
-    if (!IsUtf8CodePage(codePage)) {
-        ConversionOutput<char> output(text, size);
-        return IconvFromWide(codePage, flags, wide, static_cast<size_t>(wideSize), output, defaultChar,
-                             usedDefaultChar);
-    }
-    ConversionOutput<char> output(text, size);
-    for (size_t position = 0; position < static_cast<size_t>(wideSize);) {
-        DecodedCharacter character = DecodeUtf16(wide + position, wideSize - position);
+// A lone surrogate becomes the first character of defaultChar when one is
+// given, else U+FFFD; in ANSI text an escaped byte becomes that byte.
+int Utf8FromWide(DWORD flags, const char16_t* wide, size_t size, bool escaped, ConversionOutput<char>& output,
+                 LPCSTR defaultChar, BOOL* usedDefaultChar) {
+    for (size_t position = 0; position < size;) {
+        const DecodedCharacter character = DecodeUtf16(wide + position, size - position);
+        const char16_t unit = wide[position];
         position += character.length;
         if (character.valid) {
             output.PutUtf8(character.code);
         } else if ((flags & WC_ERR_INVALID_CHARS) != 0) {
-            SetLastError(ERROR_NO_UNICODE_TRANSLATION);
-            return 0;
+            return FailConversion(ERROR_NO_UNICODE_TRANSLATION);
+        } else if (escaped && IsEscapedByte(unit)) {
+            output.Put(static_cast<char>(unit - kEscapedBytes));
         } else if (defaultChar != nullptr) {
             const auto* replacement = reinterpret_cast<const unsigned char*>(defaultChar);
             size_t length = *replacement == 0 ? 0 : CharacterLength(replacement);
@@ -246,4 +199,64 @@ int WideCharToMultiByte(UINT codePage, DWORD flags, LPCWSTR wide, int wideSize, 
         }
     }
     return output.Finish();
+}
+
+// A character the code page lacks, or a lone surrogate, becomes the first
+// character of defaultChar, else '?'; an escaped byte becomes that byte.
+int TableFromWide(const CodePageTable& table, DWORD flags, const char16_t* wide, size_t size,
+                  ConversionOutput<char>& output, LPCSTR defaultChar, BOOL* usedDefaultChar) {
+    const bool given = defaultChar != nullptr && *defaultChar != 0;
+    const auto* replacement = reinterpret_cast<const unsigned char*>(given ? defaultChar : "?");
+    const size_t replacementLength = table.Decode(replacement, given ? 2 : 1).length;
+    for (size_t position = 0; position < size;) {
+        const DecodedCharacter character = DecodeUtf16(wide + position, size - position);
+        const char16_t unit = wide[position];
+        position += character.length;
+        unsigned char bytes[2];
+        const size_t length = character.valid ? table.Encode(character.code, bytes) : 0;
+        if (!character.valid && (flags & WC_ERR_INVALID_CHARS) != 0)
+            return FailConversion(ERROR_NO_UNICODE_TRANSLATION);
+        if (length != 0) {
+            for (size_t index = 0; index < length; ++index) output.Put(static_cast<char>(bytes[index]));
+        } else if (!character.valid && IsEscapedByte(unit)) {
+            output.Put(static_cast<char>(unit - kEscapedBytes));
+        } else {
+            for (size_t index = 0; index < replacementLength; ++index) output.Put(static_cast<char>(replacement[index]));
+            if (usedDefaultChar != nullptr) *usedDefaultChar = TRUE;
+        }
+    }
+    return output.Finish();
+}
+
+}  // namespace
+
+int MultiByteToWideChar(UINT codePage, DWORD flags, LPCSTR text, int size, LPWSTR wide, int wideSize) {
+    if (!PrepareConversion(text, size, wide, wideSize)) return 0;
+    const auto* bytes = reinterpret_cast<const unsigned char*>(text);
+    const auto length = static_cast<size_t>(size);
+    ConversionOutput<char16_t> output(wide, wideSize);
+    if (IsAnsiCodePage(codePage)) {
+        if (const CodePageTable* table = AnsiCodePageTable()) {
+            const auto decode = [table](const unsigned char* at, size_t left) { return table->Decode(at, left); };
+            return DecodeToWide(flags, bytes, length, true, decode, output);
+        }
+        return DecodeToWide(flags, bytes, length, true, DecodeUtf8, output);
+    }
+    if (IsUtf8CodePage(codePage)) return DecodeToWide(flags, bytes, length, false, DecodeUtf8, output);
+    return IconvToWide(codePage, flags, text, length, output);
+}
+
+int WideCharToMultiByte(UINT codePage, DWORD flags, LPCWSTR wide, int wideSize, LPSTR text, int size,
+                        LPCSTR defaultChar, BOOL* usedDefaultChar) {
+    if (!PrepareConversion(wide, wideSize, text, size)) return 0;
+    if (usedDefaultChar != nullptr) *usedDefaultChar = FALSE;
+    const auto units = static_cast<size_t>(wideSize);
+    ConversionOutput<char> output(text, size);
+    if (IsAnsiCodePage(codePage)) {
+        if (const CodePageTable* table = AnsiCodePageTable())
+            return TableFromWide(*table, flags, wide, units, output, defaultChar, usedDefaultChar);
+        return Utf8FromWide(flags, wide, units, true, output, defaultChar, usedDefaultChar);
+    }
+    if (IsUtf8CodePage(codePage)) return Utf8FromWide(flags, wide, units, false, output, defaultChar, usedDefaultChar);
+    return IconvFromWide(codePage, flags, wide, units, output, defaultChar, usedDefaultChar);
 }

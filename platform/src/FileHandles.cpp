@@ -25,10 +25,13 @@ struct OpenedDescriptor {
 // as a file, so that fails), and a FIFO or device does not wait for a peer.
 int EntryFlagsFor(DWORD flags) { return (flags & FILE_FLAG_OPEN_REPARSE_POINT) ? O_NOFOLLOW | O_NONBLOCK : 0; }
 
+// A handle that neither reads nor writes only looks at the file: it never
+// waits, as opening a FIFO would until its other end is opened.
 int OpenFlagsFor(DWORD access, DWORD flags) {
     bool read = access & GENERIC_READ;
     bool write = access & GENERIC_WRITE;
-    return O_CLOEXEC | EntryFlagsFor(flags) | (read && write ? O_RDWR : write ? O_WRONLY : O_RDONLY);
+    return O_CLOEXEC | EntryFlagsFor(flags) |
+           (read && write ? O_RDWR : write ? O_WRONLY : read ? O_RDONLY : O_RDONLY | O_NONBLOCK);
 }
 
 // Opens an existing entry; a folder opens only when asked for, and Linux

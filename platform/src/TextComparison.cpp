@@ -1,8 +1,10 @@
 // Exact and case-blind comparison of ANSI texts: the order of their bytes,
-// taken after folding every valid character when case does not count.
+// taken after folding every character of the ANSI code page when case does
+// not count.
 #include "platform/Errors.h"
 #include "platform/Text.h"
 
+#include "AnsiCodePage.h"
 #include "CaseMapping.h"
 #include "platform/TextFolding.h"
 #include "Unicode.h"
@@ -14,8 +16,9 @@ namespace {
 
 int AsciiFolded(unsigned char byte, bool fold) { return fold && byte >= 'A' && byte <= 'Z' ? byte + 0x20 : byte; }
 
-// The bytes of a text, each valid character replaced by its folded form
-// when folding is asked for; other bytes pass as they are.
+// The bytes of a text, each character replaced by the UTF-8 of its folded
+// form when folding is asked for; bytes that begin no character pass as
+// they are.
 class TextBytes {
 public:
     TextBytes(const unsigned char* text, size_t size, bool fold) : text_(text), size_(size), fold_(fold) {}
@@ -29,7 +32,8 @@ public:
             ++position_;
             return AsciiFolded(byte, fold_);
         }
-        DecodedCharacter character = DecodeUtf8(text_ + position_, size_ - position_);
+        DecodedCharacter character =
+            table_ != nullptr ? table_->Decode(text_ + position_, size_ - position_) : DecodeUtf8(text_ + position_, size_ - position_);
         if (!character.valid) {
             ++position_;
             return byte;
@@ -46,6 +50,7 @@ private:
     const unsigned char* text_;
     size_t size_;
     bool fold_;
+    const CodePageTable* table_ = AnsiCodePageTable();
     size_t position_ = 0;
     unsigned char pending_[4] = {};
     size_t pendingSize_ = 0;

@@ -8,6 +8,12 @@
 // no entry of the index that is not its own. Once empty slots outnumber the entries
 // they are squeezed out in one pass, which keeps every operation amortised
 // O(log n). Iterators stay valid until the next insertion or erase.
+//
+// Entries may be kept apart by their exact spelling (emplace_spelling): keys
+// that differ only in case are then twins, each found by its own spelling;
+// another spelling finds the first of them. The index names the first, and a
+// ring of the twins in their order, kept only while there are twins, gives
+// the next one when it goes.
 #pragma once
 
 #include "platform/Text.h"
@@ -171,11 +177,8 @@ public:
         const auto found = m_index.find(key);
         const bool present = found != m_index.end();
         if (present && !m_appendAlways)
-            return {{this, found->second}, false};
-        const size_t slot = m_slots.size();
-        m_slots.emplace_back(std::in_place, key, T{});
-        m_counts.push_back(CountOfNewSlot(slot + 1));
-        ++m_size;
+            return {{this, SpelledSlot(found->second, key)}, false};
+        const size_t slot = AppendSlot(key);
         if (present) {
             m_indexed[found->second] = false;
             found->second = slot;
@@ -183,6 +186,22 @@ public:
             m_index.emplace(m_slots.back()->first, slot);
         }
         m_indexed.push_back(true);
+        return {{this, slot}, true};
+    }
+
+    // The entry of exactly this spelling, or a new one at the end, also when
+    // an entry's key differs from it only in case (not with SetAppendAlways).
+    std::pair<iterator, bool> emplace_spelling(LPCSTR key) {
+        const auto found = m_index.find(key);
+        if (found == m_index.end())
+            return try_emplace(key);
+        const size_t first = found->second;
+        const size_t spelled = SpelledSlot(first, key);
+        if (m_slots[spelled]->first == key)
+            return {{this, spelled}, false};
+        const size_t slot = AppendSlot(key);
+        m_indexed.push_back(false);
+        JoinTwins(first, slot);
         return {{this, slot}, true};
     }
 
@@ -194,8 +213,13 @@ public:
     // entry that now holds the erased one's position.
     iterator erase(iterator position) {
         const size_t slot = position.m_slot;
-        if (m_indexed[slot])
+        const std::optional<size_t> nextTwin = LeaveTwins(slot);
+        if (m_indexed[slot] && nextTwin) {
+            m_index.find(m_slots[slot]->first)->second = *nextTwin;
+            m_indexed[*nextTwin] = true;
+        } else if (m_indexed[slot]) {
             m_index.erase(m_index.find(m_slots[slot]->first));
+        }
         m_indexed[slot] = false;
         const size_t next = PositionOf(slot);
         m_slots[slot].reset();
@@ -219,6 +243,8 @@ public:
         m_indexed.clear();
         m_counts.clear();
         m_index.clear();
+        m_spellings.clear();
+        m_twins.clear();
         m_size = 0;
     }
 
@@ -294,7 +320,55 @@ private:
 
     size_t SlotOf(LPCSTR key) const {
         auto found = m_index.find(key);
-        return found == m_index.end() ? m_slots.size() : found->second;
+        return found == m_index.end() ? m_slots.size() : SpelledSlot(found->second, key);
+    }
+
+    // A new live slot at the end; the caller indexes it.
+    size_t AppendSlot(LPCSTR key) {
+        const size_t slot = m_slots.size();
+        m_slots.emplace_back(std::in_place, key, T{});
+        m_counts.push_back(CountOfNewSlot(slot + 1));
+        ++m_size;
+        return slot;
+    }
+
+    // The twin of first's key spelled as key, else first.
+    size_t SpelledSlot(size_t first, LPCSTR key) const {
+        if (m_spellings.empty() || m_slots[first]->first == key)
+            return first;
+        const auto spelled = m_spellings.find(key);
+        return spelled == m_spellings.end() ? first : spelled->second;
+    }
+
+    // slot becomes the last twin of the first's key.
+    void JoinTwins(size_t first, size_t slot) {
+        if (m_twins.count(first) == 0) {
+            m_twins[first] = {first, first};
+            m_spellings[m_slots[first]->first] = first;
+        }
+        const size_t last = m_twins[first].previous;
+        m_twins[slot] = {last, first};
+        m_twins[last].next = slot;
+        m_twins[first].previous = slot;
+        m_spellings[m_slots[slot]->first] = slot;
+    }
+
+    // Takes the slot out of its twins, if it has any; the twin after it. A
+    // twin left alone is a plain entry again.
+    std::optional<size_t> LeaveTwins(size_t slot) {
+        const auto found = m_twins.find(slot);
+        if (found == m_twins.end())
+            return std::nullopt;
+        const Twins links = found->second;
+        m_twins.erase(found);
+        m_spellings.erase(m_slots[slot]->first);
+        m_twins[links.previous].next = links.next;
+        m_twins[links.next].previous = links.previous;
+        if (links.next == links.previous) {
+            m_twins.erase(links.next);
+            m_spellings.erase(m_slots[links.next]->first);
+        }
+        return links.next;
     }
 
     // Drops the empty slots; each entry's slot becomes its position.
@@ -315,20 +389,36 @@ private:
         m_indexed.resize(kept);
         for (auto& [key, slot] : m_index)
             slot = moved[slot];
+        for (auto& [key, slot] : m_spellings)
+            slot = moved[slot];
+        std::unordered_map<size_t, Twins> twins;
+        for (const auto& [slot, links] : m_twins)
+            twins[moved[slot]] = {moved[links.previous], moved[links.next]};
+        m_twins = std::move(twins);
         m_counts.resize(kept);
         for (size_t index = 1; index <= kept; ++index)
             m_counts[index - 1] = LowBit(index);
     }
 
     using Index = std::unordered_map<std::string, size_t, CaseBlindHash, CaseBlindEqual>;
+    // A twin's neighbours in the ring of its key's twins.
+    struct Twins {
+        size_t previous;
+        size_t next;
+    };
 
     std::vector<std::optional<Entry>> m_slots;
-    // Per slot, whether the index names it: not for an empty slot nor for a
-    // duplicate that a later entry of its key displaced.
+    // Per slot, whether the index names it: not for an empty slot, a twin
+    // after the first, nor for a duplicate that a later entry of its key
+    // displaced.
     std::vector<char> m_indexed;
     // The count tree (1-based, stored from 0): live slots per node.
     std::vector<size_t> m_counts;
     Index m_index;
+    // Only while keys have twins: each twin's slot by its exact spelling, and
+    // its ring.
+    std::unordered_map<std::string, size_t> m_spellings;
+    std::unordered_map<size_t, Twins> m_twins;
     size_t m_size = 0;
     bool m_appendAlways = false;
 };

@@ -11,11 +11,11 @@
 
 namespace {
 
-enum class Op { Add, AddAppend, Erase };
+enum class Op { Add, AddAppend, AddSpelling, Erase };
 
 struct Step {
     Op op;
-    std::string key;  // Add, AddAppend
+    std::string key;  // Add, AddAppend, AddSpelling
     size_t position;  // Erase
 };
 
@@ -39,6 +39,8 @@ void Apply(CIndexedMap<int>& map, const std::vector<Step>& steps) {
     for (const Step& step : steps) {
         if (step.op == Op::Erase) {
             map.erase(map.begin() + static_cast<std::ptrdiff_t>(step.position));
+        } else if (step.op == Op::AddSpelling) {
+            map.emplace_spelling(step.key.c_str()).first->second = number;
         } else {
             map.SetAppendAlways(step.op == Op::AddAppend);
             map[step.key.c_str()] = number;
@@ -103,6 +105,22 @@ const MapCase kCases[] = {
      {{Op::Add, "Ärger", 0}, {Op::Add, "äRGER", 0}},
      {"Ärger"}, {2}, {{"ärger", 0}}},
     // The Kelvin sign folds to an ASCII k: the key must hash as "kelvin".
+    // Twins: keys that differ only in case, kept apart by their spelling.
+    // Each spelling finds its own; another finds the first of them, and the
+    // next one once the first is gone.
+    {"SpellingsKeepTwinsApart",
+     {{Op::AddSpelling, "A.txt", 0}, {Op::AddSpelling, "a.txt", 0}, {Op::AddSpelling, "A.txt", 0}},
+     {"A.txt", "a.txt"}, {3, 2}, {{"A.txt", 0}, {"a.txt", 1}, {"A.TXT", 0}}},
+    {"PlainAddReachesTheTwinOfItsSpelling",
+     {{Op::AddSpelling, "A.txt", 0}, {Op::AddSpelling, "a.txt", 0}, {Op::Add, "a.txt", 0}, {Op::Add, "a.TXT", 0}},
+     {"A.txt", "a.txt"}, {4, 3}, {{"a.txt", 1}}},
+    {"ErasingTheFirstTwinLetsTheNextBeFound",
+     {{Op::AddSpelling, "x", 0}, {Op::AddSpelling, "X", 0}, {Op::AddSpelling, "b", 0}, {Op::AddSpelling, "x\\", 0},
+      {Op::Erase, "", 0}},
+     {"X", "b", "x\\"}, {2, 3, 4}, {{"x", 0}, {"X", 0}, {"b", 1}}},
+    {"ErasingTheLastTwinLeavesAPlainEntry",
+     {{Op::AddSpelling, "x", 0}, {Op::AddSpelling, "X", 0}, {Op::Erase, "", 1}, {Op::Add, "X", 0}},
+     {"x"}, {4}, {{"X", 0}}},
     {"CharacterFoldingIntoAsciiIsOneEntry",
      {{Op::Add, "kelvin", 0}, {Op::Add, "\xE2\x84\xAA" "ELVIN", 0}, {Op::Add, "mid\xE2\x84\xAA", 0}},
      {"kelvin", "mid\xE2\x84\xAA"}, {2, 3}, {{"KELVIN", 0}, {"\xE2\x84\xAA" "elvin", 0}, {"MIDK", 1}}},
@@ -182,6 +200,68 @@ TEST(IndexedMap, AgreesWithThePlainRulesOverManyChanges) {
             for (const auto& [key, at] : model.index) {
                 auto found = map.find(key.c_str());
                 ASSERT_EQ(found == map.end() ? -1 : static_cast<int>(found - map.begin()), at) << key;
+            }
+        }
+    }
+}
+
+// Keys in several cases, added by spelling or plainly, and erased at every
+// place, over squeezes, against the rules: a spelling finds its own entry,
+// else the first entry of its key without case; a plain add finds as a
+// lookup does.
+TEST(IndexedMap, TwinsAgreeWithTheirRulesOverManyChanges) {
+    std::vector<std::pair<std::string, int>> model;
+    auto lower = [](std::string key) {
+        std::transform(key.begin(), key.end(), key.begin(), [](unsigned char c) { return std::tolower(c); });
+        return key;
+    };
+    auto modelFind = [&](const std::string& key) {
+        int first = -1;
+        for (size_t position = 0; position < model.size(); ++position) {
+            if (model[position].first == key)
+                return static_cast<int>(position);
+            if (first < 0 && lower(model[position].first) == lower(key))
+                first = static_cast<int>(position);
+        }
+        return first;
+    };
+    CIndexedMap<int> map;
+    std::mt19937 random(40);
+    auto randomKey = [&] {
+        std::string key = "ab" + std::to_string(random() % 30);
+        for (char& c : key)
+            if (random() % 2)
+                c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        return key;
+    };
+    for (int step = 0; step < 6000; ++step) {
+        const int choice = static_cast<int>(random() % 10);
+        if (choice < 6 || model.empty()) {
+            const std::string key = randomKey();
+            const bool spelled = choice < 4;
+            const int exact = modelFind(key);
+            const bool same = exact >= 0 && model[static_cast<size_t>(exact)].first == key;
+            if (spelled)
+                map.emplace_spelling(key.c_str()).first->second = step;
+            else
+                map[key.c_str()] = step;
+            if (exact >= 0 && (same || !spelled))
+                model[static_cast<size_t>(exact)].second = step;
+            else
+                model.emplace_back(key, step);
+        } else {
+            const size_t position = random() % model.size();
+            map.erase(map.begin() + static_cast<std::ptrdiff_t>(position));
+            model.erase(model.begin() + static_cast<std::ptrdiff_t>(position));
+        }
+        ASSERT_EQ(map.size(), model.size());
+        if (step % 53 == 0 || step > 5900) {
+            for (size_t position = 0; position < model.size(); ++position)
+                ASSERT_EQ(map.at(position), model[position]) << position;
+            for (int probe = 0; probe < 20; ++probe) {
+                const std::string key = randomKey();
+                const auto found = map.find(key.c_str());
+                ASSERT_EQ(found == map.end() ? -1 : static_cast<int>(found - map.begin()), modelFind(key)) << key;
             }
         }
     }

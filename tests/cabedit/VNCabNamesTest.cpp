@@ -70,15 +70,7 @@ protected:
     }
 
     // Replaces the one place of from in the header by to, of the same length.
-    void PatchHeader(const std::string& from, const std::string& to) {
-        ASSERT_EQ(from.size(), to.size());
-        std::string bytes = ReadWhole(m_root / "disk" / "media1.hdr");
-        const size_t at = bytes.find(from);
-        ASSERT_NE(at, std::string::npos) << from;
-        ASSERT_EQ(bytes.find(from, at + 1), std::string::npos) << from;
-        bytes.replace(at, from.size(), to);
-        std::ofstream(m_root / "disk" / "media1.hdr", std::ios::binary) << bytes;
-    }
+    void PatchHeader(const std::string& from, const std::string& to) { PatchFile("disk/media1.hdr", from, to); }
 
     // vncab on the cabinet, run in folder.
     VNCabRun Run(std::vector<std::string> arguments, const fs::path& folder) {
@@ -197,6 +189,83 @@ TEST_F(VNCabNames, AddRefusesNamesItCouldNotExtractOrList) {
         EXPECT_EQ(run.errors.rfind("\nError:\tInvalid argument to Add: the file name '" + c.shown + "' ", 0), 0u) << run.errors;
         EXPECT_EQ(WholeTree(m_root / "disk"), disk);
     }
+}
+
+// The entries of the listing's section Program, in order.
+std::vector<std::string> Listed(const std::string& listing) {
+    std::vector<std::string> entries;
+    const std::string head = "[Program]\r\n";
+    size_t at = listing.find(head);
+    if (at == std::string::npos)
+        return entries;
+    for (at += head.size(); listing.compare(at, 2, "\r\n") != 0 && at < listing.size();) {
+        const size_t end = listing.find("\r\n", at);
+        entries.push_back(listing.substr(at, end - at));
+        at = end + 2;
+    }
+    return entries;
+}
+
+// Names stored where the ANSI code page was 1252 or 932 hold bytes that are
+// no UTF-8. A listing writes them as they are; -x of that listing makes files
+// of exactly those bytes, the files after them too; -r of it removes them.
+// -a stores a name, and reads a source, of such bytes as they are.
+TEST_F(VNCabNames, NamesOfOtherCodePagesKeepTheirBytes) {
+    const std::string cafe = "caf\xE9.txt";
+    const std::string japanese = "\x93\xFA\x96\x7B\\\x83\x65\x83\x58.txt";
+    SaveCabinet({{"Program", {{"cafQ.txt", "1252"}, {"WWWW\\RRRR.txt", "932"}, {"z.txt", "last"}}}});
+    PatchHeader("cafQ", "caf\xE9");
+    PatchHeader("WWWW", "\x93\xFA\x96\x7B");
+    PatchHeader("RRRR", "\x83\x65\x83\x58");
+    const std::string list = "-i" + Native("scratch/list.ini");
+
+    VNCabRun run = Run({"-l", list}, m_root / "cwd");
+    ASSERT_EQ(run.exitCode, 0) << run.errors;
+    EXPECT_EQ(run.errors, "");
+    std::vector<std::string> entries = Listed(ReadWhole(m_root / "scratch" / "list.ini"));
+    std::sort(entries.begin(), entries.end());
+    EXPECT_EQ(entries, (std::vector<std::string>{"File1=\"" + japanese + "\"", "File2=\"" + cafe + "\"",
+                                                 "File3=\"z.txt\""}));
+
+    run = Run({"-x", list}, m_root / "cwd");
+    EXPECT_EQ(run.exitCode, 0) << run.errors;
+    EXPECT_EQ(WholeTree(m_root / "cwd"), (std::map<std::string, std::string>{{cafe, Entry("1252")},
+                                                                             {"\x93\xFA\x96\x7B", "<folder>"},
+                                                                             {"\x93\xFA\x96\x7B/\x83\x65\x83\x58.txt", Entry("932")},
+                                                                             {"z.txt", Entry("last")}}));
+
+    run = Run({"-r", list}, m_root / "cwd");
+    EXPECT_EQ(run.exitCode, 0) << run.errors;
+    run = Run({"-l", list}, m_root / "cwd");
+    EXPECT_EQ(Listed(ReadWhole(m_root / "scratch" / "list.ini")), std::vector<std::string>{});
+
+    std::ofstream(m_root / "source\xE9.bin") << "new";
+    run = Run({"-a", Ini("[Program]\r\nFile1=\"n\xE9w.txt\",\"" + Native("source\xE9.bin") + "\"\r\n")}, m_root / "cwd");
+    EXPECT_EQ(run.exitCode, 0) << run.errors;
+    run = Run({"-l", list}, m_root / "cwd");
+    EXPECT_EQ(Listed(ReadWhole(m_root / "scratch" / "list.ini")), std::vector<std::string>{"File1=\"n\xE9w.txt\""});
+    run = Run({"-x", list}, m_root / "new");
+    EXPECT_EQ(run.exitCode, 0) << run.errors;
+    EXPECT_EQ(ReadWhole(m_root / "new" / "n\xE9w.txt"), "new");
+}
+
+// Files whose names differ only in case are both listed, each in its own
+// spelling, and -r removes only the one it names.
+TEST_F(VNCabNames, NamesThatDifferOnlyInCaseAreBothListed) {
+    SaveCabinet({{"Program", {{"A.txt", "upper"}, {"b.txt", "lower"}}}});
+    PatchHeader("b.txt", "a.txt");
+    const std::string list = "-i" + Native("scratch/list.ini");
+    VNCabRun run = Run({"-l", list}, m_root / "cwd");
+    ASSERT_EQ(run.exitCode, 0) << run.errors;
+    EXPECT_EQ(Listed(ReadWhole(m_root / "scratch" / "list.ini")),
+              (std::vector<std::string>{"File1=\"A.txt\"", "File2=\"a.txt\""}));
+
+    run = Run({"-r", Ini("[Program]\r\nFile1=\"a.txt\"\r\n")}, m_root / "cwd");
+    EXPECT_EQ(run.exitCode, 0) << run.errors;
+    run = Run({"-l", list}, m_root / "cwd");
+    EXPECT_EQ(Listed(ReadWhole(m_root / "scratch" / "list.ini")), std::vector<std::string>{"File1=\"A.txt\""});
+    run = Run({"-x", list}, m_root / "cwd");
+    EXPECT_EQ(ReadWhole(m_root / "cwd" / "A.txt"), "upper");
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "platform/Files.h"
 #include "platform/Handles.h"
+#include "support/ChildProcess.h"
 #include "support/FileFixture.h"
 
 #include <gtest/gtest.h>
@@ -300,6 +301,21 @@ TEST_F(HandlesTest, FileInformationNamesTheFileWhateverThePath) {
     EXPECT_EQ(other.dwFileAttributes, FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_READONLY);
     BY_HANDLE_FILE_INFORMATION none{};
     EXPECT_FALSE(GetFileInformationByHandle(INVALID_HANDLE_VALUE, &none));
+}
+
+// A handle for the facts of a FIFO that nobody writes does not wait for a
+// writer (the child stops on its alarm if it does).
+TEST_F(HandlesTest, AHandleForTheFactsOfAFifoDoesNotWait) {
+    const std::string fifo = Native("fifo");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    EXPECT_EQ(InChild([&] {
+                  alarm(10);
+                  HANDLE file = CreateFileA(fifo.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                                            FILE_ATTRIBUTE_NORMAL, nullptr);
+                  BY_HANDLE_FILE_INFORMATION facts{};
+                  return file != INVALID_HANDLE_VALUE && GetFileInformationByHandle(file, &facts) ? 0 : 1;
+              }),
+              0);
 }
 
 TEST_F(HandlesTest, ReadOnlyFilesRefuseWritesWhoeverAsks) {

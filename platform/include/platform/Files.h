@@ -255,3 +255,21 @@ inline UINT GetSystemDirectory(LPSTR buffer, UINT size) { return GetSystemDirect
 // replaced file is left under the backup name and the replacement under its
 // own (ERROR_UNABLE_TO_MOVE_REPLACEMENT_2). The flags are not read.
 BOOL ReplaceFileA(LPCSTR replaced, LPCSTR replacement, LPCSTR backup, DWORD flags, LPVOID exclude, LPVOID reserved);
+
+// (ours) Writes size bytes as the whole new content of what path names, for an
+// output such as a listing. Symbolic links are followed to their target, which
+// is written; the links stay. A new or regular file is replaced in one rename
+// by a file written and synced beside it, which takes an existing file's
+// permissions, owner and group, so that a failure or a kill leaves the old
+// file whole. The new file has no name until it is whole where the file system
+// allows (elsewhere, and between naming it and the rename, its name is
+// ".<temporaryPrefix><process>-<n>.tmp"; such a file of this user whose process
+// is gone and that has not changed for a minute is removed by the next write
+// into its folder). A file of several names (hard links), one whose folder
+// cannot hold the new file, or one whose owner this process cannot give back is
+// written in place over its own bytes. A FIFO or a character device is written
+// as it is, without a temporary file; so is an open file named through the
+// process file system (/dev/stdout, /proc/self/fd/N), at its end. A folder, a
+// block device or a socket is refused (ERROR_ACCESS_DENIED). False with the last
+// error set.
+BOOL WriteWholeFileA(LPCSTR path, LPCVOID bytes, DWORD size, LPCSTR temporaryPrefix);

@@ -71,11 +71,12 @@ using PLARGE_INTEGER = LARGE_INTEGER*;
 // at the name itself: a symbolic link there fails with
 // ERROR_CANT_RESOLVE_FILENAME (Linux opens no link as a file), a FIFO or device
 // opens without waiting for a peer. CREATE_ALWAYS and OPEN_ALWAYS on a link
-// that leads nowhere fail the same way rather than make its target.
-// FILE_ATTRIBUTE_READONLY makes a new or emptied file read-only;
-// FILE_FLAG_DELETE_ON_CLOSE removes the file when this handle is closed.
-// Security attributes and the template are not read; overlapped I/O is not
-// supported.
+// that leads nowhere fail the same way rather than make its target. A handle
+// of access 0 (for the file's facts) opens a FIFO or a device without waiting
+// for it either. FILE_ATTRIBUTE_READONLY makes a new or emptied file
+// read-only; FILE_FLAG_DELETE_ON_CLOSE removes the file when this handle is
+// closed. Security attributes and the template are not read; overlapped I/O is
+// not supported.
 HANDLE CreateFileA(LPCSTR path, DWORD access, DWORD shareMode, LPSECURITY_ATTRIBUTES security, DWORD disposition,
                    DWORD flagsAndAttributes, HANDLE templateFile);
 inline HANDLE CreateFile(LPCSTR path, DWORD access, DWORD shareMode, LPSECURITY_ATTRIBUTES security, DWORD disposition,

@@ -1,6 +1,9 @@
-// Text services: the ANSI code page is UTF-8, wide text is UTF-16 in char16_t.
-// Case-blind comparison folds by Unicode simple case mapping; bytes that are not
-// valid UTF-8 compare as themselves. Exact comparison is byte order.
+// Text services: wide text is UTF-16 in char16_t; the ANSI code page is UTF-8
+// unless the process is given another (GetACP). Case-blind comparison folds
+// the characters of the ANSI code page by Unicode simple case mapping; bytes
+// that begin no character compare as themselves. Exact comparison is byte
+// order. The other multibyte functions step through UTF-8 whatever the ANSI
+// code page.
 #pragma once
 
 #include "platform/Base.h"
@@ -18,17 +21,30 @@ constexpr DWORD WC_COMPOSITECHECK = 0x00000200;
 constexpr DWORD WC_DEFAULTCHAR = 0x00000040;
 constexpr DWORD WC_ERR_INVALID_CHARS = 0x00000080;
 
+// The ANSI code page (CP_ACP, CP_THREAD_ACP) of the process, fixed at its first
+// use: the number in the environment variable VN_ANSI_CODE_PAGE, else the one
+// of the locale's character set (LC_ALL, LC_CTYPE, LANG), else UTF-8 (65001).
+// A number is taken only for a code page that the C library's iconv knows and
+// that reads ASCII as ASCII (1252, 932, 1251, ...); otherwise the next source
+// decides. Characters of more than two bytes stay bytes (see below).
+UINT GetACP();
+
 // Sizes count bytes (multibyte) and 16-bit units (wide); a size of -1 means the
 // text ends at its zero, which is then converted too. A target size of 0 asks
 // for the size needed; a target too small fails with ERROR_INSUFFICIENT_BUFFER.
-// The code pages named here are UTF-8; every other number is converted by the
-// C library's iconv ("CP<number>", or the name of the few it knows otherwise),
-// and one it does not know fails with ERROR_INVALID_PARAMETER. The composition
-// flags change nothing. An invalid sequence becomes U+FFFD, or fails with
-// ERROR_NO_UNICODE_TRANSLATION under MB_ERR_INVALID_CHARS or
+// CP_OEMCP, CP_MACCP and CP_UTF8 are UTF-8; every other number is converted by
+// the C library's iconv ("CP<number>", or the name of the few it knows
+// otherwise), and one it does not know fails with ERROR_INVALID_PARAMETER. The
+// composition flags change nothing. An invalid sequence becomes U+FFFD, or
+// fails with ERROR_NO_UNICODE_TRANSLATION under MB_ERR_INVALID_CHARS or
 // WC_ERR_INVALID_CHARS. A lone surrogate, or a character the code page lacks,
 // becomes defaultChar (first character; '?' without one in another code page
 // than UTF-8's), and *usedDefaultChar tells whether that happened.
+// ANSI text keeps its bytes: a byte that begins no character of the ANSI code
+// page (or one whose character the code page would write as other bytes)
+// becomes the lone surrogate U+DC00 plus the byte (U+DC80..U+DCFF), and such a
+// surrogate becomes that byte again, so that every byte sequence comes back
+// from the wide text as it was. The strict flags still fail on them.
 int MultiByteToWideChar(UINT codePage, DWORD flags, LPCSTR text, int size, LPWSTR wide, int wideSize);
 int WideCharToMultiByte(UINT codePage, DWORD flags, LPCWSTR wide, int wideSize, LPSTR text, int size,
                         LPCSTR defaultChar, BOOL* usedDefaultChar);

@@ -270,7 +270,7 @@ void CFileGroup::Load(const CRecordView& record) {
 }
 
 // One entry per descriptor of the group's run; a key met twice keeps the later
-// index. A first index above the last, or a run of the placeholder alone, is
+// index, and keys that differ only in case are files of their own. A first index above the last, or a run of the placeholder alone, is
 // how an empty group is stored; a run outside the descriptor table is corrupt.
 void CFileGroup::LoadFiles(const CRecordView& record) {
     const DWORD first = record.Get(FileGroupRecord::FirstFile);
@@ -292,7 +292,7 @@ void CFileGroup::LoadFiles(const CRecordView& record) {
             CRecordView::Corrupted();
         if (first == last && IsPlaceholder(descriptor))
             return;
-        files[KeyOf(descriptor)].index = static_cast<LONG>(index);
+        files.emplace_spelling(KeyOf(descriptor)).first->second.index = static_cast<LONG>(index);
     }
 }
 

@@ -106,7 +106,9 @@ CFileItem* CFileItems::CreateItemObject(Entry& entry) {
     return item.Get();
 }
 
-void CFileItems::Enter(LPCSTR key, CFileItem& item) { m_files[key] = Entry{0, -1, CRef<CFileItem>(&item)}; }
+void CFileItems::Enter(LPCSTR key, CFileItem& item) {
+    m_files.emplace_spelling(key).first->second = Entry{0, -1, CRef<CFileItem>(&item)};
+}
 
 IDispatch* CFileItems::GetItem(const VARIANT& index) {
     auto found = CCABFileCollection::FindEntryIn(m_files, index);

@@ -32,7 +32,8 @@ public:
     CFileItem* CreateItemObject(Entry& entry);
     int32_t GetCount() { return static_cast<int32_t>(m_files.size()); }
     Files& GetFiles() { return m_files; }
-    // Lists item under key, without a descriptor index.
+    // Lists item under key, without a descriptor index; a key that differs
+    // from another only in case is an entry of its own.
     void Enter(LPCSTR key, CFileItem& item);
     CFileGroup* GetFileGroup() const;
 

@@ -298,6 +298,18 @@ protected:
         return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
     }
 
+    // Replaces the one place of from in the file relative by to, of the same
+    // length: a header as another writer made it.
+    void PatchFile(const std::string& relative, const std::string& from, const std::string& to) {
+        ASSERT_EQ(from.size(), to.size());
+        std::string bytes = ReadNative(m_root / relative);
+        const size_t at = bytes.find(from);
+        ASSERT_NE(at, std::string::npos) << from;
+        ASSERT_EQ(bytes.find(from, at + 1), std::string::npos) << from;
+        bytes.replace(at, from.size(), to);
+        WriteNative(m_root / relative, bytes);
+    }
+
     // SaveAs under the base path relative; answers the new cabinet GUID.
     std::string SaveAs(IDispatch* cabinet, const std::string& relative, IDispatch* layout) {
         ComMethod(cabinet, cabSaveAs, Place(relative).c_str(), layout);
