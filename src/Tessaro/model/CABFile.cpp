@@ -318,18 +318,19 @@ void CCABFile::SaveAs(const disp::Path& baseName, const VARIANT& layout, disp::O
     m_components->WriteFileGroups(writer.GetMediaDir());
     WritePathTables(writer.GetMediaDir());
     writer.WriteTables();
-    TransferAndFinish(writer, savesLayout);
-    Reopen(writer);
+    CMediaLibraryRead written;
+    TransferAndFinish(writer, savesLayout, written);
+    Reopen(written);
 }
 
 // The old cabinet is read from until the last file has moved. A save that
 // fails on the way leaves the files listed at their old descriptors, so that
 // the cabinet still stands for the one it was opened from.
-void CCABFile::TransferAndFinish(CMediaLibraryWrite& writer, bool saveLayout) {
+void CCABFile::TransferAndFinish(CMediaLibraryWrite& writer, bool saveLayout, CMediaLibraryRead& written) {
     try {
         m_components->TransferFiles(writer);
         writer.CloseFiles();
-        CCABFileSave::CheckWrittenHeader(*this, writer.GetWrittenCabinetPath(), writer.GetHeaderFile());
+        CCABFileSave::CheckWrittenHeader(*this, writer.GetWrittenCabinetPath(), writer.GetHeaderFile(), written);
         m_reader.Close();
         m_reader.CloseVolume();
         writer.Finish(saveLayout);
@@ -359,10 +360,11 @@ void CCABFile::WritePathTables(CMediaDir& builder) {
 }
 
 // A quick-build cabinet cannot be read back; it stays without an opened one.
-void CCABFile::Reopen(const CMediaLibraryWrite& writer) {
+// Any other stands for the header the commit checked and moved in.
+void CCABFile::Reopen(const CMediaLibraryRead& written) {
     if (m_quickBuild)
         return;
-    m_reader.Open(writer.GetWrittenCabinetPath(), m_mediaPassword);
+    m_reader.AdoptImage(written);
     m_fileGroups->RefreshAll();
 }
 

@@ -172,8 +172,8 @@ private:
     static WORD IndexIn(CIndexedMap<CString>& table, LPCSTR path, LPCSTR source);
     DWORD CountStoredFiles(CMediaDir& builder);
     void WritePathTables(CMediaDir& builder);
-    void TransferAndFinish(CMediaLibraryWrite& writer, bool saveLayout);
-    void Reopen(const CMediaLibraryWrite& writer);
+    void TransferAndFinish(CMediaLibraryWrite& writer, bool saveLayout, CMediaLibraryRead& written);
+    void Reopen(const CMediaLibraryRead& written);
     void LoadPaths();
     // Whether the stored path at index is the engine's address of the save that wrote it.
     bool IsEngineAddress(LPCSTR path, WORD index) const;

@@ -37,9 +37,8 @@ bool CCABFileSave::IsAsked(disp::Optional argument, LPCSTR source) {
     return truth.boolVal != VARIANT_FALSE;
 }
 
-void CCABFileSave::CheckWrittenHeader(CCABFile& cabinet, const CString& cabPath, const CString& headerFile) {
-    if (cabinet.IsQuickBuild())
-        return;
-    const CRef<CCABFile> written = CRef<CCABFile>::Adopt(new CCABFile(cabinet.GetEngine(), cabinet.GetErrorObject()));
-    written->Load(cabPath, cabinet.GetMediaPassword(), headerFile);
+void CCABFileSave::CheckWrittenHeader(CCABFile& cabinet, const CString& cabPath, const CString& headerFile,
+                                      CMediaLibraryRead& written) {
+    if (!cabinet.IsQuickBuild())
+        written.OpenHeaderFile(cabPath, headerFile, cabinet.GetMediaPassword());
 }

@@ -19,10 +19,13 @@ public:
     // Whether an optional truth value asks for something: a missing one does
     // not; one that is no truth value is errInvalidArgument from source.
     static bool IsAsked(disp::Optional argument, LPCSTR source);
-    // The header just written (headerFile) loaded as OpenCAB loads the header
-    // of cabPath: a header that would not open fails the save before anything
-    // is moved in. A quick-build cabinet, which nothing opens, is not loaded.
-    static void CheckWrittenHeader(CCABFile& cabinet, const CString& cabPath, const CString& headerFile);
+    // The header just written (headerFile) read into written as OpenCAB reads
+    // the header of cabPath, and checked whole, without the objects a load
+    // makes of it: a header that would not open fails the save before
+    // anything is moved in. A quick-build cabinet, which nothing opens, is
+    // not read.
+    static void CheckWrittenHeader(CCABFile& cabinet, const CString& cabPath, const CString& headerFile,
+                                   CMediaLibraryRead& written);
 
     void TransferProgress(DWORD kBytesToTransfer, DWORD kBytesTransferred) override;
     void StartBuildCABFile(LPCSTR name) override;
