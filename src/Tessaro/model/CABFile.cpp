@@ -276,9 +276,26 @@ void CCABFile::TransferData(CRead& source, ULONGLONG bytes, CWrite& target) {
     m_bytesTransferred = transfer.m_bytesTransferred;
 }
 
-void CCABFile::ReadAhead(const std::vector<CString>& paths) {
+void CCABFile::ReadAhead(const CReadAhead::Source& file) {
     if (m_compressionPool)
-        m_compressionPool->ReadAhead().Announce(paths);
+        m_compressionPool->ReadAhead().Announce(file);
+}
+
+void CCABFile::OpenAddedFile(CFileRead& source, LPCSTR path, ULONGLONG size) {
+    if (m_compressionPool && !m_quickBuild) {
+        if (const CCompressionPool::Block* read = m_compressionPool->ReadAhead().WholeFile(path)) {
+            source.OpenRead(path, read->plain, read->length);
+            return;
+        }
+    }
+    if (size <= CCompressionPool::BlockSize && !m_quickBuild) {
+        const auto bytes = std::make_unique_for_overwrite<BYTE[]>(static_cast<size_t>(size));
+        if (CFileRead::ReadWhole(path, size, bytes.get(), static_cast<DWORD>(size))) {
+            source.OpenRead(path, bytes.get(), static_cast<DWORD>(size));
+            return;
+        }
+    }
+    source.Open(path, 0);
 }
 
 // A cabinet never opened has no base path to save under.

@@ -17,7 +17,9 @@
 
 #include "IndexedMap.h"
 #include "storage/CabinetEvents.h"
+#include "storage/FileRead.h"
 #include "storage/MediaLibraryRead.h"
+#include "storage/ReadAhead.h"
 
 #include "platform/ConnectionPointContainer.h"
 
@@ -106,9 +108,14 @@ public:
     // Moves bytes of source into target, the cabinet's transfer totals kept
     // in step; during a save the transfer raises the save's events.
     void TransferData(CRead& source, ULONGLONG bytes, CWrite& target);
-    // The plain files the save compresses next, in order: a save with a pool
-    // of threads reads them ahead.
-    void ReadAhead(const std::vector<CString>& paths);
+    // A plain file the save compresses after those announced before: a save
+    // with a pool of threads reads it ahead.
+    void ReadAhead(const CReadAhead::Source& file);
+    // Opens source on a file added since the last save, of the size it was
+    // added with: a small file read whole, by the pool when it has read the
+    // file ahead; any other, and one that no longer has that size, as the
+    // transfer reads it. A quick-build save reads no data.
+    void OpenAddedFile(CFileRead& source, LPCSTR path, ULONGLONG size);
 
     // Writes the whole cabinet onto the disks of layout under baseName (a
     // folder and a base name); the cabinet then stands for what it wrote.

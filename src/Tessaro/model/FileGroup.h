@@ -6,9 +6,12 @@
 #include "FileItems.h"
 #include "Referrers.h"
 
+#include "storage/ReadAhead.h"
+
 #include <vector>
 
 class CFileGroupRefs;
+class CFileRead;
 class CMediaLibraryWrite;
 
 // FileGroupStyles.
@@ -101,8 +104,10 @@ private:
     StoredFile DescriptorOf(CFileItems::Entry& entry, LONG index);
     void TransferFile(CMediaLibraryWrite& writer, LPCSTR folder, CFileItems::Entry& entry, bool plainCopy);
     // A file added since the last save, from its source file.
-    void TransferNewFile(CMediaLibraryWrite& writer, CFileItem* item, CString& target);
-    std::vector<CString> FilesToReadAhead();
+    void TransferNewFile(CMediaLibraryWrite& writer, CFileItems::Entry& entry, const StoredFile& file,
+                         CString& target);
+    void StoreVersion(CMediaLibraryWrite& writer, CFileItems::Entry& entry, const CFileRead& source);
+    void AnnounceReadAhead(CFileItems::Entry& entry);
     void LoadFiles(const CRecordView& record);
     bool IsPlaceholder(const CRecordView& descriptor);
     CString KeyOf(const CRecordView& descriptor);

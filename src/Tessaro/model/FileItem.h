@@ -9,8 +9,11 @@
 
 #include "platform/Files.h"
 
+#include <string>
+
 inline constexpr IID IID_IFileItem = {0x89C9B3C4, 0xEC14, 0x4A5F, {0xA1, 0xD2, 0xE4, 0xA3, 0x44, 0x49, 0xF4, 0x2D}};
 
+class CCABFile;
 class CFileGroup;
 class CFileItems;
 
@@ -21,6 +24,27 @@ enum FileAttributes : DWORD {
     attrSystem = 0x0004,
     attrArchive = 0x0020,
     attrCompressed = 0x0800,
+};
+
+// The version of a source file of size bytes that begins with firstBytes (two
+// of them, or null when they are not known): only a file that may be a
+// program is read for one. 0 and 0 when it has none.
+void ReadSourceVersion(LPCSTR path, ULONGLONG size, const BYTE* firstBytes, DWORD& ms, DWORD& ls);
+
+// What an item of a file added since the last save holds. The file's entry
+// keeps it, so that no item need stay made for the file.
+struct AddedFile {
+    CMediaDir::FileDescriptorBytes descriptor{};
+    CString fileName;
+    CString sourcePath;
+    // The version is read when the save reads the file, or when it is asked for.
+    bool versionUnread = false;
+
+    // A file added under its relative name to the cabinet: with a source its
+    // facts, without one an entry without data.
+    static AddedFile Describe(CCABFile& cabinet, const CString& file, const CString& sourceFile, LONG data,
+                              const WIN32_FILE_ATTRIBUTE_DATA& facts = {});
+    void SetVersion(DWORD ms, DWORD ls);
 };
 
 class CFileItem : public CCABFileObject {
@@ -37,10 +61,11 @@ public:
     void Load(const CRecordView& descriptor);
     // Loads the cabinet's descriptor at index when the cabinet has one there.
     void LoadAt(LONG index);
-    // Describes a file added under its relative name: with a source its
-    // facts and version, without one an entry without data.
-    void Describe(const CString& file, const CString& sourceFile, LONG data,
-                  const WIN32_FILE_ATTRIBUTE_DATA& facts = {});
+    // Stands for a file added since the last save.
+    void LoadAdded(const AddedFile& added);
+    // The key of the entry the item was made for in its collection.
+    void SetEntryKey(const std::string& key) { m_entryKey = key; }
+    const std::string& GetEntryKey() const { return m_entryKey; }
 
     LONG GetDescriptorIndex() const { return m_index; }
     void SetDescriptorIndex(LONG index) { m_index = index; }
@@ -50,6 +75,8 @@ public:
     const CString& GetSourcePath() const { return m_sourcePath; }
     ULONGLONG GetExpandedSize() const { return Get(FileDescriptor::ExpandedSize); }
     void SetExpandedSize(ULONGLONG size) { Set(FileDescriptor::ExpandedSize, size); }
+    void SetVersion(DWORD ms, DWORD ls);
+    bool IsVersionUnread() const { return m_versionUnread; }
     bool HasData() const { return !(Get(FileDescriptor::Flags) & FileDescriptor::NoData); }
     // Folder, a backslash when the folder is not empty or the file has no
     // data, then the file name.
@@ -77,10 +104,12 @@ private:
         StoreLE<T>(m_descriptor.data() + field.at, value);
     }
     CFileGroup* GetFileGroup() const;
+    // A change of the client's own: the collection keeps the item from now on.
+    void KeepChanges();
 
-    CString GetVersion() const;
+    CString GetVersion();
     int32_t GetAttributes() const { return static_cast<int32_t>(Get(FileDescriptor::Attributes)); }
-    void SetAttributes(int32_t attributes) { Set(FileDescriptor::Attributes, static_cast<DWORD>(attributes)); }
+    void SetAttributes(int32_t attributes);
     int32_t GetSize() const { return static_cast<int32_t>(Get(FileDescriptor::ExpandedSize)); }
     int32_t GetSizeHigh() const { return static_cast<int32_t>(Get(FileDescriptor::ExpandedSize) >> 32); }
     int32_t GetSizeInLib() const { return static_cast<int32_t>(Get(FileDescriptor::StoredSize)); }
@@ -102,5 +131,7 @@ private:
     LONG m_index = -1;
     CString m_fileName;
     CString m_sourcePath;
+    bool m_versionUnread = false;
+    std::string m_entryKey;
     DWORD m_identification;
 };

@@ -8,6 +8,10 @@
 
 #include "IndexedMap.h"
 
+#include "platform/WeakRef.h"
+
+#include <memory>
+
 class CFileGroup;
 
 class CFileItems : public CCABFileObject {
@@ -15,22 +19,39 @@ public:
     struct Entry {
         LONG sourceIndex = 0;  // working value of a save
         LONG index = -1;       // descriptor index in the open cabinet; -1 for a file added since
-        CRef<CFileItem> item;  // the collection's reference, once the item is made
+        // The collection's reference: on an item a client changed, or one
+        // entered from elsewhere.
+        CRef<CFileItem> item;
+        // An item made for clients from what the entry holds: it lives while
+        // one of them holds it, so a listing leaves no item per file behind.
+        CWeakRef<CFileItem> shown;
+        // What a file added since the last save is, until the save stores it.
+        std::unique_ptr<AddedFile> added;
+
+        // The item that stands for the entry now; none when no client holds one.
+        CFileItem* Item() const { return item ? item.Get() : shown.Get(); }
+        // The file the data of a file added since the last save come from.
+        const CString& SourcePath() const;
     };
     using Files = CIndexedMap<Entry>;
+    using File = Files::Entry;
 
     // The parent is the file group.
     explicit CFileItems(CCABFileObject& creator) : CCABFileObject(creator) {}
 
-    // The entry's item, made now: the entry is appended when the key has
-    // none, and the item loads the open cabinet's descriptor at its index.
-    CFileItem* CreateItemObject(LPCSTR key) { return CreateItemObject(m_files[key]); }
-    // The item of an entry already found.
-    CFileItem* CreateItemObject(Entry& entry);
+    // The item that stands for the file, or one made now: from what a file
+    // added since the last save is, else from the open cabinet's descriptor
+    // at the entry's index. A new item lives while the caller holds it.
+    CRef<CFileItem> ItemOf(File& file);
     int32_t GetCount() { return static_cast<int32_t>(m_files.size()); }
     Files& GetFiles() { return m_files; }
     // Lists item under key, without a descriptor index.
     void Enter(LPCSTR key, CFileItem& item);
+    // Lists a file added since the last save under key, in place of any
+    // entry of that key.
+    File& EnterAdded(LPCSTR key, AddedFile added);
+    // The collection holds item, one of its own that a client changed, from now on.
+    void Keep(CFileItem& item);
     CFileGroup* GetFileGroup() const;
 
     CString GetReportText() override;

@@ -593,6 +593,14 @@ void CMediaLibraryWrite::ChargeDiskFolderFile(ULONGLONG replaced) {
     m_usedBytes -= static_cast<LONGLONG>(RoundToClusters(replaced));
 }
 
+void CMediaLibraryWrite::SetFileVersion(DWORD index, DWORD ms, DWORD ls) {
+    const DWORD file = Descriptor(index);
+    if (m_dir.Get(file, FileDescriptor::LinkFlags) & FileDescriptor::IsDuplicate)
+        return;
+    m_dir.Set(file, FileDescriptor::VersionMS, ms);
+    m_dir.Set(file, FileDescriptor::VersionLS, ls);
+}
+
 void CMediaLibraryWrite::CloseFiles() {
     if (m_closed)
         return;

@@ -51,7 +51,7 @@ enum ComponentMember : DISPID {
 };
 enum FileGroupMember : DISPID { groupFiles = 0, groupHTTP = 4, groupMisc = 5, groupCompressed = 13 };
 enum FileItemsMember : DISPID { filesCount = 1, filesAdd = 2, filesRemove = 3, filesItem = 5, filesAdd2 = 6 };
-enum FileItemMember : DISPID { fileSize = 5, fileExtractTo = 9 };
+enum FileItemMember : DISPID { fileVersion = 3, fileSize = 5, fileExtractTo = 9 };
 enum LayoutManagerMember : DISPID { managerNewLayout = 2 };
 enum LayoutMember : DISPID { layoutDisks = 0, layoutClusterSize = 3 };
 enum DiskMember : DISPID { diskFreeBytes = 2, diskPath = 3, diskFiles = 4 };
