@@ -5,9 +5,10 @@
 // slot into a position and back in O(log n). The index, a hash of the keys
 // folded without case, maps a key to its slot, so nothing is renumbered on
 // erase, and each slot knows whether the index names it, so an erase finds
-// no entry of the index that is not its own. Once empty slots outnumber the entries
-// they are squeezed out in one pass, which keeps every operation amortised
-// O(log n). Iterators stay valid until the next insertion or erase.
+// no entry of the index that is not its own. The index keeps slot numbers
+// only: a key is stored once, in its slot. Once empty slots outnumber the
+// entries they are squeezed out in one pass, which keeps every operation
+// amortised O(log n). Iterators stay valid until the next insertion or erase.
 #pragma once
 
 #include "platform/Text.h"
@@ -20,7 +21,7 @@
 #include <stdexcept>
 #include <string>
 #include <type_traits>
-#include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -171,17 +172,16 @@ public:
         const auto found = m_index.find(key);
         const bool present = found != m_index.end();
         if (present && !m_appendAlways)
-            return {{this, found->second}, false};
+            return {{this, *found}, false};
         const size_t slot = m_slots.size();
         m_slots.emplace_back(std::in_place, key, T{});
         m_counts.push_back(CountOfNewSlot(slot + 1));
         ++m_size;
         if (present) {
-            m_indexed[found->second] = false;
-            found->second = slot;
-        } else {
-            m_index.emplace(m_slots.back()->first, slot);
+            m_indexed[*found] = false;
+            m_index.erase(found);
         }
+        m_index.insert(slot);
         m_indexed.push_back(true);
         return {{this, slot}, true};
     }
@@ -195,7 +195,7 @@ public:
     iterator erase(iterator position) {
         const size_t slot = position.m_slot;
         if (m_indexed[slot])
-            m_index.erase(m_index.find(m_slots[slot]->first));
+            m_index.erase(slot);
         m_indexed[slot] = false;
         const size_t next = PositionOf(slot);
         m_slots[slot].reset();
@@ -294,7 +294,7 @@ private:
 
     size_t SlotOf(LPCSTR key) const {
         auto found = m_index.find(key);
-        return found == m_index.end() ? m_slots.size() : found->second;
+        return found == m_index.end() ? m_slots.size() : *found;
     }
 
     // Drops the empty slots; each entry's slot becomes its position.
@@ -313,22 +313,49 @@ private:
         }
         m_slots.resize(kept);
         m_indexed.resize(kept);
-        for (auto& [key, slot] : m_index)
-            slot = moved[slot];
+        m_index.clear();
+        for (size_t slot = 0; slot < kept; ++slot) {
+            if (m_indexed[slot])
+                m_index.insert(slot);
+        }
         m_counts.resize(kept);
         for (size_t index = 1; index <= kept; ++index)
             m_counts[index - 1] = LowBit(index);
     }
 
-    using Index = std::unordered_map<std::string, size_t, CaseBlindHash, CaseBlindEqual>;
+    using Slots = std::vector<std::optional<Entry>>;
 
-    std::vector<std::optional<Entry>> m_slots;
+    // The index holds slot numbers and finds them by the keys the slots
+    // hold, so that no key is kept twice; a key given as text is looked up
+    // as it is. Hashed and compared without case.
+    struct SlotKeys {
+        const Slots* slots;
+        const char* Key(size_t slot) const { return (*slots)[slot]->first.c_str(); }
+        static const char* Key(const char* key) { return key; }
+    };
+    struct SlotHash : SlotKeys {
+        using is_transparent = void;
+        template <class K>
+        size_t operator()(const K& key) const {
+            return CaseBlindHash()(this->Key(key));
+        }
+    };
+    struct SlotEqual : SlotKeys {
+        using is_transparent = void;
+        template <class A, class B>
+        bool operator()(const A& first, const B& second) const {
+            return case_blind::Compare(this->Key(first), this->Key(second)) == 0;
+        }
+    };
+    using Index = std::unordered_set<size_t, SlotHash, SlotEqual>;
+
+    Slots m_slots;
     // Per slot, whether the index names it: not for an empty slot nor for a
     // duplicate that a later entry of its key displaced.
     std::vector<char> m_indexed;
     // The count tree (1-based, stored from 0): live slots per node.
     std::vector<size_t> m_counts;
-    Index m_index;
+    Index m_index{0, SlotHash{{&m_slots}}, SlotEqual{{&m_slots}}};
     size_t m_size = 0;
     bool m_appendAlways = false;
 };

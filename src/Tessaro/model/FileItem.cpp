@@ -91,6 +91,13 @@ CFileItem::~CFileItem() { Live().Leave(m_identification); }
 
 CFileItem* CFileItem::FromIdentification(DWORD identification) { return Live().Find(identification); }
 
+// The entry the item was made for no longer names it.
+void CFileItem::OnFinalRelease() {
+    if (auto* collection = dynamic_cast<CFileItems*>(GetParent()))
+        collection->Forget(*this);
+    CCABFileObject::OnFinalRelease();
+}
+
 IUnknown* CFileItem::GetInterface(REFIID iid) {
     return iid == IID_IFileItem ? GetIDispatch(FALSE) : CCABFileObject::GetInterface(iid);
 }

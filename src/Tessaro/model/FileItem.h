@@ -93,6 +93,7 @@ public:
 protected:
     ~CFileItem() override;
     IUnknown* GetInterface(REFIID iid) override;
+    void OnFinalRelease() override;
 
 private:
     template <class T>

@@ -120,8 +120,14 @@ CFileItems::File& CFileItems::EnterAdded(LPCSTR key, AddedFile added) {
 
 void CFileItems::Keep(CFileItem& item) {
     const auto found = m_files.find(item.GetEntryKey().c_str());
-    if (found != m_files.end() && found->second.shown.Get() == &item)
+    if (found != m_files.end() && found->second.shown == &item)
         found->second.item = &item;
+}
+
+void CFileItems::Forget(CFileItem& item) {
+    const auto found = m_files.find(item.GetEntryKey().c_str());
+    if (found != m_files.end() && found->second.shown == &item)
+        found->second.shown = nullptr;
 }
 
 IDispatch* CFileItems::GetItem(const VARIANT& index) {

@@ -8,8 +8,6 @@
 
 #include "IndexedMap.h"
 
-#include "platform/WeakRef.h"
-
 #include <memory>
 
 class CFileGroup;
@@ -23,13 +21,14 @@ public:
         // entered from elsewhere.
         CRef<CFileItem> item;
         // An item made for clients from what the entry holds: it lives while
-        // one of them holds it, so a listing leaves no item per file behind.
-        CWeakRef<CFileItem> shown;
+        // one of them holds it, so a listing leaves no item per file behind,
+        // and forgets itself here when it goes.
+        CFileItem* shown = nullptr;
         // What a file added since the last save is, until the save stores it.
         std::unique_ptr<AddedFile> added;
 
         // The item that stands for the entry now; none when no client holds one.
-        CFileItem* Item() const { return item ? item.Get() : shown.Get(); }
+        CFileItem* Item() const { return item ? item.Get() : shown; }
         // The file the data of a file added since the last save come from.
         const CString& SourcePath() const;
     };
@@ -52,6 +51,8 @@ public:
     File& EnterAdded(LPCSTR key, AddedFile added);
     // The collection holds item, one of its own that a client changed, from now on.
     void Keep(CFileItem& item);
+    // An item made for clients is going.
+    void Forget(CFileItem& item);
     CFileGroup* GetFileGroup() const;
 
     CString GetReportText() override;

@@ -272,6 +272,7 @@ void CMediaLibraryWrite::WriteTables() {
     const CMediaMemory& names = m_dir.GetFileNames();
     if (!WriteAll(m_header.data, names.GetBase(), names.GetSize()))
         throw _Error::CannotWrite(VolumeOnDisk(1, 1, kHeaderExtension), kModule, 365);
+    m_dir.ForgetPooledTexts();
     m_usedBytes = static_cast<LONGLONG>(RoundToClusters(static_cast<ULONGLONG>(m_usedBytes) + names.GetSize()));
     const DWORD descriptorSize = m_dir.GetDescriptorSize();
     const DWORD length = m_headerReserve + names.GetSize();
@@ -605,6 +606,8 @@ void CMediaLibraryWrite::CloseFiles() {
     if (m_closed)
         return;
     m_closed = true;
+    // No file comes to share the data of another any more.
+    m_candidates = {};
     --m_fileIndex;
     CloseVolume();
     CloseHeader();
