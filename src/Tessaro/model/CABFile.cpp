@@ -414,7 +414,7 @@ WORD CCABFile::IndexIn(CIndexedMap<CString>& table, LPCSTR path, LPCSTR source) 
     return static_cast<WORD>(table.find(path) - table.begin());
 }
 
-CString CCABFile::GetPathByIndex(WORD index) const {
+const CString& CCABFile::GetPathByIndex(WORD index) const {
     if (index >= m_paths.size())
         CRecordView::Corrupted();
     return m_paths.at(index).second;

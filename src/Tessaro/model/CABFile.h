@@ -132,7 +132,7 @@ public:
     WORD GetPathIndex(LPCSTR path);
     WORD GetSrcPathIndex(LPCSTR path);
     // errCABCorrupted for a position the table does not have.
-    CString GetPathByIndex(WORD index) const;
+    const CString& GetPathByIndex(WORD index) const;
     size_t GetPathCount() const { return m_paths.size(); }
     const CIndexedMap<CString>& GetPaths() const { return m_paths; }
     const CIndexedMap<CString>& GetSourcePaths() const { return m_sourcePaths; }

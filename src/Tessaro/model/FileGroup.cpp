@@ -276,13 +276,15 @@ void CFileGroup::LoadFiles(const CRecordView& record) {
         CRecordView::Corrupted();
     CFileItems::Files& files = m_files->GetFiles();
     files.reserve(last - first + 1);
+    CString key;
     for (DWORD index = first; index <= last; ++index) {
         const CRecordView descriptor = reader.GetFileDescriptor(static_cast<LONG>(index));
         if (descriptor.IsNone())
             CRecordView::Corrupted();
         if (first == last && IsPlaceholder(descriptor))
             return;
-        files[KeyOf(descriptor)].index = static_cast<LONG>(index);
+        KeyOf(descriptor, key);
+        files[key].index = static_cast<LONG>(index);
     }
 }
 
@@ -292,16 +294,16 @@ bool CFileGroup::IsPlaceholder(const CRecordView& descriptor) {
            GetCABFileOrFail().GetPathByIndex(descriptor.Get(FileDescriptor::PathIndex)).IsEmpty();
 }
 
-CString CFileGroup::KeyOf(const CRecordView& descriptor) {
+// Into key, whose room serves every file of a group.
+void CFileGroup::KeyOf(const CRecordView& descriptor, CString& key) {
     const bool noData = descriptor.Get(FileDescriptor::Flags) & FileDescriptor::NoData;
-    CString key = GetCABFileOrFail().GetPathByIndex(descriptor.Get(FileDescriptor::PathIndex));
+    key = GetCABFileOrFail().GetPathByIndex(descriptor.Get(FileDescriptor::PathIndex));
     if (!key.IsEmpty() || noData)
         key += '\\';
     if (!noData) {
         LPCSTR name = descriptor.String(FileDescriptor::Name);
         key += name ? name : "";
     }
-    return key;
 }
 
 void CFileGroup::CheckAccess() {

@@ -110,7 +110,7 @@ private:
     void AnnounceReadAhead(CFileItems::Entry& entry);
     void LoadFiles(const CRecordView& record);
     bool IsPlaceholder(const CRecordView& descriptor);
-    CString KeyOf(const CRecordView& descriptor);
+    void KeyOf(const CRecordView& descriptor, CString& key);
     void WriteStyle(CMediaDir& builder, DWORD record);
     void ReadStyle(const CRecordView& record);
 

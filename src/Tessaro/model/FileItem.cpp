@@ -85,11 +85,22 @@ void ReadSourceVersion(LPCSTR path, ULONGLONG size, const BYTE* firstBytes, DWOR
         CSystem::ReadFileVersion(path, &ms, &ls);
 }
 
-CFileItem::CFileItem(CFileItems& creator) : CCABFileObject(creator), m_identification(Live().Enter(this)) {}
+CFileItem::CFileItem(CFileItems& creator) : CCABFileObject(creator) {}
 
-CFileItem::~CFileItem() { Live().Leave(m_identification); }
+CFileItem::~CFileItem() {
+    if (m_identification != 0)
+        Live().Leave(m_identification);
+}
 
 CFileItem* CFileItem::FromIdentification(DWORD identification) { return Live().Find(identification); }
+
+// Only an item whose number a client asked for is found by it: the many a
+// listing makes and lets go never enter the live items.
+int32_t CFileItem::GetIdentification() {
+    if (m_identification == 0)
+        m_identification = Live().Enter(this);
+    return static_cast<int32_t>(m_identification);
+}
 
 // The entry the item was made for no longer names it.
 void CFileItem::OnFinalRelease() {

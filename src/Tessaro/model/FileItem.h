@@ -121,7 +121,7 @@ private:
     void ExtractTo(const disp::Path& destination);
     void ExtractStored(const CString& destination);
     int32_t GetLangID() const { return 1024; }
-    int32_t GetIdentification() const { return static_cast<int32_t>(m_identification); }
+    int32_t GetIdentification();
     CString GetShortDateFormat() const { return FormatDate("MM'-'dd'-'yy"); }
     CString GetLongDateFormat() const { return FormatDate("MM'-'dd'-'yyyy"); }
     CString FormatDate(LPCSTR picture) const;
@@ -134,5 +134,6 @@ private:
     CString m_sourcePath;
     bool m_versionUnread = false;
     std::string m_entryKey;
-    DWORD m_identification;
+    // Handed out when first asked for; 0 until then.
+    DWORD m_identification = 0;
 };

@@ -72,11 +72,11 @@ public:
     DWORD Get(DWORD record, RefField field) { return LoadLE<DWORD>(FieldBytes(record, field)); }
     // length bytes of the image at a descriptor offset; errInternal outside it.
     BYTE* GetBytes(DWORD offset, DWORD length) { return Bytes(offset, length); }
-    // Both passes and the file tables are laid out: no text is pooled any
-    // more, so the look-ups of the pooled texts go.
-    void ForgetPooledTexts() {
-        m_strings.ClearStrings();
-        m_fileNames.ClearStrings();
+    // Both passes are done and the writer has put the file names behind the
+    // file tables: the pools are read no more.
+    void ReleasePools() {
+        m_strings.Release();
+        m_fileNames.Release();
     }
     // The image given to the layout pass is gone: nothing reaches it any more.
     void ForgetImage() {

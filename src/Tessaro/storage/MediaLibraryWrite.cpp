@@ -112,7 +112,7 @@ void CMediaLibraryWrite::MappedFile::Close() {
     if (data != INVALID_HANDLE_VALUE)
         CloseHandle(data);
     data = INVALID_HANDLE_VALUE;
-    pending.clear();
+    pending = std::vector<BYTE>();
     position = 0;
 }
 
@@ -272,7 +272,6 @@ void CMediaLibraryWrite::WriteTables() {
     const CMediaMemory& names = m_dir.GetFileNames();
     if (!WriteAll(m_header.data, names.GetBase(), names.GetSize()))
         throw _Error::CannotWrite(VolumeOnDisk(1, 1, kHeaderExtension), kModule, 365);
-    m_dir.ForgetPooledTexts();
     m_usedBytes = static_cast<LONGLONG>(RoundToClusters(static_cast<ULONGLONG>(m_usedBytes) + names.GetSize()));
     const DWORD descriptorSize = m_dir.GetDescriptorSize();
     const DWORD length = m_headerReserve + names.GetSize();
@@ -284,6 +283,7 @@ void CMediaLibraryWrite::WriteTables() {
     m_dir.Set(0, CABDescriptor::FileTableSize, tableSize);
     m_dir.Set(0, CABDescriptor::FileTableReadSize, tableSize);
     const LONGLONG headerSize = m_usedBytes;
+    m_dir.ReleasePools();
     NewVolume(true);
     m_usedBytes += headerSize;
 }
