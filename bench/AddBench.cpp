@@ -1,8 +1,10 @@
 // vncab -a as its users run it, a process of its own, timed in turn with its
 // peers over the same files in the same run (medians of the runs, and the
 // median of each round's ratio):
-// - 100,000 tiny files in one folder added to a cabinet, beside `tar -czf`
-//   of that folder (goal: at most 2x);
+// - 1,000, 10,000 and 100,000 tiny files in one folder added to a cabinet on
+//   4 cores, beside `tar -I pigz -cf` of that folder (goals: at most 1.5x,
+//   peak memory under 60 MiB, and the cost a file beyond a run of one file
+//   flat within 20% from 1,000 to 100,000 files);
 // - the 200 MB tree of 2,720 files added on 4 cores (every command held to
 //   processors 0-3 with taskset), beside `tar -cf - | pigz -p 4` (goal: at
 //   most 1x), `tar -czf` and `zip -6 -r`;
@@ -11,36 +13,38 @@
 // The peers are installed by bench/install-peers.
 // Usage: bench_add [tiny files] [MB] [runs]
 //
-// Release build, `bench_add 100000 200 3` on a shared 8-core machine (load
-// 8 to 15): tiny files vncab 2.89 s, tar -czf 1.54 s: 2.31 (median of the
-// rounds' ratios; the medians' ratio 1.88; 4.65 s and 2.61 before each path
-// was checked once). The 200 MB tree on 4 cores: vncab 2.84 s (10.0 s
-// processor), pigz -p 4 2.95 s (11.7 s), tar -czf 11.9 s, zip -6 10.7 s:
-// vncab/pigz 0.97, /tar 0.24, /zip 0.27. Peak 28.5 MiB for 50 MB, 29.8 MiB
-// for 200 MB. On the same machine idle (load under 2), tiny files: vncab
-// 3.03 s, tar -czf 1.00 s (1.77 s processor: its gzip runs beside it):
-// 2.93; vncab's calls a file: three fstat of the source, and one each of
-// statx, openat, read and close.
-// Profile of the tree (perf record -g): deflate 88.5% (its match loop 50%),
-// MD5 4.7%, libc 1.2%, the platform 0.6%, the engine 0.4% (scrambling
-// included); the four threads 21-25% each, the saving thread 10%.
-// Profile of the tiny files (perf record --call-graph dwarf): the kernel 31%
-// (opening and reading each source 14%, its facts 8%), libc 19% (malloc and
-// free 7%, deflateReset's clearing of the hash table per file 3.6%), the
-// platform 17% (text conversions of the automation calls 4.4%, the live
-// object table 1.6%), the engine 15% (the file list's map 3%), zlib 13%.
-// Per file 9 system calls (strace -c; 16 before): the facts (one statx: a
-// path spelled as on disk needs no lookup of its own), and the save's open
-// (with its fstat), size, the volume's position, read, write, unchanged-size
-// check and close. A file under 64 bytes
-// cannot be a program and is not opened for its version; the time zone is
-// read once, not once a file. What is left is per-file work in user space
-// (the automation call per file, its texts, the descriptor) beside tar's
-// four calls a file.
+// Release build, `bench_add 100000 200 3` on a shared 8-core machine under a
+// load of 24 to 31 (processors 0-3 busy with other builds: wall times run 3
+// to 5 times the processor times, so the processor times say more):
+//   tiny files    vncab wall (processor, peak)   tar -I pigz     ratio
+//   1,000         2.07 s (0.39 s, 20 MiB)        1.27 s (0.31 s)  1.63
+//   10,000        4.12 s (1.06 s, 28 MiB)        1.44 s (0.67 s)  2.86
+//   100,000       17.3 s (5.92 s, 100 MiB)       6.22 s (3.64 s)  2.78
+// Before (the same run of the program on the earlier engine, in the same
+// hour): 1.64, 4.49 and 6.48 (100,000: 42.2 s, 8.37 s processor, 144 MiB).
+// Cost a file beyond a run of one file: 426, 248, 156 us (largest/smallest
+// 2.72; before 903, 423, 411 us: 2.20); on processor time, 75 us a file from 1,000
+// to 10,000 and 54 us from 10,000 to 100,000. The 200 MB tree on 4 cores:
+// vncab 10.0 s (7.44 s processor), pigz -p 4 10.4 s, tar -czf 12.4 s, zip -6
+// 44.6 s: vncab/pigz 0.95, /tar 0.79, /zip 0.22; peak 28.0 MiB for 50 MB,
+// 28.9 MiB for 200 MB.
+// Goals missed: -a of 100,000 tiny files is 2.78x tar -I pigz (goal 1.5x;
+// 1.63x the processor time), and its peak is 100 MiB (goal 60). The peak
+// heap (heaptrack, 77 MiB of the 100 MiB resident): the added files' entries
+// 16 MiB and their texts and descriptions 8 MiB, the ini file read by vncab
+// 14 MiB, the pool's read-ahead blocks 10.7 MiB, the file list's index
+// 10.6 MiB, the written header read back for the commit's check 9.9 MiB,
+// deflate states 2.4 MiB.
+// Per added file 6 system calls on its source (a test of vncab counts them):
+// one statx when it is added, and the save's open (with its one fstat), a
+// read of its bytes, a read that finds its end and the close; no open of its
+// own to look for a version. Files of one block or less are read
+// and compressed ahead on the pool's threads in batches.
 #include "EngineClient.h"
 #include "FileTree.h"
 #include "PeerTools.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -120,18 +124,34 @@ Contender Peer(const std::string& name, const std::string& command, const fs::pa
     return {name, Shell("taskset -c 0-3 sh -c '" + command + "'", root), [archive] { fs::remove(archive); }};
 }
 
-std::vector<Timing> CompareAdd(const VNCabAdd& add, const FileTree& tree, const fs::path& folder, bool allPeers,
-                               int runs) {
+std::vector<Timing> CompareAdd(const VNCabAdd& add, const FileTree& tree, const fs::path& folder, int runs) {
     const fs::path archive = folder / "peer.out";
-    std::vector<Contender> contenders = {add.AsContender(),
-                                         Peer("tar -czf", "tar -czf " + archive.string() + " .", tree.root, archive)};
-    if (allPeers) {
-        contenders.push_back(Peer("pigz -p 4", "tar -cf - . | pigz -6 -p 4 > " + archive.string(), tree.root, archive));
-        const std::string zip = archive.string() + ".zip";
-        contenders.push_back(Peer("zip -6", "zip -q -6 -r " + zip + " .", tree.root, zip));
-    }
-    std::vector<Timing> timings = RunInTurn(contenders, runs, folder);
+    const std::string zip = archive.string() + ".zip";
+    std::vector<Timing> timings =
+        RunInTurn({add.AsContender(), Peer("tar -czf", "tar -czf " + archive.string() + " .", tree.root, archive),
+                   Peer("pigz -p 4", "tar -cf - . | pigz -6 -p 4 > " + archive.string(), tree.root, archive),
+                   Peer("zip -6", "zip -q -6 -r " + zip + " .", tree.root, zip)},
+                  runs, folder);
     add.Check();
+    return timings;
+}
+
+// The median wall time of a timing's runs, per file.
+double MicrosecondsPerFile(const Timing& timing, size_t files) {
+    return timing.Median().wall * 1e6 / static_cast<double>(files);
+}
+
+// vncab -a of count tiny files in one folder beside tar -I pigz on 4 cores.
+std::vector<Timing> CompareTinyAdd(Engine& engine, const fs::path& folder, size_t count, int runs) {
+    const FileTree tiny = WriteTinyFiles(folder / "tiny", count, TinyLayout::OneFolder);
+    const VNCabAdd add(engine, tiny, folder / "tinyadd");
+    const fs::path archive = folder / "tinyadd" / "peer.out";
+    std::vector<Timing> timings = RunInTurn(
+        {add.AsContender(), Peer("tar -I pigz", "tar -I pigz -cf " + archive.string() + " .", tiny.root, archive)}, runs,
+        folder / "tinyadd");
+    add.Check();
+    fs::remove_all(folder / "tinyadd");
+    fs::remove_all(tiny.root);
     return timings;
 }
 
@@ -152,17 +172,29 @@ int Run(int argc, char** argv) {
     const fs::path folder = pattern;
     setenv("VN_REGISTRY", (folder / "registry.db").c_str(), 1);
     Engine engine;
-    char label[128];
+    char label[160];
+    std::printf("medians of %d runs in turn; vncab/peer is the median of each round's ratio of wall times\n", runs);
 
-    {
-        const FileTree tiny = WriteTinyFiles(folder / "tiny", tinyCount, TinyLayout::OneFolder);
-        const VNCabAdd add(engine, tiny, folder / "tinyadd");
-        std::snprintf(label, sizeof label, "-a of %zu tiny files in one folder (goal: vncab/tar at most 2)",
-                      tinyCount);
-        PrintComparison(label, CompareAdd(add, tiny, folder / "tinyadd", false, runs));
-        fs::remove_all(folder / "tinyadd");
-        fs::remove_all(tiny.root);
+    // One file: the cost of a run that every size pays once.
+    const ProcessTimes once = CompareTinyAdd(engine, folder, 1, runs)[0].Median();
+    std::vector<double> perFile;
+    for (size_t count = std::min<size_t>(1000, tinyCount); count <= tinyCount; count *= 10) {
+        const std::vector<Timing> timings = CompareTinyAdd(engine, folder, count, runs);
+        std::snprintf(label, sizeof label,
+                      "-a of %zu tiny files in one folder on 4 cores (goal: vncab/tar -I pigz at most 1.5, "
+                      "peak under 60 MiB)",
+                      count);
+        PrintComparison(label, timings);
+        const double net = (timings[0].Median().wall - once.wall) * 1e6 / static_cast<double>(count - 1);
+        perFile.push_back(net);
+        std::printf("  per file: vncab %.1f us (%.1f us beyond a run of one file), tar -I pigz %.1f us\n",
+                    MicrosecondsPerFile(timings[0], count), net, MicrosecondsPerFile(timings[1], count));
+        if (count == tinyCount)
+            break;
     }
+    std::printf("vncab -a cost a file beyond a run of one file (%.3f s): largest/smallest %.2f (goal: at most 1.2)\n",
+                once.wall, *std::max_element(perFile.begin(), perFile.end()) /
+                               *std::min_element(perFile.begin(), perFile.end()));
 
     long quarterPeak = 0;
     {
@@ -175,7 +207,7 @@ int Run(int argc, char** argv) {
     const VNCabAdd add(engine, tree, folder / "treeadd");
     std::snprintf(label, sizeof label, "-a of the %zu MB tree of %zu files on 4 cores (goal: vncab/pigz at most 1)",
                   megabytes, TREE_FILES);
-    PrintComparison(label, CompareAdd(add, tree, folder / "treeadd", true, runs));
+    PrintComparison(label, CompareAdd(add, tree, folder / "treeadd", runs));
     std::printf("peak memory of vncab -a on 4 cores: %ld KiB for %zu MB, %ld KiB for %zu MB (goal: flat)\n",
                 quarterPeak, megabytes / 4, add.PeakKilobytes(), megabytes);
     fs::remove_all(folder);

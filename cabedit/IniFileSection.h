@@ -15,6 +15,9 @@ public:
     CIniFileSection() = default;
     CIniFileSection(const CIniFileSection& other) = default;
     CIniFileSection& operator=(const CIniFileSection& other) = default;
+    // A table of sections that grows moves its sections, never copies them.
+    CIniFileSection(CIniFileSection&& other) noexcept = default;
+    CIniFileSection& operator=(CIniFileSection&& other) noexcept = default;
 
     // The value of key for reading or assignment, appended empty when missing.
     CString& GetValue(LPCSTR key) { return m_entries.GetOrAppend(key); }

@@ -273,7 +273,7 @@ void CopyDiskImages(IDispatch* oldLayout, IDispatch* newLayout, const CString& b
 }
 
 void ApplyComponentPasswords(IDispatch* components, CIniFile& ini) {
-    const CIniFileSection section = ini.GetSection("ComponentPasswords");
+    const CIniFileSection& section = ini.GetSection("ComponentPasswords");
     for (const auto& [name, password] : section.Entries()) {
         if (password.IsEmpty())
             continue;

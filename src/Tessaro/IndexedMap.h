@@ -5,8 +5,9 @@
 // slot into a position and back in O(log n). The index, a hash of the keys
 // folded without case, maps a key to its slot, so nothing is renumbered on
 // erase, and each slot knows whether the index names it, so an erase finds
-// no entry of the index that is not its own. Once empty slots outnumber the entries
-// they are squeezed out in one pass, which keeps every operation amortised
+// no entry of the index that is not its own. The index keeps slot numbers
+// only: a key is stored once, in its slot. Once empty slots outnumber the
+// entries they are squeezed out in one pass, which keeps every operation amortised
 // O(log n). Iterators stay valid until the next insertion or erase.
 //
 // Entries may be kept apart by their exact spelling (emplace_spelling): keys
@@ -27,6 +28,7 @@
 #include <string>
 #include <type_traits>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -177,14 +179,13 @@ public:
         const auto found = m_index.find(key);
         const bool present = found != m_index.end();
         if (present && !m_appendAlways)
-            return {{this, SpelledSlot(found->second, key)}, false};
+            return {{this, SpelledSlot(*found, key)}, false};
         const size_t slot = AppendSlot(key);
         if (present) {
-            m_indexed[found->second] = false;
-            found->second = slot;
-        } else {
-            m_index.emplace(m_slots.back()->first, slot);
+            m_indexed[*found] = false;
+            m_index.erase(found);
         }
+        m_index.insert(slot);
         m_indexed.push_back(true);
         return {{this, slot}, true};
     }
@@ -195,7 +196,7 @@ public:
         const auto found = m_index.find(key);
         if (found == m_index.end())
             return try_emplace(key);
-        const size_t first = found->second;
+        const size_t first = *found;
         const size_t spelled = SpelledSlot(first, key);
         if (m_slots[spelled]->first == key)
             return {{this, spelled}, false};
@@ -214,11 +215,12 @@ public:
     iterator erase(iterator position) {
         const size_t slot = position.m_slot;
         const std::optional<size_t> nextTwin = LeaveTwins(slot);
-        if (m_indexed[slot] && nextTwin) {
-            m_index.find(m_slots[slot]->first)->second = *nextTwin;
-            m_indexed[*nextTwin] = true;
-        } else if (m_indexed[slot]) {
-            m_index.erase(m_index.find(m_slots[slot]->first));
+        if (m_indexed[slot]) {
+            m_index.erase(slot);
+            if (nextTwin) {
+                m_index.insert(*nextTwin);
+                m_indexed[*nextTwin] = true;
+            }
         }
         m_indexed[slot] = false;
         const size_t next = PositionOf(slot);
@@ -320,7 +322,7 @@ private:
 
     size_t SlotOf(LPCSTR key) const {
         auto found = m_index.find(key);
-        return found == m_index.end() ? m_slots.size() : SpelledSlot(found->second, key);
+        return found == m_index.end() ? m_slots.size() : SpelledSlot(*found, key);
     }
 
     // A new live slot at the end; the caller indexes it.
@@ -387,8 +389,11 @@ private:
         }
         m_slots.resize(kept);
         m_indexed.resize(kept);
-        for (auto& [key, slot] : m_index)
-            slot = moved[slot];
+        m_index.clear();
+        for (size_t slot = 0; slot < kept; ++slot) {
+            if (m_indexed[slot])
+                m_index.insert(slot);
+        }
         for (auto& [key, slot] : m_spellings)
             slot = moved[slot];
         std::unordered_map<size_t, Twins> twins;
@@ -400,21 +405,45 @@ private:
             m_counts[index - 1] = LowBit(index);
     }
 
-    using Index = std::unordered_map<std::string, size_t, CaseBlindHash, CaseBlindEqual>;
+    using Slots = std::vector<std::optional<Entry>>;
+
+    // The index holds slot numbers and finds them by the keys the slots
+    // hold, so that no key is kept twice; a key given as text is looked up
+    // as it is. Hashed and compared without case.
+    struct SlotKeys {
+        const Slots* slots;
+        const char* Key(size_t slot) const { return (*slots)[slot]->first.c_str(); }
+        static const char* Key(const char* key) { return key; }
+    };
+    struct SlotHash : SlotKeys {
+        using is_transparent = void;
+        template <class K>
+        size_t operator()(const K& key) const {
+            return CaseBlindHash()(this->Key(key));
+        }
+    };
+    struct SlotEqual : SlotKeys {
+        using is_transparent = void;
+        template <class A, class B>
+        bool operator()(const A& first, const B& second) const {
+            return case_blind::Compare(this->Key(first), this->Key(second)) == 0;
+        }
+    };
+    using Index = std::unordered_set<size_t, SlotHash, SlotEqual>;
     // A twin's neighbours in the ring of its key's twins.
     struct Twins {
         size_t previous;
         size_t next;
     };
 
-    std::vector<std::optional<Entry>> m_slots;
+    Slots m_slots;
     // Per slot, whether the index names it: not for an empty slot, a twin
     // after the first, nor for a duplicate that a later entry of its key
     // displaced.
     std::vector<char> m_indexed;
     // The count tree (1-based, stored from 0): live slots per node.
     std::vector<size_t> m_counts;
-    Index m_index;
+    Index m_index{0, SlotHash{{&m_slots}}, SlotEqual{{&m_slots}}};
     // Only while keys have twins: each twin's slot by its exact spelling, and
     // its ring.
     std::unordered_map<std::string, size_t> m_spellings;

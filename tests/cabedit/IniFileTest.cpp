@@ -312,6 +312,20 @@ TEST(IniEdits, RemovingClearingMovingAndSorting) {
     EXPECT_EQ(Dump(ini), "");
 }
 
+// A section appended behind a long one (vncab's ComponentPasswords behind a
+// group of many files) moves the sections before it: their entries stay
+// where they are instead of being copied one by one.
+TEST(IniEdits, AppendingASectionMovesTheOthersWithoutCopyingTheirEntries) {
+    CIniFile ini;
+    CIniFileSection& files = ini.GetSection("Data");
+    for (int i = 0; i < 1000; ++i)
+        files.AppendEntry(("File" + std::to_string(i)).c_str(), "\"name\"");
+    const CString* first = &files.Entries().front().second;
+    for (const char* name : {"ComponentPasswords", "More", "Others", "Still more"})
+        ini.GetSection(name);
+    EXPECT_EQ(&ini.GetSection("Data").Entries().front().second, first);
+}
+
 TEST(IniEdits, MergeSectionsNamesTargetsByFormat) {
     CIniFile ini;
     ini.SetString("Group", "a", "old");

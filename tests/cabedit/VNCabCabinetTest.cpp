@@ -135,6 +135,28 @@ TEST_F(VNCabCabinet, ListsTheDataFileGroupsOrAllOfThem) {
                   "[DataOwn]\r\nFile1=\"own.txt\"\r\n\r\n[Extras]\r\nFile1=\"e.txt\"\r\n\r\n");
 }
 
+// A group of thousands of files in many folders lists every file in the
+// group's order with its folder: the items asked for one by one, each let go
+// once the listing has passed it, answer as the whole group does.
+TEST_F(VNCabCabinet, ALargeGroupListsEveryFileInOrder) {
+    IDispatchPtr cabinet = NewCabinet();
+    AddComponent(cabinet, "Main", {"Many"});
+    Contents files;
+    for (int i = 0; i < 3000; ++i) {
+        const std::string name = "f" + std::to_string(i) + ".txt";
+        files["Many"][i % 10 == 0 ? name : "d" + std::to_string(i % 37) + "\\" + name] = std::to_string(i);
+    }
+    AddFiles(cabinet, files);
+    SaveAs(cabinet, "big\\media", NewLayout("big"));
+    std::string expected = kInfo + "[Many]\r\n";
+    int number = 0;
+    for (const auto& [name, content] : files.at("Many"))
+        expected += "File" + std::to_string(++number) + "=\"" + name + "\"\r\n";
+    const VNCabRun run = RunVNCab({Native("big/media1.hdr"), "-lx", "-i" + Native("out/big.ini")}, m_root, m_root);
+    ASSERT_EQ(run.exitCode, 0) << run.errors;
+    EXPECT_TRUE(ReadNative(m_root / "out/big.ini") == expected + "\r\n");
+}
+
 TEST_F(VNCabCabinet, AddSavesInPlaceAndTheLayoutKeepsTheForeignFiles) {
     std::ofstream(Native("new.txt")) << "new content";
     const VNCabRun run = Run({"-a", Ini(kUnlock + "[Program]\r\nFile1=\"added\\new.txt\",\"" + Native("new.txt") +

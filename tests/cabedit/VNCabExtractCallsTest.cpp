@@ -51,14 +51,14 @@ protected:
     }
 
     // The trace of the calls in traced made while vncab ran on the header
-    // of folder with the operation and list given.
+    // of folder with the operation and list given; options go to strace.
     std::string Trace(const std::string& folder, const std::string& operation, const std::string& list,
-                      const std::string& traced) {
+                      const std::string& traced, std::vector<std::string> options = {}) {
         const std::string log = Native(folder + operation + ".calls");
         // The leak checker of a sanitizer build cannot run under a tracer.
-        const VNCabRun run = RunVNCab({"-f", "-E", "ASAN_OPTIONS=detect_leaks=0", "-e", "trace=" + traced, "-o", log,
-                                       VNCAB_PROGRAM, Native(folder + "/media1.hdr"), operation, "-i" + list},
-                                      m_root, m_root, kStrace);
+        options.insert(options.end(), {"-f", "-E", "ASAN_OPTIONS=detect_leaks=0", "-e", "trace=" + traced, "-o", log,
+                                       VNCAB_PROGRAM, Native(folder + "/media1.hdr"), operation, "-i" + list});
+        const VNCabRun run = RunVNCab(options, m_root, m_root, kStrace);
         EXPECT_EQ(run.exitCode, 0) << run.errors;
         return ReadNative(log);
     }
@@ -87,8 +87,14 @@ protected:
         return Trace(folder, "-a", list, traced);
     }
 
+    // One line a call: a call that another thread's calls cut in two is
+    // counted at its start, not where it resumes.
     static int CountLines(const std::string& log) {
-        return static_cast<int>(std::count(log.begin(), log.end(), '\n'));
+        std::istringstream lines(log);
+        int calls = 0;
+        for (std::string line; std::getline(lines, line);)
+            calls += line.find("resumed>") == std::string::npos;
+        return calls;
     }
 
     // How often each of the calls traced was made while vncab extracted
@@ -115,9 +121,9 @@ TEST_F(VNCabExtractCalls, ManyFilesListAndMakeTheFolderNoMoreThanFew) {
 
 // The calls on files and descriptors that each file more costs: a lookup of
 // its path, the file's own open, read or write and close, and for an
-// extracted file the temporary file renamed over it (29 and 9 calls, a
+// extracted file the temporary file renamed over it (27 and 6 calls, a
 // sanitized build one more; 40 and 16 when each step looked its path up
-// again).
+// again, 9 for an added file when it was looked at three times).
 TEST_F(VNCabExtractCalls, EachMoreFileCostsAHandfulOfCalls) {
     if (access(kStrace, X_OK) != 0)
         GTEST_SKIP() << "strace is not installed";
@@ -128,7 +134,7 @@ TEST_F(VNCabExtractCalls, EachMoreFileCostsAHandfulOfCalls) {
     };
     const Case cases[] = {
         {"-x", [this](int count, const std::string& traced) { return TraceExtract(count, traced); }, 34},
-        {"-a", [this](int count, const std::string& traced) { return TraceAdd(count, traced); }, 12},
+        {"-a", [this](int count, const std::string& traced) { return TraceAdd(count, traced); }, 7},
     };
     constexpr int kFew = 10;
     constexpr int kMany = 150;
@@ -140,6 +146,62 @@ TEST_F(VNCabExtractCalls, EachMoreFileCostsAHandfulOfCalls) {
         std::printf("vncab %s: %.1f calls a file\n", c.operation, perFile);
         EXPECT_LE(perFile, c.mostPerFile) << c.operation;
     }
+}
+
+// The calls that name an added source file, each counted once per file:
+// a look at its facts when it is added, then one open, with the open's one
+// look at it (no open of its own to look for a version, no further look at
+// its size), a read of its bytes and one that finds its end, and the close;
+// with a pool of threads as on one thread. Before, a source was opened
+// twice and looked at four times.
+TEST_F(VNCabExtractCalls, EachAddedSourceIsLookedAtAndOpenedOnce) {
+    if (access(kStrace, X_OK) != 0)
+        GTEST_SKIP() << "strace is not installed";
+    constexpr int kFiles = 40;
+    for (const char* threads : {"1", "4"}) {
+        SCOPED_TRACE(threads);
+        const std::string folder = std::string("calls") + threads;
+        SaveCabinet(folder, 1);
+        // Longer than the 64 bytes of a program's header: each could hold a version.
+        const std::string sources = std::string("sources-of-") + threads;
+        for (int i = 0; i < kFiles; ++i)
+            WriteNative(m_root / sources / ("g" + std::to_string(i) + ".txt"), std::string(100 + i, 'a' + i % 26));
+        const std::string list = WriteList(folder + "add", kFiles, [&](int i) {
+            return Native(sources + "/g" + std::to_string(i) + ".txt");
+        });
+        std::istringstream lines(Trace(folder, "-a", list, "%file,%desc",
+                                       {"-y", "-E", std::string("VN_COMPRESS_THREADS=") + threads}));
+        std::map<std::string, int> calls;
+        for (std::string line; std::getline(lines, line);) {
+            if (line.find("/" + sources + "/g") == std::string::npos || line.find("resumed>") != std::string::npos)
+                continue;
+            const size_t call = line.find_first_not_of("0123456789 ");
+            ++calls[line.substr(call, line.find('(', call) - call)];
+        }
+        const std::map<std::string, int> expected = {{"statx", kFiles}, {"openat", kFiles}, {"newfstatat", kFiles},
+                                                     {"read", 2 * kFiles}, {"close", kFiles}};
+        EXPECT_EQ(calls, expected);
+    }
+}
+
+// A removal reads the header it opens and the header it writes, once each:
+// OpenCAB looks for the header and loads it, the commit checks the written
+// one, and the cabinet then takes the image checked instead of opening the
+// header again.
+TEST_F(VNCabExtractCalls, ARemovalReadsEachHeaderOnce) {
+    if (access(kStrace, X_OK) != 0)
+        GTEST_SKIP() << "strace is not installed";
+    SaveCabinet("removal", 3);
+    const std::string list = WriteList("removal-list", 1, [](int) { return std::string(); });
+    std::istringstream lines(Trace("removal", "-r", list, "openat"));
+    int headerOpens = 0;
+    int temporaryOpens = 0;
+    for (std::string line; std::getline(lines, line);) {
+        headerOpens += line.find("media1.hdr\"") != std::string::npos;
+        temporaryOpens += line.find(".tmp\", O_RDONLY") != std::string::npos;
+    }
+    EXPECT_EQ(headerOpens, 2);
+    EXPECT_EQ(temporaryOpens, 1);
 }
 
 }  // namespace

@@ -43,7 +43,7 @@ void WalkGroups(CCABFile& cabinet) {
         group->GetReportText();
         CFileItems& files = group->GetFiles();
         for (size_t position = 0; position < files.GetFiles().size(); ++position) {
-            CFileItem* item = files.CreateItemObject(files.GetFiles().at(position).first.c_str());
+            const CRef<CFileItem> item = files.ItemOf(files.GetFiles().at(position));
             item->GetRelativeName();
             item->GetKey();
         }

@@ -324,9 +324,26 @@ void CCABFile::TransferData(CRead& source, ULONGLONG bytes, CWrite& target) {
     m_bytesTransferred = transfer.m_bytesTransferred;
 }
 
-void CCABFile::ReadAhead(const std::vector<CString>& paths) {
+void CCABFile::ReadAhead(const CReadAhead::Source& file) {
     if (m_compressionPool)
-        m_compressionPool->ReadAhead().Announce(paths);
+        m_compressionPool->ReadAhead().Announce(file);
+}
+
+void CCABFile::OpenAddedFile(CFileRead& source, LPCSTR path, ULONGLONG size) {
+    if (m_compressionPool && !m_quickBuild) {
+        if (const CCompressionPool::Block* read = m_compressionPool->ReadAhead().WholeFile(path)) {
+            source.OpenRead(path, read->plain, read->length);
+            return;
+        }
+    }
+    if (size <= CCompressionPool::BlockSize && !m_quickBuild) {
+        const auto bytes = std::make_unique_for_overwrite<BYTE[]>(static_cast<size_t>(size));
+        if (CFileRead::ReadWhole(path, size, bytes.get(), static_cast<DWORD>(size))) {
+            source.OpenRead(path, bytes.get(), static_cast<DWORD>(size));
+            return;
+        }
+    }
+    source.Open(path, 0);
 }
 
 // A cabinet never opened has no base path to save under.
@@ -370,18 +387,19 @@ void CCABFile::SaveTo(const CString& baseName, const VARIANT& layout, bool saves
     m_components->WriteFileGroups(writer.GetMediaDir());
     WritePathTables(writer.GetMediaDir());
     writer.WriteTables();
-    TransferAndFinish(writer, savesLayout);
-    Reopen(writer);
+    CMediaLibraryRead written;
+    TransferAndFinish(writer, savesLayout, written);
+    Reopen(written);
 }
 
 // The old cabinet is read from until the last file has moved. A save that
 // fails on the way leaves the files listed at their old descriptors, so that
 // the cabinet still stands for the one it was opened from.
-void CCABFile::TransferAndFinish(CMediaLibraryWrite& writer, bool saveLayout) {
+void CCABFile::TransferAndFinish(CMediaLibraryWrite& writer, bool saveLayout, CMediaLibraryRead& written) {
     try {
         m_components->TransferFiles(writer);
         writer.CloseFiles();
-        CCABFileSave::CheckWrittenHeader(*this, writer.GetWrittenCabinetPath(), writer.GetHeaderFile());
+        CCABFileSave::CheckWrittenHeader(*this, writer.GetWrittenCabinetPath(), writer.GetHeaderFile(), written);
         m_reader.Close();
         m_reader.CloseVolume();
         writer.Finish(saveLayout);
@@ -411,10 +429,11 @@ void CCABFile::WritePathTables(CMediaDir& builder) {
 }
 
 // A quick-build cabinet cannot be read back; it stays without an opened one.
-void CCABFile::Reopen(const CMediaLibraryWrite& writer) {
+// Any other stands for the header the commit checked and moved in.
+void CCABFile::Reopen(const CMediaLibraryRead& written) {
     if (m_quickBuild)
         return;
-    m_reader.Open(writer.GetWrittenCabinetPath(), m_mediaPassword);
+    m_reader.AdoptImage(written);
     m_fileGroups->RefreshAll();
 }
 
@@ -447,7 +466,7 @@ WORD CCABFile::IndexIn(CIndexedMap<CString>& table, LPCSTR path, LPCSTR source) 
     return static_cast<WORD>(table.find(path) - table.begin());
 }
 
-CString CCABFile::GetPathByIndex(WORD index) const {
+const CString& CCABFile::GetPathByIndex(WORD index) const {
     if (index >= m_paths.size())
         CRecordView::Corrupted();
     return m_paths.at(index).second;

@@ -17,7 +17,9 @@
 
 #include "IndexedMap.h"
 #include "storage/CabinetEvents.h"
+#include "storage/FileRead.h"
 #include "storage/MediaLibraryRead.h"
+#include "storage/ReadAhead.h"
 
 #include "platform/ConnectionPointContainer.h"
 #include "platform/Enumeration.h"
@@ -107,9 +109,14 @@ public:
     // Moves bytes of source into target, the cabinet's transfer totals kept
     // in step; during a save the transfer raises the save's events.
     void TransferData(CRead& source, ULONGLONG bytes, CWrite& target);
-    // The plain files the save compresses next, in order: a save with a pool
-    // of threads reads them ahead.
-    void ReadAhead(const std::vector<CString>& paths);
+    // A plain file the save compresses after those announced before: a save
+    // with a pool of threads reads it ahead.
+    void ReadAhead(const CReadAhead::Source& file);
+    // Opens source on a file added since the last save, of the size it was
+    // added with: a small file read whole, by the pool when it has read the
+    // file ahead; any other, and one that no longer has that size, as the
+    // transfer reads it. A quick-build save reads no data.
+    void OpenAddedFile(CFileRead& source, LPCSTR path, ULONGLONG size);
 
     // Writes the whole cabinet onto the disks of layout under baseName (a
     // folder and a base name); the cabinet then stands for what it wrote.
@@ -126,7 +133,7 @@ public:
     WORD GetPathIndex(LPCSTR path);
     WORD GetSrcPathIndex(LPCSTR path);
     // errCABCorrupted for a position the table does not have.
-    CString GetPathByIndex(WORD index) const;
+    const CString& GetPathByIndex(WORD index) const;
     size_t GetPathCount() const { return m_paths.size(); }
     const CIndexedMap<CString>& GetPaths() const { return m_paths; }
     const CIndexedMap<CString>& GetSourcePaths() const { return m_sourcePaths; }
@@ -177,8 +184,8 @@ private:
     static WORD IndexIn(CIndexedMap<CString>& table, LPCSTR path, LPCSTR source);
     DWORD CountStoredFiles(CMediaDir& builder);
     void WritePathTables(CMediaDir& builder);
-    void TransferAndFinish(CMediaLibraryWrite& writer, bool saveLayout);
-    void Reopen(const CMediaLibraryWrite& writer);
+    void TransferAndFinish(CMediaLibraryWrite& writer, bool saveLayout, CMediaLibraryRead& written);
+    void Reopen(const CMediaLibraryRead& written);
     void LoadPaths();
     // Whether the stored path at index is the engine's address of the save that wrote it.
     bool IsEngineAddress(LPCSTR path, WORD index) const;

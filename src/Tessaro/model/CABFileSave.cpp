@@ -36,9 +36,8 @@ bool CCABFileSave::IsAsked(disp::Optional saveLayout, LPCSTR member) {
     return ConvertedArgument(saveLayout, VT_BOOL, member, member, "SaveLayout").boolVal != VARIANT_FALSE;
 }
 
-void CCABFileSave::CheckWrittenHeader(CCABFile& cabinet, const CString& cabPath, const CString& headerFile) {
-    if (cabinet.IsQuickBuild())
-        return;
-    const CRef<CCABFile> written = CRef<CCABFile>::Adopt(new CCABFile(cabinet.GetEngine(), cabinet.GetErrorObject()));
-    written->Load(cabPath, cabinet.GetMediaPassword(), headerFile);
+void CCABFileSave::CheckWrittenHeader(CCABFile& cabinet, const CString& cabPath, const CString& headerFile,
+                                      CMediaLibraryRead& written) {
+    if (!cabinet.IsQuickBuild())
+        written.OpenHeaderFile(cabPath, headerFile, cabinet.GetMediaPassword());
 }

@@ -16,14 +16,16 @@ public:
 
     SavedCabinet& GetSavedCabinet() { return m_saved; }
 
-    // Whether the SaveLayout argument of member asks for the layout to be
-    // saved: a missing one does not; one that is no truth value is
-    // errInvalidArgument naming member.
-    static bool IsAsked(disp::Optional saveLayout, LPCSTR member);
-    // The header just written (headerFile) loaded as OpenCAB loads the header
-    // of cabPath: a header that would not open fails the save before anything
-    // is moved in. A quick-build cabinet, which nothing opens, is not loaded.
-    static void CheckWrittenHeader(CCABFile& cabinet, const CString& cabPath, const CString& headerFile);
+    // Whether an optional truth value asks for something: a missing one does
+    // not; one that is no truth value is errInvalidArgument naming member.
+    static bool IsAsked(disp::Optional argument, LPCSTR member);
+    // The header just written (headerFile) read into written as OpenCAB reads
+    // the header of cabPath, and checked whole, without the objects a load
+    // makes of it: a header that would not open fails the save before
+    // anything is moved in. A quick-build cabinet, which nothing opens, is
+    // not read.
+    static void CheckWrittenHeader(CCABFile& cabinet, const CString& cabPath, const CString& headerFile,
+                                   CMediaLibraryRead& written);
 
     void TransferProgress(DWORD kBytesToTransfer, DWORD kBytesTransferred) override;
     void StartBuildCABFile(LPCSTR name) override;

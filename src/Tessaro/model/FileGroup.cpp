@@ -114,6 +114,11 @@ ULONGLONG RoundToClusters(ULONGLONG bytes, DWORD cluster) {
     return (bytes + size - 1) / size * size;
 }
 
+// The files after the one transferred that are announced to be read ahead:
+// enough to keep the pool busy, few enough that a group of many files is
+// never listed whole.
+constexpr size_t kFilesAnnouncedAhead = 512;
+
 // Units joined by backslashes; empty units leave no trace.
 CString JoinUnits(std::initializer_list<CString> units) {
     CPath joined;
@@ -286,13 +291,15 @@ void CFileGroup::LoadFiles(const CRecordView& record) {
         CRecordView::Corrupted();
     CFileItems::Files& files = m_files->GetFiles();
     files.reserve(last - first + 1);
+    CString key;
     for (DWORD index = first; index <= last; ++index) {
         const CRecordView descriptor = reader.GetFileDescriptor(static_cast<LONG>(index));
         if (descriptor.IsNone())
             CRecordView::Corrupted();
         if (first == last && IsPlaceholder(descriptor))
             return;
-        files.emplace_spelling(KeyOf(descriptor)).first->second.index = static_cast<LONG>(index);
+        KeyOf(descriptor, key);
+        files.emplace_spelling(key).first->second.index = static_cast<LONG>(index);
     }
 }
 
@@ -302,16 +309,16 @@ bool CFileGroup::IsPlaceholder(const CRecordView& descriptor) {
            GetCABFileOrFail().GetPathByIndex(descriptor.Get(FileDescriptor::PathIndex)).IsEmpty();
 }
 
-CString CFileGroup::KeyOf(const CRecordView& descriptor) {
+// Into key, whose room serves every file of a group.
+void CFileGroup::KeyOf(const CRecordView& descriptor, CString& key) {
     const bool noData = descriptor.Get(FileDescriptor::Flags) & FileDescriptor::NoData;
-    CString key = GetCABFileOrFail().GetPathByIndex(descriptor.Get(FileDescriptor::PathIndex));
+    key = GetCABFileOrFail().GetPathByIndex(descriptor.Get(FileDescriptor::PathIndex));
     if (!key.IsEmpty() || noData)
         key += '\\';
     if (!noData) {
         LPCSTR name = descriptor.String(FileDescriptor::Name);
         key += name ? name : "";
     }
-    return key;
 }
 
 void CFileGroup::CheckAccess() {
@@ -355,7 +362,7 @@ DWORD CFileGroup::GetStoredFileCount() {
     m_placeholder = nullptr;
     if (m_files->GetCount() == 0) {
         m_placeholder = CRef<CFileItems>::Adopt(new CFileItems(*this));
-        m_placeholder->CreateItemObject("")->Describe("", "", 0);
+        m_placeholder->EnterAdded("", AddedFile::Describe(GetCABFileOrFail(), "", "", 0));
     }
     return static_cast<DWORD>(StoredFiles().size());
 }
@@ -371,8 +378,10 @@ void CFileGroup::Refresh() {
     m_size = record.Get(FileGroupRecord::ExpandedSize);
     m_sizeInLib = record.Get(FileGroupRecord::StoredSize);
     for (auto& [key, entry] : m_files->GetFiles()) {
-        if (entry.item)
-            entry.item->LoadAt(entry.item->GetDescriptorIndex());
+        if (CFileItem* item = entry.Item())
+            item->LoadAt(item->GetDescriptorIndex());
+        if (entry.index != -1)
+            entry.added = nullptr;
     }
 }
 
@@ -388,9 +397,14 @@ struct CFileGroup::StoredFile {
 
 CFileGroup::StoredFile CFileGroup::DescriptorOf(CFileItems::Entry& entry, LONG index) {
     StoredFile file;
-    if (entry.item) {
-        file.bytes = entry.item->GetDescriptor();
-        file.name = entry.item->GetFileName();
+    if (const CFileItem* item = entry.Item()) {
+        file.bytes = item->GetDescriptor();
+        file.name = item->GetFileName();
+        return file;
+    }
+    if (index == -1 && entry.added) {
+        file.bytes = entry.added->descriptor;
+        file.name = entry.added->fileName;
         return file;
     }
     const CRecordView descriptor = GetCABFileOrFail().GetReader().GetFileDescriptor(index);
@@ -431,9 +445,15 @@ void CFileGroup::TransferFiles(CMediaLibraryWrite& writer, LPCSTR folder) {
         return;
     writer.SelectFileGroup(GetName());
     GetCABFileOrFail().FireEvent(eventStartTransferFileGroup, {_variant_t(static_cast<LPCSTR>(GetName()))});
-    GetCABFileOrFail().ReadAhead(FilesToReadAhead());
-    for (auto& [key, entry] : StoredFiles())
+    CFileItems::Files& files = StoredFiles();
+    auto announced = files.begin();
+    size_t ahead = 0;
+    for (auto& [key, entry] : files) {
+        for (; announced != files.end() && ahead < kFilesAnnouncedAhead; ++announced, ++ahead)
+            AnnounceReadAhead(announced->second);
         TransferFile(writer, folder, entry, plainCopy);
+        --ahead;
+    }
     m_marked = false;
 }
 
@@ -443,8 +463,8 @@ void CFileGroup::TransferFile(CMediaLibraryWrite& writer, LPCSTR folder, CFileIt
     CCABFile& cabinet = GetCABFileOrFail();
     if (!plainCopy) {
         entry.index = static_cast<LONG>(writer.GetFileIndex());
-        if (entry.item)
-            entry.item->SetDescriptorIndex(entry.index);
+        if (CFileItem* item = entry.Item())
+            item->SetDescriptorIndex(entry.index);
     }
     const StoredFile file = DescriptorOf(entry, entry.sourceIndex);
     cabinet.FireEvent(eventStartTransferFile, {_variant_t(static_cast<LPCSTR>(file.name))});
@@ -453,7 +473,7 @@ void CFileGroup::TransferFile(CMediaLibraryWrite& writer, LPCSTR folder, CFileIt
     const bool web = folder == nullptr && !m_http.IsEmpty();
     writer.SetWebFile(web);
     if (entry.sourceIndex == -1) {
-        TransferNewFile(writer, entry.item.Get(), target);
+        TransferNewFile(writer, entry, file, target);
     } else if (web) {
         // The old cabinet holds no data of a web file: its facts go on.
         writer.SetRelativeTargetPath("");
@@ -467,42 +487,62 @@ void CFileGroup::TransferFile(CMediaLibraryWrite& writer, LPCSTR folder, CFileIt
         writer.AddDataAsFile(target);
 }
 
-void CFileGroup::TransferNewFile(CMediaLibraryWrite& writer, CFileItem* item, CString& target) {
-    if (item == nullptr)
+void CFileGroup::TransferNewFile(CMediaLibraryWrite& writer, CFileItems::Entry& entry, const StoredFile& file,
+                                 CString& target) {
+    CFileItem* item = entry.Item();
+    if (item == nullptr && !entry.added)
         throw _Error("", errInternal, "FileGroup", __LINE__);
     CFileRead source;
     ULONGLONG bytes = 0;
-    if (item->HasData()) {
-        source.Open(item->GetSourcePath(), 0);
+    if (file.HasData()) {
+        GetCABFileOrFail().OpenAddedFile(source, entry.SourcePath(), file.Expanded());
         bytes = source.m_size;
-        item->SetExpandedSize(bytes);
+        if (item)
+            item->SetExpandedSize(bytes);
+        if (entry.added)
+            Store(entry.added->descriptor.data(), FileDescriptor::ExpandedSize, bytes);
         if (!m_http.IsEmpty() && m_misc == kBuildHttpFiles) {
-            target = JoinUnits({item->GetDirectory(), item->GetFileName()});
+            target = JoinUnits({GetCABFileOrFail().GetPathByIndex(file.PathIndex()), file.name});
             writer.SetWebFile(false);
         }
     }
     writer.SetRelativeTargetPath(target);
     GetCABFileOrFail().TransferData(source, bytes, writer);
+    if (file.HasData())
+        StoreVersion(writer, entry, source);
 }
 
-// The new files whose data the transfer compresses, in their order; the small
-// ones are compressed where they are read. A quick-build cabinet moves no data.
-std::vector<CString> CFileGroup::FilesToReadAhead() {
-    std::vector<CString> paths;
-    if (!(m_style & fgCompressed) || GetCABFileOrFail().IsQuickBuild())
-        return paths;
-    for (auto& [key, entry] : StoredFiles())
-        if (entry.sourceIndex == -1 && entry.item && entry.item->HasData() &&
-            entry.item->GetExpandedSize() >= CReadAhead::SmallestFile)
-            paths.push_back(entry.item->GetSourcePath());
-    return paths;
+// The version of a file added since the last save, from the first bytes the
+// transfer read: only a program is read for one.
+void CFileGroup::StoreVersion(CMediaLibraryWrite& writer, CFileItems::Entry& entry, const CFileRead& source) {
+    CFileItem* item = entry.Item();
+    if (!(item ? item->IsVersionUnread() : entry.added && entry.added->versionUnread))
+        return;
+    DWORD ms = 0, ls = 0;
+    ReadSourceVersion(entry.SourcePath(), source.m_size, source.GetFirstBytes(), ms, ls);
+    writer.SetFileVersion(static_cast<DWORD>(entry.index), ms, ls);
+    if (item)
+        item->SetVersion(ms, ls);
+    if (entry.added)
+        entry.added->SetVersion(ms, ls);
+}
+
+// A new file whose data the transfer compresses. A quick-build cabinet moves
+// no data.
+void CFileGroup::AnnounceReadAhead(CFileItems::Entry& entry) {
+    CCABFile& cabinet = GetCABFileOrFail();
+    if (!(m_style & fgCompressed) || cabinet.IsQuickBuild() || entry.sourceIndex != -1)
+        return;
+    const StoredFile file = DescriptorOf(entry, entry.sourceIndex);
+    if (file.HasData() && file.Expanded() > 0)
+        cabinet.ReadAhead({entry.SourcePath(), file.Expanded()});
 }
 
 void CFileGroup::RestoreIndexes() {
     for (auto& [key, entry] : StoredFiles()) {
         entry.index = entry.sourceIndex;
-        if (entry.item)
-            entry.item->SetDescriptorIndex(entry.sourceIndex);
+        if (CFileItem* item = entry.Item())
+            item->SetDescriptorIndex(entry.sourceIndex);
     }
 }
 
@@ -518,8 +558,7 @@ IDispatch* CFileGroup::FindFiles(const CString& mask, int32_t includeSubdirs) {
     auto found = CRef<CFileItems>::Adopt(new CFileItems(*this));
     CFileItems::Files& files = m_files->GetFiles();
     for (size_t position = 0; position < files.size(); ++position) {
-        auto& [key, entry] = files.at(position);
-        CFileItem* item = entry.item ? entry.item.Get() : m_files->CreateItemObject(entry);
+        const CRef<CFileItem> item = m_files->ItemOf(files.at(position));
         const CString name = item->GetRelativeName();
         const int slash = name.ReverseFind('\\');
         if (slash >= 0 && includeSubdirs == 0)

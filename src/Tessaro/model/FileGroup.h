@@ -7,6 +7,7 @@
 #include "Referrers.h"
 
 #include "platform/Enumeration.h"
+#include "storage/ReadAhead.h"
 
 #include <vector>
 
@@ -14,6 +15,7 @@ inline constexpr CLSID CLSID_FileGroup = {0xA605423F, 0x7241, 0x4806, {0x88, 0x4
 inline constexpr IID IID_IFileGroup = {0x1C201195, 0xABE0, 0x4745, {0xA0, 0x1C, 0xF2, 0x5B, 0x80, 0xBF, 0x3A, 0xA5}};
 
 class CFileGroupRefs;
+class CFileRead;
 class CMediaLibraryWrite;
 
 // Type library enumerations of file groups: their style flags and the
@@ -108,11 +110,13 @@ private:
     StoredFile DescriptorOf(CFileItems::Entry& entry, LONG index);
     void TransferFile(CMediaLibraryWrite& writer, LPCSTR folder, CFileItems::Entry& entry, bool plainCopy);
     // A file added since the last save, from its source file.
-    void TransferNewFile(CMediaLibraryWrite& writer, CFileItem* item, CString& target);
-    std::vector<CString> FilesToReadAhead();
+    void TransferNewFile(CMediaLibraryWrite& writer, CFileItems::Entry& entry, const StoredFile& file,
+                         CString& target);
+    void StoreVersion(CMediaLibraryWrite& writer, CFileItems::Entry& entry, const CFileRead& source);
+    void AnnounceReadAhead(CFileItems::Entry& entry);
     void LoadFiles(const CRecordView& record);
     bool IsPlaceholder(const CRecordView& descriptor);
-    CString KeyOf(const CRecordView& descriptor);
+    void KeyOf(const CRecordView& descriptor, CString& key);
     void WriteStyle(CMediaDir& builder, DWORD record);
     void ReadStyle(const CRecordView& record);
 

@@ -19,13 +19,6 @@
 
 namespace {
 
-// A program's DOS header alone takes 64 bytes: a smaller file holds no version
-// and is not opened to look for one.
-bool MayHoldVersion(const WIN32_FILE_ATTRIBUTE_DATA& facts) {
-    constexpr DWORD kSmallestProgram = 64;
-    return facts.nFileSizeHigh != 0 || facts.nFileSizeLow >= kSmallestProgram;
-}
-
 // The live items by Identification. A number is handed out once per item and
 // never reused while the counter has not come round, so a stale or made-up
 // number finds nothing rather than some other object.
@@ -83,11 +76,38 @@ std::pair<CString, CString> SplitAtLastBackslash(const CString& path) {
 
 }  // namespace
 
-CFileItem::CFileItem(CFileItems& creator) : CCABFileObject(creator), m_identification(Live().Enter(this)) {}
+void ReadSourceVersion(LPCSTR path, ULONGLONG size, const BYTE* firstBytes, DWORD& ms, DWORD& ls) {
+    // A program's DOS header alone takes 64 bytes and begins with "MZ".
+    constexpr ULONGLONG kSmallestProgram = 64;
+    ms = 0;
+    ls = 0;
+    if (size >= kSmallestProgram && (firstBytes == nullptr || (firstBytes[0] == 'M' && firstBytes[1] == 'Z')))
+        CSystem::ReadFileVersion(path, &ms, &ls);
+}
 
-CFileItem::~CFileItem() { Live().Leave(m_identification); }
+CFileItem::CFileItem(CFileItems& creator) : CCABFileObject(creator) {}
+
+CFileItem::~CFileItem() {
+    if (m_identification != 0)
+        Live().Leave(m_identification);
+}
 
 CFileItem* CFileItem::FromIdentification(DWORD identification) { return Live().Find(identification); }
+
+// Only an item whose number a client asked for is found by it: the many a
+// listing makes and lets go never enter the live items.
+int32_t CFileItem::GetIdentification() {
+    if (m_identification == 0)
+        m_identification = Live().Enter(this);
+    return static_cast<int32_t>(m_identification);
+}
+
+// The entry the item was made for no longer names it.
+void CFileItem::OnFinalRelease() {
+    if (auto* collection = dynamic_cast<CFileItems*>(GetParent()))
+        collection->Forget(*this);
+    CCABFileObject::OnFinalRelease();
+}
 
 const disp::DispTable& CFileItem::Dispatch() {
     static const auto table = disp::table<CFileItem>(
@@ -135,33 +155,51 @@ void CFileItem::LoadAt(LONG index) {
     Load(descriptor);
 }
 
-void CFileItem::Describe(const CString& file, const CString& sourceFile, LONG data,
-                         const WIN32_FILE_ATTRIBUTE_DATA& facts) {
-    CCABFile& cabinet = GetCABFileOrFail();
+void CFileItem::LoadAdded(const AddedFile& added) {
+    m_index = -1;
+    m_descriptor = added.descriptor;
+    m_fileName = added.fileName;
+    m_sourcePath = added.sourcePath;
+    m_versionUnread = added.versionUnread;
+}
+
+AddedFile AddedFile::Describe(CCABFile& cabinet, const CString& file, const CString& sourceFile, LONG data,
+                              const WIN32_FILE_ATTRIBUTE_DATA& facts) {
+    AddedFile added;
+    BYTE* bytes = added.descriptor.data();
     const auto [folder, fileName] = SplitAtLastBackslash(file);
-    m_fileName = fileName;
-    Set(FileDescriptor::PathIndex, cabinet.GetPathIndex(folder));
+    added.fileName = fileName;
+    Store(bytes, FileDescriptor::PathIndex, cabinet.GetPathIndex(folder));
     if (sourceFile.IsEmpty()) {
-        Set(FileDescriptor::Flags, FileDescriptor::NoData);
-        return;
+        Store(bytes, FileDescriptor::Flags, FileDescriptor::NoData);
+        return added;
     }
     if (cabinet.IsQuickBuild())
-        Set(FileDescriptor::DiskNumber, cabinet.GetSrcPathIndex(CVNPath(sourceFile).GetPath()));
-    m_sourcePath = sourceFile;
-    Set(FileDescriptor::ExpandedSize, (ULONGLONG{facts.nFileSizeHigh} << 32) | facts.nFileSizeLow);
-    Set(FileDescriptor::Attributes, facts.dwFileAttributes);
-    DWORD ms = 0, ls = 0;
-    if (MayHoldVersion(facts))
-        CSystem::ReadFileVersion(sourceFile, &ms, &ls);
-    Set(FileDescriptor::VersionMS, ms);
-    Set(FileDescriptor::VersionLS, ls);
+        Store(bytes, FileDescriptor::DiskNumber, cabinet.GetSrcPathIndex(CVNPath(sourceFile).GetPath()));
+    added.sourcePath = sourceFile;
+    Store(bytes, FileDescriptor::ExpandedSize, (ULONGLONG{facts.nFileSizeHigh} << 32) | facts.nFileSizeLow);
+    Store(bytes, FileDescriptor::Attributes, facts.dwFileAttributes);
+    added.versionUnread = true;
     FILETIME local;
     WORD dosDate = 0, dosTime = 0;
     if (FileTimeToLocalFileTime(&facts.ftLastWriteTime, &local) && FileTimeToDosDateTime(&local, &dosDate, &dosTime)) {
-        Set(FileDescriptor::DosDate, dosDate);
-        Set(FileDescriptor::DosTime, dosTime);
+        Store(bytes, FileDescriptor::DosDate, dosDate);
+        Store(bytes, FileDescriptor::DosTime, dosTime);
     }
-    Set(FileDescriptor::StartVolume, static_cast<DWORD>(data));
+    Store(bytes, FileDescriptor::StartVolume, static_cast<DWORD>(data));
+    return added;
+}
+
+void AddedFile::SetVersion(DWORD ms, DWORD ls) {
+    Store(descriptor.data(), FileDescriptor::VersionMS, ms);
+    Store(descriptor.data(), FileDescriptor::VersionLS, ls);
+    versionUnread = false;
+}
+
+void CFileItem::SetVersion(DWORD ms, DWORD ls) {
+    Set(FileDescriptor::VersionMS, ms);
+    Set(FileDescriptor::VersionLS, ls);
+    m_versionUnread = false;
 }
 
 CString CFileItem::GetDirectory() { return GetCABFileOrFail().GetPathByIndex(Get(FileDescriptor::PathIndex)); }
@@ -184,7 +222,13 @@ CFileGroup* CFileItem::GetFileGroup() const {
     return collection ? collection->GetFileGroup() : nullptr;
 }
 
-CString CFileItem::GetVersion() const {
+// A file added since the last save is read for its version only now.
+CString CFileItem::GetVersion() {
+    if (m_versionUnread) {
+        DWORD ms = 0, ls = 0;
+        ReadSourceVersion(m_sourcePath, GetExpandedSize(), nullptr, ms, ls);
+        SetVersion(ms, ls);
+    }
     const DWORD ms = Get(FileDescriptor::VersionMS), ls = Get(FileDescriptor::VersionLS);
     if (ms == 0 && ls == 0)
         return CString();
@@ -199,6 +243,11 @@ disp::Date CFileItem::GetDateTime() const {
     return date;
 }
 
+void CFileItem::SetAttributes(int32_t attributes) {
+    Set(FileDescriptor::Attributes, static_cast<DWORD>(attributes));
+    KeepChanges();
+}
+
 // A date the DOS fields cannot hold leaves them as they were.
 void CFileItem::SetDateTime(disp::Date date) {
     USHORT dosDate = 0, dosTime = 0;
@@ -206,6 +255,12 @@ void CFileItem::SetDateTime(disp::Date date) {
         return;
     Set(FileDescriptor::DosDate, WORD{dosDate});
     Set(FileDescriptor::DosTime, WORD{dosTime});
+    KeepChanges();
+}
+
+void CFileItem::KeepChanges() {
+    if (auto* collection = dynamic_cast<CFileItems*>(GetParent()))
+        collection->Keep(*this);
 }
 
 CString CFileItem::FormatDate(LPCSTR picture) const {
@@ -302,12 +357,13 @@ CString CFileItem::GetAttributeLetters() const {
 CString CFileItem::GetReportText() {
     if (!HasData())
         return CString();
+    const CString version = Quoted(GetVersion());
     const WORD dosDate = Get(FileDescriptor::DosDate), dosTime = Get(FileDescriptor::DosTime);
     CString line;
     line.Format(EngineString(IDS_REPORT_FILE), static_cast<LPCSTR>(Quoted(Lower(GetRelativeName()))),
                 static_cast<LPCSTR>(FormatDosTime(dosDate, dosTime, "%x")),
                 static_cast<LPCSTR>(FormatDosTime(dosDate, dosTime, "%X")),
-                static_cast<LONGLONG>(Get(FileDescriptor::ExpandedSize)), static_cast<LPCSTR>(Quoted(GetVersion())),
+                static_cast<LONGLONG>(Get(FileDescriptor::ExpandedSize)), static_cast<LPCSTR>(version),
                 static_cast<LPCSTR>(Quoted(GetAttributeLetters())), static_cast<LPCSTR>(Quoted(GetMD5())),
                 static_cast<LPCSTR>(Quoted(Lower(m_sourcePath))));
     return line;

@@ -10,9 +10,12 @@
 #include "platform/Enumeration.h"
 #include "platform/Files.h"
 
+#include <string>
+
 inline constexpr CLSID CLSID_FileItem = {0x8D783183, 0xA0AF, 0x48DE, {0x97, 0x1C, 0x1A, 0x72, 0xE1, 0xBA, 0xD4, 0x52}};
 inline constexpr IID IID_IFileItem = {0x89C9B3C4, 0xEC14, 0x4A5F, {0xA1, 0xD2, 0xE4, 0xA3, 0x44, 0x49, 0xF4, 0x2D}};
 
+class CCABFile;
 class CFileGroup;
 class CFileItems;
 
@@ -24,6 +27,27 @@ class CFileItems;
     X(attrArchive, 0x0020)           \
     X(attrCompressed, 0x0800)
 VN_ENUMERATION(FileAttributes, DWORD, FILE_ATTRIBUTES_CONSTANTS);
+
+// The version of a source file of size bytes that begins with firstBytes (two
+// of them, or null when they are not known): only a file that may be a
+// program is read for one. 0 and 0 when it has none.
+void ReadSourceVersion(LPCSTR path, ULONGLONG size, const BYTE* firstBytes, DWORD& ms, DWORD& ls);
+
+// What an item of a file added since the last save holds. The file's entry
+// keeps it, so that no item need stay made for the file.
+struct AddedFile {
+    CMediaDir::FileDescriptorBytes descriptor{};
+    CString fileName;
+    CString sourcePath;
+    // The version is read when the save reads the file, or when it is asked for.
+    bool versionUnread = false;
+
+    // A file added under its relative name to the cabinet: with a source its
+    // facts, without one an entry without data.
+    static AddedFile Describe(CCABFile& cabinet, const CString& file, const CString& sourceFile, LONG data,
+                              const WIN32_FILE_ATTRIBUTE_DATA& facts = {});
+    void SetVersion(DWORD ms, DWORD ls);
+};
 
 class CFileItem : public CCABFileObject {
 public:
@@ -39,10 +63,11 @@ public:
     void Load(const CRecordView& descriptor);
     // Loads the cabinet's descriptor at index when the cabinet has one there.
     void LoadAt(LONG index);
-    // Describes a file added under its relative name: with a source its
-    // facts and version, without one an entry without data.
-    void Describe(const CString& file, const CString& sourceFile, LONG data,
-                  const WIN32_FILE_ATTRIBUTE_DATA& facts = {});
+    // Stands for a file added since the last save.
+    void LoadAdded(const AddedFile& added);
+    // The key of the entry the item was made for in its collection.
+    void SetEntryKey(const std::string& key) { m_entryKey = key; }
+    const std::string& GetEntryKey() const { return m_entryKey; }
 
     LONG GetDescriptorIndex() const { return m_index; }
     void SetDescriptorIndex(LONG index) { m_index = index; }
@@ -52,6 +77,8 @@ public:
     const CString& GetSourcePath() const { return m_sourcePath; }
     ULONGLONG GetExpandedSize() const { return Get(FileDescriptor::ExpandedSize); }
     void SetExpandedSize(ULONGLONG size) { Set(FileDescriptor::ExpandedSize, size); }
+    void SetVersion(DWORD ms, DWORD ls);
+    bool IsVersionUnread() const { return m_versionUnread; }
     bool HasData() const { return !(Get(FileDescriptor::Flags) & FileDescriptor::NoData); }
     // Folder, a backslash when the folder is not empty or the file has no
     // data, then the file name.
@@ -67,6 +94,7 @@ public:
 
 protected:
     ~CFileItem() override;
+    void OnFinalRelease() override;
 
 private:
     template <class T>
@@ -78,10 +106,12 @@ private:
         StoreLE<T>(m_descriptor.data() + field.at, value);
     }
     CFileGroup* GetFileGroup() const;
+    // A change of the client's own: the collection keeps the item from now on.
+    void KeepChanges();
 
-    CString GetVersion() const;
+    CString GetVersion();
     int32_t GetAttributes() const { return static_cast<int32_t>(Get(FileDescriptor::Attributes)); }
-    void SetAttributes(int32_t attributes) { Set(FileDescriptor::Attributes, static_cast<DWORD>(attributes)); }
+    void SetAttributes(int32_t attributes);
     int32_t GetSize() const { return static_cast<int32_t>(Get(FileDescriptor::ExpandedSize)); }
     int32_t GetSizeHigh() const { return static_cast<int32_t>(Get(FileDescriptor::ExpandedSize) >> 32); }
     int32_t GetSizeInLib() const { return static_cast<int32_t>(Get(FileDescriptor::StoredSize)); }
@@ -92,7 +122,7 @@ private:
     void ExtractTo(const disp::Path& destination);
     int StoredFoldersAtEnd(const CString& destination);
     int32_t GetLangID() const { return 1024; }
-    int32_t GetIdentification() const { return static_cast<int32_t>(m_identification); }
+    int32_t GetIdentification();
     CString GetShortDateFormat() const { return FormatDate("MM'-'dd'-'yy"); }
     CString GetLongDateFormat() const { return FormatDate("MM'-'dd'-'yyyy"); }
     CString FormatDate(LPCSTR picture) const;
@@ -103,5 +133,8 @@ private:
     LONG m_index = -1;
     CString m_fileName;
     CString m_sourcePath;
-    DWORD m_identification;
+    bool m_versionUnread = false;
+    std::string m_entryKey;
+    // Handed out when first asked for; 0 until then.
+    DWORD m_identification = 0;
 };

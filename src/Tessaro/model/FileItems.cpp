@@ -11,6 +11,7 @@
 #include "tools/StoredNames.h"
 
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -32,10 +33,8 @@ struct FileItemsEnumItems {
         if (found == files.end())
             return S_OK;
         try {
-            CFileItem* made =
-                found->second.item ? found->second.item.Get() : item.owner->CreateItemObject(found->second);
+            out.pdispVal = item.owner->ItemOf(*found).Detach()->GetIDispatch(FALSE);
             out.vt = VT_DISPATCH;
-            out.pdispVal = made->GetIDispatch(TRUE);
             return S_OK;
         } catch (const std::bad_alloc&) {
             return E_OUTOFMEMORY;
@@ -99,23 +98,59 @@ const disp::DispTable& CFileItems::Dispatch() {
 
 CFileGroup* CFileItems::GetFileGroup() const { return dynamic_cast<CFileGroup*>(GetParent()); }
 
-CFileItem* CFileItems::CreateItemObject(Entry& entry) {
+const CString& CFileItems::Entry::SourcePath() const {
+    static const CString none;
+    if (const CFileItem* made = Item())
+        return made->GetSourcePath();
+    return added ? added->sourcePath : none;
+}
+
+CRef<CFileItem> CFileItems::ItemOf(File& file) {
+    Entry& entry = file.second;
+    if (CFileItem* made = entry.Item())
+        return CRef<CFileItem>(made);
     auto item = CRef<CFileItem>::Adopt(new CFileItem(*this));
-    item->LoadAt(entry.index);
-    entry.item = item;
-    return item.Get();
+    if (entry.index == -1 && entry.added)
+        item->LoadAdded(*entry.added);
+    else
+        item->LoadAt(entry.index);
+    item->SetEntryKey(file.first);
+    entry.shown = item.Get();
+    return item;
 }
 
 void CFileItems::Enter(LPCSTR key, CFileItem& item) {
-    m_files.emplace_spelling(key).first->second = Entry{0, -1, CRef<CFileItem>(&item)};
+    Entry entry;
+    entry.item = &item;
+    m_files.emplace_spelling(key).first->second = std::move(entry);
+}
+
+CFileItems::File& CFileItems::EnterAdded(LPCSTR key, AddedFile added) {
+    File& file = *m_files.try_emplace(key).first;
+    // A client may still hold the item of the file replaced: it leaves the
+    // collection, and is released after the entry has its new state.
+    Entry replaced = std::exchange(file.second, Entry{});
+    file.second.added = std::make_unique<AddedFile>(std::move(added));
+    return file;
+}
+
+void CFileItems::Keep(CFileItem& item) {
+    const auto found = m_files.find(item.GetEntryKey().c_str());
+    if (found != m_files.end() && found->second.shown == &item)
+        found->second.item = &item;
+}
+
+void CFileItems::Forget(CFileItem& item) {
+    const auto found = m_files.find(item.GetEntryKey().c_str());
+    if (found != m_files.end() && found->second.shown == &item)
+        found->second.shown = nullptr;
 }
 
 IDispatch* CFileItems::GetItem(const VARIANT& index) {
     auto found = CCABFileCollection::FindEntryIn(m_files, index);
     if (found == m_files.end())
         CCABFileCollection::ThrowNotInCollection(index);
-    CFileItem* item = found->second.item ? found->second.item.Get() : CreateItemObject(found->second);
-    return item->GetIDispatch(TRUE);
+    return ItemOf(*found).Detach()->GetIDispatch(FALSE);
 }
 
 IUnknown* CFileItems::GetNewEnum() {
@@ -145,13 +180,8 @@ IDispatch* CFileItems::AddFile(LPCSTR member, const CString& file, const CString
     WIN32_FILE_ATTRIBUTE_DATA facts{};
     if (!sourceFile.IsEmpty() && !GetFileAttributesExA(sourceFile, GetFileExInfoStandard, &facts))
         throw _Error("", errFileDoesNotExist, sourceFile);
-    Entry& entry = m_files[file];
-    CRef<CFileItem> replaced = std::move(entry.item);
-    entry.index = -1;
-    CFileItem* item = CreateItemObject(entry);
-    item->SetDescriptorIndex(-1);
-    item->Describe(file, sourceFile, data, facts);
-    return item->GetIDispatch(TRUE);
+    AddedFile added = AddedFile::Describe(GetCABFileOrFail(), file, sourceFile, data, facts);
+    return ItemOf(EnterAdded(file, std::move(added))).Detach()->GetIDispatch(FALSE);
 }
 
 void CFileItems::Remove(const CString& file) {
@@ -163,21 +193,27 @@ void CFileItems::Remove(const CString& file) {
 }
 
 // The same item is then listed both where it came from and here.
+// The same item is then listed both where it came from and here.
 void CFileItems::Clone(IDispatch* object) {
     CFileItem& item = FileItemOf(object);
-    m_files[item.GetKey()] = Entry{0, item.GetDescriptorIndex(), CRef<CFileItem>(&item)};
+    Entry entry;
+    entry.index = item.GetDescriptorIndex();
+    entry.item = &item;
+    m_files[item.GetKey()] = std::move(entry);
 }
 
 UINT CFileItems::GetReportTitleID() { return IDS_REPORT_FILES_TITLE; }
 
-// An entry without an item is reported through one scratch item that loads
-// the entry's descriptor.
+// A stored file without an item is reported through one scratch item that
+// loads the entry's descriptor; a file added since the last save through an
+// item of its own for the line.
 CString CFileItems::GetReportText() {
     CString text;
     CRef<CFileItem> scratch;
-    for (auto& [key, entry] : m_files) {
-        if (entry.item) {
-            text += entry.item->GetReportText();
+    for (File& file : m_files) {
+        const Entry& entry = file.second;
+        if (entry.Item() != nullptr || (entry.index == -1 && entry.added)) {
+            text += ItemOf(file)->GetReportText();
             continue;
         }
         const CRecordView descriptor = GetCABFileOrFail().GetReader().GetFileDescriptor(entry.index);

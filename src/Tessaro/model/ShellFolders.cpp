@@ -4,6 +4,8 @@
 #include "Shortcut.h"
 #include "StoredTree.h"
 
+#include "storage/HeaderImageCheck.h"
+
 #include <utility>
 #include <vector>
 
@@ -17,10 +19,6 @@ struct PredefinedFolder {
 };
 constexpr PredefinedFolder kPredefined[ShellFolderBlock::Count] = {
     {"Desktop", -1}, {"Start Menu", -1}, {"Programs", 1}, {"Startup", 2}};
-
-// A folder's path under the shell takes at least two characters of MAX_PATH
-// (260) per level, so no real tree is deeper.
-constexpr DWORD kMaxFolderDepth = 130;
 
 void CheckShortcuts(CStoredTree& tree, const CRecordView& folder) {
     const DWORD count = folder.Get(ShellFolderRecord::ShortcutCount);
@@ -111,7 +109,7 @@ void CShellFolders::CheckStored(const CRecordView& block) {
         CheckShortcuts(tree, folder);
         const DWORD count = folder.Get(ShellFolderRecord::SubFolderCount) & kCountMask;
         const CRecordView subFolders = folder.Table(ShellFolderRecord::SubFolders, count, kTableEntrySize);
-        if (count != 0 && depth == kMaxFolderDepth)
+        if (count != 0 && depth == CHeaderImageCheck::kMaxFolderDepth)
             CRecordView::Corrupted();
         for (DWORD i = 0; i < count; ++i)
             pending.emplace_back(tree.Enter<CShellFolder>(subFolders, i), depth + 1);

@@ -11,7 +11,7 @@ CCompressionPipeline::~CCompressionPipeline() {
 
 int CCompressionPipeline::Run(LPCSTR path, ULONGLONG bytes, const Read& read, const Write& write) {
     CReadAhead& readAhead = m_pool.ReadAhead();
-    if (path && bytes >= CReadAhead::SmallestFile)
+    if (path)
         m_ahead = readAhead.Take(path);
     const bool here = bytes <= CCompressionPool::BlockSize && m_ahead.empty();
     readAhead.TopUp();
@@ -50,10 +50,9 @@ bool CCompressionPipeline::ReadBlock(const Read& read, bool here) {
 // The block read ahead at this place of the file goes on in place of the one
 // just read when their bytes are the same.
 bool CCompressionPipeline::TakeReadAhead(CCompressionPool::Block& block) {
-    if (m_ahead.empty())
+    if (m_nextAhead == m_ahead.size())
         return false;
-    std::unique_ptr<CCompressionPool::Block> ahead = std::move(m_ahead.front());
-    m_ahead.pop_front();
+    std::unique_ptr<CCompressionPool::Block> ahead = std::move(m_ahead[m_nextAhead++]);
     if (ahead->length == block.length && std::memcmp(ahead->plain, block.plain, block.length) == 0) {
         m_out.push_back(std::move(ahead));
         return true;
@@ -70,6 +69,6 @@ int CCompressionPipeline::WriteOldest(const Write& write) {
         return block.status;
     write(block.stored, block.storedLength);
     m_pool.GiveBack(std::move(m_out.front()));
-    m_out.pop_front();
+    m_out.erase(m_out.begin());
     return compOK;
 }

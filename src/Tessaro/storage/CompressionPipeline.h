@@ -35,8 +35,10 @@ private:
     int WriteOldest(const Write& write);
 
     CCompressionPool& m_pool;
-    // The file's blocks read ahead and not yet read again, oldest first.
+    // The file's blocks read ahead, oldest first; those from m_nextAhead on
+    // are not yet read again.
     CCompressionPool::Blocks m_ahead;
+    size_t m_nextAhead = 0;
     // Handed in and not yet written, oldest first.
     CCompressionPool::Blocks m_out;
 };

@@ -1,5 +1,6 @@
 #include "storage/CompressionPool.h"
 
+#include "storage/FileRead.h"
 #include "storage/ReadAhead.h"
 
 #include <algorithm>
@@ -59,6 +60,7 @@ std::unique_ptr<CCompressionPool::Block> CCompressionPool::TakeBlock() {
         return std::unique_ptr<Block>(new Block);
     std::unique_ptr<Block> block = std::move(m_spare.back());
     m_spare.pop_back();
+    block->sourcePath.clear();
     return block;
 }
 
@@ -66,7 +68,7 @@ void CCompressionPool::GiveBack(std::unique_ptr<Block> block) { m_spare.push_bac
 
 // A pool that gets no thread at all from the system compresses on the
 // caller's thread.
-void CCompressionPool::Submit(Block& block) {
+void CCompressionPool::Submit(const std::vector<Block*>& batch) {
     bool queued = false;
     {
         const std::lock_guard lock(m_mutex);
@@ -74,14 +76,16 @@ void CCompressionPool::Submit(Block& block) {
             StartThreads();
         queued = !m_threads.empty();
         if (queued) {
-            block.state = Block::State::queued;
-            m_queue.push_back(&block);
+            for (Block* block : batch)
+                block->state = Block::State::queued;
+            m_queue.push_back(batch);
         }
     }
     if (queued)
         m_queued.notify_one();
     else
-        CompressHere(block);
+        for (Block* block : batch)
+            CompressHere(*block);
 }
 
 void CCompressionPool::StartThreads() {
@@ -99,16 +103,22 @@ void CCompressionPool::Wait(Block& block) {
 
 void CCompressionPool::Withdraw(Block& block) {
     std::unique_lock lock(m_mutex);
-    if (const auto queued = std::find(m_queue.begin(), m_queue.end(), &block); queued != m_queue.end()) {
-        m_queue.erase(queued);
-        block.state = Block::State::idle;
-        return;
+    if (block.state == Block::State::queued) {
+        for (std::vector<Block*>& batch : m_queue) {
+            if (const auto queued = std::find(batch.begin(), batch.end(), &block); queued != batch.end()) {
+                batch.erase(queued);
+                block.state = Block::State::idle;
+                return;
+            }
+        }
     }
     m_finished.wait(lock, [&] { return block.state == Block::State::idle; });
 }
 
 void CCompressionPool::WithdrawAll(Blocks& blocks) {
     for (std::unique_ptr<Block>& block : blocks) {
+        if (!block)
+            continue;
         Withdraw(*block);
         GiveBack(std::move(block));
     }
@@ -118,6 +128,12 @@ void CCompressionPool::WithdrawAll(Blocks& blocks) {
 void CCompressionPool::CompressHere(Block& block) { Compress(m_callerDeflater, block); }
 
 void CCompressionPool::Compress(CBlockDeflater& deflater, Block& block) {
+    if (!block.sourcePath.empty()) {
+        block.sourceRead = CFileRead::ReadWhole(block.sourcePath.c_str(), block.sourceSize, block.plain, BlockSize);
+        block.length = block.sourceRead ? static_cast<DWORD>(block.sourceSize) : 0;
+        if (!block.sourceRead)
+            return;
+    }
     block.status = deflater.Compress(block.plain, block.length, block.stored, StoredCapacity, block.storedLength);
 }
 
@@ -128,13 +144,16 @@ void CCompressionPool::Work() {
         m_queued.wait(lock, [&] { return m_stopping || !m_queue.empty(); });
         if (m_queue.empty())
             return;
-        Block& block = *m_queue.front();
+        const std::vector<Block*> batch = std::move(m_queue.front());
         m_queue.pop_front();
-        block.state = Block::State::working;
+        for (Block* block : batch)
+            block->state = Block::State::working;
         lock.unlock();
-        Compress(deflater, block);
+        for (Block* block : batch)
+            Compress(deflater, *block);
         lock.lock();
-        block.state = Block::State::idle;
+        for (Block* block : batch)
+            block->state = Block::State::idle;
         m_finished.notify_all();
     }
 }

@@ -17,6 +17,7 @@
 #include <deque>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -27,20 +28,28 @@ public:
     static constexpr DWORD BlockSize = 0x8000;
     static constexpr DWORD StoredCapacity = 0xC000;
 
-    // One block of a file: its plain bytes in, its stored form out.
+    // One block of a file: its plain bytes in, its stored form out. A
+    // block may instead name a small file that its thread reads whole
+    // before, so that the reading of many small files is shared out too.
     struct Block {
         BYTE plain[BlockSize];
         DWORD length = 0;
         BYTE stored[StoredCapacity];
         DWORD storedLength = 0;
         int status = 0;
+        // The file to read, and the size it must have; empty for a block filled by the caller.
+        std::string sourcePath;
+        ULONGLONG sourceSize = 0;
+        // The file was read whole, as large as it must be; nothing else is compressed.
+        bool sourceRead = false;
 
     private:
         friend class CCompressionPool;
         enum class State { idle, queued, working } state = State::idle;
     };
 
-    using Blocks = std::deque<std::unique_ptr<Block>>;
+    // Blocks in order; a vector, so that an empty one costs no allocation.
+    using Blocks = std::vector<std::unique_ptr<Block>>;
 
     // Null when one thread is all the machine or the setting gives.
     static std::unique_ptr<CCompressionPool> ForMachine(int level);
@@ -57,19 +66,24 @@ public:
     // queued work for the threads while the saving thread waits for a
     // processor on a busy machine, 20 MiB at most.
     size_t Window() const { return std::min<size_t>(16 * m_threadCount, 256); }
-    // A block to fill: one given back before, or a new one.
+    // A block to fill, or to name a file in: one given back before, or a new one.
     std::unique_ptr<Block> TakeBlock();
     void GiveBack(std::unique_ptr<Block> block);
 
     // The block is compressed by one of the threads; its memory stays the
     // caller's, untouched by the caller, until Wait or Withdraw returns.
-    void Submit(Block& block);
+    void Submit(Block& block) { Submit(std::vector<Block*>{&block}); }
+    // The blocks are compressed one after the other by one thread, which
+    // takes them and gives them back at once: many small files cost the
+    // handing over of few.
+    void Submit(const std::vector<Block*>& batch);
     // Until the block is compressed.
     void Wait(Block& block);
     // Takes a block back that is no longer wanted: one no thread has started
     // is not compressed at all.
     void Withdraw(Block& block);
     // Withdraws the blocks and keeps them for reuse; blocks is left empty.
+    // Entries already taken out (null) are passed over.
     void WithdrawAll(Blocks& blocks);
     // Compresses the block on the caller's thread, where handing it over
     // would cost more than the work.
@@ -90,7 +104,7 @@ private:
     std::mutex m_mutex;
     std::condition_variable m_queued;
     std::condition_variable m_finished;
-    std::deque<Block*> m_queue;
+    std::deque<std::vector<Block*>> m_queue;
     bool m_stopping = false;
     std::vector<std::thread> m_threads;
 };

@@ -231,7 +231,8 @@ void CHeaderImageCheck::TextSubs() {
 }
 
 // A folder record reached twice (shared or in a loop) is corrupt: the stored
-// folders form a tree. So a sub-folder table is walked each time it is met.
+// folders form a tree, no deeper than kMaxFolderDepth below a root. So a
+// sub-folder table is walked each time it is met.
 void CHeaderImageCheck::ShellFolders() {
     const CRecordView block = Required(CABDescriptor::ShellFolders, ShellFolderBlock::Size);
     for (DWORD i = 0; i < ShellFolderBlock::Count; ++i) {
@@ -242,9 +243,9 @@ void CHeaderImageCheck::ShellFolders() {
 }
 
 void CHeaderImageCheck::ShellFolder(const CRecordView& root, bool predefined) {
-    std::vector<std::pair<CRecordView, bool>> pending{{root, predefined}};
+    std::vector<std::tuple<CRecordView, bool, DWORD>> pending{{root, predefined, 0}};
     while (!pending.empty()) {
-        const auto [folder, isPredefined] = pending.back();
+        const auto [folder, isPredefined, depth] = pending.back();
         pending.pop_back();
         if (!FirstVisit(Part::ShellFolder, folder.GetOffset()))
             CRecordView::Corrupted();
@@ -255,9 +256,11 @@ void CHeaderImageCheck::ShellFolder(const CRecordView& root, bool predefined) {
                     ShortcutRecord::Size, Part::Shortcut, [this](const CRecordView& shortcut) { Shortcut(shortcut); });
         const DWORD subCount = folder.Get(ShellFolderRecord::SubFolderCount) & kCountMask;
         const CRecordView subFolders = folder.Table(ShellFolderRecord::SubFolders, subCount, kTableEntrySize);
+        if (subCount != 0 && depth == kMaxFolderDepth)
+            CRecordView::Corrupted();
         Spend(subCount);
         for (DWORD i = 0; i < subCount; ++i)
-            pending.emplace_back(RecordEntry(subFolders, i, ShellFolderRecord::Size), false);
+            pending.emplace_back(RecordEntry(subFolders, i, ShellFolderRecord::Size), false, depth + 1);
     }
 }
 

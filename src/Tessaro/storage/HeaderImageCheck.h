@@ -21,6 +21,10 @@
 
 class CHeaderImageCheck {
 public:
+    // A folder's path under the shell takes at least two characters of
+    // MAX_PATH (260) per level, so no real shell folder tree is deeper.
+    static constexpr DWORD kMaxFolderDepth = 130;
+
     // fileTable is none when the descriptor has no file-table block.
     static void Run(const CRecordView& descriptor, const CRecordView& fileTable, DWORD formatVersion,
                     DWORD engineVersionNumber);

@@ -72,6 +72,12 @@ public:
     DWORD Get(DWORD record, RefField field) { return LoadLE<DWORD>(FieldBytes(record, field)); }
     // length bytes of the image at a descriptor offset; errInternal outside it.
     BYTE* GetBytes(DWORD offset, DWORD length) { return Bytes(offset, length); }
+    // Both passes are done and the writer has put the file names behind the
+    // file tables: the pools are read no more.
+    void ReleasePools() {
+        m_strings.Release();
+        m_fileNames.Release();
+    }
     // The image given to the layout pass is gone: nothing reaches it any more.
     void ForgetImage() {
         m_image = nullptr;

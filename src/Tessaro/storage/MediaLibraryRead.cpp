@@ -163,6 +163,17 @@ void CMediaLibraryRead::OpenHeaderFile(LPCSTR path, LPCSTR headerFile, LPCSTR pa
     ReadHeader(headerFile, password);
 }
 
+void CMediaLibraryRead::AdoptImage(const CMediaLibraryRead& opened) {
+    CloseVolume();
+    m_cabPath = opened.m_cabPath;
+    m_header = opened.m_header;
+    m_scrambleKey = opened.m_scrambleKey;
+    m_descriptor = opened.m_descriptor;
+    m_groups.reset();
+    m_fileTable = opened.m_fileTable;
+    m_descriptorSize = opened.m_descriptorSize;
+}
+
 void CMediaLibraryRead::ReadHeader(LPCSTR headerPath, LPCSTR password) {
     const HeaderFile file(headerPath);
     if (!file.IsOpen())

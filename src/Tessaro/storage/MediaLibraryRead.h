@@ -49,6 +49,8 @@ public:
     static std::optional<_Error> FinishSaves(LPCSTR path);
     // As Open, with the header read from headerFile, without the lock.
     void OpenHeaderFile(LPCSTR path, LPCSTR headerFile, LPCSTR password);
+    // Stands for the cabinet another reader opened, with its loaded image.
+    void AdoptImage(const CMediaLibraryRead& opened);
     void ReadHeader(LPCSTR headerPath, LPCSTR password);
 
     // The loaded image; none until an open succeeds. The header copy is the

@@ -111,7 +111,7 @@ void CMediaLibraryWrite::MappedFile::Close() {
     if (data != INVALID_HANDLE_VALUE)
         CloseHandle(data);
     data = INVALID_HANDLE_VALUE;
-    pending.clear();
+    pending = std::vector<BYTE>();
     position = 0;
 }
 
@@ -283,6 +283,7 @@ void CMediaLibraryWrite::WriteTables() {
     m_dir.Set(0, CABDescriptor::FileTableSize, tableSize);
     m_dir.Set(0, CABDescriptor::FileTableReadSize, tableSize);
     const LONGLONG headerSize = m_usedBytes;
+    m_dir.ReleasePools();
     NewVolume(true);
     m_usedBytes += headerSize;
 }
@@ -600,10 +601,20 @@ void CMediaLibraryWrite::ChargeDiskFolderFile(ULONGLONG replaced) {
     m_usedBytes -= static_cast<LONGLONG>(RoundToClusters(replaced));
 }
 
+void CMediaLibraryWrite::SetFileVersion(DWORD index, DWORD ms, DWORD ls) {
+    const DWORD file = Descriptor(index);
+    if (m_dir.Get(file, FileDescriptor::LinkFlags) & FileDescriptor::IsDuplicate)
+        return;
+    m_dir.Set(file, FileDescriptor::VersionMS, ms);
+    m_dir.Set(file, FileDescriptor::VersionLS, ls);
+}
+
 void CMediaLibraryWrite::CloseFiles() {
     if (m_closed)
         return;
     m_closed = true;
+    // No file comes to share the data of another any more.
+    m_candidates = {};
     --m_fileIndex;
     CloseVolume();
     CloseHeader();

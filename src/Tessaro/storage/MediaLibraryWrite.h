@@ -89,6 +89,10 @@ public:
     // file is in place.
     void AddDataAsFile(LPCSTR relativePath);
 
+    // The version of the file whose descriptor is at index, once its data are
+    // read; a file that shares the data of another keeps that one's facts.
+    void SetFileVersion(DWORD index, DWORD ms, DWORD ls);
+
     void Write(const BYTE* buffer, DWORD length, ULONGLONG expandedSize, DWORD& written, bool noScramble) override;
     void BeginFile() override;
     void EndFile(ULONGLONG expandedSize, const BYTE* digest) override;

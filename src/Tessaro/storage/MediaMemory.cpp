@@ -28,6 +28,12 @@ bool CMediaMemory::Contains(LPCSTR text) { return !m_strings.try_emplace(text ? 
 
 void CMediaMemory::ClearStrings() { m_strings.clear(); }
 
+void CMediaMemory::Release() {
+    m_strings.clear();
+    m_bytes = std::vector<BYTE>();
+    m_used = 0;
+}
+
 void CMediaMemory::CopyTo(BYTE* destination) const {
     if (m_used)
         std::memcpy(destination, m_bytes.data(), m_used);

@@ -25,6 +25,9 @@ public:
 
     // Forgets the pooled texts; the bytes used stay.
     void ClearStrings();
+    // Lets the texts and the bytes go: the pool is empty and nothing it
+    // handed out is read any more.
+    void Release();
 
     const BYTE* GetBase() const { return m_bytes.data(); }
     DWORD GetSize() const { return m_used; }

@@ -1,10 +1,12 @@
-// CReadAhead: the files a save is about to compress, read ahead on the saving
-// thread and their blocks handed to the pool, so that its threads stay busy
-// across files, small ones among them, while the writer takes one file after
-// the other. What is read ahead is only a guess: the transfer of each file
-// reads it again, in order, and takes a block compressed ahead only when its
-// bytes are the ones it read. A file that cannot be read ahead is read when
-// its turn comes and fails there as it would.
+// CReadAhead: the files a save is about to compress, read ahead and their
+// blocks handed to the pool, so that its threads stay busy across files,
+// small ones among them, while the writer takes one file after the other.
+// A small file, one block or less, is read by a thread of the pool, whole
+// and once: the transfer takes its bytes from there (WholeFile). A larger
+// one is read ahead on the saving thread, and that is only a guess: its
+// transfer reads it again, in order, and takes a block compressed ahead only
+// when its bytes are the ones it read. A file that cannot be read ahead is
+// read when its turn comes and fails there as it would.
 #pragma once
 
 #include "storage/CompressionPool.h"
@@ -20,19 +22,25 @@ class CReadAhead {
 public:
     using Blocks = CCompressionPool::Blocks;
 
-    // Files smaller than this are not read ahead: opening them twice would
-    // cost more than compressing them on the saving thread.
-    static constexpr ULONGLONG SmallestFile = 4096;
+    // A file the save compresses, and the size it was added with.
+    struct Source {
+        CString path;
+        ULONGLONG size;
+    };
 
     explicit CReadAhead(CCompressionPool& pool) : m_pool(pool) {}
     CReadAhead(const CReadAhead&) = delete;
     CReadAhead& operator=(const CReadAhead&) = delete;
     ~CReadAhead();
 
-    // Files the save compresses next, in the order it will.
-    void Announce(const std::vector<CString>& paths);
+    // A file the save compresses after those announced before.
+    void Announce(const Source& file);
     // Reads blocks ahead and hands them to the pool while it has room for them.
     void TopUp();
+    // The small file at path, the next announced of that path, when a thread
+    // has read it whole as large as it was announced; it waits for that
+    // thread. Null otherwise: then nothing read ahead of it is left.
+    const CCompressionPool::Block* WholeFile(LPCSTR path);
     // The blocks read ahead of the file at path, oldest first; the files
     // announced before it are passed over. Empty for a file not announced.
     Blocks Take(LPCSTR path);
@@ -40,10 +48,14 @@ public:
 private:
     struct File {
         CString path;
+        ULONGLONG size;
         Blocks blocks;
     };
 
-    bool ReadBlock();
+    // Reads the next block ahead: a small file's block goes into batch,
+    // which the caller hands to the pool. False when nothing is left.
+    bool ReadBlock(std::vector<CCompressionPool::Block*>& batch);
+    std::deque<File>::iterator Find(LPCSTR path);
     void Withdraw(Blocks& blocks);
 
     CCompressionPool& m_pool;

@@ -112,16 +112,18 @@ protected:
         DWORD index = 0;
         for (auto& [key, group] : groups.GetItems()) {
             dir.BeginFileGroup(group->GetName());
-            // The entries of a loaded group get their items here.
+            // An added file and the placeholder are what their entries hold;
+            // the entries of a loaded group get their items here.
             CFileItems& items = group->GetFiles();
             CFileItems::Files& stored = group->StoredFiles();
             for (size_t position = 0; position < stored.size(); ++position) {
-                auto& [fileKey, entry] = stored.at(position);
-                CFileItem* item = entry.item ? entry.item.Get() : items.CreateItemObject(fileKey.c_str());
-                CMediaDir::FileDescriptorBytes descriptor = item->GetDescriptor();
+                CFileItems::File& file = stored.at(position);
+                const AddedFile* added = file.second.Item() ? nullptr : file.second.added.get();
+                const CRef<CFileItem> item = added ? CRef<CFileItem>() : items.ItemOf(file);
+                CMediaDir::FileDescriptorBytes descriptor = added ? added->descriptor : item->GetDescriptor();
                 if (edit)
                     edit(index, descriptor);
-                dir.AddFileDescriptor(descriptor, item->GetFileName());
+                dir.AddFileDescriptor(descriptor, added ? added->fileName : item->GetFileName());
                 ++index;
             }
         }

@@ -4,6 +4,8 @@
 #include "support/VersionImages.h"
 
 #include <filesystem>
+#include <functional>
+#include <string>
 
 namespace {
 
@@ -139,6 +141,60 @@ TEST_F(FileItemsTest, EnumerationMakesTheItemsAndAClonedEnumeratorGoesOn) {
     ASSERT_EQ(fetched, 1u);
     EXPECT_EQ(NameOf(rest[0]), "readme.txt");
     EXPECT_EQ(Object(rest[0]), Object(ComGet(files, idItem, I4(2))));
+}
+
+// An item made for a client lives while the client holds it: a listing that
+// asks for every file in turn leaves no item behind, whichever way it asks.
+TEST_F(FileItemsTest, AnItemLivesWhileAClientHoldsIt) {
+    Write("src/new.txt", "new");
+    const struct {
+        const char* name;
+        std::function<_variant_t()> ask;
+    } cases[] = {
+        {"Item", [&] { return ComGet(files, idItem, "readme.txt"); }},
+        {"enumeration",
+         [&] {
+             const _variant_t unknown = ComGet(files, DISPID_NEWENUM);
+             IEnumVARIANT* enumerator = nullptr;
+             unknown.punkVal->QueryInterface(IID_IEnumVARIANT, reinterpret_cast<void**>(&enumerator));
+             const CRef<IEnumVARIANT> held = CRef<IEnumVARIANT>::Adopt(enumerator);
+             _variant_t first;
+             enumerator->Next(1, &first, nullptr);
+             return first;
+         }},
+        {"FindFiles", [&] { return ComGet(Keep(ComMethod(Group(*loaded, "Program"), 20, "*.*", I4(1))), idItem, I4(1)); }},
+        {"Add", [&] { return ComMethod(files, idAdd, "new.txt", Home("src/new.txt").c_str()); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        LONG identification = 0;
+        {
+            const _variant_t item = c.ask();
+            identification = ComGet(Object(item), 13);
+            EXPECT_EQ(Object(ComGet(files, idItem, static_cast<LPCSTR>(NameOf(item)))), Object(item));
+        }
+        EXPECT_EQ(CFileItem::FromIdentification(static_cast<DWORD>(identification)) == nullptr,
+                  std::string(c.name) != "FindFiles");
+    }
+    m_kept.clear();
+}
+
+// An added file comes back with every fact it was added with once its first
+// item is gone, and what a client changes stays with the file when the
+// client lets the item go, for a stored file as for an added one.
+TEST_F(FileItemsTest, AnAddedFileKeepsItsFactsAndAChangeStays) {
+    Write("src/new.txt", "four");
+    const auto reportOf = [&](const _variant_t& item) {
+        return std::string(Text(ComGet(Keep(ComGet(Object(item), 1006)), 0)));
+    };
+    const std::string report = reportOf(ComMethod(files, idAdd2, "sub\\new.txt", Home("src/new.txt").c_str(), I4(9)));
+    EXPECT_NE(report.find("new.txt"), std::string::npos);
+    EXPECT_EQ(reportOf(ComGet(files, idItem, "sub\\new.txt")), report);
+    EXPECT_EQ(ComGet(Object(ComGet(files, idItem, "sub\\new.txt")), 16), I4(9));
+    for (const char* name : {"readme.txt", "sub\\new.txt"})
+        ComPut(Object(ComGet(files, idItem, name)), idAttributes, I4(FILE_ATTRIBUTE_HIDDEN));
+    for (const char* name : {"readme.txt", "sub\\new.txt"})
+        EXPECT_EQ(ComGet(Object(ComGet(files, idItem, name)), idAttributes), I4(FILE_ATTRIBUTE_HIDDEN)) << name;
 }
 
 TEST_F(FileItemsTest, TheCabinetHoldsAtMost65535Folders) {

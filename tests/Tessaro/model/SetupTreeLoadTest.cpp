@@ -71,17 +71,24 @@ TEST_F(SetupTreeLoadTest, TheSampleHeaderGivesItsSetsAndFolders) {
 struct HostileTree {
     const char* what;
     cabinet_image::MoreRecords more;
+    // The reader's own check of the image refuses it too (as the check of a
+    // header a save has written must).
+    bool readerRefuses = false;
 };
 
 void PrintTo(const HostileTree& hostile, std::ostream* out) { *out << hostile.what; }
 
 class SetupTreeHostileTest : public SetupTreeLoadTest, public ::testing::WithParamInterface<HostileTree> {};
 
-// The reader opens each of these headers; the cabinet refuses to load it.
+// The cabinet refuses to load each of these headers; the reader opens those
+// its check of the image does not refuse.
 TEST_P(SetupTreeHostileTest, IsRefusedAsCorrupt) {
     const std::string path = WriteHeader(GetParam().more);
     CMediaLibraryRead reader;
-    EXPECT_NO_THROW(reader.Open(path.c_str(), ""));
+    if (GetParam().readerRefuses)
+        EXPECT_THROW(reader.Open(path.c_str(), ""), _Error);
+    else
+        EXPECT_NO_THROW(reader.Open(path.c_str(), ""));
     try {
         Load(path);
         FAIL() << "loaded";
@@ -193,4 +200,4 @@ INSTANTIATE_TEST_SUITE_P(
                         dir.Set(at.shellFolders, TableEntry(0), desktop);
                     }},
         HostileTree{"a folder chain deeper than a real tree",
-                    [](CMediaDir& dir, const cabinet_image::Layout& at) { FolderChain(dir, at, 131); }}));
+                    [](CMediaDir& dir, const cabinet_image::Layout& at) { FolderChain(dir, at, 131); }, true}));

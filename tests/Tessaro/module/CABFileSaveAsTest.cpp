@@ -253,14 +253,31 @@ TEST_F(SavedCabinet, AGroupNoComponentListsFailsTheSaveNamingIt) {
 }
 
 // A header the engine would not open again is never moved in: here a branch
-// of components deeper than a load takes, which a client can build.
+// deeper than a load takes, which a client can build, of components or of
+// shell folders.
 TEST_F(SavedCabinet, AHeaderThatWouldNotOpenFailsTheSaveBeforeAnythingMoves) {
-    IDispatchPtr components = Dispatch(ComGet(m_cabinet, save_client::cabComponents));
-    for (int level = 0; level <= 64; ++level)
-        components = Dispatch(ComGet(Dispatch(ComMethod(components, save_client::collAdd, "A")),
-                                     save_client::compSubComponents));
-    EXPECT_NE(ErrorNumber([&] { ComMethod(m_cabinet, save_client::cabSave, NewLayout("old")); }), 0);
-    ExpectOldCabinetIntact();
+    enum : DISPID { cabShellFolders = 8, folderSubFolders = 2 };
+    const struct {
+        const char* name;
+        DISPID root;
+        const char* top;  // the branch starts below this member of the root collection, or at the root
+        DISPID below;
+        int levels;
+    } cases[] = {
+        {"components", save_client::cabComponents, nullptr, save_client::compSubComponents, 65},
+        {"shell folders", cabShellFolders, "Desktop", folderSubFolders, 131},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        IDispatchPtr collection = Dispatch(ComGet(m_cabinet, c.root));
+        if (c.top)
+            collection = Dispatch(ComGet(Dispatch(ComGet(collection, save_client::collItem, c.top)), c.below));
+        for (int level = 0; level < c.levels; ++level)
+            collection = Dispatch(ComGet(Dispatch(ComMethod(collection, save_client::collAdd, "A")), c.below));
+        EXPECT_NE(ErrorNumber([&] { ComMethod(m_cabinet, save_client::cabSave, NewLayout("old")); }), 0);
+        ExpectOldCabinetIntact();
+        m_cabinet = Open("old\\media1.hdr");
+    }
 }
 
 // Neither the base path's folder nor the disks' folders stay after a save

@@ -2,6 +2,8 @@
 // its streams, also when one runs inside an event of another.
 #include "SaveClient.h"
 
+#include "support/VersionImages.h"
+
 #include <cstdlib>
 #include <iterator>
 #include <map>
@@ -67,6 +69,34 @@ TEST_P(CompressionRuns, AnExtractionInsideASaveEventKeepsBothRunsWhole) {
         EXPECT_TRUE(ReadNative(m_root / "nested" / std::to_string(i)) == otherContent) << i;
 }
 
+// A program's version is read from it when the save reads its first bytes:
+// a small and a large program, one stored twice; a file that begins as a
+// program and is none, and plain text, have none.
+TEST_P(CompressionRuns, TheSaveStoresTheVersionOfEachProgram) {
+    const Bytes image = PeImage(false, VersionBlockBytes(0x00010002, 0x00030004, true));
+    const std::string program(image.begin(), image.end());
+    const Contents files = {{"Program",
+                             {{"small.exe", program},
+                              {"again.exe", program},
+                              {"large.exe", program + std::string(100000, 'p')},
+                              {"fake.exe", "MZ" + std::string(200, 'x')},
+                              {"text.txt", Words(5000, 7)}}}};
+    const std::map<std::string, std::string> versions = {{"small.exe", "1.2.3.4"}, {"again.exe", "1.2.3.4"},
+                                                         {"large.exe", "1.2.3.4"}, {"fake.exe", ""},
+                                                         {"text.txt", ""}};
+    IDispatchPtr cabinet = NewCabinet();
+    AddComponent(cabinet, "Main", {"Program"});
+    AddFiles(cabinet, files);
+    SaveAs(cabinet, "w\\media", NewLayout("disk"));
+    const IDispatchPtr opened = Open("disk\\media1.hdr");
+    ExpectContents(opened, files);
+    for (const IDispatchPtr& saved : {cabinet, opened})
+        for (const auto& [name, version] : versions)
+            EXPECT_EQ(Text(ComGet(Dispatch(ComGet(Files(saved, "Program"), filesItem, name.c_str())), fileVersion)),
+                      version)
+                << name;
+}
+
 size_t ThreadsOfProcess() {
     return static_cast<size_t>(std::distance(std::filesystem::directory_iterator("/proc/self/task"),
                                              std::filesystem::directory_iterator()));
@@ -96,6 +126,9 @@ struct PoolCase {
     const char* password;
     bool scrambled;
     LONG diskSize;  // 0: one disk of the machine's size
+    // Small files besides, more than the pool reads ahead at once; some
+    // hold the same bytes, so that their data is shared.
+    int smallFiles = 0;
 
     friend void PrintTo(const PoolCase& row, std::ostream* out) { *out << row.name; }
 };
@@ -106,6 +139,8 @@ protected:
     // among them) are the same.
     void SetUp() override {
         SaveTest::SetUp();
+        for (int i = 0; i < GetParam().smallFiles; ++i)
+            m_files["Program"]["small" + std::to_string(i) + ".txt"] = Words(static_cast<size_t>(i % 50 * 37), i % 60);
         for (const auto& [name, content] : m_files.at("Program"))
             m_sourcePaths[name] = Source(content);
     }
@@ -184,7 +219,8 @@ TEST_P(PoolStores, TheBytesOneThreadStoresWithItsEvents) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, PoolStores,
     ::testing::Values(PoolCase{"Legacy", 0, "", true, 0}, PoolCase{"Keyed", 0x00070001, "secret", true, 0},
-                      PoolCase{"NotScrambled", 0, "", false, 0}, PoolCase{"OverDisks", 0, "", true, 100000}),
+                      PoolCase{"NotScrambled", 0, "", false, 0}, PoolCase{"OverDisks", 0, "", true, 100000},
+                      PoolCase{"ManySmall", 0x00070001, "secret", true, 0, 600}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A pool of 4 threads.

@@ -68,7 +68,11 @@ enum FileItemsMember : DISPID {
     filesItem = Tessaro40::IFileItems::Item,
     filesAdd2 = Tessaro40::IFileItems::Add2
 };
-enum FileItemMember : DISPID { fileSize = Tessaro40::IFileItem::Size, fileExtractTo = Tessaro40::IFileItem::ExtractTo };
+enum FileItemMember : DISPID {
+    fileVersion = Tessaro40::IFileItem::Version,
+    fileSize = Tessaro40::IFileItem::Size,
+    fileExtractTo = Tessaro40::IFileItem::ExtractTo
+};
 enum LayoutManagerMember : DISPID { managerNewLayout = Tessaro40::ILayoutManager::NewLayout };
 enum LayoutMember : DISPID {
     layoutDisks = Tessaro40::ILayout::Disks,
