@@ -19,6 +19,9 @@
 #include <system_error>
 #include <vector>
 
+// The window layer's image list handle, opaque here: its entry is called through its own type.
+struct HIMAGELIST__;
+
 namespace {
 
 std::string LastUnit(const std::string& path) {
@@ -54,7 +57,7 @@ int SystemIconIndex(const std::string& path, DWORD attributes, bool open) {
 // The window layer's system image list when the layer is in the process.
 DWORD_PTR SystemImageList(bool small) {
     void* symbol = dlsym(RTLD_DEFAULT, "VNSystemImageList");
-    using Entry = void* (*)(BOOL);
+    using Entry = HIMAGELIST__* (*)(BOOL);
     Entry entry = nullptr;
     std::memcpy(&entry, &symbol, sizeof entry);
     return entry != nullptr ? reinterpret_cast<DWORD_PTR>(entry(small ? TRUE : FALSE)) : 1;

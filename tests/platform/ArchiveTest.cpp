@@ -161,7 +161,7 @@ TEST_F(Archive, CountsGrowFromAWordToADoubleWord) {
                                                  {0xFFFF, {0xFF, 0xFF, 0xFF, 0xFF, 0x00, 0x00}},
                                                  {0x12345, {0xFF, 0xFF, 0x45, 0x23, 0x01, 0x00}}};
     for (const auto& [count, bytes] : cases) {
-        EXPECT_EQ(Store([&](CArchive& archive) { archive.WriteCount(count); }), bytes);
+        EXPECT_EQ(Store([&, count = count](CArchive& archive) { archive.WriteCount(count); }), bytes);
         DWORD_PTR loaded = 0;
         Load(bytes, [&](CArchive& archive) { loaded = archive.ReadCount(); });
         EXPECT_EQ(loaded, count);

@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <ranges>
 
 namespace {
 
@@ -174,8 +173,8 @@ TEST_F(ConnectionPointTest, EnumeratedConnectionsSurviveUnadvise)
     EXPECT_EQ(connections->Next(3, data, &fetched), S_FALSE);
     ASSERT_EQ(fetched, 2u);
     EXPECT_EQ(data[0].dwCookie, one);
-    for (CONNECTDATA& connection : data | std::views::take(2))
-        connection.pUnk->Release();
+    for (ULONG i = 0; i < fetched; ++i)
+        data[i].pUnk->Release();
 }
 
 TEST_F(ConnectionPointTest, TheContainerFindsItsPointsAndThePointsKeepTheSourceAlive)

@@ -86,7 +86,8 @@ TEST(VNPathJoin, SlashJoinUsesTheSlash) {
 
 TEST(VNPathJoin, PathJoinedWithItself) {
     CVNPath path("a\\");
-    path ^= path;
+    const CVNPath& same = path; // the compiler flags a literal self-join
+    path ^= same;
     EXPECT_EQ(Text(path), "a\\a\\");
 }
 

@@ -137,6 +137,8 @@ public:
 
     // Same type and value (texts by their units, objects by identity).
     bool operator==(const VARIANT& other) const noexcept;
+    // Two values of this class compare as values, not through their base in either order.
+    bool operator==(const _variant_t& other) const noexcept { return *this == static_cast<const VARIANT&>(other); }
 
     // Changes this value's type in place, or sets it to source converted.
     void ChangeType(VARTYPE type, const _variant_t* source = nullptr);

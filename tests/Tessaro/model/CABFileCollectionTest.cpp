@@ -48,7 +48,7 @@ TEST_F(CABFileCollectionTest, ItemNotFoundNamesTheIndex) {
         {_variant_t(null), "''"},
     };
     for (const auto& [index, key] : missing) {
-        const auto [number, message] = Failure([&] { Get(items.Get(), u"Item", index); });
+        const auto [number, message] = Failure([&, &index = index] { Get(items.Get(), u"Item", index); });
         EXPECT_EQ(number, errItemNotInCollection) << key;
         EXPECT_EQ(message, CString("Item not found in the collection: ") + key);
     }

@@ -69,7 +69,7 @@ TEST_F(CABPropertiesTest, NamesAreUniqueWithoutCaseAndKeepTheirCase) {
     EXPECT_EQ(2, LONG(Get(properties.Get(), u"Count")));
     IDispatchPtr byName(Object(Get(properties.Get(), u"Item", "colour")));
     IDispatchPtr byIndex(Object(Get(properties.Get(), u"Item", LONG(1))));
-    EXPECT_EQ(byName, byIndex.GetInterfacePtr());
+    EXPECT_EQ(byName.GetInterfacePtr(), byIndex.GetInterfacePtr());
     EXPECT_EQ("Colour", Text(Get(byName, u"Name")));
     EXPECT_EQ(VT_EMPTY, Get(byName, u"Value").vt) << "a new property holds nothing";
     EXPECT_EQ(Object(Get(byName, u"Parent")), properties.Get());
