@@ -27,8 +27,8 @@ constexpr DISPID kLayoutSave = 4;
 
 const std::string kListing = "[VNCAB Info]\r\nProduct=VNCAB\r\nVersion=2.0\r\n\r\n[Program]\r\nFile1=\"a.txt\"\r\n\r\n";
 
-// The names in a folder.
-std::set<std::string> NamesIn(const fs::path& folder) {
+// The names in a folder (the fixture's NamesIn takes a path below the root).
+std::set<std::string> EntriesOf(const fs::path& folder) {
     std::set<std::string> names;
     for (const auto& entry : fs::directory_iterator(folder))
         names.insert(entry.path().filename().string());
@@ -86,9 +86,9 @@ TEST_F(VNCabListingOutput, GoesThroughALinkToItsTarget) {
         EXPECT_EQ(ReadNative(m_root / test.file), kListing);
         WriteNative(m_root / test.file, "old");
     }
-    EXPECT_EQ(NamesIn(m_root / "out"), (std::set<std::string>{"beside.ini", "dangling.ini", "other.ini", "real.ini",
+    EXPECT_EQ(EntriesOf(m_root / "out"), (std::set<std::string>{"beside.ini", "dangling.ini", "other.ini", "real.ini",
                                                                "twice.ini"}));
-    EXPECT_EQ(NamesIn(m_root / "elsewhere"), (std::set<std::string>{"new.ini", "real.ini"}));
+    EXPECT_EQ(EntriesOf(m_root / "elsewhere"), (std::set<std::string>{"new.ini", "real.ini"}));
 }
 
 // An existing ini file keeps its permissions, and, when this is root, its
@@ -124,7 +124,7 @@ TEST_F(VNCabListingOutput, GoesOntoStandardOutputAsItIs) {
         EXPECT_EQ(run.output, kListing);
     }
     EXPECT_EQ(fs::read_symlink(m_root / "out" / "stdout.ini"), "/proc/self/fd/1");
-    EXPECT_EQ(NamesIn(m_root / "out"), (std::set<std::string>{"stdout.ini"}));
+    EXPECT_EQ(EntriesOf(m_root / "out"), (std::set<std::string>{"stdout.ini"}));
 }
 
 // A FIFO is written into for its reader and stays a FIFO. (A listing that
@@ -153,7 +153,7 @@ TEST_F(VNCabListingOutput, GoesIntoAFifoForItsReader) {
     close(reader);
     EXPECT_EQ(std::string(buffer, static_cast<size_t>(std::max<ssize_t>(got, 0))), kListing);
     EXPECT_TRUE(fs::is_fifo(fifo));
-    EXPECT_EQ(NamesIn(m_root / "out"), (std::set<std::string>{"list.ini"}));
+    EXPECT_EQ(EntriesOf(m_root / "out"), (std::set<std::string>{"list.ini"}));
 }
 
 // Killed while it writes, a listing leaves the old file and no temporary.
@@ -171,12 +171,12 @@ TEST_F(VNCabListingOutput, AKilledListingLeavesTheOldFileAndNoTemporary) {
     ASSERT_TRUE(run.injected) << run.errors;
     ASSERT_NE(ReadNative(folder / "strace.log").find("[VNCAB Info]"), std::string::npos) << "killed at the listing";
     EXPECT_EQ(ReadNative(folder / "list.ini"), "old");
-    EXPECT_EQ(NamesIn(folder), before);
+    EXPECT_EQ(EntriesOf(folder), before);
 
     run = RunVNCabInjected(arguments, folder, "rename,renameat,renameat2", "signal=KILL", 1);
     ASSERT_TRUE(run.injected) << run.errors;
     EXPECT_EQ(ReadNative(folder / "list.ini"), "old");
-    std::set<std::string> left = NamesIn(folder);
+    std::set<std::string> left = EntriesOf(folder);
     for (const std::string& name : before)
         left.erase(name);
     ASSERT_EQ(left.size(), 1u);
@@ -190,7 +190,7 @@ TEST_F(VNCabListingOutput, AKilledListingLeavesTheOldFileAndNoTemporary) {
     const VNCabRun next = List("list.ini");
     EXPECT_EQ(next.exitCode, 0) << next.errors;
     EXPECT_EQ(ReadNative(folder / "list.ini"), kListing);
-    EXPECT_EQ(NamesIn(folder), before);
+    EXPECT_EQ(EntriesOf(folder), before);
 }
 
 }  // namespace
