@@ -197,7 +197,8 @@ TEST_F(VNCabExtractCalls, ARemovalReadsEachHeaderOnce) {
     int headerOpens = 0;
     int temporaryOpens = 0;
     for (std::string line; std::getline(lines, line);) {
-        headerOpens += line.find("media1.hdr\"") != std::string::npos;
+        // Opens for reading; a look at the file's identity opens it without.
+        headerOpens += line.find("media1.hdr\", O_RDONLY|O_CLOEXEC)") != std::string::npos;
         temporaryOpens += line.find(".tmp\", O_RDONLY") != std::string::npos;
     }
     EXPECT_EQ(headerOpens, 2);

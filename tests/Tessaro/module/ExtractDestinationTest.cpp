@@ -129,7 +129,7 @@ TEST_F(ExtractDestination, NoFileOfTheOpenCabinetIsEverWritten) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.destination);
         EXPECT_EQ(Extract("Data", "readme.txt", c.destination), 119);
-        const std::string named = "' is '" + Home(std::string("disk\\") + c.file) + "', one of a cabinet's own files";
+        const std::string named = "' is '" + Native(std::string("disk/") + c.file) + "', one of a cabinet's own files";
         EXPECT_EQ(Description().rfind("Invalid argument: '", 0), 0u) << Description();
         EXPECT_TRUE(Description().ends_with(named)) << Description();
         EXPECT_EQ(Tree("disk"), before);

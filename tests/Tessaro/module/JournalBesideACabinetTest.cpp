@@ -39,7 +39,7 @@ TEST_F(JournalBesideACabinet, TheOpenReadsTheCabinetAndReportsItAndASaveIsRefuse
     const IDispatchPtr opened = Open("lay\\disk1\\media1.hdr");
     ExpectContents(opened, m_files);
     EXPECT_EQ(ComGet(Dispatch(ComGet(m_engine, engineError)), errorNumber).lVal, 134);
-    EXPECT_NE(ErrorDescription().find(Home("lay\\disk1\\.media.cab-done")), std::string::npos) << ErrorDescription();
+    EXPECT_NE(ErrorDescription().find((m_root / "lay/disk1/.media.cab-done").string()), std::string::npos) << ErrorDescription();
     EXPECT_NE(ErrorDescription().find("left as it is"), std::string::npos) << ErrorDescription();
     EXPECT_EQ(Tree("lay"), before);
 
