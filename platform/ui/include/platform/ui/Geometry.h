@@ -12,6 +12,8 @@ public:
     CSize(int cx, int cy) : SIZE{cx, cy} {}
     CSize(SIZE size) : SIZE(size) {}
     bool operator==(const SIZE& other) const { return cx == other.cx && cy == other.cy; }
+    // Two of this class compare here, not through the base in either order.
+    bool operator==(const CSize& other) const { return *this == static_cast<const SIZE&>(other); }
     CSize operator-(SIZE other) const { return CSize(cx - other.cx, cy - other.cy); }
     CSize operator+(SIZE other) const { return CSize(cx + other.cx, cy + other.cy); }
 };
@@ -28,6 +30,7 @@ public:
     {
     }
     bool operator==(const POINT& other) const { return x == other.x && y == other.y; }
+    bool operator==(const CPoint& other) const { return *this == static_cast<const POINT&>(other); }
     void Offset(int dx, int dy)
     {
         x += dx;
@@ -51,6 +54,7 @@ public:
     {
         return left == other.left && top == other.top && right == other.right && bottom == other.bottom;
     }
+    bool operator==(const CRect& other) const { return *this == static_cast<const RECT&>(other); }
 
     int Width() const { return right - left; }
     int Height() const { return bottom - top; }
