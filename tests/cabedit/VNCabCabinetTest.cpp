@@ -1,6 +1,7 @@
 // The program run as a process on cabinets that the engine writes: listings
 // byte for byte, add, extract and remove read back file by file, the engine's
 // errors, and cabinets that stay as they were after a failure.
+#include "support/Sanitizers.h"
 #include "VNCabProcess.h"
 
 #include "Tessaro40.h"
@@ -443,7 +444,7 @@ int NumberInItsThread(const std::vector<TracedCall>& calls, const std::string& n
 // that is: the writes of other threads (the sanitizers' run-time ones too)
 // come in any order.
 TEST_F(VNCabCabinet, AFullDiskIsNamedWithTheFile) {
-#ifdef __SANITIZE_ADDRESS__
+#ifdef VN_ADDRESS_SANITIZER
     GTEST_SKIP() << "the sanitizers' own writes, made in every thread, take the injected failure";
 #endif
     if (!StraceCanTrace(m_root))
@@ -474,7 +475,7 @@ TEST_F(VNCabCabinet, AFullDiskIsNamedWithTheFile) {
 // the temporary whose room the second fallocate made (the header's is made
 // first).
 TEST_F(VNCabCabinet, AFullOrFailingDiskUnderASaveIsNamedWithTheFile) {
-#ifdef __SANITIZE_ADDRESS__
+#ifdef VN_ADDRESS_SANITIZER
     GTEST_SKIP() << "the sanitizers' own writes, made in every thread, take the injected failure";
 #endif
     if (!StraceCanTrace(m_root))

@@ -169,6 +169,11 @@ TEST_F(VNCabIniFile, AHugeIniFileIsNotReadIn) {
 }
 
 TEST_F(VNCabIniFile, AnEngineThatCannotBeFoundStopsInOrder) {
+#ifdef __clang__
+    // There the engine's load is the program's own request, and the copy
+    // keeps the program's run path, which names the build folder.
+    GTEST_SKIP() << "the copy's run path still leads to the build's engine";
+#endif
     // A copy of the program without the engine beside it, nor anywhere else.
     std::filesystem::copy_file(VNCAB_PROGRAM, Native("vncab"));
     setenv("VN_REGISTRY", Native("empty.db").c_str(), 1);

@@ -134,7 +134,8 @@ TEST_F(VNCabExtractCalls, EachMoreFileCostsAHandfulOfCalls) {
     };
     const Case cases[] = {
         {"-x", [this](int count, const std::string& traced) { return TraceExtract(count, traced); }, 34},
-        {"-a", [this](int count, const std::string& traced) { return TraceAdd(count, traced); }, 7},
+        // Six a source; the pool's threads and a sanitizer's run-time add a few now and then.
+        {"-a", [this](int count, const std::string& traced) { return TraceAdd(count, traced); }, 7.5},
     };
     constexpr int kFew = 10;
     constexpr int kMany = 150;

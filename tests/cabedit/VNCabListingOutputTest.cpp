@@ -2,6 +2,7 @@
 // means. A link is written through and stays a link, an existing file keeps
 // its permissions and owner, a FIFO or standard output is written as it is,
 // and a listing killed at any moment leaves the old file and no temporary.
+#include "support/Sanitizers.h"
 #include "InjectedRun.h"
 
 #include "Tessaro/module/SaveClient.h"
@@ -161,6 +162,9 @@ TEST_F(VNCabListingOutput, GoesIntoAFifoForItsReader) {
 // file, which the next listing into the folder removes once it is plainly
 // left over (its process gone, unchanged for a minute).
 TEST_F(VNCabListingOutput, AKilledListingLeavesTheOldFileAndNoTemporary) {
+#ifdef VN_ADDRESS_SANITIZER
+    GTEST_SKIP() << "the sanitizers' own writes, made in every thread, take the kill";
+#endif
     LetTracedChildrenSkipLeakChecks();
     const fs::path folder = m_root / "out";
     WriteNative(folder / "list.ini", "old");
