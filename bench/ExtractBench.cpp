@@ -25,9 +25,11 @@ void Extract(const StoredCabinet& cabinet, const char* password, const fs::path&
     CMediaLibraryRead reader;
     reader.Open(cabinet_volumes::HomePath(cabinet.header).c_str(), password);
     const ULONGLONG stored = reader.OpenFile(0);
+    CDestinationFolders folders;
     CFileWrite file;
-    file.Create(cabinet_volumes::HomePath(target).c_str(), 0);
+    file.Create(cabinet_volumes::HomePath(target).c_str(), 0, folders);
     CDataTransfer().TransferData(reader, stored, file);
+    file.Close();
 }
 
 }  // namespace

@@ -121,7 +121,9 @@ int main(int argc, char** argv) {
     PrintComparison(("extract " + std::to_string(tiny) + " tiny files, 100 a folder").c_str(),
                     Compare(engine, folder / "tiny", WriteTinyFiles(folder / "tiny" / "files", tiny, TinyLayout::Spread),
                             runs, true));
-    for (size_t files = 1000; files <= tiny; files *= 10) {
+    for (const size_t files : {size_t{1000}, size_t{5000}, size_t{10000}, size_t{100000}}) {
+        if (files > tiny)
+            break;
         const std::vector<Timing> timings =
             Compare(engine, folder / "one", WriteTinyFiles(folder / "one" / "files", files, TinyLayout::OneFolder), runs, false);
         const std::string label = "extract " + std::to_string(files) + " tiny files into one folder";

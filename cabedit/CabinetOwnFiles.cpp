@@ -5,6 +5,9 @@
 #include "ModifyCabinet.h"
 
 #include "platform/Files.h"
+#include "platform/FolderHandles.h"
+
+#include <algorithm>
 
 CCabinetOwnFiles::CCabinetOwnFiles(const CString& cabinetPath, const CString& layoutPath)
     : m_baseName(CabinetBaseName(cabinetPath)), m_files(cabinetPath) {
@@ -44,4 +47,30 @@ void CCabinetOwnFiles::AddLayoutDisks(IDispatch* layoutManager, const CString& l
 void CCabinetOwnFiles::AddOwnFile(const CString& folder, const CString& name) {
     if (IsOwnFile(name, m_baseName))
         m_files.Add(folder + name);
+}
+
+CString CCabinetOwnFiles::FindDestination(const CString& path) {
+    const int last = std::max(path.ReverseFind('\\'), path.ReverseFind('/'));
+    // A root keeps its separator.
+    const bool root = last == 0 || (last > 0 && path[last - 1] == ':');
+    const CString folder = last < 0 ? CString(".") : path.Left(root ? last + 1 : last);
+    BY_HANDLE_FILE_INFORMATION facts;
+    if (!FolderFacts(folder, facts))
+        return CString();
+    return m_files.FindIn(facts, path.Mid(last + 1), nullptr);
+}
+
+bool CCabinetOwnFiles::FolderFacts(const CString& folder, BY_HANDLE_FILE_INFORMATION& facts) {
+    auto [known, added] = m_folders.try_emplace(static_cast<LPCSTR>(folder));
+    if (added) {
+        const HANDLE opened = OpenFolder(folder);
+        if (opened != INVALID_HANDLE_VALUE) {
+            if (GetFileInformationByHandle(opened, &facts))
+                known->second = facts;
+            CloseHandle(opened);
+        }
+    }
+    if (known->second)
+        facts = *known->second;
+    return known->second.has_value();
 }

@@ -222,7 +222,7 @@ bool ApplyEntry(IDispatch* files, const CString& group, const CString& value, in
 
 // Before anything is extracted: no destination may be one of the cabinet's
 // own files. Answers 0 or the exit code after the message.
-int RefuseOwnFileDestinations(const CIniFile& ini, const CCabinetOwnFiles& own) {
+int RefuseOwnFileDestinations(const CIniFile& ini, CCabinetOwnFiles& own) {
     for (const auto& [name, section] : ini.Sections()) {
         if (!IsFileGroupSection(name))
             continue;
@@ -231,7 +231,7 @@ int RefuseOwnFileDestinations(const CIniFile& ini, const CCabinetOwnFiles& own) 
             CString path;
             if (!SplitFileEntry(entry.second, file, path))
                 continue;
-            const CString found = own.Find(path);
+            const CString found = own.FindDestination(path);
             if (!found.IsEmpty()) {
                 PrintMessage(stderr, msgOwnFile, static_cast<LPCSTR>(path), NativeFormOf(found).c_str());
                 return exitCommandLine;

@@ -111,7 +111,48 @@ bool LocalParts(int64_t seconds, std::tm& parts) {
     return localtime_r(&instant, &parts) != nullptr;
 }
 
+namespace {
+
+// The zone's offset from UTC at an instant, by the zone already taken.
+bool OffsetAt(time_t instant, long& offset) {
+    std::tm parts;
+    if (!localtime_r(&instant, &parts))
+        return false;
+    offset = parts.tm_gmtoff;
+    return true;
+}
+
+// The instant of a local time that names exactly one, found by the offsets in
+// force a day either side: mktime would read the zone file again for it.
+// False for a time in a change's gap or overlap, or a given daylight flag.
+bool SoleInstantOfLocalParts(std::tm parts, int64_t& seconds) {
+    if (parts.tm_isdst >= 0)
+        return false;
+    TakeZoneWhenChanged();
+    constexpr time_t kDay = 24 * 60 * 60;
+    parts.tm_wday = -1;
+    const time_t asUniversal = timegm(&parts);
+    long before = 0;
+    long after = 0;
+    if ((asUniversal == -1 && parts.tm_wday == -1) || !OffsetAt(asUniversal - kDay, before) ||
+        !OffsetAt(asUniversal + kDay, after))
+        return false;
+    int found = 0;
+    for (const long offset : {before, after}) {
+        long there = 0;
+        if (OffsetAt(asUniversal - offset, there) && there == offset && (found == 0 || offset != before)) {
+            seconds = asUniversal - offset;
+            ++found;
+        }
+    }
+    return found == 1;
+}
+
+}  // namespace
+
 bool InstantOfLocalParts(std::tm parts, int64_t& seconds) {
+    if (SoleInstantOfLocalParts(parts, seconds))
+        return true;
     // mktime answers -1 both for failure and for 1969-12-31 23:59:59 UTC.
     parts.tm_wday = -1;
     time_t instant = mktime(&parts);

@@ -85,6 +85,27 @@ DWORD RefusalToReplaceAt(int folder, LPCSTR name) {
                                                                                        : ERROR_SHARING_VIOLATION;
 }
 
+HANDLE AddFileHandleOf(int fd, DWORD shareMode, std::string native) {
+    struct stat facts;
+    if (fstat(fd, &facts) != 0) {
+        const DWORD code = ErrorFromErrno(errno);
+        close(fd);
+        return FailHandle(code);
+    }
+    auto file = std::make_shared<FileObject>(fd, FileIdentity{facts.st_dev, facts.st_ino}, GENERIC_READ | GENERIC_WRITE,
+                                             shareMode, std::move(native), false);
+    const HANDLE handle = AddFileHandle(file);
+    SetLastError(handle == INVALID_HANDLE_VALUE ? GetLastError() : ERROR_SUCCESS);
+    return handle;
+}
+
+// An unnamed file is named through its entry in /proc: linking the
+// descriptor itself takes a privilege that users lack.
+bool CanNameUnnamedFiles() {
+    static const bool can = access("/proc/self/fd", X_OK) == 0;
+    return can;
+}
+
 }  // namespace
 
 HANDLE OpenFolder(LPCSTR path) {
@@ -106,6 +127,17 @@ HANDLE OpenFolder(LPCSTR path) {
         return FailHandle(file ? ERROR_DIRECTORY : error == ENOTDIR ? ERROR_PATH_NOT_FOUND : FolderError(error), error);
     }
     return AddFolderHandle(fd, native);
+}
+
+BOOL IsFolderAt(HANDLE folder, LPCSTR path) {
+    const std::shared_ptr<FileObject> opened = FindFileHandle(folder);
+    if (!opened || !path)
+        return FALSE;
+    std::string native;
+    struct stat facts;
+    const NativeAttempt found = AttemptOnNativePath(
+        path, native, [&facts](const std::string& at) { return stat(at.c_str(), &facts) == 0; });
+    return found == NativeAttempt::Done && FileIdentity{facts.st_dev, facts.st_ino} == opened->identity;
 }
 
 HANDLE OpenFolderIn(HANDLE folder, LPCSTR name, BOOL create) {
@@ -149,18 +181,44 @@ HANDLE CreateNewFileIn(HANDLE folder, LPCSTR name, DWORD shareMode) {
     const int fd = openat(parent->fd, name, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
     if (fd < 0)
         return FailHandle(ErrorFromErrno(errno));
-    struct stat facts;
-    if (fstat(fd, &facts) != 0) {
-        const DWORD code = ErrorFromErrno(errno);
-        close(fd);
+    const HANDLE handle = AddFileHandleOf(fd, shareMode, Below(*parent, name));
+    if (handle == INVALID_HANDLE_VALUE) {
+        const DWORD code = GetLastError();
         unlinkat(parent->fd, name, 0);
-        return FailHandle(code);
+        SetLastError(code);
     }
-    auto file = std::make_shared<FileObject>(fd, FileIdentity{facts.st_dev, facts.st_ino}, GENERIC_READ | GENERIC_WRITE,
-                                             shareMode, Below(*parent, name), false);
-    const HANDLE handle = AddFileHandle(file);
-    SetLastError(handle == INVALID_HANDLE_VALUE ? GetLastError() : ERROR_SUCCESS);
     return handle;
+}
+
+HANDLE CreateUnnamedFileIn(HANDLE folder, DWORD shareMode) {
+    const std::shared_ptr<FileObject> parent = FindFileHandle(folder);
+    if (!parent)
+        return INVALID_HANDLE_VALUE;
+    if (!CanNameUnnamedFiles())
+        return FailHandle(ERROR_NOT_SUPPORTED);
+    const int fd = openat(parent->fd, ".", O_TMPFILE | O_RDWR | O_CLOEXEC, 0666);
+    if (fd < 0 && (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL))
+        return FailHandle(ERROR_NOT_SUPPORTED, errno);
+    if (fd < 0) {
+        const int error = errno;
+        struct stat facts;
+        if (fstat(parent->fd, &facts) == 0 && facts.st_nlink == 0)
+            return FailHandle(ERROR_PATH_NOT_FOUND, ENOENT);  // the folder has been removed
+        return FailHandle(ErrorFromErrno(error), error);
+    }
+    return AddFileHandleOf(fd, shareMode, parent->native);
+}
+
+BOOL NameFileIn(HANDLE file, HANDLE folder, LPCSTR name) {
+    const std::shared_ptr<FileObject> unnamed = FindFileHandle(file);
+    const std::shared_ptr<FileObject> parent = unnamed ? FolderAnd(folder, name) : nullptr;
+    if (!parent)
+        return FALSE;
+    const std::string entry = "/proc/self/fd/" + std::to_string(unnamed->fd);
+    if (linkat(AT_FDCWD, entry.c_str(), parent->fd, name, AT_SYMLINK_FOLLOW) != 0)
+        return Fail(ErrorFromErrno(errno));
+    unnamed->native = Below(*parent, name);
+    return TRUE;
 }
 
 BOOL MoveFileIn(HANDLE folder, LPCSTR from, HANDLE toFolder, LPCSTR to) {

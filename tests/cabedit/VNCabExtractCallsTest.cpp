@@ -1,6 +1,6 @@
 // What extracting and adding many files asks of the file system, seen by
-// strace around the program: the folder is listed and its folders are made
-// as often for many files as for few, so the work per file does not grow
+// strace around the program: the folder is listed, its folders are made and
+// the time zone is read as often for many files as for few, so the work per file does not grow
 // with the folder, and each more file costs a handful of calls, not a new
 // look at its path for each step.
 #include "VNCabProcess.h"
@@ -97,20 +97,20 @@ protected:
         return calls;
     }
 
-    // How often each of the calls traced was made while vncab extracted
-    // every file of the cabinet into the folder out/sub.
+    // How often the folder was listed and made, and the time zone read,
+    // while vncab extracted every file of the cabinet into the folder out/sub.
     std::map<std::string, int> CallsToExtract(int count) {
         std::map<std::string, int> calls;
-        std::istringstream lines(TraceExtract(count, "getdents64,mkdir"));
+        std::istringstream lines(TraceExtract(count, "getdents64,mkdir,%%stat,openat"));
         for (std::string line; std::getline(lines, line);)
-            for (const char* call : {"getdents64(", "mkdir("})
+            for (const char* call : {"getdents64(", "mkdir(", "/etc/localtime"})
                 if (line.find(call) != std::string::npos)
                     ++calls[call];
         return calls;
     }
 };
 
-TEST_F(VNCabExtractCalls, ManyFilesListAndMakeTheFolderNoMoreThanFew) {
+TEST_F(VNCabExtractCalls, ManyFilesListAndMakeTheFolderAndReadTheZoneNoMoreThanFew) {
     if (access(kStrace, X_OK) != 0)
         GTEST_SKIP() << "strace is not installed";
     CallsToExtract(5);  // the first run makes what every later run finds
@@ -121,9 +121,12 @@ TEST_F(VNCabExtractCalls, ManyFilesListAndMakeTheFolderNoMoreThanFew) {
 
 // The calls on files and descriptors that each file more costs: a lookup of
 // its path, the file's own open, read or write and close, and for an
-// extracted file the temporary file renamed over it (27 and 6 calls, a
-// sanitized build one more; 40 and 16 when each step looked its path up
-// again, 9 for an added file when it was looked at three times).
+// extracted file a look that its folder, held open, is still the one its
+// path names, and the file made without a name and named when whole (7 and
+// 6 calls, a sanitized build one more; 27 for an extracted file when its
+// folder was walked for each and it was renamed from a temporary name, 40
+// when each step looked its path up again, 9 for an added file when it was
+// looked at three times).
 TEST_F(VNCabExtractCalls, EachMoreFileCostsAHandfulOfCalls) {
     if (access(kStrace, X_OK) != 0)
         GTEST_SKIP() << "strace is not installed";
@@ -133,7 +136,7 @@ TEST_F(VNCabExtractCalls, EachMoreFileCostsAHandfulOfCalls) {
         double mostPerFile;
     };
     const Case cases[] = {
-        {"-x", [this](int count, const std::string& traced) { return TraceExtract(count, traced); }, 34},
+        {"-x", [this](int count, const std::string& traced) { return TraceExtract(count, traced); }, 8.5},
         // Six a source; the pool's threads and a sanitizer's run-time add a few now and then.
         {"-a", [this](int count, const std::string& traced) { return TraceAdd(count, traced); }, 7.5},
     };

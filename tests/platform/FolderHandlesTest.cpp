@@ -161,6 +161,52 @@ TEST_F(FolderHandlesTest, ARenameReplacesTheEntryAndNotWhatALinkLeadsTo) {
     EXPECT_EQ(GetLastError(), ERROR_ACCESS_DENIED);
 }
 
+// An unnamed file is seen by no one until it is whole and named, and taking
+// its name never replaces what is there, a link included.
+TEST_F(FolderHandlesTest, AnUnnamedFileIsSeenOnlyOnceNamedAndNeverReplacesAnEntry) {
+    Write("there", "old");
+    fs::create_symlink(Native("target"), Native("dangling"));
+    const HANDLE file = CreateUnnamedFileIn(m_folder, 0);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE) << GetLastError();
+    DWORD written = 0;
+    ASSERT_TRUE(WriteFile(file, "new", 3, &written, nullptr));
+    EXPECT_EQ(std::distance(fs::directory_iterator(Native()), fs::directory_iterator()), 2);
+    for (const char* name : {"there", "dangling"}) {
+        EXPECT_FALSE(NameFileIn(file, m_folder, name)) << name;
+        EXPECT_EQ(GetLastError(), ERROR_FILE_EXISTS) << name;
+    }
+    EXPECT_FALSE(NameFileIn(file, m_folder, "../out"));
+    EXPECT_EQ(GetLastError(), ERROR_INVALID_NAME);
+    ASSERT_TRUE(NameFileIn(file, m_folder, "named"));
+    CloseHandle(file);
+    EXPECT_EQ(Read("named"), "new");
+    EXPECT_EQ(Read("there"), "old");
+    EXPECT_FALSE(Exists("target"));
+
+    // Closed without a name, it leaves nothing.
+    CloseHandle(CreateUnnamedFileIn(m_folder, 0));
+    EXPECT_EQ(std::distance(fs::directory_iterator(Native()), fs::directory_iterator()), 3);
+}
+
+// A folder removed while held takes no new file; the path is then told to
+// lead elsewhere, and so is a path whose folder was renamed and made again.
+TEST_F(FolderHandlesTest, AFolderHeldIsToldWhenItsPathNoLongerLeadsToIt) {
+    fs::create_directories(Native("out"));
+    const HANDLE held = OpenFolder(Native("out").c_str());
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    EXPECT_TRUE(IsFolderAt(held, Native("out").c_str()));
+    EXPECT_TRUE(IsFolderAt(held, Home("OUT").c_str()));
+    fs::rename(Native("out"), Native("moved"));
+    fs::create_directories(Native("out"));
+    EXPECT_FALSE(IsFolderAt(held, Native("out").c_str()));
+    fs::remove(Native("out"));
+    EXPECT_FALSE(IsFolderAt(held, Native("out").c_str()));
+    fs::remove(Native("moved"));
+    EXPECT_EQ(CreateUnnamedFileIn(held, 0), INVALID_HANDLE_VALUE);
+    EXPECT_EQ(GetLastError(), ERROR_PATH_NOT_FOUND);
+    CloseHandle(held);
+}
+
 TEST_F(FolderHandlesTest, OpenFolderFollowsThePathAsNamed) {
     fs::create_directories(Native("Real/inner"));
     fs::create_directory_symlink(Native("Real"), Native("alias"));

@@ -182,6 +182,31 @@ TEST(LocalFileTimeTest, AnswersForTimesTheClockChangeSkipsOrRepeats) {
     }
 }
 
+// Every local hour of a year, and the half hours either side of each clock
+// change, gives the instant the C library's mktime gives, in a northern and a
+// southern zone.
+TEST(LocalFileTimeTest, AgreesWithTheCLibraryThroughAWholeYear) {
+    for (const char* rule : {NEW_YORK, "AEST-10AEDT,M10.1.0,M4.1.0/3"}) {
+        TimeZone zone(rule);
+        for (int hour = 0; hour < 366 * 24 * 2; ++hour) {
+            std::tm parts{};
+            parts.tm_year = 2024 - 1900;
+            parts.tm_mday = 1;
+            parts.tm_min = 30 * hour;
+            parts.tm_isdst = -1;
+            std::tm normal = parts;
+            timegm(&normal);
+            const time_t expected = mktime(&parts);
+            FILETIME local = FileTimeOf(Time(normal.tm_year + 1900, normal.tm_mon + 1, normal.tm_mday, normal.tm_hour,
+                                             normal.tm_min, 0));
+            FILETIME universal{};
+            ASSERT_TRUE(LocalFileTimeToFileTime(&local, &universal));
+            const int64_t seconds = static_cast<int64_t>(Ticks(universal) / 10000000) - 11644473600;
+            ASSERT_EQ(seconds, expected) << rule << " half hour " << hour;
+        }
+    }
+}
+
 TEST(LocalFileTimeTest, FailsRatherThanLeaveTheRange) {
     TimeZone zone("XXX-10");
     FILETIME late = FileTime(0x7FFFFFFFFFFFFFFFull);

@@ -202,9 +202,10 @@ private:
 // The expanded bytes of stored file index, through the reader and the transfer.
 inline Bytes Extract(CMediaLibraryRead& reader, LONG index, const std::filesystem::path& scratch) {
     const ULONGLONG stored = reader.OpenFile(index);
+    CDestinationFolders folders;
     CFileWrite target;
     const std::string path = cabinet_volumes::HomePath(scratch);
-    target.Create(path.c_str(), 0);
+    target.Create(path.c_str(), 0, folders);
     CDataTransfer().TransferData(reader, stored, target);
     target.Close();
     std::ifstream file(scratch, std::ios::binary);

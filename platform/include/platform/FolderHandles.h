@@ -20,6 +20,11 @@
 // ERROR_DIRECTORY when it is no folder.
 HANDLE OpenFolder(LPCSTR path);
 
+// Whether path, followed as OpenFolder follows it, still leads to the open
+// folder: one look, for a holder of folders that must not write into one the
+// path no longer names.
+BOOL IsFolderAt(HANDLE folder, LPCSTR path);
+
 // The folder name of the open folder; with create, a missing one is made
 // first. INVALID_HANDLE_VALUE with ERROR_PATH_NOT_FOUND when it is missing
 // (and not to be made), ERROR_DIRECTORY when the entry is a symbolic link or
@@ -36,6 +41,17 @@ BOOL GetFileInformationIn(HANDLE folder, LPCSTR name, LPBY_HANDLE_FILE_INFORMATI
 // shareMode says. ERROR_FILE_EXISTS when an entry of that name is there, a
 // link included.
 HANDLE CreateNewFileIn(HANDLE folder, LPCSTR name, DWORD shareMode);
+
+// A new file without a name in the folder, open for reading and writing and
+// shared as shareMode says, until NameFileIn gives it one: no other program
+// sees it half written, and closed without a name it is gone.
+// INVALID_HANDLE_VALUE with ERROR_NOT_SUPPORTED where the file system cannot
+// make one, ERROR_PATH_NOT_FOUND when the folder has been removed.
+HANDLE CreateUnnamedFileIn(HANDLE folder, DWORD shareMode);
+
+// Gives the file of CreateUnnamedFileIn the name in the folder. An entry of
+// that name, a link included, is never replaced: ERROR_FILE_EXISTS then.
+BOOL NameFileIn(HANDLE file, HANDLE folder, LPCSTR name);
 
 // Gives the entry from of the folder the name to in toFolder in one rename,
 // replacing what is there: a link there is replaced itself, not followed. A

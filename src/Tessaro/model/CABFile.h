@@ -17,6 +17,7 @@
 
 #include "IndexedMap.h"
 #include "storage/CabinetEvents.h"
+#include "storage/DestinationFolders.h"
 #include "storage/FileRead.h"
 #include "storage/MediaLibraryRead.h"
 #include "storage/ReadAhead.h"
@@ -100,6 +101,8 @@ public:
         return m_reader.GetDescriptor().Context().engineVersion >= kDigestEngineVersion ? ~DWORD{0} : 0;
     }
     CMediaLibraryRead& GetReader() { return m_reader; }
+    // The folders extracted files go to, held between extractions.
+    CDestinationFolders& GetDestinationFolders() { return m_destinationFolders; }
 
     // The stored file of descriptor index moved into target in the target's
     // data mode: the reader positioned on it (OpenFile), then the transfer
@@ -223,6 +226,7 @@ private:
     CRef<CShellFolders> m_shellFolders;
     CComponentNames m_componentNames;
     CMediaLibraryRead m_reader;
+    CDestinationFolders m_destinationFolders;
     CIndexedMap<CString> m_paths;
     CIndexedMap<CString> m_sourcePaths;
     DWORD m_layoutClusterSize = 0;

@@ -307,10 +307,11 @@ void CFileItem::ExtractTo(const disp::Path& destination) {
     }
     char full[MAX_PATH];
     const DWORD length = GetFullPathNameA(destination, MAX_PATH, full, nullptr);
-    const CString path = length > 0 && length < MAX_PATH ? CString(full) : destination;
+    if (length == 0 || length >= MAX_PATH)
+        throw _Error::CannotWrite(destination);
     CFileWrite target;
     // Failures name the destination as the client gave it.
-    target.Create(destination, StoredFoldersAtEnd(path));
+    target.Create(full, StoredFoldersAtEnd(full), cabinet.GetDestinationFolders(), destination);
     cabinet.m_bytesToTransfer = bytes;
     cabinet.m_bytesTransferred = 0;
     cabinet.TransferData(*read, bytes, target);

@@ -25,13 +25,13 @@ std::pair<CString, CString> SplitLastUnit(const CString& path) {
 
 CFileWrite::~CFileWrite() { Discard(); }
 
-void CFileWrite::Create(LPCSTR path, int storedFolders) {
+void CFileWrite::Create(LPCSTR path, int storedFolders, CDestinationFolders& folders, LPCSTR shown) {
     Discard();
-    m_path = path;
+    m_path = shown ? shown : path;
     char full[MAX_PATH];
     const DWORD length = GetFullPathNameA(path, MAX_PATH, full, nullptr);
     if (length == 0 || length >= MAX_PATH)
-        throw _Error::CannotWrite(path);
+        throw _Error::CannotWrite(m_path);
     auto [folder, name] = SplitLastUnit(full);
     std::vector<CString> stored;
     for (int i = 0; i < storedFolders; ++i) {
@@ -40,18 +40,20 @@ void CFileWrite::Create(LPCSTR path, int storedFolders) {
         folder = above;
     }
     if (name.IsEmpty())
-        throw _Error("", errOpenFileWrite, path);
-    m_folder = std::make_unique<CDestinationFolder>(folder, stored, path);
-    BY_HANDLE_FILE_INFORMATION entry;
-    const bool exists = GetFileInformationIn(m_folder->GetHandle(), name, &entry);
-    if (exists && (entry.dwFileAttributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY))) {
-        // The cause the open would have met.
-        SetLastErrorWithErrno(ERROR_ACCESS_DENIED, entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY ? EISDIR : EACCES);
-        throw _Error("", errOpenFileWrite, path);
-    }
-    COpenCabinet::Refuse(m_folder->GetFacts(), name, exists ? &entry : nullptr, path);
+        throw _Error("", errOpenFileWrite, m_path);
     m_name = name;
-    OpenTemporary();
+    m_temporary.Empty();
+    OpenFile(folder, stored, folders);
+}
+
+void CFileWrite::OpenFile(const CString& folder, const std::vector<CString>& stored, CDestinationFolders& folders) {
+    m_folder = folders.Open(folder, stored, m_path);
+    COpenCabinet::Refuse(m_folder->GetFacts(), m_name, nullptr, m_path);
+    m_file = CreateUnnamedFileIn(m_folder->GetHandle(), 0);
+    if (m_file == INVALID_HANDLE_VALUE && GetLastError() == ERROR_NOT_SUPPORTED)
+        OpenTemporary();
+    if (m_file == INVALID_HANDLE_VALUE)
+        throw _Error::CannotWrite(m_path);
 }
 
 // "DAT<number>.tmp", a name no other file of the folder has.
@@ -63,7 +65,34 @@ void CFileWrite::OpenTemporary() {
             break;
     }
     if (m_file == INVALID_HANDLE_VALUE)
-        throw _Error::CannotWrite(m_path);
+        m_temporary.Empty();
+}
+
+// The unnamed file under "DAT<number>.tmp", to be renamed over the target.
+void CFileWrite::NameTemporary() {
+    for (UINT tried = 0; tried < kTemporaryNumbers; ++tried) {
+        m_temporary.Format("DAT%X.tmp", NextTemporaryNumber());
+        if (NameFileIn(m_file, m_folder->GetHandle(), m_temporary))
+            return;
+        if (GetLastError() != ERROR_FILE_EXISTS)
+            break;
+    }
+    m_temporary.Empty();
+    throw _Error::CannotWrite(m_path);
+}
+
+// An entry of the target's name is there: refused when it is a folder, a
+// read-only file or one of an open cabinet's files.
+void CFileWrite::RefuseToReplace() {
+    BY_HANDLE_FILE_INFORMATION entry;
+    if (!GetFileInformationIn(m_folder->GetHandle(), m_name, &entry))
+        return;
+    if (entry.dwFileAttributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY)) {
+        // The cause an open of the target would have met.
+        SetLastErrorWithErrno(ERROR_ACCESS_DENIED, entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY ? EISDIR : EACCES);
+        throw _Error("", errOpenFileWrite, m_path);
+    }
+    COpenCabinet::Refuse(m_folder->GetFacts(), m_name, &entry, m_path);
 }
 
 void CFileWrite::Close(WORD dosDate, WORD dosTime) {
@@ -71,11 +100,25 @@ void CFileWrite::Close(WORD dosDate, WORD dosTime) {
         return;
     if (dosDate != 0 || dosTime != 0)
         SetHandleDosDateTime(m_file, dosDate, dosTime);
+    const HANDLE folder = m_folder->GetHandle();
+    if (m_temporary.IsEmpty()) {
+        if (NameFileIn(m_file, folder, m_name)) {
+            CloseHandle(m_file);
+            m_file = INVALID_HANDLE_VALUE;
+            return;
+        }
+        if (GetLastError() != ERROR_FILE_EXISTS)
+            throw _Error::CannotWrite(m_path);
+        RefuseToReplace();
+        NameTemporary();
+    } else {
+        RefuseToReplace();
+    }
     CloseHandle(m_file);
     m_file = INVALID_HANDLE_VALUE;
-    if (!MoveFileIn(m_folder->GetHandle(), m_temporary, m_folder->GetHandle(), m_name)) {
+    if (!MoveFileIn(folder, m_temporary, folder, m_name)) {
         const _Error failure = _Error::CannotWrite(m_path);
-        DeleteFileIn(m_folder->GetHandle(), m_temporary);
+        DeleteFileIn(folder, m_temporary);
         throw failure;
     }
 }
@@ -85,7 +128,8 @@ void CFileWrite::Discard() {
         return;
     CloseHandle(m_file);
     m_file = INVALID_HANDLE_VALUE;
-    DeleteFileIn(m_folder->GetHandle(), m_temporary);
+    if (!m_temporary.IsEmpty())
+        DeleteFileIn(m_folder->GetHandle(), m_temporary);
 }
 
 void CFileWrite::Write(const BYTE* buffer, DWORD length, ULONGLONG, DWORD& written, bool) {

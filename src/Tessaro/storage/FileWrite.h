@@ -1,13 +1,15 @@
 // CFileWrite: a plain file as the target of an extraction, written in its
 // destination folder (CDestinationFolder) under its own name. The data go
-// into a temporary file beside it, which takes the name only when Close is
-// reached, in one rename: a failed extraction leaves no half file behind and
-// an existing file as it was. The name is never found by another case (a
-// file of another case stays as it is, and this one is made beside it), and
-// an entry of that name is replaced itself, never followed where it leads.
+// into a file without a name, which takes the name only when Close is
+// reached; an existing file is replaced by one rename from a temporary name
+// beside it (and so is every target where the file system cannot make
+// unnamed files): a failed extraction leaves no half file behind and an
+// existing file as it was. The name is never found by another case (a file
+// of another case stays as it is, and this one is made beside it), and an
+// entry of that name is replaced itself, never followed where it leads.
 #pragma once
 
-#include "DestinationFolder.h"
+#include "DestinationFolders.h"
 #include "Write.h"
 
 #include <memory>
@@ -20,14 +22,15 @@ public:
     // An unfinished file is thrown away.
     ~CFileWrite() override;
 
-    // Opens the folder of path, the last storedFolders folders of it entered
-    // as the folders of a stored name (CDestinationFolder), and a temporary
-    // file there. A target that could not be written (a folder, a read-only
-    // file) is refused at once with errOpenFileWrite, a file of a cabinet open
-    // in this process with errInvalidArgument.
-    void Create(LPCSTR path, int storedFolders = 0);
+    // Opens the folder of path from folders, the last storedFolders folders
+    // of it entered as the folders of a stored name (CDestinationFolder), and
+    // the file there; errors name the file as shown, else as path. A name of
+    // a cabinet open in this process is refused with errInvalidArgument.
+    void Create(LPCSTR path, int storedFolders, CDestinationFolders& folders, LPCSTR shown = nullptr);
     // Puts the file in place, stamped with the DOS date and time unless both
-    // are 0.
+    // are 0. A target that cannot be replaced (a folder, a read-only file) is
+    // refused with errOpenFileWrite, a file of a cabinet open in this process
+    // with errInvalidArgument.
     void Close(WORD dosDate = 0, WORD dosTime = 0);
 
     void Write(const BYTE* buffer, DWORD length, ULONGLONG expandedSize, DWORD& written, bool noScramble) override;
@@ -38,11 +41,15 @@ public:
     LONGLONG GetFreeSpace() override { return 0x7FFFFFFFFFFFFFFF; }
 
 private:
+    void OpenFile(const CString& folder, const std::vector<CString>& stored, CDestinationFolders& folders);
     void OpenTemporary();
+    void NameTemporary();
+    void RefuseToReplace();
     void Discard();
 
-    std::unique_ptr<CDestinationFolder> m_folder;
+    std::shared_ptr<CDestinationFolder> m_folder;
     HANDLE m_file = INVALID_HANDLE_VALUE;
+    // Empty while the file has no name.
     CString m_temporary;
     CString m_name;
     CString m_path;

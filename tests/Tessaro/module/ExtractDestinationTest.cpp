@@ -139,6 +139,46 @@ TEST_F(ExtractDestination, NoFileOfTheOpenCabinetIsEverWritten) {
 }
 
 // A file added since the last save is copied by the same rules.
+// Between two extractions into the same folder, the folder changes under
+// its path: the second file goes where the path then leads, by the same
+// rules, never into the folder met the first time.
+TEST_F(ExtractDestination, AFolderChangedBetweenExtractionsIsFoundAgain) {
+    const struct {
+        const char* what;
+        std::function<void(const fs::path& out)> change;
+        const char* written;  // null: refused, nothing written
+    } cases[] = {
+        {"renamed and made again",
+         [](const fs::path& out) {
+             fs::rename(out / "bin", out / "old");
+             fs::create_directories(out / "bin");
+         },
+         "out/bin/tool.bin"},
+        {"removed", [](const fs::path& out) { fs::remove_all(out / "bin"); }, "out/bin/tool.bin"},
+        {"removed with its folder", [](const fs::path& out) { fs::remove_all(out); }, "out/bin/tool.bin"},
+        {"replaced by a link",
+         [this](const fs::path& out) {
+             fs::rename(out / "bin", out / "old");
+             fs::create_directory_symlink(m_root / "elsewhere", out / "bin");
+         },
+         nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(Extract("Data", "bin\\tool.bin", "out\\bin\\tool.bin"), 0) << Description();
+        c.change(m_root / "out");
+        const LONG error = Extract("Data", "bin\\tool.bin", "out\\bin\\tool.bin");
+        if (c.written) {
+            EXPECT_EQ(error, 0) << Description();
+            EXPECT_EQ(ReadNative(m_root / c.written), "stored tool");
+        } else {
+            EXPECT_EQ(error, 119);
+        }
+        EXPECT_TRUE(fs::is_empty(m_root / "elsewhere"));
+        fs::remove_all(m_root / "out");
+    }
+}
+
 TEST_F(ExtractDestination, AnAddedFileIsWrittenByTheSameRules) {
     const IDispatchPtr files = Files(m_cabinet, "Data");
     ComMethod(files, filesAdd, "new\\added.txt", Source("added").c_str());

@@ -67,9 +67,10 @@ protected:
         CNestingRead read(atEachRead);
         read.Open(Home(source).c_str(), 0);
         read.m_dataMode = sourceMode;
+        CDestinationFolders folders;
         CFileWrite target;
         target.m_dataMode = targetMode;
-        target.Create(Home("out").c_str(), 0);
+        target.Create(Home("out").c_str(), 0, folders);
         CDataTransfer().TransferData(read, read.m_size, target);
         target.Close();
         return Read("out");
@@ -120,9 +121,10 @@ TEST_F(CompressionEngineTest, ARunInsideAnotherKeepsBothStreams) {
             CFileRead read;
             read.Open(Home(c.inner).c_str(), 0);
             read.m_dataMode = c.innerMode;
+            CDestinationFolders folders;
             CFileWrite target;
             target.m_dataMode = c.innerTarget;
-            target.Create(Home("nested").c_str(), 0);
+            target.Create(Home("nested").c_str(), 0, folders);
             CDataTransfer().TransferData(read, read.m_size, target);
             target.Close();
             EXPECT_TRUE(Read("nested") == c.innerResult) << nested;

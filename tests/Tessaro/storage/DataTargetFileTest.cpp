@@ -120,8 +120,9 @@ TEST_F(PlainTargetTest, APathWithoutFileNameOnlyMakesTheFolder) {
 
 TEST_F(PlainTargetTest, AFileWriteCreatesItsFolderAndRefusesAReadOnlyFile) {
     {
+        CDestinationFolders folders;
         CFileWrite file;
-        file.Create(Home("out\\sub\\x.bin").c_str(), 0);
+        file.Create(Home("out\\sub\\x.bin").c_str(), 0, folders);
         DWORD written = 0;
         file.Write(reinterpret_cast<const BYTE*>("abc"), 3, 99, written, true);
         EXPECT_EQ(written, 3u);
@@ -130,8 +131,13 @@ TEST_F(PlainTargetTest, AFileWriteCreatesItsFolderAndRefusesAReadOnlyFile) {
     }
     EXPECT_EQ(Read("out/sub/x.bin"), "abc");
     MakeReadOnly("out/sub/x.bin");
+    CDestinationFolders folders;
     CFileWrite again;
-    EXPECT_EQ(NumberOf([&] { again.Create(Home("out\\sub\\x.bin").c_str(), 0); }), errOpenFileWrite);
+    EXPECT_EQ(NumberOf([&] {
+                  again.Create(Home("out\\sub\\x.bin").c_str(), 0, folders);
+                  again.Close();
+              }),
+              errOpenFileWrite);
     EXPECT_EQ(Read("out/sub/x.bin"), "abc");
 }
 

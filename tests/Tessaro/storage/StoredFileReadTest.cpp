@@ -35,8 +35,9 @@ protected:
 
     Bytes Extract(LONG index) {
         const ULONGLONG stored = m_reader.OpenFile(index);
+        CDestinationFolders folders;
         CFileWrite target;
-        target.Create(Home("out/file").c_str(), 0);
+        target.Create(Home("out/file").c_str(), 0, folders);
         m_transfer.TransferData(m_reader, stored, target);
         target.Close();
         const std::string bytes = Read("out/file");
@@ -236,8 +237,9 @@ TEST_F(StoredFileReadTest, AVolumeThatShrinksWhileReadIsAnError) {
     for (LONG file : {0, 1}) {
         const ULONGLONG stored = m_reader.OpenFile(file);
         std::filesystem::resize_file(Native("cabinet/media1.cab"), CABHeader::Size + 1000);
+        CDestinationFolders folders;
         CFileWrite target;
-        target.Create(Home("out/file").c_str(), 0);
+        target.Create(Home("out/file").c_str(), 0, folders);
         EXPECT_EQ(ErrorOf([&] { m_transfer.TransferData(m_reader, stored, target); }), errCABCorrupted) << file;
         m_reader.CloseVolume();
         Open(Make(spec), "");
@@ -391,9 +393,10 @@ TEST_F(StoredFileReadTest, ProgressAndAbort) {
         transfer.m_bytesToTransfer = 1024 * 1024;
         CFileRead source;
         source.Open(Home("source").c_str(), 0);
+        CDestinationFolders folders;
         CFileWrite target;
         target.m_dataMode = dataCompressed;
-        target.Create(Home("out/file").c_str(), 0);
+        target.Create(Home("out/file").c_str(), 0, folders);
         const LONG error = ErrorOf([&] { transfer.TransferData(source, source.m_size, target); });
         EXPECT_EQ(error, abortAfter ? 0 : errAbort);
         if (abortAfter) {
@@ -408,8 +411,9 @@ TEST_F(StoredFileReadTest, ProgressAndAbort) {
     quick.m_quickBuild = true;
     CFileRead source;
     source.Open(Home("source").c_str(), 0);
+    CDestinationFolders folders;
     CFileWrite target;
-    target.Create(Home("out/quick").c_str(), 0);
+    target.Create(Home("out/quick").c_str(), 0, folders);
     quick.TransferData(source, source.m_size, target);
     target.Close();
     EXPECT_EQ(Read("out/quick"), "");
