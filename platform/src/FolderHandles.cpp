@@ -12,6 +12,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <memory>
 
 namespace {
@@ -99,11 +100,25 @@ HANDLE AddFileHandleOf(int fd, DWORD shareMode, std::string native) {
     return handle;
 }
 
-// An unnamed file is named through its entry in /proc: linking the
-// descriptor itself takes a privilege that users lack.
+// An unnamed file is named through its entry in /proc where linking the
+// descriptor itself is refused (it takes a privilege that users lack before
+// Linux 6.10).
 bool CanNameUnnamedFiles() {
     static const bool can = access("/proc/self/fd", X_OK) == 0;
     return can;
+}
+
+bool LinkDescriptor(int file, int folder, LPCSTR name) {
+    static std::atomic<bool> linksDescriptors{true};
+    if (linksDescriptors && linkat(file, "", folder, name, AT_EMPTY_PATH) == 0)
+        return true;
+    if (linksDescriptors && errno != ENOENT)
+        return false;
+    const std::string entry = "/proc/self/fd/" + std::to_string(file);
+    if (linkat(AT_FDCWD, entry.c_str(), folder, name, AT_SYMLINK_FOLLOW) != 0)
+        return false;
+    linksDescriptors = false;
+    return true;
 }
 
 }  // namespace
@@ -214,8 +229,7 @@ BOOL NameFileIn(HANDLE file, HANDLE folder, LPCSTR name) {
     const std::shared_ptr<FileObject> parent = unnamed ? FolderAnd(folder, name) : nullptr;
     if (!parent)
         return FALSE;
-    const std::string entry = "/proc/self/fd/" + std::to_string(unnamed->fd);
-    if (linkat(AT_FDCWD, entry.c_str(), parent->fd, name, AT_SYMLINK_FOLLOW) != 0)
+    if (!LinkDescriptor(unnamed->fd, parent->fd, name))
         return Fail(ErrorFromErrno(errno));
     unnamed->native = Below(*parent, name);
     return TRUE;

@@ -311,7 +311,7 @@ void CCABFile::ExtractStoredFile(LONG index, CWrite& target) {
 // The totals are written back also when the transfer fails, so that the next
 // file's progress goes on from where this one stopped.
 void CCABFile::TransferData(CRead& source, ULONGLONG bytes, CWrite& target) {
-    CDataTransfer transfer(m_saveEvents, m_compressionPool);
+    CDataTransfer transfer(m_saveEvents, m_compressionPool, &m_inflater);
     transfer.m_quickBuild = m_quickBuild;
     transfer.m_bytesToTransfer = m_bytesToTransfer;
     transfer.m_bytesTransferred = m_bytesTransferred;

@@ -17,6 +17,7 @@
 
 #include "IndexedMap.h"
 #include "storage/CabinetEvents.h"
+#include "storage/DataTransfer.h"
 #include "storage/DestinationFolders.h"
 #include "storage/FileRead.h"
 #include "storage/MediaLibraryRead.h"
@@ -227,6 +228,7 @@ private:
     CComponentNames m_componentNames;
     CMediaLibraryRead m_reader;
     CDestinationFolders m_destinationFolders;
+    CDataTransfer::KeptLayer m_inflater;
     CIndexedMap<CString> m_paths;
     CIndexedMap<CString> m_sourcePaths;
     DWORD m_layoutClusterSize = 0;

@@ -130,17 +130,21 @@ int CCompressionLayer::DecompressBlock(bool& ended) {
     return InflateBlock(length);
 }
 
+// The inflate state is made by the first run and serves every later one:
+// each block resets it.
 int CCompressionLayer::DecompressAll() {
-    if (inflateInit2(&m_stream, RAW_DEFLATE_WINDOW_BITS) != Z_OK) {
-        inflateEnd(&m_stream);
-        return compZlibFailed;
+    if (!m_inflating) {
+        if (inflateInit2(&m_stream, RAW_DEFLATE_WINDOW_BITS) != Z_OK) {
+            inflateEnd(&m_stream);
+            return compZlibFailed;
+        }
+        m_inflating = true;
     }
     int status;
     bool ended = false;
     do
         status = DecompressBlock(ended);
     while (status == compOK && !ended);
-    inflateEnd(&m_stream);
     return status;
 }
 
@@ -180,7 +184,7 @@ int CCompressionLayer::Shutdown() {
 int CCompressionLayer::Begin(int) {
     if (!m_initialised || !m_plainBuffer)
         return Leave(compNotReady);
-    m_stream = z_stream{};
+    EndInflate();
     m_status = compOK;
     switch (m_mode) {
     case compModeCompress: return Leave(m_compressedBuffer ? compOK : compNotReady);
@@ -189,8 +193,15 @@ int CCompressionLayer::Begin(int) {
     }
 }
 
-// Each run ends its stream itself; only the buffer Begin made is left.
+void CCompressionLayer::EndInflate() {
+    if (m_inflating)
+        inflateEnd(&m_stream);
+    m_inflating = false;
+    m_stream = z_stream{};
+}
+
 int CCompressionLayer::End() {
+    EndInflate();
     if (!m_initialised)
         return Leave(compNotReady);
     if (m_mode == compModeDecompress)

@@ -2,9 +2,10 @@
 // through a read and a write callback. Every entry point returns its status (0
 // success) and leaves it in the layer's status word.
 //
-// Each compression run owns a layer of its own, with its own stream and
-// buffers: a run started inside another one (an extraction from an event
-// handler of a save) or on another thread never resets a running stream.
+// A running compression owns its layer, with its stream and buffers: a run
+// started inside another one (an extraction from an event handler of a save)
+// or on another thread never resets a running stream. One run after another
+// may use the same layer, which keeps its inflate state until End.
 //
 // Stored form: a sequence of blocks, each a u16 little-endian length followed
 // by that many bytes of a raw deflate stream that decodes, on its own, to one
@@ -85,6 +86,7 @@ private:
     int InflateBlock(DWORD length);
     int AllocateDecompressBuffer();
     void FreeDecompressBuffer();
+    void EndInflate();
 
     bool m_initialised = false;
     int m_mode = compModeNone;
@@ -97,6 +99,7 @@ private:
     BYTE* m_compressedBuffer = nullptr;
     [[maybe_unused]] DWORD_PTR m_storedValue = 0;  // parameter 7, kept and never read
     int m_status = compOK;
-    z_stream m_stream{};  // the inflate stream of a decompressing run
+    z_stream m_stream{};  // the inflate stream of the decompressing runs
+    bool m_inflating = false;
     std::vector<BYTE> m_ownBuffer;  // the compressed-data buffer Begin allocates for decompressing
 };

@@ -228,10 +228,31 @@ void CDataTransfer::CompressData(CRead& source, ULONGLONG bytes, CWrite& target,
 }
 
 int CDataTransfer::RunLayer(Context& context) {
+    if (context.kind == compModeDecompress && m_inflater && !m_inflater->lent)
+        return RunKeptInflater(context);
     CCompressionLayer layer;
     if (!InitCompressionEngine(layer, context.kind, context) || layer.Begin(0) != compOK)
         return layer.GetStatus();
     return context.kind == compModeCompress ? layer.Compress(g_level, nullptr) : layer.Decompress(0);
+}
+
+int CDataTransfer::RunKeptInflater(Context& context) {
+    KeptLayer& kept = *m_inflater;
+    kept.lent = true;
+    const struct GiveBack {
+        KeptLayer& kept;
+        ~GiveBack() { kept.lent = false; }
+    } giveBack{kept};
+    if (!kept.ready) {
+        if (!InitCompressionEngine(kept.layer, compModeDecompress, context) || kept.layer.Begin(0) != compOK)
+            return kept.layer.GetStatus();
+        kept.plain = std::move(context.plain);
+        kept.compressed = std::move(context.compressed);
+        kept.ready = true;
+    }
+    if (kept.layer.SetParam(compParamContext, reinterpret_cast<DWORD_PTR>(&context)) != compOK)
+        return kept.layer.GetStatus();
+    return kept.layer.Decompress(0);
 }
 
 int CDataTransfer::RunPipeline(Context& context) {

@@ -1,8 +1,10 @@
 // CDataTransfer: moves one file from a CRead to a CWrite, copying,
 // compressing or decompressing through the block compression layer and
 // unscrambling on the way, as the data modes of the two ask. Each compression
-// run has a layer of its own; a transfer given a pool compresses the blocks
-// of a file on the pool's threads (a save's transfers do).
+// run has a layer of its own, but for decompressing runs given a kept layer
+// (an open cabinet's extractions), whose buffers and inflate state serve one
+// file after another; a transfer given a pool compresses the blocks of a file
+// on the pool's threads (a save's transfers do).
 //
 // Where the expanded data of a stored file passes through, it is checked: it
 // must come to the file's expanded size and, where the cabinet keeps one, to
@@ -16,14 +18,29 @@
 #include "storage/Read.h"
 #include "storage/Write.h"
 
+#include <memory>
+
 class CDataTransfer {
 public:
     using Events = CCabinetEvents;
 
     static constexpr int DefaultLevel = 6;
 
-    explicit CDataTransfer(Events* events = nullptr, CCompressionPool* pool = nullptr)
-        : m_events(events), m_pool(pool) {}
+    // A decompressing layer with its buffers, kept by its owner from one
+    // transfer to the next and lent to one run at a time: a run that starts
+    // while another has it (an extraction from an event handler) makes its own.
+    class KeptLayer {
+    private:
+        friend class CDataTransfer;
+        CCompressionLayer layer;
+        std::unique_ptr<BYTE[]> plain;
+        std::unique_ptr<BYTE[]> compressed;
+        bool ready = false;
+        bool lent = false;
+    };
+
+    explicit CDataTransfer(Events* events = nullptr, CCompressionPool* pool = nullptr, KeptLayer* inflater = nullptr)
+        : m_events(events), m_pool(pool), m_inflater(inflater) {}
 
     // Moves bytes (a stored file's stored size, a plain file's size) of the
     // source's current file into the target, then closes the source and ends
@@ -52,6 +69,7 @@ private:
     void Copy(CRead& source, ULONGLONG bytes, CWrite& target, ExpandedData& expanded);
     void CompressData(CRead& source, ULONGLONG bytes, CWrite& target, int kind, ExpandedData& expanded);
     int RunLayer(Context& context);
+    int RunKeptInflater(Context& context);
     int RunPipeline(Context& context);
     static int CompressReadCallback(BYTE* buffer, DWORD* count, void* context);
     static int CompressWriteCallback(BYTE* buffer, DWORD* count, void* context);
@@ -61,4 +79,5 @@ private:
 
     Events* m_events;
     CCompressionPool* m_pool;
+    KeptLayer* m_inflater;
 };

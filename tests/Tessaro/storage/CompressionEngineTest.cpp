@@ -63,7 +63,7 @@ protected:
     // source (a file of this folder) moved into out, read in the source mode
     // and written in the target mode.
     std::string Transfer(const std::string& source, DWORD sourceMode, WORD targetMode,
-                         const std::function<void()>& atEachRead = {}) {
+                         const std::function<void()>& atEachRead = {}, CDataTransfer::KeptLayer* kept = nullptr) {
         CNestingRead read(atEachRead);
         read.Open(Home(source).c_str(), 0);
         read.m_dataMode = sourceMode;
@@ -71,7 +71,7 @@ protected:
         CFileWrite target;
         target.m_dataMode = targetMode;
         target.Create(Home("out").c_str(), 0, folders);
-        CDataTransfer().TransferData(read, read.m_size, target);
+        CDataTransfer(nullptr, nullptr, kept).TransferData(read, read.m_size, target);
         target.Close();
         return Read("out");
     }
@@ -94,7 +94,8 @@ TEST_F(CompressionEngineTest, CompressesAtTheInstalledLevelAndSwitchesModes) {
 }
 
 // A run started while another one reads its source, in either mode, leaves
-// the other's stream and buffers alone: each run owns its own.
+// the other's stream and buffers alone: each run owns its own, also when
+// both are given the same kept layer.
 TEST_F(CompressionEngineTest, ARunInsideAnotherKeepsBothStreams) {
     const std::string plain = Text(200000);
     Write("plain", plain);
@@ -115,6 +116,7 @@ TEST_F(CompressionEngineTest, ARunInsideAnotherKeepsBothStreams) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.outer);
+        CDataTransfer::KeptLayer kept;
         int nested = 0;
         const std::string outer = Transfer(c.outer, c.outerMode, c.outerTarget, [&] {
             ++nested;
@@ -125,10 +127,10 @@ TEST_F(CompressionEngineTest, ARunInsideAnotherKeepsBothStreams) {
             CFileWrite target;
             target.m_dataMode = c.innerTarget;
             target.Create(Home("nested").c_str(), 0, folders);
-            CDataTransfer().TransferData(read, read.m_size, target);
+            CDataTransfer(nullptr, nullptr, &kept).TransferData(read, read.m_size, target);
             target.Close();
             EXPECT_TRUE(Read("nested") == c.innerResult) << nested;
-        });
+        }, &kept);
         EXPECT_GT(nested, 2);
         EXPECT_TRUE(outer == c.outerResult);
     }
@@ -139,6 +141,22 @@ TEST_F(CompressionEngineTest, ARunInsideAnotherKeepsBothStreams) {
 TEST_F(CompressionEngineTest, ADamagedCompressedSourceFileIsACompressionError) {
     Write("damaged", std::string("\x04\x00\xFF\xFF\xFF\xFF", 6));
     EXPECT_EQ(ErrorOf([&] { Transfer("damaged", dataCompressed, dataPlain); }), errCompression);
+}
+
+// One kept layer decompresses file after file, each whole, also after a
+// file whose blocks were damaged stopped it halfway.
+TEST_F(CompressionEngineTest, AKeptLayerServesFileAfterFile) {
+    const std::string plain = Text(150000);
+    Write("plain", plain);
+    Write("stored", Transfer("plain", dataPlain, dataCompressed));
+    const std::string stored = Read("stored");
+    Write("cut", stored.substr(0, stored.size() / 2) + std::string(8, '\xFF'));
+    CDataTransfer::KeptLayer kept;
+    for (int round = 0; round < 2; ++round) {
+        EXPECT_EQ(Transfer("stored", dataCompressed, dataPlain, {}, &kept), plain) << round;
+        EXPECT_NE(ErrorOf([&] { Transfer("cut", dataCompressed, dataPlain, {}, &kept); }), 0) << round;
+        EXPECT_EQ(Transfer("stored", dataCompressed, dataPlain, {}, &kept), plain) << round;
+    }
 }
 
 }  // namespace
