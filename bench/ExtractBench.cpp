@@ -27,7 +27,7 @@ void Extract(const StoredCabinet& cabinet, const char* password, const fs::path&
     const ULONGLONG stored = reader.OpenFile(0);
     CDestinationFolders folders;
     CFileWrite file;
-    file.Create(cabinet_volumes::HomePath(target).c_str(), 0, folders);
+    file.Create(cabinet_volumes::HomePath(target).c_str(), "", folders);
     CDataTransfer().TransferData(reader, stored, file);
     file.Close();
 }

@@ -31,6 +31,7 @@
 #include "PeerTools.h"
 #include "TreeCabinet.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -121,6 +122,12 @@ int main(int argc, char** argv) {
     PrintComparison(("extract " + std::to_string(tiny) + " tiny files, 100 a folder").c_str(),
                     Compare(engine, folder / "tiny", WriteTinyFiles(folder / "tiny" / "files", tiny, TinyLayout::Spread),
                             runs, true));
+    // One file: the cost of a run that every size pays once.
+    const double once =
+        Compare(engine, folder / "one", WriteTinyFiles(folder / "one" / "files", 1, TinyLayout::OneFolder), runs, false)[0]
+            .Median()
+            .wall;
+    std::vector<double> perFile;
     for (const size_t files : {size_t{1000}, size_t{5000}, size_t{10000}, size_t{100000}}) {
         if (files > tiny)
             break;
@@ -128,9 +135,15 @@ int main(int argc, char** argv) {
             Compare(engine, folder / "one", WriteTinyFiles(folder / "one" / "files", files, TinyLayout::OneFolder), runs, false);
         const std::string label = "extract " + std::to_string(files) + " tiny files into one folder";
         PrintComparison(label.c_str(), timings);
-        std::printf("  per file: vncab %.1f us, tar %.1f us\n", MicrosecondsPerFile(timings[0], files),
-                    MicrosecondsPerFile(timings[1], files));
+        const double net = (timings[0].Median().wall - once) * 1e6 / static_cast<double>(files - 1);
+        perFile.push_back(net);
+        std::printf("  per file: vncab %.1f us (%.1f us beyond a run of one file), tar %.1f us\n",
+                    MicrosecondsPerFile(timings[0], files), net, MicrosecondsPerFile(timings[1], files));
     }
+    if (!perFile.empty())
+        std::printf("vncab -x cost a file beyond a run of one file (%.3f s): largest/smallest %.2f (goal: at most 1.2)\n",
+                    once, *std::max_element(perFile.begin(), perFile.end()) /
+                              *std::min_element(perFile.begin(), perFile.end()));
     fs::remove_all(folder);
     return 0;
 }

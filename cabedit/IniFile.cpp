@@ -137,6 +137,8 @@ bool CIniFile::ReadText(const CString& text) {
         if (!ReadLine(line, number, state))
             return false;
     }
+    // A list of many files is read once and kept while they are worked on.
+    m_sections.Compact();
     return true;
 }
 

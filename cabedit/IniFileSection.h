@@ -37,6 +37,8 @@ public:
     void RemoveAll() { m_entries.RemoveAll(); }
     // Room for count more entries.
     void Reserve(size_t count) { m_entries.Reserve(count); }
+    // Gives back the room that growing left over, once the section is read.
+    void Compact() { m_entries.Compact(); }
 
     // A 32-bit 1, the entry count, then each key and value; loading merges
     // into what is there.

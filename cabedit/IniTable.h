@@ -29,6 +29,13 @@ public:
         m_entries.reserve(m_entries.size() + count);
         m_index.reserve(m_index.size() + count);
     }
+    // Gives back the room that growing left over, here and in the values.
+    void Compact() {
+        m_entries.shrink_to_fit();
+        if constexpr (requires(Value& value) { value.Compact(); })
+            for (Entry& entry : m_entries)
+                entry.second.Compact();
+    }
     void RemoveAll() {
         m_entries.clear();
         m_index.clear();

@@ -32,11 +32,26 @@ constexpr HRESULT kItemNotInCollection = static_cast<HRESULT>(0x80040200 + Tessa
 constexpr LONG kFileCopy = Tessaro40::fileCopy;
 constexpr int kExtensionChars = 4;
 
+// The working folder, read once: the editor never changes it.
+const CString& WorkingFolder() {
+    static const CString folder = [] {
+        char current[MAX_PATH];
+        const DWORD length = GetCurrentDirectoryA(MAX_PATH, current);
+        return length == 0 || length >= MAX_PATH ? CString() : CString(current);
+    }();
+    return folder;
+}
+
+bool IsRelativePath(const CString& path) {
+    return !path.IsEmpty() && path[0] != '\\' && path[0] != '/' && !(path.GetLength() > 1 && path[1] == ':');
+}
+
 // A path on disk as the engine takes it: absolute, in the home form, so that
 // native and relative paths both name the file meant.
 CString EnginePath(const CString& path) {
+    const CString from = IsRelativePath(path) && !WorkingFolder().IsEmpty() ? WorkingFolder() + "\\" + path : path;
     char full[MAX_PATH];
-    const DWORD length = GetFullPathNameA(path, MAX_PATH, full, nullptr);
+    const DWORD length = GetFullPathNameA(from, MAX_PATH, full, nullptr);
     return length == 0 || length >= MAX_PATH ? path : CString(full);
 }
 

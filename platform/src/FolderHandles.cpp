@@ -12,8 +12,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <memory>
+#include <string_view>
 
 namespace {
 
@@ -121,6 +123,23 @@ bool LinkDescriptor(int file, int folder, LPCSTR name) {
     return true;
 }
 
+// A relative path with no drive and no "." or ".." unit, which the system
+// resolves as the path layer does; native receives it with '/' separators.
+bool IsPlainRelativePath(LPCSTR path, std::string& native) {
+    native = path;
+    if (native.empty() || native[0] == '\\' || native[0] == '/' || native.find(':') != std::string::npos)
+        return false;
+    std::replace(native.begin(), native.end(), '\\', '/');
+    for (size_t start = 0; start <= native.size();) {
+        const size_t end = std::min(native.find('/', start), native.size());
+        const std::string_view unit(native.data() + start, end - start);
+        if (unit == "." || unit == ".." || unit.empty())
+            return false;
+        start = end + 1;
+    }
+    return true;
+}
+
 }  // namespace
 
 HANDLE OpenFolder(LPCSTR path) {
@@ -148,11 +167,17 @@ BOOL IsFolderAt(HANDLE folder, LPCSTR path) {
     const std::shared_ptr<FileObject> opened = FindFileHandle(folder);
     if (!opened || !path)
         return FALSE;
-    std::string native;
     struct stat facts;
+    const auto leadsThere = [&] { return FileIdentity{facts.st_dev, facts.st_ino} == opened->identity; };
+    // A plain relative path is looked up from the working folder as it
+    // stands, without the working folder's path being read first.
+    std::string relative;
+    if (IsPlainRelativePath(path, relative) && stat(relative.c_str(), &facts) == 0 && leadsThere())
+        return TRUE;
+    std::string native;
     const NativeAttempt found = AttemptOnNativePath(
         path, native, [&facts](const std::string& at) { return stat(at.c_str(), &facts) == 0; });
-    return found == NativeAttempt::Done && FileIdentity{facts.st_dev, facts.st_ino} == opened->identity;
+    return found == NativeAttempt::Done && leadsThere();
 }
 
 HANDLE OpenFolderIn(HANDLE folder, LPCSTR name, BOOL create) {

@@ -194,10 +194,17 @@ TEST_F(FolderHandlesTest, AFolderHeldIsToldWhenItsPathNoLongerLeadsToIt) {
     fs::create_directories(Native("out"));
     const HANDLE held = OpenFolder(Native("out").c_str());
     ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    const fs::path working = fs::current_path();
+    fs::current_path(Native());
+    for (const char* path : {"out", "OUT", "./out"})
+        EXPECT_TRUE(IsFolderAt(held, path)) << path;
     EXPECT_TRUE(IsFolderAt(held, Native("out").c_str()));
     EXPECT_TRUE(IsFolderAt(held, Home("OUT").c_str()));
     fs::rename(Native("out"), Native("moved"));
     fs::create_directories(Native("out"));
+    EXPECT_FALSE(IsFolderAt(held, "out"));
+    EXPECT_TRUE(IsFolderAt(held, "moved"));
+    fs::current_path(working);
     EXPECT_FALSE(IsFolderAt(held, Native("out").c_str()));
     fs::remove(Native("out"));
     EXPECT_FALSE(IsFolderAt(held, Native("out").c_str()));

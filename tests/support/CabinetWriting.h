@@ -205,7 +205,7 @@ inline Bytes Extract(CMediaLibraryRead& reader, LONG index, const std::filesyste
     CDestinationFolders folders;
     CFileWrite target;
     const std::string path = cabinet_volumes::HomePath(scratch);
-    target.Create(path.c_str(), 0, folders);
+    target.Create(path.c_str(), "", folders);
     CDataTransfer().TransferData(reader, stored, target);
     target.Close();
     std::ifstream file(scratch, std::ios::binary);

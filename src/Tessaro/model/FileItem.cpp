@@ -15,6 +15,7 @@
 #include "tools/Path.h"
 #include "tools/System.h"
 
+#include <algorithm>
 #include <unordered_map>
 
 namespace {
@@ -305,42 +306,25 @@ void CFileItem::ExtractTo(const disp::Path& destination) {
         read = &cabinet.GetReader();
         bytes = cabinet.GetReader().OpenFile(m_index);
     }
-    char full[MAX_PATH];
-    const DWORD length = GetFullPathNameA(destination, MAX_PATH, full, nullptr);
-    if (length == 0 || length >= MAX_PATH)
-        throw _Error::CannotWrite(destination);
     CFileWrite target;
-    // Failures name the destination as the client gave it.
-    target.Create(full, StoredFoldersAtEnd(full), cabinet.GetDestinationFolders(), destination);
+    target.Create(destination, StoredDirectoryOf(destination), cabinet.GetDestinationFolders());
     cabinet.m_bytesToTransfer = bytes;
     cabinet.m_bytesTransferred = 0;
     cabinet.TransferData(*read, bytes, target);
     target.Close(Get(FileDescriptor::DosDate), Get(FileDescriptor::DosTime));
 }
 
-// How many folders at the end of the destination's folder (a full path) repeat the folders
-// of this file's name (without regard to case), when the destination ends in
-// the file's name: they are the stored name's, made and entered below the
-// rest, never through a link. A destination of another name is the client's
-// own, all of it.
-int CFileItem::StoredFoldersAtEnd(const CString& destination) {
-    const auto [folder, name] = SplitAtLastBackslash(destination);
+// A destination that ends in the file's name (without regard to case) ends
+// in the folders of its stored name as far as it repeats them: they are made
+// and entered below the rest, never through a link. A destination of another
+// name is the client's own, all of it.
+CString CFileItem::StoredDirectoryOf(const CString& destination) {
+    const CString name = destination.Mid(std::max(destination.ReverseFind('\\'), destination.ReverseFind('/')) + 1);
     if (name.CompareNoCase(m_fileName) != 0)
-        return 0;
-    CString given = folder;
+        return CString();
     CString stored = GetDirectory();
     stored.Replace('/', '\\');
-    int count = 0;
-    while (!stored.IsEmpty()) {
-        const auto [givenAbove, givenUnit] = SplitAtLastBackslash(given);
-        const auto [storedAbove, storedUnit] = SplitAtLastBackslash(stored);
-        if (givenUnit.IsEmpty() || givenUnit.CompareNoCase(storedUnit) != 0)
-            break;
-        ++count;
-        given = givenAbove;
-        stored = storedAbove;
-    }
-    return count;
+    return stored;
 }
 
 CString CFileItem::GetAttributeLetters() const {

@@ -120,7 +120,7 @@ private:
     void SetDateTime(disp::Date date);
     CString GetMD5();
     void ExtractTo(const disp::Path& destination);
-    int StoredFoldersAtEnd(const CString& destination);
+    CString StoredDirectoryOf(const CString& destination);
     int32_t GetLangID() const { return 1024; }
     int32_t GetIdentification();
     CString GetShortDateFormat() const { return FormatDate("MM'-'dd'-'yy"); }

@@ -1,38 +1,77 @@
 #include "storage/DestinationFolders.h"
 
+#include "ErrorRecord.h"
+
+#include "platform/Files.h"
 #include "platform/FolderHandles.h"
-#include "tools/VNPath.h"
+
+#include <algorithm>
+#include <vector>
 
 namespace {
 
-CString WholePath(const CString& clientFolder, const std::vector<CString>& storedFolders) {
-    CVNPath path(clientFolder);
-    for (const CString& name : storedFolders)
-        path = path ^ name;
-    return path;
+// Both parts of a path at its last separator; no separator: an empty folder.
+std::pair<CString, CString> SplitLastUnit(const CString& path) {
+    const int last = std::max(path.ReverseFind('\\'), path.ReverseFind('/'));
+    if (last < 0)
+        return {CString(), path};
+    return {path.Left(last), path.Mid(last + 1)};
+}
+
+// The folder a path of one unit lies in.
+CString FolderOrHere(const CString& folder) { return folder.IsEmpty() ? CString(".") : folder; }
+
+// The folders at the end of a full folder path that repeat the stored
+// directory's (without case), the last of them last; the path keeps the rest.
+std::vector<CString> TakeStoredFolders(CString& folder, CString stored) {
+    std::vector<CString> taken;
+    while (!stored.IsEmpty()) {
+        const auto [above, unit] = SplitLastUnit(folder);
+        const auto [storedAbove, storedUnit] = SplitLastUnit(stored);
+        if (unit.IsEmpty() || unit.CompareNoCase(storedUnit) != 0)
+            break;
+        taken.insert(taken.begin(), unit);
+        folder = above;
+        stored = storedAbove;
+    }
+    // The root folder keeps its separator.
+    if (folder.GetLength() == 2 && folder[1] == ':')
+        folder += '\\';
+    return taken;
 }
 
 }  // namespace
 
-std::shared_ptr<CDestinationFolder> CDestinationFolders::Open(const CString& clientFolder,
-                                                              const std::vector<CString>& storedFolders,
+std::shared_ptr<CDestinationFolder> CDestinationFolders::Open(const CString& path, const CString& storedDirectory,
                                                               LPCSTR shownFile) {
-    const CString path = WholePath(clientFolder, storedFolders);
+    const CString folder = SplitLastUnit(path).first;
     for (auto held = m_held.begin(); held != m_held.end(); ++held) {
-        if (held->storedFolders != storedFolders.size() || held->path != path)
+        if (held->folder != folder || held->storedDirectory != storedDirectory)
             continue;
-        // Renamed, removed or replaced since: walked again, so that the
-        // file lands where the path now leads, by the same rules.
-        if (!IsFolderAt(held->folder->GetHandle(), path)) {
+        // Renamed, removed or replaced since, or the working folder changed:
+        // walked again, so that the file lands where the path now leads, by
+        // the same rules.
+        if (!IsFolderAt(held->opened->GetHandle(), FolderOrHere(folder))) {
             m_held.erase(held);
             break;
         }
         m_held.splice(m_held.begin(), m_held, held);
-        return held->folder;
+        return held->opened;
     }
-    auto folder = std::make_shared<CDestinationFolder>(clientFolder, storedFolders, shownFile);
-    m_held.push_front({path, storedFolders.size(), folder});
+    auto opened = Walk(path, storedDirectory, shownFile);
+    m_held.push_front({folder, storedDirectory, opened});
     if (m_held.size() > kHeld)
         m_held.pop_back();
-    return folder;
+    return opened;
+}
+
+std::shared_ptr<CDestinationFolder> CDestinationFolders::Walk(const CString& path, const CString& storedDirectory,
+                                                              LPCSTR shownFile) {
+    char full[MAX_PATH];
+    const DWORD length = GetFullPathNameA(path, MAX_PATH, full, nullptr);
+    if (length == 0 || length >= MAX_PATH)
+        throw _Error::CannotWrite(shownFile);
+    CString folder = SplitLastUnit(full).first;
+    const std::vector<CString> stored = TakeStoredFolders(folder, storedDirectory);
+    return std::make_shared<CDestinationFolder>(folder, stored, shownFile);
 }

@@ -1,30 +1,35 @@
 // CDestinationFolders: the destination folders of a run of extractions, each
-// walked and opened once (CDestinationFolder) and then reused while its path
-// still leads to it, so that a file costs one look at its folder instead of a
-// walk. A few are kept, the latest used: extractions go folder by folder, and
-// every one held is an open descriptor.
+// walked and opened once (CDestinationFolder) and then reused while the
+// folder as the client names it still leads to it, so that a file costs one
+// look at its folder instead of a walk. A few are kept, the latest used:
+// extractions go folder by folder, and every one held is an open descriptor.
 #pragma once
 
 #include "DestinationFolder.h"
 
 #include <list>
 #include <memory>
-#include <vector>
 
 class CDestinationFolders {
 public:
-    // The folder clientFolder with storedFolders below it, as
-    // CDestinationFolder opens it (the same errors, naming shownFile).
-    std::shared_ptr<CDestinationFolder> Open(const CString& clientFolder, const std::vector<CString>& storedFolders,
-                                             LPCSTR shownFile);
+    // The folder of the file at path (as a client gives it). The folders at
+    // the end of its full path that repeat storedDirectory (the folders of
+    // the stored name the file is extracted from, compared without case) are
+    // entered as CDestinationFolder enters a stored name's folders; the rest
+    // is the client's. Errors as CDestinationFolder's, naming shownFile.
+    std::shared_ptr<CDestinationFolder> Open(const CString& path, const CString& storedDirectory, LPCSTR shownFile);
+
 private:
     static constexpr size_t kHeld = 8;
 
     struct Held {
-        CString path;
-        size_t storedFolders = 0;
-        std::shared_ptr<CDestinationFolder> folder;
+        CString folder;  // as the client names it
+        CString storedDirectory;
+        std::shared_ptr<CDestinationFolder> opened;
     };
+
+    static std::shared_ptr<CDestinationFolder> Walk(const CString& path, const CString& storedDirectory,
+                                                    LPCSTR shownFile);
 
     std::list<Held> m_held;
 };

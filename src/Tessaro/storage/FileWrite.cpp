@@ -8,46 +8,20 @@
 #include "platform/Files.h"
 #include "platform/FolderHandles.h"
 
+#include <algorithm>
 #include <cerrno>
-
-namespace {
-
-// A full path's folder and its last unit; the root folder keeps its separator.
-std::pair<CString, CString> SplitLastUnit(const CString& path) {
-    const int last = path.ReverseFind('\\');
-    CString folder = path.Left(last);
-    if (folder.GetLength() == 2 && folder[1] == ':')
-        folder += '\\';
-    return {folder, path.Mid(last + 1)};
-}
-
-}  // namespace
 
 CFileWrite::~CFileWrite() { Discard(); }
 
-void CFileWrite::Create(LPCSTR path, int storedFolders, CDestinationFolders& folders, LPCSTR shown) {
+void CFileWrite::Create(LPCSTR path, const CString& storedDirectory, CDestinationFolders& folders, LPCSTR shown) {
     Discard();
     m_path = shown ? shown : path;
-    char full[MAX_PATH];
-    const DWORD length = GetFullPathNameA(path, MAX_PATH, full, nullptr);
-    if (length == 0 || length >= MAX_PATH)
-        throw _Error::CannotWrite(m_path);
-    auto [folder, name] = SplitLastUnit(full);
-    std::vector<CString> stored;
-    for (int i = 0; i < storedFolders; ++i) {
-        auto [above, unit] = SplitLastUnit(folder);
-        stored.insert(stored.begin(), unit);
-        folder = above;
-    }
-    if (name.IsEmpty())
+    const CString given(path);
+    m_name = given.Mid(std::max(given.ReverseFind('\\'), given.ReverseFind('/')) + 1);
+    if (m_name.IsEmpty())
         throw _Error("", errOpenFileWrite, m_path);
-    m_name = name;
     m_temporary.Empty();
-    OpenFile(folder, stored, folders);
-}
-
-void CFileWrite::OpenFile(const CString& folder, const std::vector<CString>& stored, CDestinationFolders& folders) {
-    m_folder = folders.Open(folder, stored, m_path);
+    m_folder = folders.Open(given, storedDirectory, m_path);
     COpenCabinet::Refuse(m_folder->GetFacts(), m_name, nullptr, m_path);
     m_file = CreateUnnamedFileIn(m_folder->GetHandle(), 0);
     if (m_file == INVALID_HANDLE_VALUE && GetLastError() == ERROR_NOT_SUPPORTED)

@@ -22,11 +22,12 @@ public:
     // An unfinished file is thrown away.
     ~CFileWrite() override;
 
-    // Opens the folder of path from folders, the last storedFolders folders
-    // of it entered as the folders of a stored name (CDestinationFolder), and
-    // the file there; errors name the file as shown, else as path. A name of
-    // a cabinet open in this process is refused with errInvalidArgument.
-    void Create(LPCSTR path, int storedFolders, CDestinationFolders& folders, LPCSTR shown = nullptr);
+    // Opens the folder of path from folders (CDestinationFolders, the
+    // folders at its end that repeat storedDirectory entered as a stored
+    // name's), and the file there; errors name the file as shown, else as
+    // path. A name of a cabinet open in this process is refused with
+    // errInvalidArgument.
+    void Create(LPCSTR path, const CString& storedDirectory, CDestinationFolders& folders, LPCSTR shown = nullptr);
     // Puts the file in place, stamped with the DOS date and time unless both
     // are 0. A target that cannot be replaced (a folder, a read-only file) is
     // refused with errOpenFileWrite, a file of a cabinet open in this process
@@ -41,7 +42,6 @@ public:
     LONGLONG GetFreeSpace() override { return 0x7FFFFFFFFFFFFFFF; }
 
 private:
-    void OpenFile(const CString& folder, const std::vector<CString>& stored, CDestinationFolders& folders);
     void OpenTemporary();
     void NameTemporary();
     void RefuseToReplace();

@@ -70,7 +70,7 @@ protected:
         CDestinationFolders folders;
         CFileWrite target;
         target.m_dataMode = targetMode;
-        target.Create(Home("out").c_str(), 0, folders);
+        target.Create(Home("out").c_str(), "", folders);
         CDataTransfer(nullptr, nullptr, kept).TransferData(read, read.m_size, target);
         target.Close();
         return Read("out");
@@ -126,7 +126,7 @@ TEST_F(CompressionEngineTest, ARunInsideAnotherKeepsBothStreams) {
             CDestinationFolders folders;
             CFileWrite target;
             target.m_dataMode = c.innerTarget;
-            target.Create(Home("nested").c_str(), 0, folders);
+            target.Create(Home("nested").c_str(), "", folders);
             CDataTransfer(nullptr, nullptr, &kept).TransferData(read, read.m_size, target);
             target.Close();
             EXPECT_TRUE(Read("nested") == c.innerResult) << nested;

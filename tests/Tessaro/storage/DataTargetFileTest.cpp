@@ -122,7 +122,7 @@ TEST_F(PlainTargetTest, AFileWriteCreatesItsFolderAndRefusesAReadOnlyFile) {
     {
         CDestinationFolders folders;
         CFileWrite file;
-        file.Create(Home("out\\sub\\x.bin").c_str(), 0, folders);
+        file.Create(Home("out\\sub\\x.bin").c_str(), "", folders);
         DWORD written = 0;
         file.Write(reinterpret_cast<const BYTE*>("abc"), 3, 99, written, true);
         EXPECT_EQ(written, 3u);
@@ -134,7 +134,7 @@ TEST_F(PlainTargetTest, AFileWriteCreatesItsFolderAndRefusesAReadOnlyFile) {
     CDestinationFolders folders;
     CFileWrite again;
     EXPECT_EQ(NumberOf([&] {
-                  again.Create(Home("out\\sub\\x.bin").c_str(), 0, folders);
+                  again.Create(Home("out\\sub\\x.bin").c_str(), "", folders);
                   again.Close();
               }),
               errOpenFileWrite);

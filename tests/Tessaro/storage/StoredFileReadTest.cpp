@@ -37,7 +37,7 @@ protected:
         const ULONGLONG stored = m_reader.OpenFile(index);
         CDestinationFolders folders;
         CFileWrite target;
-        target.Create(Home("out/file").c_str(), 0, folders);
+        target.Create(Home("out/file").c_str(), "", folders);
         m_transfer.TransferData(m_reader, stored, target);
         target.Close();
         const std::string bytes = Read("out/file");
@@ -239,7 +239,7 @@ TEST_F(StoredFileReadTest, AVolumeThatShrinksWhileReadIsAnError) {
         std::filesystem::resize_file(Native("cabinet/media1.cab"), CABHeader::Size + 1000);
         CDestinationFolders folders;
         CFileWrite target;
-        target.Create(Home("out/file").c_str(), 0, folders);
+        target.Create(Home("out/file").c_str(), "", folders);
         EXPECT_EQ(ErrorOf([&] { m_transfer.TransferData(m_reader, stored, target); }), errCABCorrupted) << file;
         m_reader.CloseVolume();
         Open(Make(spec), "");
@@ -396,7 +396,7 @@ TEST_F(StoredFileReadTest, ProgressAndAbort) {
         CDestinationFolders folders;
         CFileWrite target;
         target.m_dataMode = dataCompressed;
-        target.Create(Home("out/file").c_str(), 0, folders);
+        target.Create(Home("out/file").c_str(), "", folders);
         const LONG error = ErrorOf([&] { transfer.TransferData(source, source.m_size, target); });
         EXPECT_EQ(error, abortAfter ? 0 : errAbort);
         if (abortAfter) {
@@ -413,7 +413,7 @@ TEST_F(StoredFileReadTest, ProgressAndAbort) {
     source.Open(Home("source").c_str(), 0);
     CDestinationFolders folders;
     CFileWrite target;
-    target.Create(Home("out/quick").c_str(), 0, folders);
+    target.Create(Home("out/quick").c_str(), "", folders);
     quick.TransferData(source, source.m_size, target);
     target.Close();
     EXPECT_EQ(Read("out/quick"), "");
