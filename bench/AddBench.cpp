@@ -13,28 +13,28 @@
 // The peers are installed by bench/install-peers.
 // Usage: bench_add [tiny files] [MB] [runs]
 //
-// Release build, `bench_add 100000 200 3` on a shared 8-core machine under a
-// load of 24 to 31 (processors 0-3 busy with other builds: wall times run 3
-// to 5 times the processor times, so the processor times say more):
-//   tiny files    vncab wall (processor, peak)   tar -I pigz     ratio
-//   1,000         2.07 s (0.39 s, 20 MiB)        1.27 s (0.31 s)  1.63
-//   10,000        4.12 s (1.06 s, 28 MiB)        1.44 s (0.67 s)  2.86
-//   100,000       17.3 s (5.92 s, 100 MiB)       6.22 s (3.64 s)  2.78
-// Before (the same run of the program on the earlier engine, in the same
-// hour): 1.64, 4.49 and 6.48 (100,000: 42.2 s, 8.37 s processor, 144 MiB).
-// Cost a file beyond a run of one file: 426, 248, 156 us (largest/smallest
-// 2.72; before 903, 423, 411 us: 2.20); on processor time, 75 us a file from 1,000
-// to 10,000 and 54 us from 10,000 to 100,000. The 200 MB tree on 4 cores:
-// vncab 10.0 s (7.44 s processor), pigz -p 4 10.4 s, tar -czf 12.4 s, zip -6
-// 44.6 s: vncab/pigz 0.95, /tar 0.79, /zip 0.22; peak 28.0 MiB for 50 MB,
-// 28.9 MiB for 200 MB.
-// Goals missed: -a of 100,000 tiny files is 2.78x tar -I pigz (goal 1.5x;
-// 1.63x the processor time), and its peak is 100 MiB (goal 60). The peak
-// heap (heaptrack, 77 MiB of the 100 MiB resident): the added files' entries
-// 16 MiB and their texts and descriptions 8 MiB, the ini file read by vncab
-// 14 MiB, the pool's read-ahead blocks 10.7 MiB, the file list's index
-// 10.6 MiB, the written header read back for the commit's check 9.9 MiB,
-// deflate states 2.4 MiB.
+// Release build (-O2), `bench_add 100000 200 3` on 8 idle cores (the
+// commands held to processors 0-3):
+//   tiny files    vncab wall (processor, peak)   tar -I pigz      ratio
+//   1,000         0.085 s (0.103 s, 21 MiB)      0.045 s (0.061 s)  1.85
+//   10,000        0.265 s (0.434 s, 28 MiB)      0.169 s (0.241 s)  1.58
+//   100,000       2.04 s (3.67 s, 99 MiB)        1.30 s (1.92 s)    1.62
+// (Under a load of 24 to 31 the same program measured 1.63, 2.86 and 2.78;
+// the engine before the batching onto the pool 1.64, 4.49 and 6.48.)
+// Cost a file beyond a run of one file (0.058 s): 26.4, 20.7, 19.8 us
+// (largest/smallest 1.34: at 1,000 files the pool's start and the save's
+// fixed steps still show). The 200 MB tree on 4 cores: vncab 1.67 s (6.18 s
+// processor), pigz -p 4 2.05 s, tar -czf 7.60 s, zip -6 7.12 s: vncab/pigz
+// 0.81, /tar 0.22, /zip 0.23; peak 28.2 MiB for 50 MB, 29.0 MiB for 200 MB.
+// Goals missed: -a of 100,000 tiny files is 1.62x tar -I pigz (goal 1.5x),
+// the cost a file 1.34 largest/smallest (goal 1.2), and the peak 99 MiB
+// (goal 60). The peak heap (heaptrack, 66.5 MiB; the rest of the resident
+// size is the libraries and the mapped header): the added files' entries
+// 16 MiB, the file list's index 9.4 MiB and the entries' texts 3.1 MiB, the
+// ini file as vncab reads it 17 MiB, the written header read back for the
+// commit's check 9.8 MiB. The saving thread's own work a file (the
+// automation call that adds it, its path looked up and converted twice, the
+// entry, the ini line) is what the pool's threads wait on.
 // Per added file 6 system calls on its source (a test of vncab counts them):
 // one statx when it is added, and the save's open (with its one fstat), a
 // read of its bytes, a read that finds its end and the close; no open of its

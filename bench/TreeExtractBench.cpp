@@ -1,32 +1,33 @@
 // vncab -x of many files beside tar -xzf and unzip of the same files, in
-// turn in the same run: the 200 MB tree of 2,720 files, 100,000 tiny files
-// 100 to a folder (goal for both: at most tar's time), and 1,000, 10,000 and
-// 100,000 tiny files in one folder (goal: the time per file flat).
+// turn in the same run: the 200 MB tree of 2,720 files (goal: at most tar's
+// time), 100,000 tiny files 100 to a folder and 5,000 in one folder (goal:
+// at most 1.5x tar), and 1,000 to 100,000 tiny files in one folder (goal:
+// the cost a file beyond a run of one file flat within 20%).
 // Usage: bench_tree_extract [runs] [tiny files]
 //
-// Release build, 8 cores shared with other work (load average 12 to 20),
-// medians of 3 runs taken in turn:
-//   the tree:                 vncab 1.36 s, tar 1.47 s, unzip 1.71 s: 0.94x tar, 0.78x unzip
-//   100,000 tiny, 100 a folder: vncab 9.77 s, tar 2.78 s, unzip 2.60 s: 3.51x tar, 3.75x unzip
-//                             (before each path was looked up once: 4.5x tar)
-//   one folder, per file:     1,000: 160 us, 10,000: 101 us, 100,000: 92 us (tar 38, 32, 23 us;
-//                             vncab 126 us at 100,000 before)
-// Before the kept folder names followed their folder's changes, 1,000 files
-// into one folder took 2,840 us a file and 10,000 did not end in minutes.
-// Profile tops (perf --call-graph dwarf, 100,000 tiny files 100 a folder):
-// the kernel 58%: the stat-like calls 15%, creating the temporary file 12%,
-// the rename that puts it in place 10%; the platform 15%: the case-blind
-// lookup of the missing target and temporary names 9.5% (each a look at the
-// folder and at its kept names); inflate and the write 12%; the engine 6%.
-// The tree: inflate 28%, MD5 23%, the kernel (writes, page cache) 32%.
-// Per file 28 system calls (strace -c; 40 before): the check that no target
-// is one of the cabinet's own files (5), the target's attributes, which also
-// tell that its folder is there (5), the temporary file made (5), the data
-// read and written, stamped and closed (6), and the rename over the target
-// with the looks it takes (7). Left undone: the safe commit itself (a
-// temporary file renamed over the target, so no half or bad file ever carries
-// the target's name) costs the create, the rename and the lookups of two
-// missing names in the folder; tar makes 5 calls a file.
+// Release build (-O2), 8 idle cores, medians of 3 runs taken in turn:
+//   the tree:                   vncab 0.89 s, tar 0.86 s, unzip 1.02 s: 1.04x tar, 0.86x unzip
+//                               (0.84x and 0.90x tar in two other runs of the hour)
+//   100,000 tiny, 100 a folder: vncab 3.45 s (65 MiB), tar 2.02 s, unzip 2.81 s: 1.69x tar, 1.22x unzip
+//   one folder:                 1,000: 1.92x tar, 5,000: 1.54x, 10,000: 1.63x, 100,000: 1.60x (64 MiB)
+//   cost a file beyond a run of one file (0.049 s): 31.2, 33.4, 33.2, 35.3 us
+//                               at 1,000, 5,000, 10,000, 100,000: largest/smallest 1.13
+// Before, the same day: 3.53x tar 100 a folder, 4.40x, 3.39x, 3.43x into one
+// folder (188.6, 90.5 and 93.0 us a file with the run's own cost).
+// Per file 7 system calls (strace; tar makes 6 as root): a look that the
+// folder held is still the one the path names, the file made without a name
+// in it and its look, the data written, stamped, the name given, the close.
+// Before, 28: the folder walked again for each file, the check of every
+// destination against the cabinet's files, the target's attributes, a
+// temporary file made, stat'ed again and renamed over the target, the zone
+// file looked at for each time stamp.
+// Where the rest goes (perf, 20,000 tiny files): the kernel 60% (making the
+// unnamed file and linking it cost more than tar's plain create: 17% and
+// 13% with their share of the system-call overhead of this virtual machine),
+// the automation calls around each file (the item looked up and made, the
+// path converted both ways) and the handle table 20%; inflate and MD5 are
+// small. The tree: inflate and MD5 over half, the kernel's writes most of
+// the rest.
 #include "FileTree.h"
 #include "PeerTools.h"
 #include "TreeCabinet.h"

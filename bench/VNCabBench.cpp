@@ -9,16 +9,18 @@
 //   blocks (goal: at least 0.9x its speed).
 // Usage: bench_vncab [files] [MB] [runs]
 //
-// Release build, `bench_vncab 100000 200 3` on 8 cores shared with other
-// builds (load 24 to 31: wall times run 2 to 4 times the processor times),
-// 100,000 tiny files, the ratio the median of the rounds' ratios:
-//   -lx: 2.23 s (1.06 s processor, 58 MiB), unzip -l 4.19 s (1.67 s),
-//        tar -tzf 1.18 s (0.98 s): 0.53x unzip -l, 1.90x tar -tzf
-//   -l:  2.28 s (1.07 s processor, 58 MiB): 0.61x unzip -l, 2.09x tar -tzf
-//   -r:  3.49 s (1.22 s processor, 58 MiB), zip -d 3.24 s (1.34 s, 42 MiB):
-//        1.10x
-//   -x of 200 MB: 1.02x raw inflate + MD5
-// Before, the same program on the earlier engine in the same hour: -lx
+// Release build (-O2), `bench_vncab 100000 200 3` on 8 idle cores, two runs
+// in the same hour, 100,000 tiny files, the ratio the median of the rounds'
+// ratios:
+//   -lx: 0.356 and 0.364 s (59 MiB), unzip -l 1.11 s, tar -tzf 0.36 and
+//        0.40 s: 0.32 and 0.33x unzip -l, 0.90x tar -tzf
+//   -l:  0.354 and 0.378 s (59 MiB): 0.32x unzip -l
+//   -r:  0.366 and 0.521 s (59 MiB), zip -d 0.384 and 0.390 s (42 MiB):
+//        0.96 and 1.16x
+//   -x of 200 MB: 0.90 and 0.97x raw inflate + MD5
+// Earlier, on the same machine under a load of 24 to 31: -lx 0.53x, -l
+// 0.61x, -r 1.10x.
+// Before, the same program on the earlier engine under that load: -lx
 // 1.54x unzip -l (2.56 s processor, 102 MiB), -l 1.40x (2.66 s, 102 MiB),
 // -r 1.34x zip -d (2.19 s processor, 83 MiB).
 // What changed: a listing makes an item only when the editor asks for one
