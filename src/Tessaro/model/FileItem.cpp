@@ -319,8 +319,7 @@ void CFileItem::ExtractTo(const disp::Path& destination) {
 // and entered below the rest, never through a link. A destination of another
 // name is the client's own, all of it.
 CString CFileItem::StoredDirectoryOf(const CString& destination) {
-    const CString name = destination.Mid(std::max(destination.ReverseFind('\\'), destination.ReverseFind('/')) + 1);
-    if (name.CompareNoCase(m_fileName) != 0)
+    if (SplitAtLastSeparator(destination).second.CompareNoCase(m_fileName) != 0)
         return CString();
     CString stored = GetDirectory();
     stored.Replace('/', '\\');

@@ -8,15 +8,14 @@
 #include <algorithm>
 #include <vector>
 
-namespace {
-
-// Both parts of a path at its last separator; no separator: an empty folder.
-std::pair<CString, CString> SplitLastUnit(const CString& path) {
+std::pair<CString, CString> SplitAtLastSeparator(const CString& path) {
     const int last = std::max(path.ReverseFind('\\'), path.ReverseFind('/'));
     if (last < 0)
         return {CString(), path};
     return {path.Left(last), path.Mid(last + 1)};
 }
+
+namespace {
 
 // The folder a path of one unit lies in.
 CString FolderOrHere(const CString& folder) { return folder.IsEmpty() ? CString(".") : folder; }
@@ -26,8 +25,8 @@ CString FolderOrHere(const CString& folder) { return folder.IsEmpty() ? CString(
 std::vector<CString> TakeStoredFolders(CString& folder, CString stored) {
     std::vector<CString> taken;
     while (!stored.IsEmpty()) {
-        const auto [above, unit] = SplitLastUnit(folder);
-        const auto [storedAbove, storedUnit] = SplitLastUnit(stored);
+        const auto [above, unit] = SplitAtLastSeparator(folder);
+        const auto [storedAbove, storedUnit] = SplitAtLastSeparator(stored);
         if (unit.IsEmpty() || unit.CompareNoCase(storedUnit) != 0)
             break;
         taken.insert(taken.begin(), unit);
@@ -44,7 +43,7 @@ std::vector<CString> TakeStoredFolders(CString& folder, CString stored) {
 
 std::shared_ptr<CDestinationFolder> CDestinationFolders::Open(const CString& path, const CString& storedDirectory,
                                                               LPCSTR shownFile) {
-    const CString folder = SplitLastUnit(path).first;
+    const CString folder = SplitAtLastSeparator(path).first;
     for (auto held = m_held.begin(); held != m_held.end(); ++held) {
         if (held->folder != folder || held->storedDirectory != storedDirectory)
             continue;
@@ -71,7 +70,7 @@ std::shared_ptr<CDestinationFolder> CDestinationFolders::Walk(const CString& pat
     const DWORD length = GetFullPathNameA(path, MAX_PATH, full, nullptr);
     if (length == 0 || length >= MAX_PATH)
         throw _Error::CannotWrite(shownFile);
-    CString folder = SplitLastUnit(full).first;
+    CString folder = SplitAtLastSeparator(full).first;
     const std::vector<CString> stored = TakeStoredFolders(folder, storedDirectory);
     return std::make_shared<CDestinationFolder>(folder, stored, shownFile);
 }

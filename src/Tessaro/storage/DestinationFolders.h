@@ -9,6 +9,11 @@
 
 #include <list>
 #include <memory>
+#include <utility>
+
+// Both parts of a path at its last separator ('\\' or '/'); no separator: an
+// empty folder.
+std::pair<CString, CString> SplitAtLastSeparator(const CString& path);
 
 class CDestinationFolders {
 public:

@@ -8,7 +8,6 @@
 #include "platform/Files.h"
 #include "platform/FolderHandles.h"
 
-#include <algorithm>
 #include <cerrno>
 
 CFileWrite::~CFileWrite() { Discard(); }
@@ -17,7 +16,7 @@ void CFileWrite::Create(LPCSTR path, const CString& storedDirectory, CDestinatio
     Discard();
     m_path = shown ? shown : path;
     const CString given(path);
-    m_name = given.Mid(std::max(given.ReverseFind('\\'), given.ReverseFind('/')) + 1);
+    m_name = SplitAtLastSeparator(given).second;
     if (m_name.IsEmpty())
         throw _Error("", errOpenFileWrite, m_path);
     m_temporary.Empty();
