@@ -236,7 +236,12 @@ bool ReadImageHeaders(const std::vector<BYTE>& image, ImageHeaders& headers) {
     headers.fileAlignment = LoadLe32(optional + 36);
     headers.headersSize = LoadLe32(optional + 60);
     const auto sensible = [](uint32_t alignment) { return alignment != 0 && alignment <= 0x10000 && (alignment & (alignment - 1)) == 0; };
-    return sensible(headers.sectionAlignment) && sensible(headers.fileAlignment);
+    if (!sensible(headers.sectionAlignment) || !sensible(headers.fileAlignment)) return false;
+    // Every offset derived below stays within the file, and so within the
+    // 32-bit fields: headers that claim more than the file holds would place
+    // the new section past its end or, wrapped, over the headers themselves.
+    const size_t fileEnd = AlignUp(image.size(), headers.fileAlignment);
+    return fileEnd <= 0xFFFFFFFF && headers.headersSize <= fileEnd;
 }
 
 struct SectionFacts {
@@ -291,7 +296,11 @@ bool ChooseSection(std::vector<BYTE>& image, const ImageHeaders& headers, Sectio
     std::memcpy(image.data() + header, ".rsrc\0\0\0", 8);
     Store16(image, headers.optional - 24 + 6, static_cast<uint32_t>(sections.size() + 1));
     Store32(image, header + 36, RESOURCE_CHARACTERISTICS);
-    chosen = SectionFacts{header, static_cast<uint32_t>(AlignUp(virtualEnd, headers.sectionAlignment)), 0, 0,
+    // In memory as in the file, the headers come before every section.
+    chosen = SectionFacts{header,
+                          static_cast<uint32_t>(AlignUp(std::max<uint64_t>(virtualEnd, headers.headersSize),
+                                                        headers.sectionAlignment)),
+                          0, 0,
                           static_cast<uint32_t>(AlignUp(std::max<uint64_t>(rawEnd, headers.headersSize),
                                                         headers.fileAlignment))};
     return chosen.virtualAddress >= virtualEnd;
@@ -314,7 +323,9 @@ DWORD ReplaceResourceSection(std::vector<BYTE>& image, const std::vector<PeResou
     if (!ChooseSection(image, headers, section)) return ERROR_NOT_SUPPORTED;
     std::vector<BYTE> bytes = BuildResourceSection(resources, section.virtualAddress);
     const size_t rawSize = AlignUp(bytes.size(), headers.fileAlignment);
-    if (uint64_t{section.virtualAddress} + rawSize > 0x7FFFFFFF) return ERROR_NOT_SUPPORTED;
+    // Section offsets and sizes are 32-bit fields.
+    if (uint64_t{section.virtualAddress} + rawSize > 0x7FFFFFFF || uint64_t{section.rawOffset} + rawSize > 0xFFFFFFFF)
+        return ERROR_NOT_SUPPORTED;
     // What lay after the old section in the file (appended data) stays after the new one.
     const size_t oldEnd = section.rawSize == 0 ? section.rawOffset : section.RawEnd();
     std::vector<BYTE> trailer;

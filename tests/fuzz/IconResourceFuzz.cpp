@@ -1,8 +1,9 @@
 // libFuzzer harness: any bytes as a program file (its icon groups, the image
 // list of its icons, a rewrite of its resources), as an icon file, as a
 // source of an icon replacement, as a file-drop block and as an object-list
-// stream. Readers refuse what is malformed; a replacement that succeeds
-// leaves a target that reads back with its one icon group.
+// stream. Readers refuse what is malformed; a rewrite that succeeds leaves a
+// file that loads with the resource it was given, and a replacement one that
+// reads back with its one icon group.
 #include "FuzzFolder.h"
 
 #include "support/ProgramImages.h"
@@ -29,6 +30,16 @@ struct PrivateClipboard {
     std::filesystem::path folder;
 };
 
+bool HoldsResource(const CString& path, const BYTE* data, DWORD size) {
+    const HMODULE module = LoadLibraryExA(path, nullptr, LOAD_LIBRARY_AS_DATAFILE);
+    if (module == nullptr) return false;
+    const HRSRC found = FindResourceExA(module, RT_RCDATA, MAKEINTRESOURCEA(1), 0);
+    const auto* bytes = found ? static_cast<const BYTE*>(LockResource(LoadResource(module, found))) : nullptr;
+    const bool same = bytes != nullptr && SizeofResource(module, found) == size && std::memcmp(bytes, data, size) == 0;
+    FreeLibrary(module);
+    return same;
+}
+
 void ProgramFile(const CString& path) {
     const int count = CIcon::GetIconCount(path);
     for (int index = 0; index < std::min(count, 8); ++index) {
@@ -41,8 +52,8 @@ void ProgramFile(const CString& path) {
     if (HANDLE update = BeginUpdateResourceA(path, FALSE)) {
         BYTE data[] = {1, 2, 3};
         UpdateResourceA(update, RT_RCDATA, MAKEINTRESOURCEA(1), 0, data, sizeof data);
-        if (EndUpdateResourceA(update, FALSE))
-            if (HMODULE module = LoadLibraryExA(path, nullptr, LOAD_LIBRARY_AS_DATAFILE)) FreeLibrary(module);
+        if (EndUpdateResourceA(update, FALSE) && !HoldsResource(path, data, sizeof data))
+            std::abort();  // a rewrite reported done that no longer loads or lost the resource
     }
 }
 

@@ -1,6 +1,7 @@
 // libFuzzer harness: any bytes as a whole cabinet (CabinetParts.h). Open
 // either refuses the header or loads it; then every stored file is read to its
-// end into a target that keeps nothing. Each file either reads or is refused
+// end into a target that keeps nothing, with a layer of its own and through
+// one kept layer. Each file either reads or is refused
 // with an error record: never a crash, a hang or a read outside a file.
 #include "CabinetParts.h"
 
@@ -60,8 +61,11 @@ struct Folder {
     CString header;
 };
 
-void ReadEveryFile(CMediaLibraryRead& reader) {
-    CDataTransfer transfer;
+// Once with a layer of its own for each file, once through one kept layer as
+// an open cabinet's extractions read them, so that a file refused half way
+// leaves nothing behind for the next.
+void ReadEveryFile(CMediaLibraryRead& reader, CDataTransfer::KeptLayer* kept) {
+    CDataTransfer transfer(nullptr, nullptr, kept);
     NullTarget target;
     for (LONG index = 0; !reader.GetFileDescriptor(index).IsNone(); ++index) {
         try {
@@ -84,6 +88,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     } catch (const _Error&) {
         return 0;
     }
-    ReadEveryFile(reader);
+    ReadEveryFile(reader, nullptr);
+    CDataTransfer::KeptLayer kept;
+    ReadEveryFile(reader, &kept);
     return 0;
 }

@@ -134,6 +134,54 @@ TEST_F(ResourceUpdate, AFailedOrDiscardedUpdateLeavesTheFileAsItWas) {
     EXPECT_EQ(FilesIn(m_folder), 2u) << "no temporary file is left";
 }
 
+// The bare program cut to its headers, 352 bytes: no section, room for the
+// header of one.
+Bytes HeadersOnlyProgram(uint32_t headersSize) {
+    Bytes program = BareProgram();
+    program.assign(program.begin(), program.begin() + static_cast<std::ptrdiff_t>(PeLayout{false}.SectionTable()));
+    program.resize(program.size() + 40, 0);
+    Put16(program, PeLayout::HEADER + 6, 0);
+    Put32(program, PeLayout::OPTIONAL + 60, headersSize);
+    return program;
+}
+
+// Headers that claim more than the image holds: the rewrite would pad the
+// file to the claimed size, or wrap past 32 bits and write over the headers.
+TEST_F(ResourceUpdate, HeadersClaimingMoreThanTheFileHoldsAreRefused) {
+    const auto claiming = [](uint32_t headersSize) {
+        Bytes program = BareProgram();
+        Put32(program, PeLayout::OPTIONAL + 60, headersSize);
+        return program;
+    };
+    const std::pair<const char*, Bytes> cases[] = {
+        {"headers past the end of the file", claiming(0x600)},
+        {"headers of almost 4 GiB", claiming(0xFFFFFE00)},
+        {"headers whose alignment wraps", claiming(0xFFFFFFFF)},
+        {"headers of almost 4 GiB in a headers-only file", HeadersOnlyProgram(0xFFFFFE00)},
+        {"headers whose alignment wraps in a headers-only file", HeadersOnlyProgram(0xFFFFFFFF)},
+    };
+    for (const auto& [what, program] : cases) {
+        SCOPED_TRACE(what);
+        const std::string path = WriteFile("claims.exe", program);
+        HANDLE update = BeginUpdateResourceA(path.c_str(), FALSE);
+        ASSERT_NE(update, nullptr);
+        BYTE data[] = {1, 2, 3};
+        ASSERT_TRUE(UpdateResourceA(update, RT_RCDATA, MAKEINTRESOURCEA(1), 0, data, sizeof data));
+        SetLastError(0);
+        EXPECT_FALSE(EndUpdateResourceA(update, FALSE));
+        EXPECT_EQ(GetLastError(), ERROR_BAD_EXE_FORMAT);
+        EXPECT_EQ(ReadBack(path), program);
+    }
+    // The same headers-only file with honest headers takes its resource.
+    const Bytes honest = HeadersOnlyProgram(0x200);
+    const std::string path = WriteFile("honest.exe", honest);
+    ASSERT_TRUE(Update(path, FALSE, {{RT_RCDATA, MAKEINTRESOURCEA(1), 0, {1, 2, 3}}}));
+    HMODULE module = LoadLibraryExA(path.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+    ASSERT_NE(module, nullptr);
+    EXPECT_EQ(ResourceData(module, RT_RCDATA, MAKEINTRESOURCEA(1), 0), (Bytes{1, 2, 3}));
+    FreeLibrary(module);
+}
+
 TEST_F(ResourceUpdate, OnlyProgramFilesCanBeUpdated) {
     SetLastError(0);
     EXPECT_EQ(BeginUpdateResourceA(WriteFile("notes.txt", {'h', 'i'}).c_str(), FALSE), nullptr);
