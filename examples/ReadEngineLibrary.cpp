@@ -19,6 +19,7 @@
 #include <dlfcn.h>
 
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -141,6 +142,16 @@ Counts PrintLibrary(ITypeLib* library) {
     return counts;
 }
 
+// dlsym answers an object pointer, which POSIX lets hold a function's address.
+template <class Function>
+Function EntryPoint(void* module, const char* name) {
+    void* const address = dlsym(module, name);
+    Function function = nullptr;
+    static_assert(sizeof function == sizeof address);
+    std::memcpy(&function, &address, sizeof function);
+    return function;
+}
+
 // The library that holds the engine's own description.
 ITypeLibPtr LibraryOfTheEngine(const char* modulePath) {
     void* module = dlopen(modulePath, RTLD_NOW);
@@ -148,7 +159,7 @@ ITypeLibPtr LibraryOfTheEngine(const char* modulePath) {
         std::fprintf(stderr, "cannot load %s: %s\n", modulePath, dlerror());
         _com_issue_error(E_FAIL);
     }
-    auto getClassObject = reinterpret_cast<DllGetClassObjectFunction>(dlsym(module, "DllGetClassObject"));
+    const auto getClassObject = EntryPoint<DllGetClassObjectFunction>(module, "DllGetClassObject");
     if (getClassObject == nullptr) _com_issue_error(CO_E_ERRORINDLL);
     IClassFactoryPtr factory;
     Check(getClassObject(T::CLSID_XCABEngine, IID_IClassFactory, reinterpret_cast<void**>(&factory)),

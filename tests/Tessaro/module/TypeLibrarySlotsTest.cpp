@@ -5,6 +5,7 @@
 // answer E_NOTIMPL with their out pointers null.
 #include "Tessaro40Client.h"
 
+#include "platform/Files.h"
 #include "platform/TypeInfo.h"
 
 #include <memory>
