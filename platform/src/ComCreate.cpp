@@ -1,6 +1,7 @@
 // Creation of in-process objects through the class registration of the
 // registry store.
 #include "platform/Com.h"
+#include "platform/InprocServer.h"
 #include "platform/Module.h"
 #include "platform/Registry.h"
 
@@ -14,8 +15,6 @@
 #include <vector>
 
 namespace {
-
-using GetClassObjectEntry = HRESULT (*)(REFCLSID, REFIID, LPVOID*);
 
 std::string ServerKeyOf(REFCLSID clsid) {
     char text[80];
@@ -72,7 +71,7 @@ HRESULT CoGetClassObject(REFCLSID clsid, DWORD context, LPVOID, REFIID iid, LPVO
     HMODULE module = LoadServer(path);
     if (module == nullptr)
         return HRESULT_FROM_WIN32(GetLastError());
-    auto getClassObject = reinterpret_cast<GetClassObjectEntry>(GetProcAddress(module, "DllGetClassObject"));
+    auto getClassObject = reinterpret_cast<DllGetClassObjectFunction>(GetProcAddress(module, "DllGetClassObject"));
     if (getClassObject == nullptr)
         return CO_E_ERRORINDLL;
     return getClassObject(clsid, iid, object);

@@ -27,9 +27,16 @@ bool NamedArgumentsAccepted(const DISPPARAMS& params, bool writing)
            (writing && params.cNamedArgs == 1 && params.rgdispidNamedArgs[0] == DISPID_PROPERTYPUT);
 }
 
+// A member answers to its own name and to the library's name for it.
+bool AnswersTo(const Member& member, const CString& name)
+{
+    return member.nameAnsi.CompareNoCase(name) == 0 ||
+           (!member.libraryName.IsEmpty() && member.libraryName.CompareNoCase(name) == 0);
+}
+
 bool SameName(const Member& first, const Member& second)
 {
-    return first.nameAnsi.CompareNoCase(second.nameAnsi) == 0;
+    return AnswersTo(first, second.nameAnsi) || (!second.libraryName.IsEmpty() && AnswersTo(first, second.libraryName));
 }
 
 [[noreturn]] void ThrowDuplicate(const char* what, const Member& member)
@@ -205,7 +212,7 @@ const Member* DispTable::Find(LPCOLESTR name) const
         return nullptr;
     CString wanted(name);
     auto found = std::find_if(m_members.begin(), m_members.end(),
-                              [&](const Member& member) { return member.nameAnsi.CompareNoCase(wanted) == 0; });
+                              [&](const Member& member) { return AnswersTo(member, wanted); });
     return found != m_members.end() ? &*found : nullptr;
 }
 
@@ -315,7 +322,7 @@ std::vector<ParameterDescription> DescribeParameters(const Member& member)
 void DescribeMember(const Member& member, std::vector<FunctionDescription>& functions)
 {
     const WORD flags = member.id == DISPID_NEWENUM ? FUNCFLAG_FRESTRICTED : 0;
-    const std::string name = Utf8(member.name);
+    const std::string name = member.libraryName.IsEmpty() ? Utf8(member.name) : std::string(member.libraryName);
     const std::string help = Utf8(member.help);
     if (member.isMethod || member.get) {
         functions.push_back({member.id, name, member.isMethod ? INVOKE_FUNC : INVOKE_PROPERTYGET,

@@ -72,6 +72,13 @@ constexpr MEMBERID kFirstConstant = 0x40000000;
 
 class TypeLibrary;
 
+// What the layer does not serve: the out pointer, when given, is null.
+template <class T>
+HRESULT NotServed(T** out) {
+    if (out != nullptr) *out = nullptr;
+    return E_NOTIMPL;
+}
+
 // A FUNCDESC with everything its pointers reach, freed as one.
 struct FunctionBlock {
     FUNCDESC function{};
@@ -93,14 +100,23 @@ public:
     ULONG AddRef() override { return ++references_; }
     ULONG Release() override;
     HRESULT GetTypeAttr(TYPEATTR** attributes) override;
+    HRESULT GetTypeComp(ITypeComp** binder) override { return NotServed(binder); }
     HRESULT GetFuncDesc(UINT index, FUNCDESC** function) override;
     HRESULT GetVarDesc(UINT index, VARDESC** variable) override;
     HRESULT GetNames(MEMBERID member, BSTR* names, UINT maxNames, UINT* count) override;
     HRESULT GetRefTypeOfImplType(UINT index, HREFTYPE* reference) override;
     HRESULT GetImplTypeFlags(UINT index, INT* flags) override;
     HRESULT GetIDsOfNames(LPOLESTR* names, UINT count, MEMBERID* members) override;
+    HRESULT Invoke(PVOID, MEMBERID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*, UINT*) override { return E_NOTIMPL; }
     HRESULT GetDocumentation(MEMBERID member, BSTR* name, BSTR* text, DWORD* helpContext, BSTR* helpFile) override;
+    HRESULT GetDllEntry(MEMBERID, INVOKEKIND, BSTR* module, BSTR* name, WORD*) override {
+        NotServed(module);
+        return NotServed(name);
+    }
     HRESULT GetRefTypeInfo(HREFTYPE reference, ITypeInfo** info) override;
+    HRESULT AddressOfMember(MEMBERID, INVOKEKIND, PVOID* address) override { return NotServed(address); }
+    HRESULT CreateInstance(IUnknown*, REFIID, PVOID* object) override { return NotServed(object); }
+    HRESULT GetMops(MEMBERID, BSTR* marshalling) override { return NotServed(marshalling); }
     HRESULT GetContainingTypeLib(ITypeLib** library, UINT* index) override;
     void ReleaseTypeAttr(TYPEATTR* attributes) override { delete attributes; }
     void ReleaseFuncDesc(FUNCDESC* function) override { delete reinterpret_cast<FunctionBlock*>(function); }
@@ -165,6 +181,7 @@ public:
                                    description_->minorVersion, 0};
         return S_OK;
     }
+    HRESULT GetTypeComp(ITypeComp** binder) override { return NotServed(binder); }
     HRESULT GetDocumentation(INT index, BSTR* name, BSTR* text, DWORD* helpContext, BSTR* helpFile) override {
         if (index < -1 || index >= static_cast<INT>(GetTypeInfoCount())) return TYPE_E_ELEMENTNOTFOUND;
         if (index == -1) return Document(description_->name, description_->help, name, text, helpContext, helpFile);

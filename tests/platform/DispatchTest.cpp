@@ -357,9 +357,15 @@ TEST(DispatchTable, DuplicateNamesOrDispidsAreRefusedWhenBuilt)
     auto sameIdAsBase = [] {
         return disp::table<CDerived>(CSample::Dispatch(), disp::get(u"Other", 1, &CDerived::GetExtra));
     };
+    // A member answers to the library's name for it too.
+    auto sameNameAsLibrarys = [] {
+        return disp::table<CSample>(CCmdTarget::Dispatch(), disp::get(u"Count", 1, &CSample::GetCount),
+                                    disp::get(u"Other", 2, &CSample::GetCount).InLibrary(u"COUNT"));
+    };
     EXPECT_THROW(sameName(), std::logic_error);
     EXPECT_THROW(sameId(), std::logic_error);
     EXPECT_THROW(sameIdAsBase(), std::logic_error);
+    EXPECT_THROW(sameNameAsLibrarys(), std::logic_error);
 }
 
 }  // namespace

@@ -3,10 +3,8 @@
 #pragma once
 
 #include "platform/Com.h"
+#include "platform/InprocServer.h"
 #include "platform/Module.h"
-
-using DllGetClassObjectFunction = HRESULT (*)(REFCLSID, REFIID, LPVOID*);
-using DllCanUnloadNowFunction = HRESULT (*)();
 
 struct LoadedModule {
     // False when the module or one of its entry points is missing.

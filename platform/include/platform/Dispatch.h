@@ -53,8 +53,9 @@
 // Args names the parameters, in order (a put's value has no name), each with
 // the library's enumeration or interface when its automation type alone does
 // not say it; As names the library type of the result or the property; a
-// disp::Optional parameter is optional there. Unlisted members answer
-// clients but stay out of the library. The interface's Without leaves
+// disp::Optional parameter is optional there. InLibrary gives the member the
+// library's own name for it, to which the member answers too. Unlisted
+// members answer clients but stay out of the library. The interface's Without leaves
 // inherited members out of it, Typed gives inherited members the library type
 // of this class (a collection's items). A table that names an interface
 // names the parameters of every member it lists. _NewEnum (DISPID_NEWENUM)
@@ -189,6 +190,9 @@ struct Parameter {
 struct Member {
     std::u16string name;
     CString nameAnsi;
+    // The type library's name for the member, when it has one of its own;
+    // the member answers to both.
+    CString libraryName;
     DISPID id;
     bool isMethod;
     Thunk get;  // a property's read or a method's call; empty when write-only
@@ -541,6 +545,12 @@ struct Decl {
     Decl Help(std::u16string_view text) &&
     {
         member.help = text;
+        return std::move(*this);
+    }
+    // The member's name in the type library, where it differs from the table's.
+    Decl InLibrary(std::u16string_view name) &&
+    {
+        member.libraryName = CString(name.data(), static_cast<int>(name.size()));
         return std::move(*this);
     }
     // Answered, but not in the type library.

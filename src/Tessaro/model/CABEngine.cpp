@@ -40,7 +40,10 @@ const disp::DispTable& CCABEngine::Dispatch() {
         CCmdTarget::Dispatch(),
         disp::Interface(IID_IXCABEngine, u"IXCABEngine")
             .Help(u"The cabinet engine: makes new cabinets and opens existing ones."),
-        disp::get(u"CABEngine", 1, &CCABEngine::GetXCABEngine).As(u"IXCABEngine").Help(u"The engine itself."),
+        disp::get(u"CABEngine", 1, &CCABEngine::GetXCABEngine)
+            .InLibrary(u"XCABEngine")
+            .As(u"IXCABEngine")
+            .Help(u"The engine itself."),
         disp::get(u"Parent", 2, &CCABEngine::GetXCABEngine).Help(u"The engine itself."),
         disp::get(u"Error", 3, &CCABEngine::GetError)
             .As(u"ICABError")

@@ -59,8 +59,9 @@ protected:
 };
 
 TEST_F(CABEngineTest, AnswersItsMembersByTheirNamesAndIsItsOwnParent) {
-    ExpectMemberIds(engine, {{u"CABEngine", 1}, {u"Parent", 2}, {u"Error", 3}, {u"NewCAB", 2000},
-                             {u"OpenCAB", 2001}, {u"CABVersion", 2002}, {u"OpenCABEx", 2003}});
+    // DISPID 1 answers to the dispatch table's name and to the type library's.
+    ExpectMemberIds(engine, {{u"CABEngine", 1}, {u"XCABEngine", 1}, {u"Parent", 2}, {u"Error", 3},
+                             {u"NewCAB", 2000}, {u"OpenCAB", 2001}, {u"CABVersion", 2002}, {u"OpenCABEx", 2003}});
     IUnknown* const self = IdentityOf(engine);
     EXPECT_EQ(IdentityOf(ObjectOf(ComGet(engine, engineXCABEngine))), self);
     EXPECT_EQ(IdentityOf(ObjectOf(ComGet(engine, engineParent))), self);

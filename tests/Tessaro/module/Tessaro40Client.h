@@ -20,7 +20,7 @@ inline constexpr IID kILayoutManager = Tessaro40::IID_ILayoutManager;
 
 // The engine's DISPIDs.
 enum EngineMember : DISPID {
-    engineXCABEngine = Tessaro40::IXCABEngine::CABEngine,
+    engineXCABEngine = Tessaro40::IXCABEngine::XCABEngine,
     engineParent = Tessaro40::IXCABEngine::Parent,
     engineError = Tessaro40::IXCABEngine::Error,
     engineNewCAB = Tessaro40::IXCABEngine::NewCAB,

@@ -406,6 +406,28 @@ TEST_F(EngineTypeLibrary, TheLayoutManagerAndTheFilesOfAGroupAreDescribedAsTheRe
                      {"ver95", 0x01009500}});
 }
 
+// The engine's DISPID 1 is "XCABEngine" in the library and "CABEngine" in
+// its dispatch table; the engine answers to both.
+TEST_F(EngineTypeLibrary, TheEngineIsXCABEngineInTheLibraryAndAnswersToBothNames) {
+    ExpectFunctions(library, T::IID_IXCABEngine,
+                    {{1, "XCABEngine", INVOKE_PROPERTYGET, {}, "IXCABEngine*"},
+                     {2, "Parent", INVOKE_PROPERTYGET, {}, "IDispatch*"},
+                     {3, "Error", INVOKE_PROPERTYGET, {}, "ICABError*"},
+                     {2000, "NewCAB", INVOKE_FUNC, {{"QuickBuild", "VARIANT?"}}, "ICABFile*"},
+                     {2001, "OpenCAB", INVOKE_FUNC, {{"File", "BSTR"}, {"Password", "VARIANT?"}}, "ICABFile*"},
+                     {2002, "CABVersion", INVOKE_FUNC, {{"File", "BSTR"}}, "CABVersions"},
+                     {2003, "OpenCABEx", INVOKE_FUNC, {{"File", "BSTR"}}, "ICABFile*"}});
+    ITypeInfoPtr described;
+    ASSERT_EQ(library->GetTypeInfoOfGuid(T::IID_IXCABEngine, &described), S_OK);
+    EXPECT_EQ(NameOf(described, 1), "XCABEngine");
+    const IDispatchPtr engine = CreateFromModule(T::CLSID_XCABEngine);
+    for (const char* name : {"XCABEngine", "CABEngine", "cabengine"}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(IdOfName(engine, name), 1);
+    }
+    EXPECT_EQ(T::IXCABEngine::XCABEngine, 1);
+}
+
 // The cabinet raises its events through the interface the library names as
 // its source.
 TEST_F(EngineTypeLibrary, TheCabinetClassNamesItsEventsAsItsSource) {
