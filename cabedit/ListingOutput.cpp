@@ -3,6 +3,7 @@
 #include "platform/Errors.h"
 #include "platform/Files.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/resource.h>
@@ -14,10 +15,12 @@
 #include <charconv>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace {
 
-// Descriptors above this many are not looked at: no caller hands on so many.
+// Without /proc, descriptors above this many are not looked at: no caller
+// hands on so many.
 constexpr rlim_t kMostDescriptors = 65536;
 
 // The descriptor N of "<prefix>N"; -1 when the path is not so spelled.
@@ -57,9 +60,25 @@ bool IsGivenForWriting(int descriptor) {
     return status >= 0 && (flags & FD_CLOEXEC) == 0 && (status & O_ACCMODE) != O_RDONLY;
 }
 
-rlim_t DescriptorsToLookAt() {
+// The descriptors open in this process: those /proc lists, else every open
+// one up to the limit of descriptors.
+std::vector<int> OpenDescriptors() {
+    std::vector<int> open;
+    if (DIR* listing = opendir("/proc/self/fd")) {
+        while (const dirent* entry = readdir(listing)) {
+            if (const int descriptor = NumberAfter(entry->d_name, ""); descriptor >= 0)
+                open.push_back(descriptor);
+        }
+        closedir(listing);
+        return open;
+    }
     rlimit limit{};
-    return getrlimit(RLIMIT_NOFILE, &limit) == 0 ? std::min(limit.rlim_cur, kMostDescriptors) : 1024;
+    const rlim_t count = getrlimit(RLIMIT_NOFILE, &limit) == 0 ? std::min(limit.rlim_cur, kMostDescriptors) : 1024;
+    for (int descriptor = 0; static_cast<rlim_t>(descriptor) < count; ++descriptor) {
+        if (fcntl(descriptor, F_GETFD) >= 0)
+            open.push_back(descriptor);
+    }
+    return open;
 }
 
 // The given descriptor open for writing on the file the path leads to (its
@@ -70,8 +89,7 @@ int GivenDescriptorFor(const std::string& native, const struct stat* target) {
         return spelled;
     if (target == nullptr)
         return -1;
-    const rlim_t count = DescriptorsToLookAt();
-    for (int descriptor = 0; static_cast<rlim_t>(descriptor) < count; ++descriptor) {
+    for (const int descriptor : OpenDescriptors()) {
         struct stat facts;
         if (IsGivenForWriting(descriptor) && fstat(descriptor, &facts) == 0 && facts.st_dev == target->st_dev &&
             facts.st_ino == target->st_ino)

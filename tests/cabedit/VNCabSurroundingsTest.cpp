@@ -102,6 +102,8 @@ TEST_F(VNCabSurroundings, EachRunWorksOrSaysWhy) {
          "\nCould not open \"linked.ini\"\nIs a directory\n\n"},
         {"/proc hidden, the engine found by the system", list, {{"LD_LIBRARY_PATH", kEngineFolder}}, true, 0, "",
          kListing},
+        {"/proc hidden, the listing onto standard output's file by its path",
+         {"-l", "-i", Native("scratch/vncab.out")}, {{"LD_LIBRARY_PATH", kEngineFolder}}, true, 0, "", kListing},
         {"/proc hidden", list, {}, true, 2,
          "\nCannot start the cabinet engine: the program cannot find its own file (the system does not tell it, as "
          "when /proc is not mounted), so it cannot find the engine Tessaro40.so beside it\n\n"},
