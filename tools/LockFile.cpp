@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <iterator>
 #include <thread>
 
 namespace {
@@ -59,6 +60,28 @@ HANDLE OpenLockFile(LPCSTR path, bool mayRead, bool& writable) {
 
 bool IsDigit(char ch) { return ch >= '0' && ch <= '9'; }
 
+// The whole seconds the digits at 'at' give, more than a day read as a day
+// and a second; 'at' moves past them.
+DWORD ReadSeconds(LPCSTR& at) {
+    DWORD seconds = 0;
+    for (; IsDigit(*at); ++at)
+        seconds = std::min(seconds * 10 + static_cast<DWORD>(*at - '0'), kLongestWaitSeconds + 1);
+    return seconds;
+}
+
+// The thousandths the digits behind a point give; beyond tells whether a
+// later digit is not zero. 'at' moves past them.
+DWORD ReadThousandths(LPCSTR& at, bool& beyond) {
+    DWORD thousandths = 0;
+    for (size_t place = 0; IsDigit(*at); ++at, ++place) {
+        if (place < std::size(kPlaceValue))
+            thousandths += static_cast<DWORD>(*at - '0') * kPlaceValue[place];
+        else
+            beyond = beyond || *at != '0';
+    }
+    return thousandths;
+}
+
 bool Exists(LPCSTR path) { return GetFileAttributesA(path) != INVALID_FILE_ATTRIBUTES; }
 
 using Clock = std::chrono::steady_clock;
@@ -98,29 +121,17 @@ CString CLockFile::WaitSetting() {
 }
 
 bool CLockFile::ParseWait(LPCSTR text, DWORD& milliseconds) {
-    DWORD seconds = 0;
     LPCSTR at = text;
-    for (; IsDigit(*at); ++at) {
-        seconds = seconds * 10 + static_cast<DWORD>(*at - '0');
-        if (seconds > kLongestWaitSeconds)
-            return false;
-    }
-    bool digits = at != text;
+    const DWORD seconds = ReadSeconds(at);
+    const LPCSTR point = at;
     DWORD thousandths = 0;
     bool beyondThousandths = false;
-    if (*at == '.') {
-        int places = 0;
-        for (++at; IsDigit(*at); ++at, ++places) {
-            digits = true;
-            if (places < 3)
-                thousandths += static_cast<DWORD>(*at - '0') * kPlaceValue[places];
-            else
-                beyondThousandths = beyondThousandths || *at != '0';
-        }
-    }
-    if (!digits || *at != '\0')
-        return false;
-    if (seconds == kLongestWaitSeconds && (thousandths != 0 || beyondThousandths))
+    if (*at == '.')
+        thousandths = ReadThousandths(++at, beyondThousandths);
+    const bool digits = point != text || at > point + 1;
+    const bool overADay = seconds > kLongestWaitSeconds ||
+                          (seconds == kLongestWaitSeconds && (thousandths != 0 || beyondThousandths));
+    if (!digits || *at != '\0' || overADay)
         return false;
     milliseconds = seconds * 1000 + thousandths;
     return true;
