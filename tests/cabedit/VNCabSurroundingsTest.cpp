@@ -4,6 +4,8 @@
 // plainly why it does not.
 #include "ProgramCabinetTest.h"
 
+#include "support/Sanitizers.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -74,6 +76,17 @@ protected:
         }
         return run;
     }
+
+    template <size_t count>
+    void RunAll(const SurroundingCase (&cases)[count]) {
+        for (const SurroundingCase& c : cases) {
+            SCOPED_TRACE(c.name);
+            const VNCabRun run = Run(c);
+            EXPECT_EQ(run.exitCode, c.exitCode) << run.errors;
+            EXPECT_EQ(run.errors, c.errors);
+            EXPECT_EQ(run.output, c.output);
+        }
+    }
 };
 
 std::string BadWait(const std::string& value) {
@@ -82,8 +95,10 @@ std::string BadWait(const std::string& value) {
            "2.5.\n\n";
 }
 
+const std::vector<std::string> kListToStandardOutput = {"-l", "-i", "/dev/stdout"};
+
 TEST_F(VNCabSurroundings, EachRunWorksOrSaysWhy) {
-    const std::vector<std::string> list = {"-l", "-i", "/dev/stdout"};
+    const auto& list = kListToStandardOutput;
     const SurroundingCase cases[] = {
         {"a wait in seconds", list, {{"VN_LOCK_WAIT", "2.5"}}, false, 0, "", kListing},
         {"no wait", list, {{"VN_LOCK_WAIT", "0"}}, false, 0, "", kListing},
@@ -100,35 +115,36 @@ TEST_F(VNCabSurroundings, EachRunWorksOrSaysWhy) {
          "\nCould not open \"folder.ini\"\nIs a directory\n\n"},
         {"a listing into a folder through a link", {"-l", "-ilinked.ini"}, {}, false, 4,
          "\nCould not open \"linked.ini\"\nIs a directory\n\n"},
-        {"/proc hidden, the engine found by the system", list, {{"LD_LIBRARY_PATH", kEngineFolder}}, true, 0, "",
-         kListing},
-        {"/proc hidden, the listing onto standard output's file by its path",
-         {"-l", "-i", Native("scratch/vncab.out")}, {{"LD_LIBRARY_PATH", kEngineFolder}}, true, 0, "", kListing},
-        {"/proc hidden", list, {}, true, 2,
-         "\nCannot start the cabinet engine: the program cannot find its own file (the system does not tell it, as "
-         "when /proc is not mounted), so it cannot find the engine Tessaro40.so beside it\n\n"},
         // Last: it adds b.txt, which the listing below shows.
         {"an ini file of CR line ends", {"-a", "-icr.ini"}, {}, false, 0, ""},
     };
-    const bool canHideProc = CanHideProc();
-    for (const SurroundingCase& c : cases) {
-        SCOPED_TRACE(c.name);
-        if (c.hideProc && !canHideProc) {
-            ADD_FAILURE() << "this test needs root and unshare to hide /proc";
-            continue;
-        }
-        const VNCabRun run = Run(c);
-        EXPECT_EQ(run.exitCode, c.exitCode) << run.errors;
-        if (c.errors.empty())
-            EXPECT_EQ(run.errors, "");
-        else
-            EXPECT_EQ(run.errors, c.errors);
-        EXPECT_EQ(run.output, c.output);
-    }
-    // The CR file's entry was added.
-    const VNCabRun listed = Run({"listing", {"-l", "-i", "/dev/stdout"}, {}, false, 0, ""});
+    RunAll(cases);
+    const VNCabRun listed = Run({"listing", list, {}, false, 0, ""});
     EXPECT_EQ(listed.output, "[VNCAB Info]\r\nProduct=VNCAB\r\nVersion=2.0\r\n\r\n[Program]\r\nFile1=\"a.txt\"\r\n"
                              "File2=\"b.txt\"\r\n\r\n");
+}
+
+// Hidden /proc keeps vncab from finding its own file and the engine beside
+// it, which it says; an engine the system's search finds still lists, and a
+// descriptor named by its spelling or found by its file is still written
+// through. (The address sanitizer needs /proc to start at all.)
+TEST_F(VNCabSurroundings, WithProcHiddenEachRunWorksOrSaysWhy) {
+#ifdef VN_ADDRESS_SANITIZER
+    GTEST_SKIP() << "the sanitizers' run-time reads /proc as the program starts";
+#endif
+    if (!CanHideProc())
+        GTEST_SKIP() << "hiding /proc takes root and unshare";
+    const auto& list = kListToStandardOutput;
+    const std::pair<std::string, std::string> searchFindsEngine = {"LD_LIBRARY_PATH", kEngineFolder};
+    const SurroundingCase cases[] = {
+        {"the engine found by the system's search", list, {searchFindsEngine}, true, 0, "", kListing},
+        {"the listing onto standard output's file by its path", {"-l", "-i", Native("scratch/vncab.out")},
+         {searchFindsEngine}, true, 0, "", kListing},
+        {"no engine", list, {}, true, 2,
+         "\nCannot start the cabinet engine: the program cannot find its own file (the system does not tell it, as "
+         "when /proc is not mounted), so it cannot find the engine Tessaro40.so beside it\n\n"},
+    };
+    RunAll(cases);
 }
 
 }  // namespace
