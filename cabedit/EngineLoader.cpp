@@ -2,6 +2,7 @@
 
 #include "ComException.h"
 
+#include "platform/ComClient.h"
 #include "platform/Files.h"
 #include "platform/Module.h"
 #include "platform/Registry.h"
@@ -35,16 +36,21 @@ CLoaderPath Joined(CLoaderPath path, std::initializer_list<CLoaderPath> parts) {
     return path;
 }
 
+// The folder of the program's own file; empty when the system does not tell it.
+CLoaderPath ProgramFolder() {
+    char program[kPathBuffer] = {};
+    const DWORD length = GetModuleFileNameA(nullptr, program, kPathBuffer);
+    return length == 0 || length >= kPathBuffer ? CLoaderPath() : CLoaderPath(program).DirectoryPart();
+}
+
 // The program's folder, its "System" folder, the two folders under the common
 // files folder, then the bare name for the system's own search.
 CLoaderPath FindLibrary(const CLoaderPath& library) {
     if (library.HoldsBackslash())
         return library;
-    char program[kPathBuffer] = {};
-    const DWORD length = GetModuleFileNameA(nullptr, program, kPathBuffer);
-    if (length == 0 || length >= kPathBuffer)
+    const CLoaderPath folder = ProgramFolder();
+    if (folder.IsEmpty())
         return library;
-    const CLoaderPath folder = CLoaderPath(program).DirectoryPart();
     const CLoaderPath common = GetSharedFolderPath(kCommonFilesFolder);
     for (const CLoaderPath& candidate : {Joined(folder, {library}), Joined(folder, {"System", library}),
                                          Joined(common, {"Vantrel", library}),
@@ -77,9 +83,25 @@ void ReleaseSlot(IDispatch*& slot) {
     }
 }
 
+// The thread's error information for an engine that was not found because
+// the program's own file, beside which it lies, is unknown.
+void SetProgramFileUnknown() {
+    ICreateErrorInfoPtr created;
+    IErrorInfoPtr info;
+    if (FAILED(CreateErrorInfo(&created)) || FAILED(created->QueryInterface(IID_IErrorInfo, reinterpret_cast<void**>(&info))))
+        return;
+    const _bstr_t text("the program cannot find its own file (the system does not tell it, as when /proc is not "
+                       "mounted), so it cannot find the engine Tessaro40.so beside it");
+    created->SetDescription(text.GetBSTR());
+    SetErrorInfo(0, info);
+}
+
 void MakeObject(IDispatch*& slot, REFCLSID clsid, REFIID iid) {
     ReleaseSlot(slot);
-    ThrowIfFailed(CreateObjectFromDll(CLoaderPath(kEngineLibrary), clsid, iid, reinterpret_cast<LPVOID*>(&slot)));
+    const HRESULT result = CreateObjectFromDll(CLoaderPath(kEngineLibrary), clsid, iid, reinterpret_cast<LPVOID*>(&slot));
+    if (result == REGDB_E_CLASSNOTREG && ProgramFolder().IsEmpty())
+        SetProgramFileUnknown();
+    ThrowIfFailed(result);
 }
 
 }  // namespace

@@ -63,6 +63,27 @@ bool EndsWithSeparator(const CString& path) {
     return last == '\\' || last == '/';
 }
 
+// What EntryFault says of the quotes alone.
+CString QuotingFault(const CString& value) {
+    if (!StartsQuoted(value))
+        return CString();
+    Scan scan(value);
+    scan.Literal('"');
+    if (!scan.Closes())
+        return "the double quote before the file name is not closed";
+    if (scan.AtEnd())
+        return CString();
+    if (!scan.Literal(','))
+        return "the file name in double quotes is followed by something other than a comma";
+    if (scan.AtEnd())
+        return CString();
+    if (!scan.Literal('"'))
+        return "the path after the comma is not in double quotes";
+    if (!scan.Closes())
+        return "the double quote before the path is not closed";
+    return scan.AtEnd() ? CString() : "the path in double quotes is followed by more text";
+}
+
 }  // namespace
 
 bool SplitFileEntry(const CString& value, CString& file, CString& path, bool* fileInPath) {
@@ -84,21 +105,14 @@ bool SplitFileEntry(const CString& value, CString& file, CString& path, bool* fi
 }
 
 CString EntryFault(const CString& value) {
-    if (!StartsQuoted(value))
+    if (const CString fault = QuotingFault(value); !fault.IsEmpty())
+        return fault;
+    CString file;
+    CString path;
+    SplitFileEntry(value, file, path);
+    if (!file.IsEmpty())
         return CString();
-    Scan scan(value);
-    scan.Literal('"');
-    if (!scan.Closes())
-        return "the double quote before the file name is not closed";
-    if (scan.AtEnd())
-        return CString();
-    if (!scan.Literal(','))
-        return "the file name in double quotes is followed by something other than a comma";
-    if (scan.AtEnd())
-        return CString();
-    if (!scan.Literal('"'))
-        return "the path after the comma is not in double quotes";
-    if (!scan.Closes())
-        return "the double quote before the path is not closed";
-    return scan.AtEnd() ? CString() : "the path in double quotes is followed by more text";
+    // Stored, such a file could be neither listed nor named again.
+    return StartsQuoted(value) ? "the file name in double quotes is empty"
+                               : "the entry names no file (it has no '=', or nothing after it)";
 }

@@ -18,5 +18,6 @@ bool SplitFileEntry(const CString& value, CString& file, CString& path, bool* fi
 // Why a value that begins with a double quote does not read as the quoted
 // file text, optionally a comma and the quoted path (a quote not closed, a
 // path not quoted, text after either): what the split would drop without a
-// word. Empty when it reads whole.
+// word. Also an entry whose file text is empty (no '=', nothing after it,
+// or ""), which would name a file without a name. Empty when it reads whole.
 CString EntryFault(const CString& value);

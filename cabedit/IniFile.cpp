@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <new>
 #include <string>
+#include <string_view>
 
 IMPLEMENT_SERIAL(CIniFile, CObject, VERSIONABLE_SCHEMA | 1)
 
@@ -59,6 +60,12 @@ bool LoadBytes(HANDLE file, std::string& bytes) {
     }
     bytes.resize(length);
     return true;
+}
+
+// The byte that ends a line: LF, or CR in a text that holds CR but no LF (as
+// some editors still write).
+char LineEndOf(std::string_view text) {
+    return text.find('\n') == std::string_view::npos && text.find('\r') != std::string_view::npos ? '\r' : '\n';
 }
 
 CString Trimmed(CString text) {
@@ -113,7 +120,7 @@ bool CIniFile::Read(const CVNPath& path, LPCSTR separator, bool keyOnlyOutput) {
     CloseHandle(file);
     // A text holds no zero byte: the rest of the file would be lost.
     if (const size_t zero = bytes.find('\0'); zero != std::string::npos)
-        return Malformed(1 + static_cast<int>(std::count(bytes.begin(), bytes.begin() + zero, '\n')),
+        return Malformed(1 + static_cast<int>(std::count(bytes.begin(), bytes.begin() + zero, LineEndOf(bytes))),
                          "it holds a zero byte, which no text holds");
     if (!ReadText(CString(bytes.c_str(), static_cast<int>(bytes.size()))))
         return false;
@@ -121,13 +128,14 @@ bool CIniFile::Read(const CVNPath& path, LPCSTR separator, bool keyOnlyOutput) {
     return true;
 }
 
-// Lines end with LF, or CR LF; a lone CR belongs to its line. Empty lines
-// are skipped.
+// Lines end with LF, or CR LF; a lone CR belongs to its line, except in a
+// text of CR line ends alone. Empty lines are skipped.
 bool CIniFile::ReadText(const CString& text) {
     ReadState state;
+    const char lineEnd = LineEndOf(std::string_view(static_cast<LPCSTR>(text), static_cast<size_t>(text.GetLength())));
     int position = text.Left(kByteOrderMarkLength) == kByteOrderMark ? kByteOrderMarkLength : 0;
     for (int number = 1; position < text.GetLength(); ++number) {
-        int end = text.Find('\n', position);
+        int end = text.Find(lineEnd, position);
         if (end < 0)
             end = text.GetLength();
         CString line = text.Mid(position, end - position);

@@ -1,6 +1,7 @@
 // An ini file held in memory: sections in the order of first insertion, each
 // with its entries, found by name without case; read from a text file of CR LF
-// or LF lines with an optional UTF-8 byte-order mark, written with CR LF.
+// or LF lines (or CR lines, in a file without LF) with an optional UTF-8
+// byte-order mark, written with CR LF.
 #pragma once
 
 #include "IniFileSection.h"
@@ -51,6 +52,8 @@ public:
     // The line of the file that the last Read took the entry at position
     // entry of the section at position section from; 0 for one it did not read.
     int EntryLine(size_t section, size_t entry) const;
+    // The text Write writes: every section and entry, with CR LF.
+    CString WrittenText() const;
     virtual bool WriteToPath(int flags);
     // Writes into what the path names, through links (WriteWholeFileA): a
     // file is replaced once the new one is complete, so a failed or killed
@@ -110,7 +113,6 @@ private:
     void ReadEntry(const CString& line, int number, ReadState& state);
     bool ReadText(const CString& text);
     bool Malformed(int line, LPCSTR reason);
-    CString WrittenText() const;
     bool WriteFailed(const CVNPath& path);
 
     CIniTable<CIniFileSection> m_sections;

@@ -99,16 +99,19 @@ std::array<char, 16> FileKey(int number) {
     return key;
 }
 
-// An ini file cannot hold such a name in a quoted value: it is left out
-// with a warning rather than written so that it reads back as another.
+// An ini file cannot hold such a name in a quoted value, nor name a file
+// without a name: it is left out with a warning rather than written so that
+// it reads back as another.
 void ListGroup(IDispatch* group, const CString& groupName, CIniFileSection& section, DISPID fileItem) {
     const IDispatchPtr files = GetObjectOf(group, kGroupFiles);
     section.Reserve(static_cast<size_t>(std::max(GetLong(files, kFilesCount), LONG{0})));
     int listed = 0;
     ForEachItem(files, kFilesCount, fileItem, [&](const IDispatchPtr& file) {
         const CString relative = ListedFileName(file);
-        if (relative.IsEmpty())
+        if (relative.IsEmpty()) {
+            PrintMessage(stderr, msgNamelessFileLeftOut, static_cast<LPCSTR>(OnOneLine(groupName)));
             return;
+        }
         if (relative.FindOneOf("\"\r\n") >= 0) {
             PrintMessage(stderr, msgFileLeftOut, static_cast<LPCSTR>(OnOneLine(relative)),
                          static_cast<LPCSTR>(OnOneLine(groupName)));

@@ -35,6 +35,8 @@ enum Message : UINT {
     // The engine left something as it is while it opened the cabinet.
     msgEngineWarning = 30,
     msgExtractionRefused = 31,
+    msgNamelessFileLeftOut = 32,
+    msgBadLockWait = 33,
 };
 
 // Exit codes other than an engine's error number.

@@ -7,6 +7,7 @@
 #include "FileEntry.h"
 #include "IniFile.h"
 #include "ListCabinet.h"
+#include "ListingOutput.h"
 #include "Messages.h"
 #include "ModifyCabinet.h"
 
@@ -198,7 +199,7 @@ int List(const Request& request, CIniFile& ini, const CString& layoutPath) {
     ini.SetString("VNCAB Info", "Version", "2.0");
     if (const int failure = ListCabinet(request.cabinetPath, request.password, ini, request.listAll))
         return failure;
-    if (!ini.Write(CVNPath(request.iniPath), 0))
+    if (!WriteListing(request.iniPath, ini))
         return CannotOpen(request.iniPath);
     return exitSuccess;
 }
@@ -287,7 +288,20 @@ bool HoldCabinet(const Request& request, CLockFile& hold) {
     return false;
 }
 
+// A wait the setting does not spell as a decimal number of seconds is
+// refused rather than taken for some other wait.
+int CheckLockWait() {
+    const CString setting = CLockFile::WaitSetting();
+    DWORD wait = 0;
+    if (setting.IsEmpty() || CLockFile::ParseWait(setting, wait))
+        return exitSuccess;
+    PrintMessage(stderr, msgBadLockWait, static_cast<LPCSTR>(OnOneLine(setting)));
+    return exitCommandLine;
+}
+
 int Run(const Request& request, CIniFile& ini) {
+    if (const int refused = CheckLockWait())
+        return refused;
     const CString layoutPath = request.cabinetPath.Left(request.cabinetPath.ReverseFind('\\') + 1) + "layout.bin";
     CLockFile hold;
     if (!HoldCabinet(request, hold))

@@ -7,7 +7,7 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstdlib>
+#include <iterator>
 #include <thread>
 
 namespace {
@@ -15,6 +15,11 @@ namespace {
 // Bytes that the last holder locks whole before it removes the file.
 constexpr DWORD kSlots = 64;
 constexpr DWORD kDefaultWaitSeconds = 60;
+constexpr char kWaitVariable[] = "VN_LOCK_WAIT";
+// A day: longer, a wait is a mistake rather than patience.
+constexpr DWORD kLongestWaitSeconds = 86400;
+// The milliseconds of the first three places behind the point.
+constexpr DWORD kPlaceValue[] = {100, 10, 1};
 constexpr DWORD kFirstPause = 5;
 // Files removed under a waiter, one after the other, before it gives up.
 constexpr int kMostRenewals = 100;
@@ -53,6 +58,30 @@ HANDLE OpenLockFile(LPCSTR path, bool mayRead, bool& writable) {
     return file;
 }
 
+bool IsDigit(char ch) { return ch >= '0' && ch <= '9'; }
+
+// The whole seconds the digits at 'at' give, more than a day read as a day
+// and a second; 'at' moves past them.
+DWORD ReadSeconds(LPCSTR& at) {
+    DWORD seconds = 0;
+    for (; IsDigit(*at); ++at)
+        seconds = std::min(seconds * 10 + static_cast<DWORD>(*at - '0'), kLongestWaitSeconds + 1);
+    return seconds;
+}
+
+// The thousandths the digits behind a point give; beyond tells whether a
+// later digit is not zero. 'at' moves past them.
+DWORD ReadThousandths(LPCSTR& at, bool& beyond) {
+    DWORD thousandths = 0;
+    for (size_t place = 0; IsDigit(*at); ++at, ++place) {
+        if (place < std::size(kPlaceValue))
+            thousandths += static_cast<DWORD>(*at - '0') * kPlaceValue[place];
+        else
+            beyond = beyond || *at != '0';
+    }
+    return thousandths;
+}
+
 bool Exists(LPCSTR path) { return GetFileAttributesA(path) != INVALID_FILE_ATTRIBUTES; }
 
 using Clock = std::chrono::steady_clock;
@@ -76,15 +105,36 @@ bool PauseBefore(Clock::time_point deadline, DWORD& pause) {
 CLockFile::~CLockFile() { Release(); }
 
 DWORD CLockFile::DefaultWait() {
-    char text[32] = "";
-    const DWORD length = GetEnvironmentVariableA("VN_LOCK_WAIT", text, sizeof text);
-    if (length == 0 || length >= sizeof text)
-        return kDefaultWaitSeconds * 1000;
-    char* end = nullptr;
-    const double seconds = std::strtod(text, &end);
-    if (end == text || seconds < 0)
-        return kDefaultWaitSeconds * 1000;
-    return static_cast<DWORD>(std::min(seconds * 1000, 86400000.0));
+    DWORD wait = kDefaultWaitSeconds * 1000;
+    const CString setting = WaitSetting();
+    return !setting.IsEmpty() && ParseWait(setting, wait) ? wait : kDefaultWaitSeconds * 1000;
+}
+
+CString CLockFile::WaitSetting() {
+    const DWORD size = GetEnvironmentVariableA(kWaitVariable, nullptr, 0);
+    if (size == 0)
+        return CString();
+    CString text;
+    const DWORD length = GetEnvironmentVariableA(kWaitVariable, text.GetBuffer(static_cast<int>(size)), size);
+    text.ReleaseBuffer(length < size ? static_cast<int>(length) : 0);
+    return text;
+}
+
+bool CLockFile::ParseWait(LPCSTR text, DWORD& milliseconds) {
+    LPCSTR at = text;
+    const DWORD seconds = ReadSeconds(at);
+    const LPCSTR point = at;
+    DWORD thousandths = 0;
+    bool beyondThousandths = false;
+    if (*at == '.')
+        thousandths = ReadThousandths(++at, beyondThousandths);
+    const bool digits = point != text || at > point + 1;
+    const bool overADay = seconds > kLongestWaitSeconds ||
+                          (seconds == kLongestWaitSeconds && (thousandths != 0 || beyondThousandths));
+    if (!digits || *at != '\0' || overADay)
+        return false;
+    milliseconds = seconds * 1000 + thousandths;
+    return true;
 }
 
 CString CLockFile::ForCabinet(LPCSTR path) {

@@ -32,8 +32,15 @@ public:
     bool IsExclusive() const { return IsHeld() && m_exclusive; }
     void Release();
 
-    // Milliseconds to wait for a lock: VN_LOCK_WAIT in seconds, else 60 s.
+    // Milliseconds to wait for a lock: VN_LOCK_WAIT in seconds (ParseWait),
+    // else 60 s, also when it is set to a text ParseWait does not take.
     static DWORD DefaultWait();
+    // The text of VN_LOCK_WAIT, whatever its length; empty when it is unset.
+    static CString WaitSetting();
+    // The milliseconds of a wait written as a decimal number of seconds, from
+    // 0 to a day ("0", "10", "2.5", ".5"); false for any other text (a sign,
+    // blanks, an exponent, hexadecimal, "inf", "nan", more than a day).
+    static bool ParseWait(LPCSTR text, DWORD& milliseconds);
 
     // The lock file of the cabinet whose header or first volume is at path:
     // ".<base name>.cab-lock" beside it, the base name being the file's name

@@ -76,6 +76,11 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"LoneCrBelongsToTheLine", "[S]\r\na=b\rc\nd\r\n", true, "[S]a=b\rc;d=;"},
         ReadCase{"LfEndsLinesToo", "[X]\na=1\n\n[Y]\nb=2", true, "[X]a=1;[Y]b=2;"},
         ReadCase{"MixedLineEnds", ";x\n[X]\r\na=1\nb=2\r\n", true, "[X]a=1;b=2;"},
+        ReadCase{"CrAloneEndsLinesWithoutLf", "[X]\ra=1\r\r[Y]\rb=2\r", true, "[X]a=1;[Y]b=2;"},
+        ReadCase{"CrLinesCounted", "; c\r\r[S]\ra=1\r[T\r", false, "[S]a=1;",
+                 "line 5: a section header must end with ']'"},
+        ReadCase{"CrLinesCountedToAZeroByte", "[S]\ra=1\rb\0\r"s, false, "",
+                 "line 3: it holds a zero byte, which no text holds"},
         ReadCase{"ByteOrderMark", "\xEF\xBB\xBF" "[S]\na=1\n", true, "[S]a=1;"},
         ReadCase{"ByteOrderMarkOnlyFirst", "[S]\n\xEF\xBB\xBF" "a=1\n", true, "[S]\xEF\xBB\xBF" "a=1;"},
         ReadCase{"HeaderWithoutBracket", "[S]\r\na=1\r\n[T\r\nb=2\r\n", false, "[S]a=1;",
@@ -411,8 +416,9 @@ INSTANTIATE_TEST_SUITE_P(
         EntryCase{"JoinedTooLong", "\"ab\",\"" + kLong.substr(0, 258) + "/\"", false, "", ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
-// What a quoted entry would lose without a word is named; an entry that
-// reads whole, quoted or not, has no fault.
+// What a quoted entry would lose without a word is named, and so is an
+// entry that names no file; an entry that reads whole, quoted or not, has no
+// fault.
 TEST(FileEntryFault, NamesWhatTheSplitWouldDrop) {
     const struct {
         const char* value;
@@ -421,10 +427,13 @@ TEST(FileEntryFault, NamesWhatTheSplitWouldDrop) {
         {"\"a.txt\"", ""},
         {" \"a b \" ,  \" c \" ", ""},
         {"\"a.txt\",", ""},
-        {"\"\"", ""},
         {"a.txt", ""},
         {"a.txt, \"out/", ""},
-        {"", ""},
+        {"\"\"", "the file name in double quotes is empty"},
+        {" \"  \" ", "the file name in double quotes is empty"},
+        {"\"\",\"/home/ann/note.txt\"", "the file name in double quotes is empty"},
+        {"", "the entry names no file (it has no '=', or nothing after it)"},
+        {" \t ", "the entry names no file (it has no '=', or nothing after it)"},
         {"\"a.txt", "the double quote before the file name is not closed"},
         {"\"a.txt\",\"out/", "the double quote before the path is not closed"},
         {"\"a.txt\", out/", "the path after the comma is not in double quotes"},

@@ -1,11 +1,12 @@
 // Where a listing goes: into what its path names, as the person who named it
 // means. A link is written through and stays a link, an existing file keeps
 // its permissions and owner, a FIFO or standard output is written as it is,
-// and a listing killed at any moment leaves the old file and no temporary.
+// a file the caller shares is written where the caller stands, and a listing
+// killed at any moment leaves the old file and no temporary.
 #include "support/Sanitizers.h"
 #include "InjectedRun.h"
 
-#include "Tessaro/module/SaveClient.h"
+#include "ProgramCabinetTest.h"
 
 #include <gtest/gtest.h>
 
@@ -24,10 +25,6 @@ using namespace save_client;
 
 namespace fs = std::filesystem;
 
-constexpr DISPID kLayoutSave = 4;
-
-const std::string kListing = "[VNCAB Info]\r\nProduct=VNCAB\r\nVersion=2.0\r\n\r\n[Program]\r\nFile1=\"a.txt\"\r\n\r\n";
-
 // The names in a folder (the fixture's NamesIn takes a path below the root).
 std::set<std::string> EntriesOf(const fs::path& folder) {
     std::set<std::string> names;
@@ -36,22 +33,11 @@ std::set<std::string> EntriesOf(const fs::path& folder) {
     return names;
 }
 
-class VNCabListingOutput : public SaveTest {
+class VNCabListingOutput : public ProgramCabinetTest {
 protected:
-    // disk/media1.hdr: the group Program under the data component, with a.txt.
     void SetUp() override {
-        SaveTest::SetUp();
-        IDispatchPtr cabinet = NewCabinet();
-        const IDispatchPtr data = AddComponent(cabinet, "<Data>", {});
-        const IDispatchPtr program = Dispatch(ComMethod(Dispatch(ComGet(data, compSubComponents)), collAdd, "Program"));
-        Group(cabinet, "Program");
-        ComMethod(Dispatch(ComGet(program, compFileGroups)), collAdd, "Program");
-        AddFiles(cabinet, {{"Program", {{"a.txt", "alpha"}}}});
-        const IDispatchPtr layout = NewLayout("disk");
-        SaveAs(cabinet, "work\\media", layout);
-        ComMethod(layout, kLayoutSave);
+        ProgramCabinetTest::SetUp();
         fs::create_directories(m_root / "out");
-        fs::create_directories(m_root / "scratch");
     }
 
     // -l into the ini path given, run in the folder out.
@@ -126,6 +112,49 @@ TEST_F(VNCabListingOutput, GoesOntoStandardOutputAsItIs) {
     }
     EXPECT_EQ(fs::read_symlink(m_root / "out" / "stdout.ini"), "/proc/self/fd/1");
     EXPECT_EQ(EntriesOf(m_root / "out"), (std::set<std::string>{"stdout.ini"}));
+}
+
+// A file the caller shares with the listing, named in any way that leads to
+// it (a descriptor's name, a link to one, the file's own path), gets what the
+// caller writes before, the listing, and what it writes after, in that order;
+// a pipe too. The file stays the one the caller has open.
+TEST_F(VNCabListingOutput, AFileTheCallerSharesKeepsItsOrder) {
+    const std::string sharedOut = "{ echo before; \"$0\" \"$@\"; code=$?; echo after; exit $code; } > shared.txt";
+    const std::string sharedFour =
+        "exec 4> shared.txt; echo before >&4; \"$0\" \"$@\"; code=$?; echo after >&4; exit $code";
+    const std::string piped = "{ echo before; \"$0\" \"$@\"; echo after; } | cat > shared.txt";
+    const struct {
+        const char* name;
+        const std::string& script;
+        std::string ini;
+    } cases[] = {
+        {"/dev/stdout", sharedOut, "/dev/stdout"},
+        {"/dev/fd/1", sharedOut, "/dev/fd/1"},
+        {"/proc/self/fd/1", sharedOut, "/proc/self/fd/1"},
+        {"a link to standard output", sharedOut, "stdout.ini"},
+        {"the file's own path", sharedOut, "shared.txt"},
+        {"the file's path through a link", sharedOut, "shared-link.txt"},
+        {"/dev/fd/4", sharedFour, "/dev/fd/4"},
+        {"the path of the file on descriptor 4", sharedFour, "shared.txt"},
+        {"a pipe", piped, "/dev/stdout"},
+    };
+    fs::create_symlink("/proc/self/fd/1", m_root / "out" / "stdout.ini");
+    fs::create_symlink("shared.txt", m_root / "out" / "shared-link.txt");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path shared = m_root / "out" / "shared.txt";
+        WriteNative(shared, "old contents, longer than what the caller writes before the listing\n");
+        const pid_t child = StartVNCab({"-c", c.script, VNCAB_PROGRAM, Native("disk/media1.hdr"), "-l", "-i", c.ini},
+                                       m_root / "out", Native("scratch/vncab.err"), Native("scratch/vncab.out"),
+                                       "/bin/sh");
+        ASSERT_NE(child, 0);
+        int status = 0;
+        waitpid(child, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        EXPECT_EQ(ReadNative(m_root / "scratch" / "vncab.err"), "");
+        EXPECT_EQ(ReadNative(shared), std::string("before\n") + kListing + "after\n");
+        EXPECT_EQ(EntriesOf(m_root / "out"), (std::set<std::string>{"shared-link.txt", "shared.txt", "stdout.ini"}));
+    }
 }
 
 // A FIFO is written into for its reader and stays a FIFO. (A listing that

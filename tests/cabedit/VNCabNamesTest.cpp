@@ -206,6 +206,55 @@ std::vector<std::string> Listed(const std::string& listing) {
     return entries;
 }
 
+// An entry of a file group that names no file (no '=', nothing after it, an
+// empty name in quotes) is refused with its line before the cabinet is
+// opened, whatever the operation: nothing is added, extracted or removed,
+// not even the good entry before it.
+TEST_F(VNCabNames, AnEntryThatNamesNoFileIsRefusedWithItsLine) {
+    SaveCabinet({{"Program", {{"fine.txt", "fine"}}}});
+    std::ofstream(m_root / "note.txt") << "note";
+    const std::string source = Native("note.txt");
+    const std::string noName = "the entry names no file (it has no '=', or nothing after it)";
+    const std::string emptyQuotes = "the file name in double quotes is empty";
+    const struct {
+        std::string line;
+        std::string reason;
+    } cases[] = {
+        {"File2:\"note.txt\",\"" + source + "\"", noName},
+        {"File2=", noName},
+        {"File2=  ", noName},
+        {"File2=\"\",\"" + source + "\"", emptyQuotes},
+        {"File2=\"\"", emptyQuotes},
+        {"File2=\" \",\"" + source + "\"", emptyQuotes},
+    };
+    const auto disk = WholeTree(m_root / "disk");
+    fs::create_directories(m_root / "cwd");
+    for (const auto& c : cases) {
+        for (const char* operation : {"-a", "-x", "-r"}) {
+            SCOPED_TRACE(c.line + " " + operation);
+            const std::string ini = Ini("[Program]\r\nFile1=\"fine.txt\",\"" + source + "\"\r\n" + c.line + "\r\n");
+            const VNCabRun run = Run({operation, ini}, m_root / "cwd");
+            EXPECT_EQ(run.exitCode, 4);
+            EXPECT_EQ(run.errors, "\n\"" + (m_root / "scratch" / "list.ini").string() + "\" is not an ini file: line 7: " +
+                                      c.reason + ".\n\n");
+            EXPECT_EQ(WholeTree(m_root / "disk"), disk);
+            EXPECT_TRUE(fs::is_empty(m_root / "cwd"));
+        }
+    }
+}
+
+// A file without a name, which a cabinet written elsewhere may hold, cannot
+// be listed: it is left out with a warning, and the other files are listed.
+TEST_F(VNCabNames, AFileWithoutANameIsLeftOutOfTheListingWithAWarning) {
+    SaveCabinet({{"Program", {{"ok.txt", "1"}, {"nameless.txt", "2"}}}});
+    PatchHeader("nameless.txt", std::string(1, '\0') + "ameless.txt");
+    const VNCabRun run = Run({"-l", "-i" + Native("list.ini")}, m_root / "cwd");
+    EXPECT_EQ(run.exitCode, 0) << run.errors;
+    EXPECT_EQ(run.errors, "\nLeft out of the listing: a file of file group \"Program\" that has no name, which no ini "
+                          "entry can name.\n");
+    EXPECT_EQ(Listed(ReadWhole(m_root / "list.ini")), std::vector<std::string>{"File1=\"ok.txt\""});
+}
+
 // Names stored where the ANSI code page was 1252 or 932 hold bytes that are
 // no UTF-8. A listing writes them as they are; -x of that listing makes files
 // of exactly those bytes, the files after them too; -r of it removes them.

@@ -1,6 +1,6 @@
 // Writes the seed corpus of the ini reader's fuzzing: exchange files that the
-// ini classes write themselves, the same with LF lines and a byte-order mark,
-// blanks around names, keys and values, and a few that they refuse.
+// ini classes write themselves, the same with LF or CR lines and a byte-order
+// mark, blanks around names, keys and values, and a few that they refuse.
 #include "SeedFolder.h"
 
 #include "IniFile.h"
@@ -47,6 +47,12 @@ int main(int argc, char** argv) {
     WriteText(folder / "mixed-line-ends", "[S]\r\na=1\nb=2\r\n\n\r\n[T]\nc=3");
     WriteText(folder / "repeated-keys", "[S]\nFile1=\"a\"\nfile1=\"b\"\n[s]\nFILE1=\"c\"\n");
     WriteText(folder / "lone-cr", "[S]\na=b\rc\nd\r\r\n");
+    std::string cr = lf;
+    for (char& ch : cr) {
+        if (ch == '\n') ch = '\r';
+    }
+    WriteText(folder / "listing-cr", cr);
+    WriteText(folder / "entries-without-a-name", "[Program]\nFile1=\nFile2:\"a.txt\"\nFile3=\"\",\"out/\"\n");
     WriteText(folder / "lf-only", "[VNCAB Info]\nProduct=VNCAB\n");
     WriteText(folder / "comments", "; note\r\n\r\n[S]\r\n;k=v\r\nalone\r\nk = v\r\n[s]\r\nK=2");
     WriteText(folder / "no-section", "k=v\r\n");

@@ -106,12 +106,48 @@ TEST_F(LockFileTest, TheWaitComesFromTheEnvironment) {
         const char* value;
         DWORD milliseconds;
     };
-    for (const Case& test : {Case{nullptr, 60000}, Case{"0", 0}, Case{"2.5", 2500}, Case{"x", 60000}}) {
+    const std::string longValue(40, '1');
+    for (const Case& test : {Case{nullptr, 60000}, Case{"0", 0}, Case{"2.5", 2500}, Case{"x", 60000}, Case{"", 60000},
+                             Case{"nan", 60000}, Case{"inf", 60000}, Case{"1e308", 60000}, Case{"0x10", 60000},
+                             Case{longValue.c_str(), 60000}}) {
         SCOPED_TRACE(test.value ? test.value : "unset");
         SetEnvironmentVariableA("VN_LOCK_WAIT", test.value);
         EXPECT_EQ(CLockFile::DefaultWait(), test.milliseconds);
     }
     SetEnvironmentVariableA("VN_LOCK_WAIT", nullptr);
+}
+
+// A wait is a decimal number of seconds up to a day, and nothing else:
+// strtod's other forms (signs, blanks, exponents, hexadecimal, "inf", "nan")
+// are refused, never taken for some other wait.
+TEST(LockWait, IsADecimalNumberOfSecondsUpToADay) {
+    struct Case {
+        const char* text;
+        bool taken;
+        DWORD milliseconds;
+    };
+    for (const Case& test : {Case{"0", true, 0}, Case{"10", true, 10000}, Case{"2.5", true, 2500},
+                             Case{".5", true, 500}, Case{"5.", true, 5000}, Case{"0.0015", true, 1},
+                             Case{"007", true, 7000}, Case{"86400", true, 86400000}, Case{"86400.000", true, 86400000},
+                             Case{"86400.0001", false, 0}, Case{"86401", false, 0}, Case{"99999999999999999999", false, 0},
+                             Case{"1e308", false, 0}, Case{"1E3", false, 0}, Case{"inf", false, 0}, Case{"nan", false, 0},
+                             Case{"0x10", false, 0}, Case{"-1", false, 0}, Case{"+1", false, 0}, Case{" 5", false, 0},
+                             Case{"5 ", false, 0}, Case{"", false, 0}, Case{".", false, 0}, Case{"1.2.3", false, 0},
+                             Case{"2,5", false, 0}}) {
+        SCOPED_TRACE(test.text);
+        DWORD milliseconds = 12345;
+        EXPECT_EQ(CLockFile::ParseWait(test.text, milliseconds), test.taken);
+        EXPECT_EQ(milliseconds, test.taken ? test.milliseconds : 12345u);
+    }
+}
+
+// The setting's text whole, however long.
+TEST(LockWait, TheSettingIsReadWhole) {
+    const std::string longText(300, '7');
+    SetEnvironmentVariableA("VN_LOCK_WAIT", longText.c_str());
+    EXPECT_EQ(CLockFile::WaitSetting().str(), longText);
+    SetEnvironmentVariableA("VN_LOCK_WAIT", nullptr);
+    EXPECT_EQ(CLockFile::WaitSetting().str(), "");
 }
 
 }  // namespace

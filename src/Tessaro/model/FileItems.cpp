@@ -168,6 +168,9 @@ IUnknown* CFileItems::GetNewEnum() {
 // the file the save reads, at its path as it stands; one look at it gives
 // all its facts.
 IDispatch* CFileItems::AddFile(LPCSTR member, const CString& file, const CString& sourceFile, int32_t data) {
+    // A file without a name could never be named again, with or without data.
+    if (file.IsEmpty())
+        throw _Error::InvalidArgument("Add", member, "the file name is empty");
     // The name is joined below a folder when the file is extracted or stored
     // as a plain file: it must stay inside, and one with data must name a
     // file. A data-less entry may name a folder ("docs\\").

@@ -482,7 +482,8 @@ TEST_F(CABFileSaveAs, AnExtractionThatCannotWriteNamesTheFileAndTheCause) {
 
 // A file's name is later joined below a folder: one that is rooted, has a
 // drive or a ".." unit, or names no file while it has data, is refused when
-// it is added, with its name in the description, and nothing is added.
+// it is added, with its name in the description, and nothing is added. An
+// empty name, which nothing could name again, is refused with or without data.
 TEST_F(CABFileSaveAs, AddRefusesNamesThatLeaveTheirFolder) {
     IDispatchPtr cabinet = NewCabinet();
     AddComponent(cabinet, "Main", {"Program"});
@@ -499,7 +500,7 @@ TEST_F(CABFileSaveAs, AddRefusesNamesThatLeaveTheirFolder) {
         {".", true, true},           {"dir\\..", true, true},      {"dir/.", true, true},
         {"..\\docs\\", false, true}, {"\\docs\\", false, true},
         {"a.txt", true, false},      {"sub\\b.txt", true, false},  {"..a\\b..", true, false},
-        {"docs\\", false, false},    {"", false, false},
+        {"docs\\", false, false},    {"", false, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -509,7 +510,8 @@ TEST_F(CABFileSaveAs, AddRefusesNamesThatLeaveTheirFolder) {
         EXPECT_EQ(ComGet(files, filesCount).lVal, before + (c.refused ? 0 : 1));
         if (c.refused) {
             const std::string description = Text(ComGet(Dispatch(ComGet(m_engine, engineError)), errorDescription));
-            EXPECT_NE(description.find(std::string("'") + c.name + "'"), std::string::npos) << description;
+            const std::string named = *c.name ? std::string("'") + c.name + "'" : "the file name is empty";
+            EXPECT_NE(description.find(named), std::string::npos) << description;
         }
     }
 }

@@ -222,6 +222,9 @@ TEST_F(EngineMessages, EveryInvalidArgumentNamesItsMemberAndWhatIsWrong) {
         {"NameWithAnUpUnit", [&] { ComMethod(files, filesAdd2, "..\\x.txt", source.c_str(), int32_t{0}); },
          "Invalid argument to Add2: the file name '..\\x.txt' is rooted, has a drive or a '..' unit, or has no file "
          "part"},
+        {"EmptyName", [&] { ComMethod(files, filesAdd, "", ""); }, "Invalid argument to Add: the file name is empty"},
+        {"EmptyNameWithData", [&] { ComMethod(files, filesAdd2, "", source.c_str(), int32_t{0}); },
+         "Invalid argument to Add2: the file name is empty"},
         {"CloneOfNoFileItem", [&] { ComMethod(files, kFilesClone, static_cast<IDispatch*>(saved)); },
          "Invalid argument to Clone: the object is not a file item of a cabinet"},
         {"ClusterSize", [&] { ComPut(NewLayout("c"), layoutClusterSize, int32_t{0}); },
