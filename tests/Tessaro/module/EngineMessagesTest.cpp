@@ -271,13 +271,15 @@ struct ClientErrorCase {
     std::function<void()> call;
     LONG number;
     std::string description;
+    std::string systemError = " ";
 };
 
 // Failures no system call caused: each tells the client an engine number and
-// what went wrong, and its SystemError is the blank of "no system cause",
-// never what the client's own last failed call left behind nor a message
-// template. A layout that is none and an object whose cabinet is gone are
-// among them; a cabinet just saved guards its own files as an opened one does.
+// what went wrong, and its SystemError is the blank of "no system cause" (or
+// the fault in the data read), never what the client's own last failed call
+// left behind nor a message template. A layout that is none and an object
+// whose cabinet is gone are among them; a cabinet just saved guards its own
+// files as an opened one does.
 TEST_F(EngineMessages, FailuresWithoutASystemCauseCarryANumberADescriptionAndNoStaleCause) {
     IDispatchPtr cabinet = SavedCabinet();
     // A file of a cabinet the client no longer holds.
@@ -341,7 +343,10 @@ TEST_F(EngineMessages, FailuresWithoutASystemCauseCarryANumberADescriptionAndNoS
         {"DirectoryOfAnItemWhoseCabinetIsGone", [&] { ComGet(orphan, kFileDirectory); }, 120, noCabinet},
         {"CustomLayoutWithoutSize", [&] { ComMethod(m_manager, managerNewLayout, Home("custom").c_str(), kLayoutCustom); },
          145, "Unknown media size for media type 7"},
+        {"LayoutIndexThatIsNone", [&] { ComMethod(m_manager, kOpenLayout, Native("broken").c_str()); }, 147,
+         "Could not load " + root + "/broken/layout.bin", "The data is invalid."},
     };
+    WriteNative(m_root / "broken" / "layout.bin", "no layout index");
     for (const OwnFailure& own : kOwnFailures) {
         for (const ClientErrorCase& c : cases) {
             SCOPED_TRACE(std::string(c.name) + " after " + own.what);
@@ -350,7 +355,7 @@ TEST_F(EngineMessages, FailuresWithoutASystemCauseCarryANumberADescriptionAndNoS
             EXPECT_EQ(reported.number, c.number);
             EXPECT_EQ(reported.description, c.description);
             EXPECT_EQ(reported.exception, c.description);
-            EXPECT_EQ(reported.systemError, " ");
+            EXPECT_EQ(reported.systemError, c.systemError);
         }
     }
     EXPECT_FALSE(std::filesystem::exists(m_root / "out" / "a.txt"));
