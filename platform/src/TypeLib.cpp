@@ -474,8 +474,8 @@ HRESULT TypeInformation::GetDocumentation(MEMBERID member, BSTR* name, BSTR* tex
         return TypeLibrary::Document(function->name, function->help, name, text, helpContext, helpFile);
     const MEMBERID position = member - kFirstConstant;
     if (position < 0 || static_cast<size_t>(position) >= type.constants.size()) return TYPE_E_ELEMENTNOTFOUND;
-    return TypeLibrary::Document(type.constants[static_cast<size_t>(position)].name, {}, name, text, helpContext,
-                                 helpFile);
+    const ConstantDescription& constant = type.constants[static_cast<size_t>(position)];
+    return TypeLibrary::Document(constant.name, constant.help, name, text, helpContext, helpFile);
 }
 
 HRESULT TypeInformation::GetRefTypeInfo(HREFTYPE reference, ITypeInfo** info) {

@@ -115,6 +115,7 @@ struct Member {
 struct Constant {
     std::string name;
     LONG value;
+    std::string help;
 };
 
 struct Type {
@@ -188,7 +189,8 @@ std::vector<Constant> ReadConstants(ITypeInfo* info, WORD count) {
         const MEMBERID id = desc->memid;
         const LONG value = desc->lpvarValue->lVal;
         info->ReleaseVarDesc(desc);
-        constants.push_back({Document(info, id).name, value});
+        const Documentation documented = Document(info, id);
+        constants.push_back({documented.name, value, documented.help});
     }
     return constants;
 }
@@ -276,6 +278,21 @@ std::string ValueText(LONG value) {
     return value >= 0 && value < 256 ? decimal : decimal + " (" + Hex(static_cast<DWORD>(value), 8) + ")";
 }
 
+// A text as one cell of a Markdown table, shown as it is written.
+std::string Cell(const std::string& text) {
+    std::string cell;
+    for (const char ch : text) {
+        if (ch == '|' || ch == '<') cell += '\\';
+        cell += ch;
+    }
+    return cell;
+}
+
+bool AnyConstantHelp(const Type& type) {
+    return std::any_of(type.constants.begin(), type.constants.end(),
+                       [](const Constant& constant) { return !constant.help.empty(); });
+}
+
 std::string ImplementedText(const std::pair<std::string, INT>& implemented) {
     std::vector<std::string> flags;
     if (implemented.second & IMPLTYPEFLAG_FDEFAULT) flags.push_back("default");
@@ -301,15 +318,19 @@ void PrintText(const Library& library, std::ostream& out) {
         out << "| DISPID | Member | Kind | Signature | Description |\n|---:|---|---|---|---|\n";
         for (const Member& member : type->members) {
             out << "| " << member.id << " | " << member.name << " | " << KindText(member)
-                << (member.restricted ? ", restricted" : "") << " | `" << Signature(member) << "` | " << member.help
-                << " |\n";
+                << (member.restricted ? ", restricted" : "") << " | `" << Signature(member) << "` | "
+                << Cell(member.help) << " |\n";
         }
     }
     out << "\n## Enumerations\n";
     for (const Type* type : OfKind(library, TKIND_ENUM)) {
-        out << "\n### " << type->name << "\n\n" << GuidText(type->guid) << ".\n\n| Constant | Value |\n|---|---:|\n";
+        out << "\n### " << type->name << "\n\n" << GuidText(type->guid) << "." << (type->help.empty() ? "" : " ")
+            << type->help << "\n\n";
+        const bool meanings = AnyConstantHelp(*type);
+        out << (meanings ? "| Constant | Value | Meaning |\n|---|---:|---|\n" : "| Constant | Value |\n|---|---:|\n");
         for (const Constant& constant : type->constants)
-            out << "| " << constant.name << " | " << ValueText(constant.value) << " |\n";
+            out << "| " << constant.name << " | " << ValueText(constant.value)
+                << (meanings ? " | " + Cell(constant.help) : "") << " |\n";
     }
 }
 

@@ -5,6 +5,9 @@
 
 #include "platform/Module.h"
 
+#include <algorithm>
+#include <iterator>
+
 VN_STRING_TABLE(
     {errOpenCABFile, "Could not open CAB file: '%s'"},
     {errOutOfMemory, "Out of memory"},
@@ -32,6 +35,7 @@ VN_STRING_TABLE(
     {IDS_NOT_A_FOLDER, "Invalid argument: '%s' leads through '%s', which is a symbolic link or no folder"},
     {IDS_DUPLICATE_DIFFERS, "CAB file is corrupted: file #%d '%s' shares the data of file #%d, whose size or digest differs from its own"},
     {errItemNotInCollection, "Item not found in the collection: '%s'"},
+    {IDS_NO_CABINET, "The object belongs to no cabinet: its cabinet is gone, or the object was removed from it"},
     {errItemCannotBeRemoved, "Item can't be removed from collection: '%s'"},
     {errItemAlreadyInCollection, "Item can't be added to collection: '%s'. Item with this name already exists in collection"},
     {errReferanceToItemNotInCAB, "Can't add reference to item that doesn't exist in CAB: '%s'"},
@@ -80,7 +84,12 @@ VN_STRING_TABLE(
      "//////////////////////////////////////////////////////////////////////\r\n/////////////////////////////// Summary //////////////////////////////\r\n"
      "//////////////////////////////////////////////////////////////////////\r\n\r\n"})
 
+// The entries themselves are there before any code of the module runs (the
+// type library describes the error numbers with them while it loads); their
+// registration is made later.
 CString EngineString(UINT id) {
-    const StringResource* entry = vnStringTableRegistration.Find(id);
-    return entry ? CString(entry->text) : CString();
+    const auto end = std::end(vnStringTableEntries);
+    const auto* entry = std::find_if(std::begin(vnStringTableEntries), end,
+                                     [id](const StringResource& candidate) { return candidate.id == id; });
+    return entry != end ? CString(entry->text) : CString();
 }

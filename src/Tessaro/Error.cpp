@@ -15,11 +15,6 @@ constexpr uint32_t kLastEngineResult = 0x8004FFFF;
 constexpr UINT kNoHelp = static_cast<UINT>(-1);
 constexpr size_t kMessageBuffer = 500;
 
-WORD CodeOf(HRESULT result) {
-    const uint32_t value = static_cast<uint32_t>(result);
-    return value >= kFirstEngineResult && value <= kLastEngineResult ? static_cast<WORD>(value - kFirstEngineResult) : 0;
-}
-
 CString TextOf(const _bstr_t& text) {
     const char* narrow = text;
     return narrow ? CString(narrow) : CString();
@@ -38,6 +33,11 @@ CString TextOf(const _bstr_t& text) {
 }
 
 }  // namespace
+
+WORD EngineNumberOf(HRESULT result) {
+    const uint32_t value = static_cast<uint32_t>(result);
+    return value >= kFirstEngineResult && value <= kLastEngineResult ? static_cast<WORD>(value - kFirstEngineResult) : 0;
+}
 
 CError::CError(LPCSTR ownerName) : m_ownerName(ownerName) {}
 
@@ -75,7 +75,7 @@ void ThrowDispatchFromCurrentException(CError& error) {
 }
 
 void ThrowDispatchFromComError(const _com_error& caught) {
-    ThrowDispatch(TextOf(caught.Description()), caught.HelpContext(), CodeOf(caught.Error()), TextOf(caught.Source()));
+    ThrowDispatch(TextOf(caught.Description()), caught.HelpContext(), EngineNumberOf(caught.Error()), TextOf(caught.Source()));
 }
 
 void ThrowDispatchOutOfMemory(CError& error) {

@@ -48,6 +48,10 @@ private:
 // throws the COleDispatchException the client is to see.
 [[noreturn]] void ThrowDispatchFromCurrentException(CError& error);
 
+// The engine error number that an automation exception's HRESULT carries, as
+// a client of the engine turns it (0x80040200 + number); 0 for any other.
+WORD EngineNumberOf(HRESULT result);
+
 // The chain's steps, one per kind of exception caught.
 [[noreturn]] void ThrowDispatchFromComError(const _com_error& caught);
 [[noreturn]] void ThrowDispatchOutOfMemory(CError& error);

@@ -58,3 +58,4 @@ constexpr unsigned IDS_NOT_IN_CABINET_FOLDERS = 3123;  // errFileMove: the name 
 constexpr unsigned IDS_CABINET_FILE = 3105;       // errInvalidArgument: a cabinet's own file
 constexpr unsigned IDS_NOT_A_FOLDER = 3106;       // errInvalidArgument: a link or file on a destination's way
 constexpr unsigned IDS_DUPLICATE_DIFFERS = 3107;  // errCABCorrupted: a duplicate unlike its data's file
+constexpr unsigned IDS_NO_CABINET = 3108;         // errItemNotInCollection: an object whose cabinet is gone

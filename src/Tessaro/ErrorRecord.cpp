@@ -37,31 +37,57 @@ size_t WholeCharacters(const char* text, size_t limit) {
 _Error::ShownText::ShownText(LPCSTR text, bool isPath)
     : m_text(text ? text : ""), m_isPath(isPath), m_native(isPath ? NativeFormOf(m_text) : std::string()) {}
 
+namespace {
+
+// What a message's arguments name, and whether its failure is one a system
+// call caused, so that the thread's last error tells why. Every other failure
+// has no system cause, whatever earlier calls left behind.
+struct Wording {
+    UINT id;
+    unsigned pathArguments;  // bit n: argument n names a file or folder of this machine
+    bool systemCause;
+};
+
+constexpr Wording kWordings[] = {
+    {errOpenCABFile, 0b01, true},
+    {errFileDoesNotExist, 0b01, true},
+    {errOpenDestFile, 0b01, true},
+    {errOpenHeaderFile, 0b01, true},
+    {errOpenFileRead, 0b01, true},
+    {errOpenFileWrite, 0b01, true},
+    {errFileMapping, 0b01, true},
+    {errOpenLayout, 0b01, true},
+    {errFileCopy, 0b11, true},
+    {errFileMove, 0b11, true},
+    {IDS_CANNOT_WRITE, 0b01, true},
+    {IDS_CANNOT_READ, 0b01, true},
+    // A framework exception comes from a system call as a rule.
+    {errGeneral, 0, true},
+    {IDS_JOURNAL_REFUSED, 0b01, false},
+    {IDS_SAVE_NOT_FINISHED, 0b01, false},
+    {IDS_SAVE_CANNOT_BE_UNDONE, 0b01, false},
+    {IDS_NOT_IN_CABINET_FOLDERS, 0b01, false},
+    {IDS_CABINET_FILE, 0b11, false},
+    {IDS_NOT_A_FOLDER, 0b11, false},
+};
+
+const Wording* FindWording(UINT id) {
+    for (const Wording& wording : kWordings)
+        if (wording.id == id)
+            return &wording;
+    return nullptr;
+}
+
+}  // namespace
+
 unsigned _Error::PathArguments(UINT wording) {
-    switch (wording) {
-    case errOpenCABFile:
-    case errFileDoesNotExist:
-    case errOpenDestFile:
-    case errOpenHeaderFile:
-    case errOpenFileRead:
-    case errOpenFileWrite:
-    case errFileMapping:
-    case errOpenLayout:
-    case IDS_CANNOT_WRITE:
-    case IDS_CANNOT_READ:
-    case IDS_JOURNAL_REFUSED:
-    case IDS_SAVE_NOT_FINISHED:
-    case IDS_SAVE_CANNOT_BE_UNDONE:
-    case IDS_NOT_IN_CABINET_FOLDERS:
-        return 0b01;
-    case errFileCopy:
-    case errFileMove:
-    case IDS_CABINET_FILE:
-    case IDS_NOT_A_FOLDER:
-        return 0b11;
-    default:
-        return 0;
-    }
+    const Wording* found = FindWording(wording);
+    return found ? found->pathArguments : 0;
+}
+
+bool _Error::HasSystemCause(UINT wording) {
+    const Wording* found = FindWording(wording);
+    return found && found->systemCause;
 }
 
 void _Error::Format(UINT wording, LPCSTR source, LONG number, ...) noexcept {
@@ -70,7 +96,9 @@ void _Error::Format(UINT wording, LPCSTR source, LONG number, ...) noexcept {
         Number = number;
         Source = source;
         SystemError.Empty();
-        if (code != 0)
+        if (!HasSystemCause(wording))
+            SetSystemErrorText(IDS_NO_SYSTEM_ERROR);
+        else if (code != 0)
             SystemError = LastErrorText().c_str();
         Description = EngineString(wording);
 
@@ -95,9 +123,7 @@ void _Error::SetSystemErrorText(UINT id) noexcept {
 }
 
 _Error _Error::InvalidArgument(LPCSTR source, LPCSTR member, LPCSTR wrong) noexcept {
-    _Error error = Worded(IDS_INVALID_ARGUMENT, source, errInvalidArgument, member, wrong);
-    error.SetSystemErrorText(IDS_NO_SYSTEM_ERROR);
-    return error;
+    return Worded(IDS_INVALID_ARGUMENT, source, errInvalidArgument, member, wrong);
 }
 
 _Error _Error::CannotWrite(LPCSTR file) noexcept { return FileFailure(IDS_CANNOT_WRITE, file); }

@@ -14,8 +14,10 @@ class _Error {
 public:
     _Error() = default;
 
-    // The message template of number, formatted printf-style with the arguments;
-    // SystemError describes the thread's last system error, if any.
+    // The message template of number, formatted printf-style with the arguments.
+    // SystemError is the cause of a failure a system call makes (a file that
+    // cannot be opened, read, written, moved or loaded): the thread's last
+    // error, taken right after the failed call. Any other failure has none: " ".
     template <class... Arguments>
     _Error(LPCSTR source, LONG number, const Arguments&... arguments) noexcept {
         FormatShown(static_cast<UINT>(number), source, number, std::index_sequence_for<Arguments...>(), arguments...);
@@ -108,6 +110,7 @@ private:
 
     // Bit n set: the message's argument n names a file or folder of this machine.
     static unsigned PathArguments(UINT wording);
+    static bool HasSystemCause(UINT wording);
     void Format(UINT wording, LPCSTR source, LONG number, ...) noexcept;
     void SetSystemErrorText(UINT id) noexcept;
 };

@@ -129,7 +129,7 @@ TEST_F(EngineModuleChain, EveryKindOfFailureReachesTheClientAndTheErrorObject)
         {"framework exception", [&] { ComMethod(engine, testEngineReadSettings, missing.c_str()); },
          static_cast<HRESULT>(0x8004026F), notFound, "CAB Engine", true, {111, notFound, "", kFileNotFound, 0}},
         {"unknown exception", [&] { ComMethod(engine, testEngineUnforeseen); }, static_cast<HRESULT>(0x8004026E),
-         "Fatal error", "CAB Engine", true, {110, "Fatal error", "", "", 0}},
+         "Fatal error", "CAB Engine", true, {110, "Fatal error", "", " ", 0}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.kind);

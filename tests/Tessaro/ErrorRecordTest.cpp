@@ -73,6 +73,41 @@ TEST_F(ErrorRecord, SystemErrorFollowsTheLastError) {
     EXPECT_TRUE(_Error("", errOpenFileRead, "in.dat").SystemError.IsEmpty());
 }
 
+// Only a failure a system call caused takes the thread's last error as its
+// cause; every other has the blank of "no system cause", whatever an earlier
+// call left behind, a cause or a message template.
+TEST_F(ErrorRecord, OnlyFailuresOfASystemCallTakeTheLastError) {
+    const struct {
+        const char* what;
+        _Error (*build)();
+        bool systemCaused;
+    } cases[] = {
+        {"a file that cannot be read", [] { return _Error("", errOpenFileRead, "in.dat"); }, true},
+        {"a layout that cannot be loaded", [] { return _Error("", errOpenLayout, "layout.bin"); }, true},
+        {"a framework exception", [] { return _Error("", errGeneral); }, true},
+        {"an unknown media size", [] { return _Error("NewLayout", errMediaSize, 7); }, false},
+        {"a corrupted cabinet", [] { return _Error("", errCABCorrupted); }, false},
+        {"an internal error", [] { return _Error("", errInternal, "MediaDir", 12); }, false},
+        {"an unknown exception", [] { return _Error("", errFatal); }, false},
+        {"a cabinet's own file as destination",
+         [] { return _Error::Worded(IDS_CABINET_FILE, "", errInvalidArgument, "a.cab", "a.cab"); }, false},
+    };
+    const struct {
+        DWORD code;
+        int cause;
+        const char* text;
+    } earlier[] = {{ERROR_FILE_EXISTS, EEXIST, "File exists"},
+                   {ERROR_MR_MID_NOT_FOUND, 0,
+                    "The system cannot find message text for message number 0x%1 in the message file for %2."}};
+    for (const auto& left : earlier) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + " after " + left.text);
+            SetLastErrorWithErrno(left.code, left.cause);
+            EXPECT_EQ(c.build().SystemError, c.systemCaused ? left.text : " ");
+        }
+    }
+}
+
 // The file and the cause are known: the description says both, the system
 // text is the cause alone, and nothing says where in the engine it was.
 TEST_F(ErrorRecord, CannotWriteOrReadNamesTheFileAndTheCause) {

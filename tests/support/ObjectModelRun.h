@@ -397,8 +397,8 @@ struct Model {
             for (Shortcut& shortcut : folder->shortcuts)
                 std::erase(shortcut.groups, name);
     }
-    // A save refuses the groups no component lists.
-    std::vector<std::string> UnlistedGroups() {
+    // A save drops the groups no component lists.
+    void DropUnlistedGroups() {
         std::set<std::string> listed;
         for (auto& [name, component] : AllComponents())
             listed.insert(component->groups.begin(), component->groups.end());
@@ -406,7 +406,8 @@ struct Model {
         for (const Group& group : groups)
             if (!listed.count(group.name))
                 unlisted.push_back(group.name);
-        return unlisted;
+        for (const std::string& name : unlisted)
+            RemoveGroup(name);
     }
     std::vector<std::string> UnstorableProperties() {
         std::vector<std::string> names;
@@ -1324,17 +1325,15 @@ private:
     }
 
     // Save in place or SaveAs into a new folder. A value the cabinet cannot
-    // store, or a group no component lists, fails the save before the disk
-    // changes (the components' records, which hold the properties, are
-    // written before the groups are checked; the registry sets after); the
-    // client then replaces the value and removes the group.
+    // store fails the save before the disk changes (the components' records,
+    // which hold the properties, are written before the groups no component
+    // lists leave; the registry sets after); the client then replaces it.
     void Save(Chooser& chooser) {
         const bool inPlace = !m_folder.empty() && chooser.Pick(2) == 0;
         const std::string folder = inPlace ? m_folder : "cab" + std::to_string(++m_cabinets);
         const std::map<std::string, std::string> before = Files(folder);
         const std::vector<std::string> unstorable = m_model.UnstorableProperties();
-        const std::vector<std::string> unlisted = m_model.UnlistedGroups();
-        const bool fails = !unstorable.empty() || !unlisted.empty() || m_model.UnstorableRegistryValue();
+        const bool fails = !unstorable.empty() || m_model.UnstorableRegistryValue();
         Note(std::string(inPlace ? "save in place" : "save as ") + (inPlace ? "" : folder) +
              (fails ? ", which must fail" : ""));
         const LONG error = Call([&] {
@@ -1347,19 +1346,12 @@ private:
         });
         if (fails) {
             ExpectError(error, errInvalidArgument, "a save of what cannot be stored");
-            const auto names = [&](const std::vector<std::string>& refusable) {
-                return std::find(refusable.begin(), refusable.end(), m_source) != refusable.end();
-            };
-            const bool named = unstorable.empty() ? (unlisted.empty() ? m_source == "CRegistryValue::WriteRecord"
-                                                                       : names(unlisted))
-                                                  : names(unstorable);
+            const bool named = m_source == "CRegistryValue::WriteRecord" ||
+                               std::find(unstorable.begin(), unstorable.end(), m_source) != unstorable.end();
             Expect(named, "the refused save names '" + m_source + "'");
             Expect(Files(folder) == before, "a refused save changed the disk");
-            for (const std::string& name : unlisted) {
-                ExpectError(Call([&] { ComMethod(Child(m_cabinet, cabFileGroups), collRemove, name.c_str()); }), 0,
-                            "remove the unlisted group " + name);
-                m_model.RemoveGroup(name);
-            }
+            if (unstorable.empty())
+                m_model.DropUnlistedGroups();
             ReplaceUnstorable();
             return;
         }
@@ -1368,6 +1360,7 @@ private:
             return;
         ++m_saves;
         m_folder = folder;
+        m_model.DropUnlistedGroups();
         Compare(Reader(m_root, false).Read(m_cabinet), m_model.Text(false), "the cabinet saved");
         IDispatchPtr fresh;
         ExpectError(Call([&] {

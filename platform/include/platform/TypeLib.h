@@ -54,6 +54,8 @@ struct FunctionDescription {
 struct ConstantDescription {
     std::string name;
     LONG value;
+    // What the constant means, when the library says.
+    std::string help = {};
 };
 
 struct ImplementedType {

@@ -8,6 +8,7 @@
 #include "storage/StagedLayout.h"
 
 #include <memory>
+#include <string>
 
 inline constexpr CLSID CLSID_Layout = {0x7BB18BFF, 0xEFEA, 0x4876, {0x8E, 0x29, 0xB6, 0x2E, 0x7F, 0x16, 0xFF, 0x81}};
 inline constexpr IID IID_ILayout = {0x5CA10B7E, 0xFCE1, 0x4661, {0xB8, 0xC8, 0x49, 0x7D, 0xB9, 0x47, 0xEC, 0x53}};
@@ -22,6 +23,9 @@ public:
     // table), and its disk size; false for layoutCustom and types outside it.
     static DWORD DefaultClusterSize(LONG type);
     static bool DefaultSize(LONG type, DWORD& low, DWORD& high);
+    // What a type stands for, with its disk and cluster sizes; empty outside
+    // the table.
+    static std::string TypeMeaning(LONG type);
 
     CDiskImages& GetDisks() { return *m_disks; }
     const LayoutSettings& GetSettings() const { return *m_settings; }

@@ -148,16 +148,24 @@ bool ReadExactly(HANDLE file, BYTE* buffer, DWORD count) {
     return count == 0 || (FileReadBlock(file, buffer, &done) >= 0 && done == count);
 }
 
+// A file read whole that is no sound layout index: its data are the cause.
+int NoLayoutIndex() {
+    SetLastError(ERROR_INVALID_DATA);
+    return LAYOUT_READ_FAILED;
+}
+
 // The header and the data block, each range checked against the file's size.
 int ReadLayout(HANDLE file, std::vector<BYTE>& header, std::vector<BYTE>& data) {
     header.resize(LayoutFileHeader::ReadSize);
     const ULONGLONG fileSize = FileGetSize(file);
-    if (fileSize < LayoutFileHeader::ReadSize || !ReadExactly(file, header.data(), LayoutFileHeader::ReadSize))
+    if (fileSize < LayoutFileHeader::ReadSize)
+        return NoLayoutIndex();
+    if (!ReadExactly(file, header.data(), LayoutFileHeader::ReadSize))
         return LAYOUT_READ_FAILED;
     DWORD offset = LoadLE<DWORD>(header.data() + LayoutFileHeader::DataOffset.at);
     const DWORD size = LoadLE<DWORD>(header.data() + LayoutFileHeader::DataSize.at);
     if (ULONGLONG{offset} + size > fileSize || size < LayoutDataHead::Size)
-        return LAYOUT_READ_FAILED;
+        return NoLayoutIndex();
     data.resize(size);
     if (FileSeek(file, &offset) == 0xFFFFFFFF || !ReadExactly(file, data.data(), size))
         return LAYOUT_READ_FAILED;
@@ -205,7 +213,7 @@ int LoadLayoutFile(LPCSTR path) {
     } catch (const std::bad_alloc&) {
         return LAYOUT_NO_MEMORY;
     } catch (const _Error&) {
-        return LAYOUT_READ_FAILED;
+        return NoLayoutIndex();
     }
 }
 

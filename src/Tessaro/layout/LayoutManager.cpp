@@ -57,7 +57,9 @@ const disp::DispTable& CLayoutManager::Dispatch() {
         disp::method(u"NewLayout", 2, &CLayoutManager::NewLayout)
             .Args(u"Path", disp::Arg(u"Type", u"LayoutTypes"), u"Size", u"FilesDateTime")
             .As(u"ILayout")
-            .Help(u"A new layout whose first disk is the folder Path; without Size the type's disk size."),
+            .Help(u"A new layout whose first disk is the folder Path, and further disks, but for layoutSingle, "
+                  u"the folders Disk2, Disk3 and so on beside it. Size is the bytes one disk holds; without it the "
+                  u"type's size (LayoutTypes)."),
         disp::method(u"OpenLayout", 3, &CLayoutManager::OpenLayout)
             .Args(u"Path")
             .As(u"ILayout")
@@ -65,7 +67,8 @@ const disp::DispTable& CLayoutManager::Dispatch() {
         disp::method(u"NewLayoutEx", 4, &CLayoutManager::NewLayoutEx)
             .Args(u"Path", disp::Arg(u"Type", u"LayoutTypes"), u"Size", u"SizeHigh", u"FilesDateTime")
             .As(u"ILayout")
-            .Help(u"NewLayout with the high 32 bits of the disk size."));
+            .Help(u"NewLayout with the bytes one disk holds given as Size, the low 32 bits, and SizeHigh, the high "
+                  u"32 bits."));
     return table;
 }
 

@@ -55,7 +55,8 @@ const disp::DispTable& CCABEngine::Dispatch() {
         disp::method(u"OpenCAB", 2001, &CCABEngine::OpenCAB)
             .Args(u"File", u"Password")
             .As(u"ICABFile")
-            .Help(u"The cabinet of a header file, opened with its media password when it has one."),
+            .Help(u"The cabinet that File belongs to, opened with its media password when it has one; File is its "
+                  u"header file (media1.hdr) or its first data volume (media1.cab)."),
         disp::method(u"CABVersion", 2002, &CCABEngine::CABVersion)
             .Args(u"File")
             .As(u"CABVersions")

@@ -22,8 +22,6 @@ constexpr size_t kMaxPaths = 65535;
 constexpr size_t kMaxMediaPasswordLength = 256;
 // The common header and the descriptor head, ahead of the counted records.
 constexpr DWORD kHeaderHeads = CABHeader::Size + CABDescriptor::Size;
-// The layout's ClusterSize, late-bound.
-constexpr DISPID kLayoutClusterSize = 3;
 
 UUID ToUuid(const CCABFile::GUIDBytes& bytes) {
     UUID uuid;
@@ -47,24 +45,6 @@ CCABFile::GUIDBytes NewGuidBytes() {
     UUID uuid;
     UuidCreate(&uuid);
     return FromUuid(uuid);
-}
-
-// The layout's dispatch interface; none for a missing layout or one that is no
-// automation object.
-IDispatchPtr LayoutDispatch(const VARIANT& layout) {
-    const VARIANT& value = layout.vt == (VT_VARIANT | VT_BYREF) ? *layout.pvarVal : layout;
-    IUnknown* object = nullptr;
-    if (value.vt == VT_DISPATCH || value.vt == VT_UNKNOWN)
-        object = value.punkVal;
-    else if (value.vt == (VT_DISPATCH | VT_BYREF) || value.vt == (VT_UNKNOWN | VT_BYREF))
-        object = value.ppunkVal ? *value.ppunkVal : nullptr;
-    IDispatchPtr dispatch;
-    if (object == nullptr)
-        return dispatch;
-    const HRESULT result = object->QueryInterface(IID_IDispatch, reinterpret_cast<void**>(&dispatch));
-    if (FAILED(result) && result != E_NOINTERFACE)
-        _com_issue_error(result);
-    return dispatch;
 }
 
 // What a save owns (its events, its compression pool) reaches the transfers
@@ -143,9 +123,11 @@ const disp::DispTable& CCABFile::Dispatch() {
         disp::get(u"Components", 0, &C::GetComponentsDispatch).As(u"IComponents"),
         disp::field(u"Style", 1, &C::m_style).As(u"CABFileStyles"),
         disp::get(u"FileGroups", 2, &C::GetFileGroupsDispatch).As(u"IFileGroups"),
-        disp::get(u"Name", 3, &C::GetName).Help(u"The header file's name; empty until the cabinet is opened or saved."),
+        disp::get(u"Name", 3, &C::GetName)
+            .Help(u"The name of the first data volume (media1.cab); empty until the cabinet is opened or saved."),
         disp::get(u"Path", 4, &C::GetPath)
-            .Help(u"The header file's folder; empty until the cabinet is opened or saved."),
+            .Help(u"The folder of the header file and the first data volume; empty until the cabinet is opened or "
+                  u"saved."),
         disp::get(u"SetupTypes", 5, &C::GetSetupTypesDispatch).As(u"ISetupTypes"),
         disp::get(u"TextSubs", 6, &C::GetTextSubsDispatch).As(u"ITextSubs"),
         disp::get(u"RegistrySets", 7, &C::GetRegistrySetsDispatch).As(u"IRegistrySets"),
@@ -160,11 +142,14 @@ const disp::DispTable& CCABFile::Dispatch() {
             .Help(u"A summary of the cabinet as header; its components and file groups as text."),
         disp::method(u"SaveAs", 13, &C::SaveAs)
             .Args(u"BaseName", disp::Arg(u"Layout", u"ILayout"), u"SaveLayout")
-            .Help(u"Writes the cabinet, its header named BaseName with 1.hdr and its data volumes, onto the "
-                  u"layout's disks; with SaveLayout true the layout's layout.bin is written in the same commit."),
+            .Help(u"Writes the cabinet onto the layout's disks. The last part of BaseName names its files: the "
+                  u"header (media1.hdr for media) and the first data volume (media1.cab) land in the layout's first "
+                  u"disk folder, not in BaseName's folder, and further volumes count on. File groups that no "
+                  u"component lists leave the cabinet. With SaveLayout true the layout's layout.bin is written in "
+                  u"the same commit."),
         disp::method(u"Save", 14, &C::Save)
             .Args(disp::Arg(u"Layout", u"ILayout"), u"SaveLayout")
-            .Help(u"SaveAs under the cabinet's own name."),
+            .Help(u"SaveAs under the base name of the cabinet's own files."),
         disp::method(u"NewPassword", 15, &C::NewPassword)
             .Args(u"OldPassword", u"NewPassword")
             .Help(u"Changes the media password, written at the next save."),
@@ -351,22 +336,22 @@ void CCABFile::Save(const VARIANT& layout, disp::Optional saveLayout) {
     if (m_reader.GetCabPath().IsEmpty())
         ThrowInvalidArgument("Save", "Save",
                              "the cabinet was never saved or opened, so it has no name to be saved under; use SaveAs");
-    SaveTo(m_reader.GetBasePath(), layout, CCABFileSave::IsAsked(saveLayout, "Save"));
+    SaveTo("Save", m_reader.GetBasePath(), layout, CCABFileSave::IsAsked(saveLayout, "Save"));
 }
 
 void CCABFile::SaveAs(const disp::Path& baseName, const VARIANT& layout, disp::Optional saveLayout) {
-    SaveTo(baseName, layout, CCABFileSave::IsAsked(saveLayout, "SaveAs"));
+    SaveTo("SaveAs", baseName, layout, CCABFileSave::IsAsked(saveLayout, "SaveAs"));
 }
 
 // The writer lives only for this call: its destruction removes every temporary
-// file not yet handed to the layout, whatever failed.
-void CCABFile::SaveTo(const CString& baseName, const VARIANT& layout, bool savesLayout) {
-    const IDispatchPtr layoutDispatch = LayoutDispatch(layout);
+// file not yet handed to the layout, whatever failed. A layout refused changes
+// nothing.
+void CCABFile::SaveTo(LPCSTR member, const CString& baseName, const VARIANT& layout, bool savesLayout) {
+    DWORD clusterSize = 0;
+    const IDispatchPtr layoutDispatch = CCABFileSave::LayoutOf(layout, member, clusterSize);
     m_version = ver95;
     m_guids[guidCAB] = NewGuidBytes();
-    if (!layoutDispatch)
-        _com_issue_error(E_POINTER);
-    m_layoutClusterSize = static_cast<DWORD>(static_cast<LONG>(ComGet(layoutDispatch, kLayoutClusterSize)));
+    m_layoutClusterSize = clusterSize;
     m_bytesToTransfer = 0;
     m_bytesTransferred = 0;
     CCABFileSave save(*this);
@@ -441,7 +426,7 @@ void CCABFile::PrepareHeader(CMediaLibraryWrite& writer) {
     CMediaDir& builder = writer.GetMediaDir();
     m_fileGroups->MarkAll(true);
     m_components->WriteTable(builder);
-    m_fileGroups->CheckNoneMarked();
+    m_fileGroups->RemoveMarked();
     builder.Set(0, CABDescriptor::LanguageCount, static_cast<WORD>(m_languages->GetCount()));
     builder.Set(0, CABDescriptor::Languages, m_languages->WriteRecord(builder));
     m_platformInfo->WriteRecord(builder);

@@ -184,7 +184,7 @@ protected:
 
 private:
     // Save and SaveAs, their arguments read.
-    void SaveTo(const CString& baseName, const VARIANT& layout, bool savesLayout);
+    void SaveTo(LPCSTR member, const CString& baseName, const VARIANT& layout, bool savesLayout);
     static WORD IndexIn(CIndexedMap<CString>& table, LPCSTR path, LPCSTR source);
     DWORD CountStoredFiles(CMediaDir& builder);
     void WritePathTables(CMediaDir& builder);

@@ -13,7 +13,7 @@ CCABFileObject::CCABFileObject(CCABFileObject& creator)
 CCABFile& CCABFileObject::GetCABFileOrFail() const {
     CCABFile* cabinet = m_cabinet.Get();
     if (cabinet == nullptr)
-        throw _Error("", errInternal, "CABFileObject", __LINE__);
+        throw _Error::Worded(IDS_NO_CABINET, "", errItemNotInCollection);
     return *cabinet;
 }
 

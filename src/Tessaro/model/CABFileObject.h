@@ -15,8 +15,8 @@ public:
 
     // The cabinet, or nullptr once it is gone.
     CCABFile* GetCABFile() const { return m_cabinet.Get(); }
-    // The cabinet, for work that cannot be done without it: errInternal once
-    // it is gone.
+    // The cabinet, for work that cannot be done without it: once it is gone,
+    // errItemNotInCollection saying so.
     CCABFile& GetCABFileOrFail() const;
     // The object leaves its cabinet (it was removed from it): whatever it
     // makes or resolves from now on belongs to no cabinet.

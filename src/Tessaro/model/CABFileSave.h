@@ -19,6 +19,12 @@ public:
     // Whether an optional truth value asks for something: a missing one does
     // not; one that is no truth value is errInvalidArgument naming member.
     static bool IsAsked(disp::Optional argument, LPCSTR member);
+    // The layout member is given, and its cluster size: one of this engine's
+    // layouts, or an automation object of another kind that answers the
+    // layout's ClusterSize with a number. Anything else is errInvalidArgument
+    // naming member and the argument; an error the layout itself raises
+    // passes on.
+    static IDispatchPtr LayoutOf(const VARIANT& layout, LPCSTR member, DWORD& clusterSize);
     // The header just written (headerFile) read into written as OpenCAB reads
     // the header of cabPath, and checked whole, without the objects a load
     // makes of it: a header that would not open fails the save before

@@ -1,6 +1,5 @@
 #include "FileGroups.h"
 
-#include "ErrorRecord.h"
 #include "storage/StoredHashTable.h"
 
 bool CFileGroups::CanRemove(CFileGroup& group) {
@@ -18,10 +17,12 @@ void CFileGroups::MarkAll(bool marked) {
         group->SetMarked(marked);
 }
 
-void CFileGroups::CheckNoneMarked() const {
-    for (const auto& [name, group] : GetItems())
+void CFileGroups::RemoveMarked() {
+    for (size_t position = GetItems().size(); position-- > 0;) {
+        const auto& [name, group] = GetItems().at(position);
         if (group->IsMarked())
-            throw _Error(IDS_NO_SYSTEM_ERROR, name.c_str(), errInvalidArgument);
+            Remove(_variant_t(name.c_str()));
+    }
 }
 
 void CFileGroups::RefreshAll() {

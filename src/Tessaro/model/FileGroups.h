@@ -1,7 +1,7 @@
 // The cabinet's file groups. Their records are written by the components that
 // list them, so the collection writes no table of its own; a save marks them
-// all, lets the components' records unmark the groups they write, and refuses
-// a group left marked rather than drop it: the client removes it, or lists it.
+// all, lets the components' records unmark the groups they write, and removes
+// the groups left marked: a group no component lists leaves the cabinet.
 #pragma once
 
 #include "CABFileCollectionImpl.h"
@@ -30,8 +30,8 @@ public:
     void LoadStored(const CRecordView& descriptor);
 
     void MarkAll(bool marked);
-    // Refuses (errInvalidArgument, naming it) the first group still marked.
-    void CheckNoneMarked() const;
+    // Removes, from the last to the first, every group still marked.
+    void RemoveMarked();
     // After a save has reopened the header.
     void RefreshAll();
     // After a save that failed once its transfer had begun: every file is

@@ -2,6 +2,7 @@
 
 #include "TessaroApp.h"
 
+#include "EngineStrings.h"
 #include "Error.h"
 #include "ErrorNumbers.h"
 #include "layout/DiskImage.h"
@@ -76,15 +77,28 @@ const EngineClass kClasses[] = {
 struct EngineEnumeration {
     const EnumerationInfo& enumeration;
     GUID guid;
+    // What the enumeration is for and what each constant means, where the
+    // library says.
+    const char* help = nullptr;
+    std::string (*meaning)(LONG value) = nullptr;
 };
+
+// An error's meaning is its message, as the error object's Description gives it.
+std::string ErrorMessage(LONG number) { return static_cast<LPCSTR>(EngineString(static_cast<UINT>(number))); }
 
 // The identifiers are the library's own; they never change.
 const EngineEnumeration kEnumerations[] = {
-    {ErrorNumbersEnumeration, {0x76A4567A, 0xE5C8, 0x4F96, {0x9C, 0xEA, 0xA5, 0xFD, 0x8C, 0x62, 0xF4, 0x83}}},
+    {ErrorNumbersEnumeration, {0x76A4567A, 0xE5C8, 0x4F96, {0x9C, 0xEA, 0xA5, 0xFD, 0x8C, 0x62, 0xF4, 0x83}},
+     "The numbers of the engine's errors (the error object's Number) and their messages; %s and %d stand for the "
+     "names and numbers each failure fills in, and a description may say more than its message.",
+     &ErrorMessage},
     {CABVersionsEnumeration, {0x7D0A0D9A, 0xD33C, 0x4E2B, {0x9E, 0x07, 0xD2, 0x67, 0x9B, 0x4D, 0x0F, 0xDC}}},
     {GUIDsEnumeration, {0x332D765A, 0xA5D4, 0x4415, {0xA2, 0xDE, 0x86, 0x60, 0x6B, 0xC9, 0xB5, 0x74}}},
     {CABFileStylesEnumeration, {0x6331B923, 0x883B, 0x4F4F, {0xA9, 0xDD, 0x34, 0xAA, 0x13, 0xE1, 0x5E, 0xA6}}},
-    {LayoutTypesEnumeration, {0xBB66D306, 0xAE8E, 0x4531, {0x8E, 0xBA, 0xA3, 0x4C, 0xC2, 0xCC, 0x11, 0x00}}},
+    {LayoutTypesEnumeration, {0xBB66D306, 0xAE8E, 0x4531, {0x8E, 0xBA, 0xA3, 0x4C, 0xC2, 0xCC, 0x11, 0x00}},
+     "The medium a layout's disks stand for: the size of a disk when NewLayout is given no Size, and the cluster "
+     "size in which every file on a disk is counted.",
+     &CLayout::TypeMeaning},
     {FileOperationsEnumeration, {0x6D30755F, 0x2A9E, 0x466A, {0x9E, 0x50, 0xDE, 0x1E, 0x33, 0x4E, 0x66, 0x05}}},
     {ComponentNeedTypesEnumeration, {0x7BE66D21, 0xAD24, 0x48F2, {0x82, 0x5B, 0x44, 0xEB, 0xF7, 0xA8, 0xB6, 0x6A}}},
     {ComponentStylesEnumeration, {0xFE534E22, 0x14B7, 0x4201, {0xB7, 0x86, 0x26, 0x5A, 0xCD, 0xAE, 0x18, 0x9B}}},
@@ -100,6 +114,16 @@ const EngineEnumeration kEnumerations[] = {
     {TextSubTypesEnumeration, {0xAFFF97E7, 0x50C6, 0x4062, {0x85, 0xA0, 0x0A, 0x4E, 0xA8, 0xBD, 0xE6, 0xE4}}},
     {PlatformEnumeration, {0x61E89409, 0x445F, 0x4DB0, {0xB8, 0xAF, 0x71, 0x35, 0x49, 0x94, 0x5C, 0x11}}},
 };
+
+TypeDescription DescribedEnumeration(const EngineEnumeration& enumeration) {
+    TypeDescription described = DescribeEnumeration(enumeration.enumeration, enumeration.guid);
+    if (enumeration.help != nullptr)
+        described.help = enumeration.help;
+    if (enumeration.meaning != nullptr)
+        for (ConstantDescription& constant : described.constants)
+            constant.help = enumeration.meaning(constant.value);
+    return described;
+}
 
 // A class answers its interface and, when it raises events, is their source.
 TypeDescription Class(const EngineClass& engineClass, const TypeDescription& face, const TypeDescription* events) {
@@ -133,7 +157,7 @@ TypeLibraryDescription Describe() {
     }
     library.types.insert(library.types.end(), classes.begin(), classes.end());
     for (const EngineEnumeration& enumeration : kEnumerations)
-        library.types.push_back(DescribeEnumeration(enumeration.enumeration, enumeration.guid));
+        library.types.push_back(DescribedEnumeration(enumeration));
     CheckTypeLibrary(library);
     return library;
 }

@@ -172,6 +172,7 @@ void CMediaLibraryRead::AdoptImage(const CMediaLibraryRead& opened) {
     m_groups.reset();
     m_fileTable = opened.m_fileTable;
     m_descriptorSize = opened.m_descriptorSize;
+    m_open.Enter(m_cabPath);
 }
 
 void CMediaLibraryRead::ReadHeader(LPCSTR headerPath, LPCSTR password) {

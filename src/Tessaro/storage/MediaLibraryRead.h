@@ -49,7 +49,8 @@ public:
     static std::optional<_Error> FinishSaves(LPCSTR path);
     // As Open, with the header read from headerFile, without the lock.
     void OpenHeaderFile(LPCSTR path, LPCSTR headerFile, LPCSTR password);
-    // Stands for the cabinet another reader opened, with its loaded image.
+    // Stands for the cabinet another reader opened, with its loaded image;
+    // from now on that cabinet's files are among those of the open cabinets.
     void AdoptImage(const CMediaLibraryRead& opened);
     void ReadHeader(LPCSTR headerPath, LPCSTR password);
 

@@ -150,7 +150,6 @@ bool CanMakeFilesIn(const CString& folder) {
 }
 
 _Error Notice(UINT wording, const CString& file, LPCSTR detail) {
-    SetLastError(ERROR_SUCCESS);
     return _Error::Worded(wording, "", errOpenFileWrite, file, detail);
 }
 
@@ -391,10 +390,8 @@ std::optional<_Error> CSaveCommit::Recover(const CString& folder, const CString&
     if (!left.refusal.IsEmpty())
         return Notice(IDS_JOURNAL_REFUSED, journal, left.refusal);
     if (!mayWrite) {
-        if (left.planned && std::any_of(left.entries.begin(), left.entries.end(), HasMoved)) {
-            SetLastError(ERROR_SUCCESS);
+        if (left.planned && std::any_of(left.entries.begin(), left.entries.end(), HasMoved))
             throw _Error::Worded(IDS_SAVE_CANNOT_BE_UNDONE, "", errOpenCABFile, HeaderPath(folder, baseName));
-        }
         return Notice(IDS_SAVE_NOT_FINISHED, HeaderPath(folder, baseName), "it was before that save");
     }
     if (left.planned && !PutBack(left.entries))

@@ -266,25 +266,21 @@ TEST_F(FileGroupTest, LockedComponentsGuardCompressedAndReferences) {
     EXPECT_EQ(ComGet(third->FileGroupsDispatch(), 1003), I4(0));
 }
 
-// A save marks every group and the components' records unmark those they
-// write: a group left marked is refused, naming it, not dropped.
-TEST_F(FileGroupTest, ASaveRefusesAGroupNoComponentWrites) {
+// A save marks every group, the components' records unmark those they
+// write, and the rest leave the cabinet and every reference collection.
+TEST_F(FileGroupTest, ASaveDropsTheGroupsNoComponentWrites) {
     AddGroup("Kept");
-    AddGroup("Unlisted");
+    AddGroup("Dropped");
+    const CRef<CTestComponent> owner = NewComponent("Owner", {"Dropped"});
     CFileGroups& groups = cabinet->GetFileGroups();
     groups.MarkAll(true);
     CMediaDir builder;
     groups.Find("Kept")->WriteRecord(builder);
-    try {
-        groups.CheckNoneMarked();
-        ADD_FAILURE() << "a group no component wrote passed";
-    } catch (const _Error& error) {
-        EXPECT_EQ(error.Number, errInvalidArgument);
-        EXPECT_EQ(error.Source, "Unlisted");
-    }
-    EXPECT_EQ(ComGet(Groups(), 1003), I4(2));
-    groups.Find("Unlisted")->WriteRecord(builder);
-    groups.CheckNoneMarked();
+    groups.RemoveMarked();
+    EXPECT_EQ(ComGet(Groups(), 1003), I4(1));
+    EXPECT_NE(groups.Find("Kept"), nullptr);
+    EXPECT_EQ(groups.Find("Dropped"), nullptr);
+    EXPECT_EQ(ComGet(owner->FileGroupsDispatch(), 1003), I4(0));
 }
 
 TEST_F(FileGroupTest, RefreshTakesTheReopenedHeader) {

@@ -231,26 +231,99 @@ TEST_F(SavedCabinet, AnAbortLeavesTheDisksAsTheyWere) {
     ExpectOldCabinetIntact();
 }
 
-// A group no component lists, never listed or left by its only component,
-// fails the save before anything is written, naming it, and stays; once the
-// client removes it the save goes through.
-TEST_F(SavedCabinet, AGroupNoComponentListsFailsTheSaveNamingIt) {
-    AddFiles(m_cabinet, {{"Orphan", {{"o.txt", "orphan"}}}});
-    AddComponent(m_cabinet, "Left", {"Abandoned"});
-    AddFiles(m_cabinet, {{"Abandoned", {{"x.txt", "x"}}}});
-    ComMethod(Dispatch(ComGet(m_cabinet, save_client::cabComponents)), save_client::collRemove, "Left");
-    const IDispatchPtr groups = Dispatch(ComGet(m_cabinet, save_client::cabFileGroups));
-    for (const char* group : {"Orphan", "Abandoned"}) {
-        SCOPED_TRACE(group);
-        EXPECT_EQ(ErrorNumber([&] { ComMethod(m_cabinet, save_client::cabSave, NewLayout("old")); }), 119);
-        EXPECT_EQ(ErrorSource(), group);
-        ExpectOldCabinetIntact();
-        EXPECT_EQ(static_cast<LONG>(ComGet(groups, save_client::collCount)), group == std::string("Orphan") ? 3 : 2);
-        ComMethod(groups, save_client::collRemove, group);
+// How a cabinet comes to hold file groups that no component lists, and the
+// save that follows: a new cabinet saved as, or one opened and saved in place.
+class UnlistedGroups;
+struct UnlistedGroupsCase {
+    const char* name;
+    // Builds the cabinet; answers the one to save.
+    IDispatchPtr (*build)(UnlistedGroups& test);
+    bool inPlace;
+};
+
+void PrintTo(const UnlistedGroupsCase& c, std::ostream* out) { *out << c.name; }
+
+// What every case's components list once the change is made, and what only
+// the groups they do not list hold.
+const Contents kListedFiles = {{"Program", {{"a.txt", "alpha"}, {"sub\\b.bin", Noise(70000, 1)}}},
+                               {"Shared", {{"s.txt", "shared by Main and Extra"}}}};
+const Contents kUnlistedFiles = {{"Extras", {{"x.txt", "extra"}}}, {"Deep", {{"d.bin", Noise(30000, 2)}}}};
+
+class UnlistedGroups : public SaveTest, public ::testing::WithParamInterface<UnlistedGroupsCase> {
+public:
+    using SaveTest::AddComponent;
+    using SaveTest::AddFiles;
+    using SaveTest::ListGroup;
+    using SaveTest::NewCabinet;
+    using SaveTest::NewLayout;
+    using SaveTest::Open;
+    using SaveTest::SaveAs;
+
+protected:
+    std::set<std::string> GroupNames(IDispatch* cabinet) {
+        std::set<std::string> names;
+        const IDispatchPtr groups = Dispatch(ComGet(cabinet, cabFileGroups));
+        for (LONG i = 1; i <= ComGet(groups, collCount).lVal; ++i)
+            names.insert(Text(ComGet(Dispatch(ComGet(groups, collItem, i)), kGroupName)));
+        return names;
     }
-    EXPECT_EQ(ErrorNumber([&] { ComMethod(m_cabinet, save_client::cabSave, NewLayout("old")); }), 0);
-    ExpectContents(Open("old\\media1.hdr"), m_files);
+
+    static constexpr DISPID kGroupName = Tessaro40::IFileGroup::Name;
+};
+
+// The save takes the unlisted groups out of the cabinet, as the client that
+// removed their component expects; the listed groups keep every file whole,
+// and the unlisted ones' source files stay where they were.
+TEST_P(UnlistedGroups, LeaveTheCabinetAtTheSaveAndTheRestStaysWhole) {
+    const IDispatchPtr cabinet = GetParam().build(*this);
+    const auto sourcesBefore = Tree("sources");
+    const IDispatchPtr layout = NewLayout("saved");
+    if (GetParam().inPlace)
+        ComMethod(cabinet, cabSave, static_cast<IDispatch*>(layout));
+    else
+        SaveAs(cabinet, "saved\\media", layout);
+
+    const std::set<std::string> listed = {"Program", "Shared"};
+    EXPECT_EQ(GroupNames(cabinet), listed);
+    ExpectContents(cabinet, kListedFiles);
+    const IDispatchPtr reopened = Open("saved\\media1.hdr");
+    EXPECT_EQ(GroupNames(reopened), listed);
+    ExpectContents(reopened, kListedFiles);
+    EXPECT_EQ(Tree("sources"), sourcesBefore);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Saves, UnlistedGroups,
+    ::testing::Values(
+        UnlistedGroupsCase{"NewCabinetWithGroupsNoComponentLists",
+                           [](UnlistedGroups& test) {
+                               IDispatchPtr cabinet = test.NewCabinet();
+                               test.AddComponent(cabinet, "Main", {"Program", "Shared"});
+                               test.AddFiles(cabinet, kListedFiles);
+                               test.AddFiles(cabinet, kUnlistedFiles);
+                               return cabinet;
+                           },
+                           false},
+        UnlistedGroupsCase{"ComponentsRemovedThenSaveInPlace",
+                           [](UnlistedGroups& test) {
+                               IDispatchPtr first = test.NewCabinet();
+                               test.AddComponent(first, "Main", {"Program", "Shared"});
+                               test.AddComponent(first, "Extra", {"Extras", "Shared"});
+                               const IDispatchPtr parent = test.AddComponent(first, "Parent", {});
+                               const IDispatchPtr child =
+                                   Dispatch(ComMethod(Dispatch(ComGet(parent, compSubComponents)), collAdd, "Child"));
+                               test.ListGroup(first, child, "Deep");
+                               test.AddFiles(first, kListedFiles);
+                               test.AddFiles(first, kUnlistedFiles);
+                               test.SaveAs(first, "saved\\media", test.NewLayout("saved"));
+                               IDispatchPtr opened = test.Open("saved\\media1.hdr");
+                               const IDispatchPtr components = Dispatch(ComGet(opened, cabComponents));
+                               ComMethod(components, collRemove, "Extra");
+                               ComMethod(components, collRemove, "Parent");
+                               return opened;
+                           },
+                           true}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // A header the engine would not open again is never moved in: here a branch
 // deeper than a load takes, which a client can build, of components or of

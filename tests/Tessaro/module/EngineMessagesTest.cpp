@@ -248,4 +248,125 @@ TEST_F(EngineMessages, EveryInvalidArgumentNamesItsMemberAndWhatIsWrong) {
     }
 }
 
+// A failed call of the client's own, which leaves its cause behind in the
+// thread's last error.
+struct OwnFailure {
+    const char* what;
+    void (*fail)(const std::filesystem::path& existing);
+};
+
+const OwnFailure kOwnFailures[] = {
+    {"a file made anew where one exists",
+     [](const std::filesystem::path& existing) {
+         const HANDLE file = CreateFileA(existing.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL,
+                                         nullptr);
+         ASSERT_EQ(file, INVALID_HANDLE_VALUE);
+     }},
+    {"a message the system has no text for",
+     [](const std::filesystem::path&) {
+         char text[64];
+         ASSERT_EQ(FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM, nullptr, 0x7654321, 0, text, sizeof text, nullptr), 0u);
+     }},
+};
+
+struct ClientErrorCase {
+    const char* name;
+    std::function<void()> call;
+    LONG number;
+    std::string description;
+    std::string systemError = " ";
+};
+
+// Failures no system call caused: each tells the client an engine number and
+// what went wrong, and its SystemError is the blank of "no system cause" (or
+// the fault in the data read), never what the client's own last failed call
+// left behind nor a message template. A layout that is none and an object
+// whose cabinet is gone are among them; a cabinet just saved guards its own
+// files as an opened one does.
+TEST_F(EngineMessages, FailuresWithoutASystemCauseCarryANumberADescriptionAndNoStaleCause) {
+    IDispatchPtr cabinet = SavedCabinet();
+    // A file of a cabinet the client no longer holds.
+    const IDispatchPtr orphan = [&] {
+        const IDispatchPtr released = NewCabinet();
+        AddComponent(released, "Main", {"Program"});
+        AddFiles(released, {{"Program", {{"a.txt", "alpha"}}}});
+        return Dispatch(ComGet(Files(released, "Program"), filesItem, "a.txt"));
+    }();
+    // Another cabinet, opened: each guards its own files, the saved one too.
+    const Contents kept = {{"Program", {{"k.txt", "kept"}}}};
+    const IDispatchPtr opened = SavedAndOpened(kept, "kept");
+    std::filesystem::create_directories(m_root / "out");
+    std::filesystem::create_hard_link(m_root / "disks" / "media1.hdr", m_root / "out" / "hard.hdr");
+    std::filesystem::create_hard_link(m_root / "kept" / "media1.hdr", m_root / "out" / "kept.hdr");
+    const std::string root = m_root.string();
+    const auto refused = [&root](const char* destination, const char* file) {
+        return "Invalid argument: '" + root + "/" + destination + "' is '" + root + "/" + file +
+               "', one of a cabinet's own files";
+    };
+    // ExtractTo of the first file of the cabinet's group Program.
+    const auto extractFrom = [&](const IDispatchPtr& from, const char* destination) {
+        return [&, from, destination] {
+            ComMethod(Dispatch(ComGet(Files(from, "Program"), filesItem, 1)), fileExtractTo, Home(destination).c_str());
+        };
+    };
+    const auto saveOnto = [&](DISPID member, const _variant_t& layout) {
+        return [&cabinet, member, layout] {
+            if (member == cabSaveAs)
+                ComMethod(cabinet, cabSaveAs, "elsewhere\\media", layout);
+            else
+                ComMethod(cabinet, cabSave, layout);
+        };
+    };
+    const CRef<CEventSink> notALayout = CRef<CEventSink>::Adopt(new CEventSink);
+    constexpr DISPID kFileDirectory = 1;
+    const std::string noCabinet = "The object belongs to no cabinet: its cabinet is gone, or the object was removed from it";
+    const ClientErrorCase cases[] = {
+        {"ExtractOfTheOpenedCabinetOntoItsVolume", extractFrom(opened, "kept\\media1.cab"), 119,
+         refused("kept/media1.cab", "kept/media1.cab")},
+        {"ExtractOfTheOpenedCabinetThroughAHardLink", extractFrom(opened, "out\\kept.hdr"), 119,
+         refused("out/kept.hdr", "kept/media1.hdr")},
+        {"ExtractOfTheSavedCabinetOntoItsVolume", extractFrom(cabinet, "disks\\media1.cab"), 119,
+         refused("disks/media1.cab", "disks/media1.cab")},
+        {"ExtractOfTheSavedCabinetThroughAHardLink", extractFrom(cabinet, "out\\hard.hdr"), 119,
+         refused("out/hard.hdr", "disks/media1.hdr")},
+        {"ExtractOfTheSavedCabinetOntoItsHeader", extractFrom(cabinet, "disks\\media1.hdr"), 119,
+         refused("disks/media1.hdr", "disks/media1.hdr")},
+        {"SaveAsOntoTheCabinetItself", saveOnto(cabSaveAs, _variant_t(static_cast<IDispatch*>(cabinet))), 119,
+         "Invalid argument to SaveAs: Layout is an ICABFile, not a layout"},
+        {"SaveOntoTheLayoutManager", saveOnto(cabSave, _variant_t(static_cast<IDispatch*>(m_manager))), 119,
+         "Invalid argument to Save: Layout is an ILayoutManager, not a layout"},
+        {"SaveAsOntoAnObjectWithoutClusterSize", saveOnto(cabSaveAs, _variant_t(notALayout->GetIDispatch(FALSE))), 119,
+         "Invalid argument to SaveAs: Layout answers no ClusterSize, so it is no layout"},
+        {"SaveAsOntoAText", saveOnto(cabSaveAs, _variant_t("disks")), 119,
+         "Invalid argument to SaveAs: Layout is Nothing or no automation object"},
+        {"SaveOntoNothing", saveOnto(cabSave, _variant_t(static_cast<IDispatch*>(nullptr))), 119,
+         "Invalid argument to Save: Layout is Nothing or no automation object"},
+        {"ExtractOfAnItemWhoseCabinetIsGone", [&] { ComMethod(orphan, fileExtractTo, Home("out\\a.txt").c_str()); }, 120,
+         noCabinet},
+        {"DirectoryOfAnItemWhoseCabinetIsGone", [&] { ComGet(orphan, kFileDirectory); }, 120, noCabinet},
+        {"CustomLayoutWithoutSize", [&] { ComMethod(m_manager, managerNewLayout, Home("custom").c_str(), kLayoutCustom); },
+         145, "Unknown media size for media type 7"},
+        {"LayoutIndexThatIsNone", [&] { ComMethod(m_manager, kOpenLayout, Native("broken").c_str()); }, 147,
+         "Could not load " + root + "/broken/layout.bin", "The data is invalid."},
+    };
+    WriteNative(m_root / "broken" / "layout.bin", "no layout index");
+    for (const OwnFailure& own : kOwnFailures) {
+        for (const ClientErrorCase& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + " after " + own.what);
+            own.fail(m_root / "disks" / "media1.hdr");
+            const Reported reported = Failure(c.call);
+            EXPECT_EQ(reported.number, c.number);
+            EXPECT_EQ(reported.description, c.description);
+            EXPECT_EQ(reported.exception, c.description);
+            EXPECT_EQ(reported.systemError, c.systemError);
+        }
+    }
+    EXPECT_FALSE(std::filesystem::exists(m_root / "out" / "a.txt"));
+    EXPECT_EQ(ReadNative(m_root / "out" / "hard.hdr"), ReadNative(m_root / "disks" / "media1.hdr"));
+    EXPECT_EQ(ReadNative(m_root / "out" / "kept.hdr"), ReadNative(m_root / "kept" / "media1.hdr"));
+    EXPECT_FALSE(std::filesystem::exists(m_root / "elsewhere"));
+    ExpectContents(Open("disks\\media1.hdr"), {{"Program", {{"a.txt", "alpha"}}}});
+    ExpectContents(Open("kept\\media1.hdr"), kept);
+}
+
 }  // namespace
