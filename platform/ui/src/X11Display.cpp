@@ -595,7 +595,7 @@ private:
         const bool down = event.type == KeyPress;
         const KeySym symbol = x_.lookupKeysym(&key, 0);
         const UINT code = KeyOf(symbol);
-        std::string typed = down && symbol != XK_Delete && symbol != XK_KP_Delete ? input_.Typed(key) : std::string();
+        std::string typed = down ? input_.Typed(key) : std::string();
         if (code == 0 && typed.empty())
             return nullptr;
         return [code, down, typed = std::move(typed), up = KeysUp(key.state)] {
