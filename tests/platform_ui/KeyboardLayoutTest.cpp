@@ -20,7 +20,7 @@
 namespace {
 
 // Run by the test below, in a process of its own with DISPLAY set.
-constexpr const char* ChildTest = "KeyboardLayout.DISABLED_KeysTypeWhatTheLayoutSays";
+constexpr const char* ChildTest = "KeyboardLayout.DISABLED_TypingIntoAnEditOnTheDisplay";
 
 struct TypedKeys {
     std::vector<std::string> keys;  // xdotool's key names, pressed and let go in turn
@@ -95,7 +95,7 @@ std::vector<WPARAM> KeysDown(const MessageLog& log, HWND window)
     return keys;
 }
 
-TEST(KeyboardLayout, DISABLED_KeysTypeWhatTheLayoutSays)
+TEST(KeyboardLayout, DISABLED_TypingIntoAnEditOnTheDisplay)
 {
     TestWindows windows;
     HWND frame = TestWindows::Create(WS_OVERLAPPEDWINDOW | WS_VISIBLE, RECT{100, 100, 500, 200}, nullptr, 0, 0, "Keys");
