@@ -153,12 +153,49 @@ TEST_F(Controls, EditKeepsCharactersWhole)
     SendMessageA(edit, WM_KEYDOWN, VK_RIGHT, 0);
     SendMessageA(edit, WM_CHAR, '\b', 0);
     EXPECT_EQ(Text(edit), "az");
-    SendMessageA(edit, WM_CHAR, 0xE9, 0);
+    SendMessageA(edit, WM_CHAR, 0xC3, 0);  // é typed: its UTF-8 bytes in turn
+    SendMessageA(edit, WM_CHAR, 0xA9, 0);
     EXPECT_EQ(Text(edit), "a\xc3\xa9z");
     HWND digits = Make("Edit", ES_NUMBER);
     for (char ch : std::string("1a2"))
         SendMessageA(digits, WM_CHAR, static_cast<unsigned char>(ch), 0);
     EXPECT_EQ(Text(digits), "12");
+}
+
+// A character of several bytes is typed as its bytes, a WM_CHAR each: the
+// edit takes it whole, the caret moves over it as one, Delete and Backspace
+// take it away whole; a byte that breaks off a character drops what came
+// before it.
+TEST_F(Controls, EditTakesACharacterTypedAsItsBytes)
+{
+    const auto press = [](UINT key) {
+        InjectKey(key, true);
+        InjectKey(key, false);
+        TestWindows::Pump();
+    };
+    for (const std::string character : {"\xc3\xbc", "\xe2\x82\xac", "\xe4\xb8\xad", "\xf0\x9f\x98\x80"}) {
+        SCOPED_TRACE(character);
+        HWND edit = Make("Edit", ES_AUTOHSCROLL);
+        SetFocus(edit);
+        InjectText(("a" + character + "b").c_str());
+        TestWindows::Pump();
+        EXPECT_EQ(Text(edit), "a" + character + "b");
+        press(VK_LEFT);
+        press(VK_LEFT);
+        InjectText("x");
+        TestWindows::Pump();
+        EXPECT_EQ(Text(edit), "ax" + character + "b");
+        press(VK_DELETE);
+        EXPECT_EQ(Text(edit), "axb");
+        InjectText(character.c_str());
+        TestWindows::Pump();
+        press(VK_BACK);
+        EXPECT_EQ(Text(edit), "axb");
+        SendMessageA(edit, WM_CHAR, static_cast<unsigned char>(character.front()), 0);
+        SendMessageA(edit, WM_CHAR, 'y', 0);
+        EXPECT_EQ(Text(edit), "axyb");
+        DestroyWindow(edit);
+    }
 }
 
 // ES_AUTOHSCROLL keeps the caret in view: typing past the right edge moves

@@ -242,3 +242,47 @@ TEST(TextOut, BaselineAlignmentPutsTheReferenceOnTheBaseline) {
 }
 
 }  // namespace
+
+// Whether the ink of the canvas is a box: every pixel of its outline drawn, as
+// Pango draws a character no font has.
+bool InkIsABox(const PixelCanvas& canvas) {
+    const RECT ink = canvas.Drawn();
+    if (ink.right - ink.left < 3 || ink.bottom - ink.top < 3)
+        return false;
+    const int width = ink.right - ink.left;
+    const int height = ink.bottom - ink.top;
+    return canvas.Row(ink.top, ink.left, width) == std::string(static_cast<size_t>(width), '#') &&
+           canvas.Row(ink.bottom - 1, ink.left, width) == std::string(static_cast<size_t>(width), '#') &&
+           canvas.Column(ink.left, ink.top, height) == std::string(static_cast<size_t>(height), '#') &&
+           canvas.Column(ink.right - 1, ink.top, height) == std::string(static_cast<size_t>(height), '#');
+}
+
+// Characters the DejaVu fonts lack come from another font the machine has:
+// Chinese and Japanese names are drawn, not the box of a missing character.
+TEST(TextFallback, CharactersTheFontLacksComeFromAnInstalledFont) {
+    struct Name {
+        const char* script;
+        const char* character;
+    };
+    const Name names[] = {
+        {"Chinese", "\xe4\xba\xba"},    // U+4EBA
+        {"Chinese", "\xe5\x90\x8d"},    // U+540D
+        {"Japanese", "\xe3\x81\xae"},   // U+306E hiragana
+        {"Japanese", "\xe3\x82\xab"},   // U+30AB katakana
+    };
+    auto draw = [](PixelCanvas& canvas, const char* text) {
+        SelectObject(canvas.dc(), GetStockObject(DEFAULT_GUI_FONT));
+        SetBkMode(canvas.dc(), TRANSPARENT);
+        TextOutA(canvas.dc(), 4, 4, text, -1);
+    };
+    PixelCanvas missing(40, 30);
+    draw(missing, "\xcd\xb8");  // U+0378, no character at all
+    ASSERT_TRUE(InkIsABox(missing)) << "a missing character is drawn as a box";
+    for (const Name& name : names) {
+        SCOPED_TRACE(std::string(name.script) + " " + name.character);
+        PixelCanvas canvas(40, 30);
+        draw(canvas, name.character);
+        EXPECT_GT(canvas.Count(black), 4);
+        EXPECT_FALSE(InkIsABox(canvas));
+    }
+}

@@ -18,7 +18,8 @@
 
 namespace {
 
-const std::vector<std::string> fruit{"apple", "apricot", "banana", "Blueberry", "cherry"};
+const std::vector<std::string> fruit{"apple", "apricot", "banana", "Blueberry", "cherry", "\xc3\xa9" "clair",
+                                     "\xc3\xa9pine"};
 
 // One kind of list: made with the fruit, the first item selected, and
 // asked for the selected item's text.
@@ -152,6 +153,10 @@ const Typed typedCases[] = {
     {"APrefixOnlyALaterItemHas", "ch", "cherry"},
     {"NoItemBeginsSoNothingMoves", "x", "apple"},
     {"ABlankAloneIsNoSearch", " ", "apple"},
+    // A character of several bytes, typed as its bytes in turn.
+    {"ACharacterOfSeveralBytes", "\xc3\xa9", "\xc3\xa9" "clair"},
+    {"TheSameCharacterOfSeveralBytesGoesOn", "\xc3\xa9\xc3\xa9", "\xc3\xa9pine"},
+    {"APrefixBeyondASCII", "\xc3\xa9p", "\xc3\xa9pine"},
 };
 
 using Case = std::tuple<const char*, Typed>;

@@ -61,19 +61,6 @@ TEST(WindowManager, TheLayerWorksUnderOpenbox)
 
 // --- run by the test above with DISPLAY set ---
 
-// Pumps the layer's messages (which reads the display) until done says so or
-// 20 s pass (a loaded machine's manager may take its time).
-bool PumpUntil(const std::function<bool()>& done)
-{
-    for (int tries = 0; tries < 2000; ++tries) {
-        TestWindows::Pump();
-        if (done())
-            return true;
-        MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
-    }
-    return false;
-}
-
 std::vector<long> LongProperty(::Display* x, ::Window window, const char* name)
 {
     Atom type = 0;

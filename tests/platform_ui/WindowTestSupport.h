@@ -109,6 +109,18 @@ private:
     std::vector<UINT> keys_;
 };
 
+// Pumps the layer's messages (which reads the display) until done says so or
+// 20 s pass (a loaded machine's window manager may take its time).
+inline bool PumpUntil(const std::function<bool()>& done) {
+    for (int tries = 0; tries < 2000; ++tries) {
+        TestWindows::Pump();
+        if (done())
+            return true;
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
+    }
+    return false;
+}
+
 // A key pressed and released, and a click, with keys held.
 inline void InjectKeyStroke(UINT key, const std::vector<UINT>& held = {}) {
     HeldKeys keys(held);

@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -50,13 +51,20 @@ inline int WaitFor(pid_t child) {
 
 // This process's environment with its display variables (DISPLAY,
 // VN_DISPLAY) replaced by the one given ("DISPLAY=:5" shows a child's windows
-// there, "VN_DISPLAY=none" keeps them headless). envp() points into it.
+// there, "VN_DISPLAY=none" keeps them headless), and the other variables given
+// in place of their namesakes ("LC_ALL=C.UTF-8"). envp() points into it.
 class DisplayEnvironment {
 public:
-    explicit DisplayEnvironment(const std::string& variable) {
+    explicit DisplayEnvironment(const std::string& variable, const std::vector<std::string>& others = {}) {
         m_variables.push_back(variable);
+        m_variables.insert(m_variables.end(), others.begin(), others.end());
+        std::vector<std::string> replaced{"DISPLAY=", "VN_DISPLAY="};
+        for (const std::string& other : others)
+            replaced.push_back(other.substr(0, other.find('=') + 1));
         for (char** variable = environ; *variable != nullptr; ++variable)
-            if (std::strncmp(*variable, "DISPLAY=", 8) != 0 && std::strncmp(*variable, "VN_DISPLAY=", 11) != 0)
+            if (std::none_of(replaced.begin(), replaced.end(), [&](const std::string& name) {
+                    return std::strncmp(*variable, name.c_str(), name.size()) == 0;
+                }))
                 m_variables.emplace_back(*variable);
         for (std::string& variable : m_variables)
             m_pointers.push_back(variable.data());

@@ -1,5 +1,6 @@
 #include "ControlSupport.h"
 
+#include "platform/Text.h"
 #include "platform/ui/Input.h"
 
 #include <algorithm>
@@ -93,6 +94,60 @@ std::string WindowText(HWND window)
     return text;
 }
 
+namespace {
+
+// How many bytes a character of the ANSI code page beginning with lead may
+// have at most: by its lead byte in UTF-8, two in a double-byte code page.
+size_t LongestCharacter(unsigned char lead)
+{
+    if (GetACP() != CP_UTF8)
+        return 2;
+    return lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2;
+}
+
+// Whether a byte may stand after the first of a character: only UTF-8's
+// continuation bytes there; a double-byte code page's trail bytes take ASCII
+// values too.
+bool CanFollowLead(unsigned char byte)
+{
+    return GetACP() != CP_UTF8 || (byte & 0xC0) == 0x80;
+}
+
+bool IsWholeCharacter(const std::string& bytes)
+{
+    return MultiByteToWideChar(CP_ACP, MB_ERR_INVALID_CHARS, bytes.data(), static_cast<int>(bytes.size()), nullptr, 0) > 0;
+}
+
+// Whether text is one character written again and again.
+bool Repeats(const std::string& text, const std::string& character)
+{
+    if (text.size() % character.size() != 0)
+        return false;
+    for (size_t at = 0; at < text.size(); at += character.size())
+        if (text.compare(at, character.size(), character) != 0)
+            return false;
+    return true;
+}
+
+}  // namespace
+
+std::string TypedCharacter::Add(WPARAM byte)
+{
+    if (byte > 0xFF)
+        return {};
+    if (!m_bytes.empty() && !CanFollowLead(static_cast<unsigned char>(byte)))
+        m_bytes.clear();
+    if (m_bytes.empty() && byte < 0x80)
+        return std::string(1, static_cast<char>(byte));
+    m_bytes.push_back(static_cast<char>(byte));
+    std::string whole;
+    if (IsWholeCharacter(m_bytes))
+        whole.swap(m_bytes);
+    else if (m_bytes.size() >= LongestCharacter(static_cast<unsigned char>(m_bytes.front())))
+        m_bytes.clear();  // begins no character of the code page
+    return whole;
+}
+
 std::optional<TypeAhead::Search> TypeAhead::Type(WPARAM character, DWORD time)
 {
     constexpr DWORD pause = 1000;
@@ -100,11 +155,15 @@ std::optional<TypeAhead::Search> TypeAhead::Type(WPARAM character, DWORD time)
         m_typed.clear();
     if (character < 0x20 || character == 0x7F || (character == ' ' && m_typed.empty()))
         return std::nullopt;
+    const std::string whole = m_character.Add(character);
+    if (whole.empty())
+        return std::nullopt;
     m_last = time;
-    m_typed.push_back(static_cast<char>(character));
-    const bool repeated = m_typed.find_first_not_of(m_typed.front()) == std::string::npos;
-    if (repeated)
-        return Search{m_typed.substr(0, 1), true};
+    if (m_typed.empty())
+        m_first = whole;
+    m_typed += whole;
+    if (Repeats(m_typed, m_first))
+        return Search{m_first, true};
     return Search{m_typed, false};
 }
 

@@ -109,6 +109,19 @@ LRESULT LabelEditorProcedure(HWND edit, UINT message, WPARAM wParam, LPARAM lPar
 // Type-ahead in lists and trees: letters typed less than a second apart make
 // one prefix to look for; one letter typed again looks for the next item with
 // that letter.
+// A character of the ANSI code page typed as WM_CHAR messages, one for each
+// of its bytes, put together again.
+class TypedCharacter {
+public:
+    // The whole character once its last byte came (a byte of one at once);
+    // empty meanwhile. A byte that cannot go on with the character begun
+    // drops what came before it.
+    std::string Add(WPARAM byte);
+
+private:
+    std::string m_bytes;
+};
+
 class TypeAhead {
 public:
     struct Search {
@@ -120,7 +133,9 @@ public:
     std::optional<Search> Type(WPARAM character, DWORD time);
 
 private:
+    TypedCharacter m_character;
     std::string m_typed;
+    std::string m_first;  // the first character of m_typed
     DWORD m_last = 0;
 };
 

@@ -32,6 +32,7 @@ struct EditState {
     std::string undoText;
     bool canUndo = false;
     HFONT font = nullptr;
+    TypedCharacter typing;
 
     size_t Start() const { return std::min(anchor, caret); }
     size_t End() const { return std::max(anchor, caret); }
@@ -399,21 +400,11 @@ void Character(HWND edit, EditState& state, WPARAM character)
     default:
         break;
     }
-    if (character < 0x20 || character == 0x7F || IsReadOnly(edit))
+    const std::string typed = state.typing.Add(character);
+    if (typed.empty() || static_cast<unsigned char>(typed.front()) < 0x20 || typed == "\x7f" || IsReadOnly(edit))
         return;
-    if ((StyleOf(edit) & ES_NUMBER) && (character < '0' || character > '9'))
+    if ((StyleOf(edit) & ES_NUMBER) && (typed.front() < '0' || typed.front() > '9'))
         return;
-    // A character beyond ASCII arrives as the bytes of its UTF-8 form.
-    std::string typed;
-    auto code = static_cast<unsigned>(character);
-    if (code < 0x80) {
-        typed.push_back(static_cast<char>(code));
-    } else if (code < 0x800) {
-        typed = {static_cast<char>(0xC0 | (code >> 6)), static_cast<char>(0x80 | (code & 0x3F))};
-    } else {
-        typed = {static_cast<char>(0xE0 | (code >> 12)), static_cast<char>(0x80 | ((code >> 6) & 0x3F)),
-                 static_cast<char>(0x80 | (code & 0x3F))};
-    }
     ReplaceSelection(edit, state, Filtered(edit, typed), true);
 }
 

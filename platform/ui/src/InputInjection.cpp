@@ -4,9 +4,12 @@
 #include "Keyboard.h"
 #include "WindowManager.h"
 
+#include "platform/Text.h"
 #include "platform/ui/Metrics.h"
 
 #include <cstdlib>
+#include <optional>
+#include <string>
 
 namespace {
 
@@ -237,7 +240,9 @@ void InjectClick(UINT button, POINT screen) {
     InjectMouseButton(button, false, screen);
 }
 
-void InjectKey(UINT key, bool down) {
+namespace {
+
+void QueueKey(UINT key, bool down, std::optional<std::string> typed) {
     Guard guard = LockManager();
     SetAsyncKey(key, down);
     if (key == VK_LSHIFT || key == VK_RSHIFT)
@@ -252,20 +257,41 @@ void InjectKey(UINT key, bool down) {
     const UINT message = system ? (down ? WM_SYSKEYDOWN : WM_SYSKEYUP) : (down ? WM_KEYDOWN : WM_KEYUP);
     const LPARAM lParam = down ? 1 : static_cast<LPARAM>(0xC0000001u);
     QueueInput(QueueOf(object->thread),
-               MSG{target, message, static_cast<WPARAM>(key), lParam, GetTickCount(), Manager().cursorPos});
+               MSG{target, message, static_cast<WPARAM>(key), lParam, GetTickCount(), Manager().cursorPos},
+               std::move(typed));
+}
+
+void InjectUsKey(UINT key, bool shift) {
+    if (shift)
+        InjectKey(VK_SHIFT, true);
+    InjectKey(key, true);
+    InjectKey(key, false);
+    if (shift)
+        InjectKey(VK_SHIFT, false);
+}
+
+}  // namespace
+
+void InjectKey(UINT key, bool down) { QueueKey(key, down, std::nullopt); }
+
+void InjectTypingKey(UINT key, bool down, LPCSTR typed) {
+    QueueKey(key, down, std::string(typed != nullptr && down ? typed : ""));
 }
 
 void InjectText(LPCSTR text) {
-    for (; text != nullptr && *text != '\0'; ++text) {
+    const auto* at = reinterpret_cast<const unsigned char*>(text);
+    while (at != nullptr && *at != '\0') {
+        const unsigned char* next = _mbsinc(at);
         UINT key = 0;
         bool shift = false;
-        if (!KeyOfCharacter(*text, key, shift))
-            continue;
-        if (shift)
-            InjectKey(VK_SHIFT, true);
-        InjectKey(key, true);
-        InjectKey(key, false);
-        if (shift)
-            InjectKey(VK_SHIFT, false);
+        if (*at < 0x80) {
+            if (KeyOfCharacter(static_cast<char>(*at), key, shift))
+                InjectUsKey(key, shift);
+        } else {
+            const std::string character(reinterpret_cast<const char*>(at), static_cast<size_t>(next - at));
+            InjectTypingKey(VK_PACKET, true, character.c_str());
+            InjectTypingKey(VK_PACKET, false, nullptr);
+        }
+        at = next;
     }
 }

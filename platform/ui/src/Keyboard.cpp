@@ -1,5 +1,6 @@
 #include "Keyboard.h"
 
+#include "platform/Text.h"
 #include "platform/ui/Input.h"
 
 #include <array>
@@ -22,6 +23,21 @@ constexpr std::array<KeyCharacters, 26> signKeys = {{
 }};
 
 bool IsLetterKey(UINT key) { return key >= 'A' && key <= 'Z'; }
+
+// One character's bytes in the ANSI code page; empty when it has none for it.
+std::string AnsiCharacter(const unsigned char* utf8, int size) {
+    if (size == 1 && (*utf8 == 0 || *utf8 == 0x7F))
+        return {};
+    WCHAR wide[2];
+    const int units = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, reinterpret_cast<LPCSTR>(utf8), size, wide, 2);
+    if (units <= 0)
+        return {};
+    char bytes[8];
+    BOOL lacked = FALSE;
+    const int length = WideCharToMultiByte(CP_ACP, WC_ERR_INVALID_CHARS, wide, units, bytes, sizeof bytes, nullptr,
+                                           &lacked);
+    return length <= 0 || lacked ? std::string() : std::string(bytes, static_cast<size_t>(length));
+}
 
 }  // namespace
 
@@ -57,4 +73,16 @@ bool KeyOfCharacter(char character, UINT& key, bool& shift) {
         }
     }
     return false;
+}
+
+std::string AnsiCharacters(const std::string& utf8) {
+    std::string ansi;
+    const auto* text = reinterpret_cast<const unsigned char*>(utf8.c_str());
+    const auto* end = text + utf8.size();
+    while (text < end) {
+        const unsigned char* next = _mbsinc(text);
+        ansi += AnsiCharacter(text, static_cast<int>(next - text));
+        text = next;
+    }
+    return ansi;
 }

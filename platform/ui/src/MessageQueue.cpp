@@ -45,17 +45,24 @@ void AnswerSent(ThreadQueue& queue, Guard& guard) {
         AnswerOneSent(queue, guard);
 }
 
-bool TakeFrom(std::deque<MSG>& messages, MSG& message, HWND filter, UINT filterMin, UINT filterMax, bool remove) {
-    auto found = std::find_if(messages.begin(), messages.end(), [&](const MSG& candidate) {
-        return MatchesFilter(candidate.hwnd, candidate.message, filter, filterMin, filterMax);
+const MSG& MessageOf(const MSG& message) { return message; }
+const MSG& MessageOf(const QueuedInput& input) { return input.message; }
+
+template <typename Entry>
+bool TakeFrom(std::deque<Entry>& entries, Entry& taken, HWND filter, UINT filterMin, UINT filterMax, bool remove) {
+    auto found = std::find_if(entries.begin(), entries.end(), [&](const Entry& candidate) {
+        const MSG& message = MessageOf(candidate);
+        return MatchesFilter(message.hwnd, message.message, filter, filterMin, filterMax);
     });
-    if (found == messages.end())
+    if (found == entries.end())
         return false;
-    message = *found;
+    taken = *found;
     if (remove)
-        messages.erase(found);
+        entries.erase(found);
     return true;
 }
+
+bool IsKeyDown(UINT message) { return message == WM_KEYDOWN || message == WM_SYSKEYDOWN; }
 
 // The mouse button a button message is about, and whether it went down; 0 for other messages.
 UINT ButtonOf(UINT message, bool& down) {
@@ -81,7 +88,7 @@ UINT ButtonOf(UINT message, bool& down) {
 void NoteKeyTaken(const MSG& message) {
     BYTE* keys = Manager().keys;
     bool buttonDown = false;
-    if (message.message == WM_KEYDOWN || message.message == WM_SYSKEYDOWN) {
+    if (IsKeyDown(message.message)) {
         BYTE& key = keys[message.wParam & 0xFF];
         key = static_cast<BYTE>(((key & 0x80) != 0 ? key : key ^ 0x01) | 0x80);
     } else if (message.message == WM_KEYUP || message.message == WM_SYSKEYUP) {
@@ -91,14 +98,34 @@ void NoteKeyTaken(const MSG& message) {
     }
 }
 
+bool SameMessage(const MSG& a, const MSG& b) {
+    return a.hwnd == b.hwnd && a.message == b.message && a.wParam == b.wParam && a.lParam == b.lParam &&
+           a.time == b.time;
+}
+
+// What a key press types, in the ANSI code page: the characters the display's
+// layout gave it, else those of the US keyboard of injected input. Lock held.
+std::string CharactersOfKeyDown(const MSG& message, const QueuedInput& lastKeyDown) {
+    if (lastKeyDown.typed && SameMessage(message, lastKeyDown.message))
+        return AnsiCharacters(*lastKeyDown.typed);
+    const BYTE* keys = Manager().keys;
+    const int character = CharacterOfKey(static_cast<UINT>(message.wParam), (keys[VK_SHIFT] & 0x80) != 0,
+                                         (keys[VK_CONTROL] & 0x80) != 0);
+    return character < 0 ? std::string() : std::string(1, static_cast<char>(character));
+}
+
 // The next message by the order of retrieval, without waiting.
 bool Take(ThreadQueue& queue, Guard& guard, MSG& message, HWND filter, UINT filterMin, UINT filterMax, bool remove) {
     AnswerSent(queue, guard);
     bool found = TakeFrom(queue.posted, message, filter, filterMin, filterMax, remove);
-    if (!found && TakeFrom(queue.input, message, filter, filterMin, filterMax, remove)) {
+    QueuedInput input;
+    if (!found && TakeFrom(queue.input, input, filter, filterMin, filterMax, remove)) {
         found = true;
+        message = input.message;
         if (remove)
             NoteKeyTaken(message);
+        if (remove && IsKeyDown(message.message))
+            queue.lastKeyDown = std::move(input);
     }
     if (!found && queue.quit && InRange(WM_QUIT, filterMin, filterMax)) {
         message = MSG{nullptr, WM_QUIT, static_cast<WPARAM>(queue.quitCode), 0, 0, {}};
@@ -126,8 +153,8 @@ bool Take(ThreadQueue& queue, Guard& guard, MSG& message, HWND filter, UINT filt
 
 bool HasInput(const ThreadQueue& queue, UINT mask) {
     UINT status = 0;
-    for (const MSG& message : queue.input)
-        status |= message.message >= WM_MOUSEFIRST && message.message <= WM_MOUSELAST ? QS_MOUSE : QS_KEY;
+    for (const QueuedInput& input : queue.input)
+        status |= input.message.message >= WM_MOUSEFIRST && input.message.message <= WM_MOUSELAST ? QS_MOUSE : QS_KEY;
     return (status & mask) != 0;
 }
 
@@ -250,8 +277,8 @@ LRESULT Deliver(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     return procedure(window, message, wParam, lParam);
 }
 
-void QueueInput(ThreadQueue& queue, const MSG& message) {
-    queue.input.push_back(message);
+void QueueInput(ThreadQueue& queue, const MSG& message, std::optional<std::string> typed) {
+    queue.input.push_back(QueuedInput{message, std::move(typed)});
     Wake(queue);
 }
 
@@ -331,18 +358,18 @@ BOOL PeekMessageA(LPMSG message, HWND window, UINT filterMin, UINT filterMax, UI
 }
 
 BOOL TranslateMessage(const MSG* message) {
-    if (message == nullptr || (message->message != WM_KEYDOWN && message->message != WM_SYSKEYDOWN))
+    if (message == nullptr || !IsKeyDown(message->message))
         return FALSE;
     Guard guard = LockManager();
-    const BYTE* keys = Manager().keys;
-    const int character = CharacterOfKey(static_cast<UINT>(message->wParam), (keys[VK_SHIFT] & 0x80) != 0,
-                                         (keys[VK_CONTROL] & 0x80) != 0);
-    if (character < 0)
-        return FALSE;
-    const UINT charMessage = message->message == WM_SYSKEYDOWN ? WM_SYSCHAR : WM_CHAR;
     ThreadQueue& queue = CurrentQueue();
-    queue.posted.push_back(MSG{message->hwnd, charMessage, static_cast<WPARAM>(character), message->lParam,
-                               message->time, message->pt});
+    const std::string characters = CharactersOfKeyDown(*message, queue.lastKeyDown);
+    if (characters.empty())
+        return FALSE;
+    // A character of several bytes in the ANSI code page arrives byte after byte.
+    const UINT charMessage = message->message == WM_SYSKEYDOWN ? WM_SYSCHAR : WM_CHAR;
+    for (char byte : characters)
+        queue.posted.push_back(MSG{message->hwnd, charMessage, static_cast<WPARAM>(static_cast<unsigned char>(byte)),
+                                   message->lParam, message->time, message->pt});
     return TRUE;
 }
 

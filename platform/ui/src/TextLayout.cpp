@@ -7,14 +7,51 @@
 
 #include <cstring>
 #include <mutex>
+#include <string>
 
 namespace {
 
 constexpr const char* pinnedFontFolder = "/usr/share/fonts/truetype/dejavu";
 constexpr int defaultEmHeight = 11;
 
-// Only the pinned family, whatever else the machine has, so that text
-// measures the same everywhere.
+// Text in a name a file system gives us as is (&, <).
+std::string EscapedForXml(const char* text) {
+    std::string escaped;
+    for (; *text != '\0'; ++text) {
+        switch (*text) {
+        case '&': escaped += "&amp;"; break;
+        case '<': escaped += "&lt;"; break;
+        case '>': escaped += "&gt;"; break;
+        default: escaped += *text;
+        }
+    }
+    return escaped;
+}
+
+// The machine's font folders and their caches, as its own fontconfig setup
+// names them (its rules for drawing and substitution are left out).
+void AddInstalledFonts(FcConfig* config) {
+    FcConfig* system = FcInitLoadConfig();
+    if (system == nullptr)
+        return;
+    std::string caches = "<fontconfig>";
+    FcStrList* cacheFolders = FcConfigGetCacheDirs(system);
+    while (const FcChar8* folder = FcStrListNext(cacheFolders))
+        caches += "<cachedir>" + EscapedForXml(reinterpret_cast<const char*>(folder)) + "</cachedir>";
+    FcStrListDone(cacheFolders);
+    caches += "</fontconfig>";
+    FcConfigParseAndLoadFromMemory(config, reinterpret_cast<const FcChar8*>(caches.c_str()), FcFalse);
+    FcStrList* fontFolders = FcConfigGetFontDirs(system);
+    while (const FcChar8* folder = FcStrListNext(fontFolders))
+        FcConfigAppFontAddDir(config, folder);
+    FcStrListDone(fontFolders);
+    FcConfigDestroy(system);
+}
+
+// The pinned family comes first for every face the layer maps onto it, so
+// that the text it can draw measures the same everywhere; the machine's other
+// fonts follow, for the characters it lacks (Chinese, Japanese, ...), as
+// desktop toolkits fall back.
 FcConfig* PinnedFonts() {
     static FcConfig* const config = [] {
         FcConfig* made = FcConfigCreate();
@@ -23,6 +60,7 @@ FcConfig* PinnedFonts() {
             made, reinterpret_cast<const FcChar8*>("<fontconfig><cachedir prefix=\"xdg\">fontconfig</cachedir></fontconfig>"),
             FcFalse);
         FcConfigAppFontAddDir(made, reinterpret_cast<const FcChar8*>(pinnedFontFolder));
+        AddInstalledFonts(made);
         return made;
     }();
     return config;

@@ -1,4 +1,5 @@
-// Text laid out with Pango in a font of the pinned DejaVu family.
+// Text laid out with Pango in a font of the pinned DejaVu family, the
+// characters it lacks from the machine's other fonts.
 #pragma once
 
 #include "platform/ui/Gdi.h"

@@ -70,7 +70,7 @@ void Unlink(WindowObject& window) {
     std::erase(SiblingsOf(window), window.handle);
     for (auto& [handle, queue] : Manager().queues) {
         std::erase_if(queue->posted, [&](const MSG& message) { return message.hwnd == window.handle; });
-        std::erase_if(queue->input, [&](const MSG& message) { return message.hwnd == window.handle; });
+        std::erase_if(queue->input, [&](const QueuedInput& input) { return input.message.hwnd == window.handle; });
     }
     KillWindowTimers(QueueOf(window.thread), window.handle);
     --window.windowClass->windows;

@@ -15,6 +15,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -94,10 +95,18 @@ struct Timer {
     Clock::time_point due;
 };
 
+// Input queued to a thread. A key press from a display carries the characters
+// its layout types (UTF-8); without them the key types what it types on the
+// US keyboard of injected input.
+struct QueuedInput {
+    MSG message;
+    std::optional<std::string> typed;
+};
+
 struct ThreadQueue {
     DWORD thread = 0;
     std::deque<MSG> posted;
-    std::deque<MSG> input;
+    std::deque<QueuedInput> input;
     std::deque<std::shared_ptr<SentMessage>> sent;  // from other threads, to answer
     std::vector<Timer> timers;
     bool quit = false;
@@ -108,6 +117,7 @@ struct ThreadQueue {
     HWND active = nullptr;
     HWND capture = nullptr;
     MSG last{};
+    QueuedInput lastKeyDown{};  // the key press taken last, for TranslateMessage
 };
 
 struct WindowManager {
@@ -166,7 +176,7 @@ void DestroyOnOwnThread(HWND window);
 LRESULT Deliver(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 void LogDelivery(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 // Queues a message to the window's thread (lock held).
-void QueueInput(ThreadQueue& queue, const MSG& message);
+void QueueInput(ThreadQueue& queue, const MSG& message, std::optional<std::string> typed = std::nullopt);
 // Whether some thread has input it has not taken yet. Lock not held.
 bool InputWaiting();
 // The keys (modifiers, mouse buttons) are up, whatever the layer saw of

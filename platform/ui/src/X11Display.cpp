@@ -1,6 +1,8 @@
 // Top-level windows on an X11 display. libX11 is opened at run time, so the
 // layer needs it only where a display is asked for; its headers give the types.
 #include "DisplayBackend.h"
+#include "DynamicLoading.h"
+#include "X11InputMethod.h"
 
 #include <cairo.h>
 #include <dlfcn.h>
@@ -69,14 +71,6 @@ struct X11Functions {
     Status (*sendEvent)(::Display*, ::Window, Bool, long, XEvent*);
     XErrorHandler (*setErrorHandler)(XErrorHandler);
 };
-
-template <typename Function>
-bool Load(void* library, const char* name, Function& function) {
-    void* symbol = dlsym(library, name);
-    static_assert(sizeof(function) == sizeof(symbol));
-    std::memcpy(&function, &symbol, sizeof(function));  // POSIX makes dlsym's pointers callable
-    return symbol != nullptr;
-}
 
 bool LoadAll(void* library, X11Functions& x) {
     return Load(library, "XInitThreads", x.initThreads) && Load(library, "XOpenDisplay", x.openDisplay) &&
@@ -237,7 +231,8 @@ struct ManagerState {
 
 class X11Display final : public DisplayBackend {
 public:
-    X11Display(const X11Functions& functions, ::Display* display) : x_(functions), display_(display) {
+    X11Display(void* library, const X11Functions& functions, ::Display* display)
+        : x_(functions), display_(display), input_(library, display) {
         screen_ = x_.defaultScreen(display_);
         root_ = x_.rootWindow(display_, screen_);
         gc_ = x_.createGC(display_, root_, 0, nullptr);
@@ -341,6 +336,7 @@ public:
         states_.erase(window.displayWindow);
         mapped_.erase(window.displayWindow);
         stackedBy_.erase(window.displayWindow);
+        input_.Forget(window.displayWindow);
         x_.destroyWindow(display_, window.displayWindow);
         x_.flush(display_);
         window.displayWindow = 0;
@@ -372,6 +368,12 @@ public:
             std::lock_guard guard(lock_);
             XEvent event;
             while (TakeEvent(event, inputFree)) {
+                if (input_.Filter(event))
+                    continue;
+                if (event.type == MappingNotify) {
+                    input_.MappingChanged(event);
+                    continue;
+                }
                 if (event.xany.window == root_) {
                     restack = restack || event.type == ConfigureNotify || event.type == MapNotify;
                     continue;
@@ -430,6 +432,8 @@ private:
             display_, root_, window.rect.left, window.rect.top, static_cast<unsigned>(std::max(Width(window.rect), LONG{1})),
             static_cast<unsigned>(std::max(Height(window.rect), LONG{1})), 0, CopyFromParent, InputOutput, nullptr,
             CWOverrideRedirect | CWEventMask, &attributes);
+        if (const long methodEvents = input_.EventsFor(made); (methodEvents & ~attributes.event_mask) != 0)
+            x_.selectInput(display_, made, attributes.event_mask | methodEvents);
         x_.setWMProtocols(display_, made, &deleteWindow_, 1);
         x_.storeName(display_, made, window.text.c_str());
         if (!attributes.override_redirect)
@@ -553,16 +557,7 @@ private:
             };
         }
         case KeyPress:
-        case KeyRelease: {
-            XKeyEvent key = event.xkey;
-            const UINT code = KeyOf(x_.lookupKeysym(&key, 0));
-            if (code == 0)
-                return nullptr;
-            return [code, down = event.type == KeyPress, up = KeysUp(key.state)] {
-                NoteKeysUp(up);
-                InjectKey(code, down);
-            };
-        }
+        case KeyRelease: return Key(event);
         case ClientMessage:
             if (static_cast<Atom>(event.xclient.data.l[0]) != deleteWindow_)
                 return nullptr;
@@ -579,7 +574,9 @@ private:
             if (event.xproperty.atom != wmState_ && event.xproperty.atom != netState_)
                 return nullptr;
             return ManagerStateChanged(window, event.xproperty.window);
+        case FocusOut: input_.Focus(event.xfocus.window, false); return nullptr;
         case FocusIn:
+            input_.Focus(event.xfocus.window, true);
             if (event.xfocus.mode != NotifyNormal)
                 return nullptr;
             return [window] {
@@ -588,6 +585,28 @@ private:
             };
         default: return nullptr;
         }
+    }
+
+    // A key as the layer's virtual key (by the symbol of its first shift level,
+    // for accelerators and mnemonics) and, pressed, the characters it types.
+    // What the input method composed comes without a key: VK_PACKET.
+    std::function<void()> Key(const XEvent& event) {
+        XKeyEvent key = event.xkey;
+        const bool down = event.type == KeyPress;
+        const KeySym symbol = x_.lookupKeysym(&key, 0);
+        const UINT code = KeyOf(symbol);
+        std::string typed = down ? input_.Typed(key) : std::string();
+        if (code == 0 && typed.empty())
+            return nullptr;
+        return [code, down, typed = std::move(typed), up = KeysUp(key.state)] {
+            NoteKeysUp(up);
+            if (code != 0) {
+                InjectTypingKey(code, down, typed.c_str());
+                return;
+            }
+            InjectTypingKey(VK_PACKET, true, typed.c_str());
+            InjectTypingKey(VK_PACKET, false, nullptr);
+        };
     }
 
     // What the manager holds the window as: an icon (WM_STATE iconic), maximised
@@ -770,6 +789,7 @@ private:
     Atom netState_ = 0;
     Atom maximizedVert_ = 0;
     Atom maximizedHorz_ = 0;
+    X11InputMethod input_;
     std::mutex lock_;
     std::unordered_map<unsigned long, HWND> windows_;
     std::unordered_map<unsigned long, RECT> known_;               // the place the server has or was asked for
@@ -795,5 +815,5 @@ DisplayBackend* OpenX11Display() {
         dlclose(library);
         return nullptr;
     }
-    return new X11Display(functions, display);  // lives, with libX11, as long as the process
+    return new X11Display(library, functions, display);  // lives, with libX11, as long as the process
 }

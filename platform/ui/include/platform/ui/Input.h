@@ -143,6 +143,8 @@ constexpr UINT VK_OEM_PLUS = 0xBB;
 constexpr UINT VK_OEM_COMMA = 0xBC;
 constexpr UINT VK_OEM_MINUS = 0xBD;
 constexpr UINT VK_OEM_PERIOD = 0xBE;
+// A character typed without a key of its own (an input method's, a composed one).
+constexpr UINT VK_PACKET = 0xE7;
 
 constexpr WPARAM MK_LBUTTON = 0x0001;
 constexpr WPARAM MK_RBUTTON = 0x0002;
@@ -179,7 +181,15 @@ void InjectClick(UINT button, POINT screen);
 // WM_KEYDOWN or WM_KEYUP (WM_SYSKEY* while VK_MENU is down) queued to the focus
 // window of the foreground window's thread, or to the active window when
 // nothing has the focus.
+// The key types what it types on a US keyboard.
 void InjectKey(UINT key, bool down);
-// Each character as the keys that type it (shift for capitals and the
-// shifted signs); TranslateMessage makes the WM_CHAR.
+// The same, for a key that types the characters given (UTF-8), as a display's
+// keyboard layout or input method says: TranslateMessage makes each
+// character the ANSI code page holds WM_CHAR messages, one for each of its
+// bytes (a character of several bytes arrives as its bytes in turn, as a
+// double-byte code page's lead and trail bytes do); it leaves out the others.
+void InjectTypingKey(UINT key, bool down, LPCSTR typed);
+// Each character as the keys that type it on a US keyboard (shift for
+// capitals and the shifted signs), a character without such a key as
+// VK_PACKET typing it; TranslateMessage makes the WM_CHAR.
 void InjectText(LPCSTR text);
