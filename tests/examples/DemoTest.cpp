@@ -612,6 +612,54 @@ TEST_P(DemoKeys, TheReplaceQuestionIsAnsweredByN)
     Quit();
 }
 
+// The main window by keys alone: Tab and Shift+Tab go round its controls, F6
+// round its panes, a button's mnemonic presses it, and after a dialog the
+// focus is back where it was.
+TEST_P(DemoKeys, TheMainWindowIsUsedByKeysAlone)
+{
+    enum : int { links = 100, properties = 101, folders = 102, features = 103, add = 110, icon = 111, options = 112 };
+    const auto focused = [this] {
+        m_demo->Send("focus");
+        std::istringstream words(m_demo->ReadLine());
+        std::string kind;
+        int id = -1;
+        words >> kind >> id;
+        return id;
+    };
+    const auto visited = [&](const std::string& key, size_t count) {
+        std::vector<int> ids;
+        for (size_t step = 0; step < count; ++step) {
+            m_demo->Send("keys " + key);
+            ids.push_back(focused());
+        }
+        return ids;
+    };
+    ASSERT_EQ(focused(), folders);
+    EXPECT_EQ(visited("tab", 7), (std::vector<int>{features, links, properties, add, icon, options, folders}));
+    EXPECT_EQ(visited("shift+tab", 2), (std::vector<int>{options, icon}));
+    EXPECT_EQ(visited("f6", 5), (std::vector<int>{folders, features, links, properties, folders}));
+    EXPECT_EQ(visited("shift+f6", 1), (std::vector<int>{properties}));
+
+    m_demo->Send("keys tab tab");
+    ASSERT_EQ(focused(), icon);
+    m_demo->Send("keys alt+o");
+    WaitFor("Demo Options");
+    m_demo->Send("keys escape");
+    WaitFor("Demo Options", false);
+    WaitForKeysIn(mainTitle);
+    EXPECT_EQ(focused(), options) << "the button pressed by its mnemonic keeps the focus";
+
+    m_demo->Send("keys f6 f6");
+    ASSERT_EQ(focused(), links);
+    Choose("s", "f");
+    WaitFor("Folder Tree");
+    m_demo->Send("keys escape");
+    WaitFor("Folder Tree", false);
+    WaitForKeysIn(mainTitle);
+    EXPECT_EQ(focused(), links) << "the focus is back in the list after the dialog";
+    Quit();
+}
+
 INSTANTIATE_TEST_SUITE_P(Managers, DemoKeys, testing::Values(false, true),
                          [](const testing::TestParamInfo<bool>& info) {
                              return std::string(info.param ? "UnderOpenbox" : "BareServer");
