@@ -626,37 +626,48 @@ TEST_P(DemoKeys, TheMainWindowIsUsedByKeysAlone)
         words >> kind >> id;
         return id;
     };
-    const auto visited = [&](const std::string& key, size_t count) {
+    // The control the focus comes to (the keys are taken after the step that
+    // sends them), or the last one seen when it never comes.
+    const auto focusComesTo = [&](int expected) {
+        int seen = -1;
+        Eventually([&] { return (seen = focused()) == expected; }, std::chrono::seconds(10));
+        return seen;
+    };
+    // Each key in turn, and where the focus went.
+    const auto visited = [&](const std::string& key, const std::vector<int>& expected) {
         std::vector<int> ids;
-        for (size_t step = 0; step < count; ++step) {
+        for (int id : expected) {
             m_demo->Send("keys " + key);
-            ids.push_back(focused());
+            ids.push_back(focusComesTo(id));
         }
         return ids;
     };
-    ASSERT_EQ(focused(), folders);
-    EXPECT_EQ(visited("tab", 7), (std::vector<int>{features, links, properties, add, icon, options, folders}));
-    EXPECT_EQ(visited("shift+tab", 2), (std::vector<int>{options, icon}));
-    EXPECT_EQ(visited("f6", 5), (std::vector<int>{folders, features, links, properties, folders}));
-    EXPECT_EQ(visited("shift+f6", 1), (std::vector<int>{properties}));
+    ASSERT_EQ(focusComesTo(folders), folders);
+    for (const auto& [key, expected] : std::vector<std::pair<std::string, std::vector<int>>>{
+             {"tab", {features, links, properties, add, icon, options, folders}},
+             {"shift+tab", {options, icon}},
+             {"f6", {folders, features, links, properties, folders}},
+             {"shift+f6", {properties}}}) {
+        EXPECT_EQ(visited(key, expected), expected) << key;
+    }
 
     m_demo->Send("keys tab tab");
-    ASSERT_EQ(focused(), icon);
+    ASSERT_EQ(focusComesTo(icon), icon);
     m_demo->Send("keys alt+o");
     WaitFor("Demo Options");
     m_demo->Send("keys escape");
     WaitFor("Demo Options", false);
     WaitForKeysIn(mainTitle);
-    EXPECT_EQ(focused(), options) << "the button pressed by its mnemonic keeps the focus";
+    EXPECT_EQ(focusComesTo(options), options) << "the button pressed by its mnemonic keeps the focus";
 
-    m_demo->Send("keys f6 f6");
-    ASSERT_EQ(focused(), links);
+    m_demo->Send("keys f6 f6 f6");  // from a button: the first pane, then on
+    ASSERT_EQ(focusComesTo(links), links);
     Choose("s", "f");
     WaitFor("Folder Tree");
     m_demo->Send("keys escape");
     WaitFor("Folder Tree", false);
     WaitForKeysIn(mainTitle);
-    EXPECT_EQ(focused(), links) << "the focus is back in the list after the dialog";
+    EXPECT_EQ(focusComesTo(links), links) << "the focus is back in the list after the dialog";
     Quit();
 }
 

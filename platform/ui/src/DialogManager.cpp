@@ -276,10 +276,10 @@ LRESULT DefaultDialogAnswer(HWND dialog, UINT message, WPARAM wParam, LPARAM lPa
     case WM_SETFOCUS: {
         HWND saved = nullptr;
         dialogs.With(dialog, [&](DialogState& state) { saved = state.savedFocus; });
-        if (saved == nullptr || !IsWindow(saved) || !IsChild(dialog, saved))
-            saved = GetNextDlgTabItem(dialog, nullptr, FALSE);
-        if (saved != nullptr)
+        if (saved != nullptr && IsWindow(saved) && IsChild(dialog, saved))
             SetFocus(saved);
+        else if (HWND first = GetNextDlgTabItem(dialog, nullptr, FALSE))
+            MoveFocus(first);  // as at creation: an edit's text selected
         return 0;
     }
     case WM_SETFONT:

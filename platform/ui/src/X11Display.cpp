@@ -262,6 +262,7 @@ public:
         netState_ = x_.internAtom(display_, "_NET_WM_STATE", False);
         maximizedVert_ = x_.internAtom(display_, "_NET_WM_STATE_MAXIMIZED_VERT", False);
         maximizedHorz_ = x_.internAtom(display_, "_NET_WM_STATE_MAXIMIZED_HORZ", False);
+        managerCheck_ = x_.internAtom(display_, "_NET_SUPPORTING_WM_CHECK", False);
         // The stacking of the screen's windows, which the manager changes.
         x_.selectInput(display_, root_, SubstructureNotifyMask);
         layerDisplay = display_;
@@ -342,7 +343,8 @@ public:
     void Activated(const WindowObject& window) override {
         std::lock_guard guard(lock_);
         const ::Window id = window.displayWindow;
-        if (id == 0 || mapped_.count(id) == 0 || managed_.count(id) != 0 || overrideRedirect_.count(id) != 0)
+        if (id == 0 || mapped_.count(id) == 0 || managed_.count(id) != 0 || overrideRedirect_.count(id) != 0 ||
+            !Cardinals(root_, managerCheck_, 1).empty())
             return;
         focusRequested_ = x_.nextRequest(display_);
         x_.setInputFocus(display_, id, RevertToPointerRoot, CurrentTime);
@@ -798,7 +800,13 @@ private:
         if (Same(known_[configure.window], now))
             return nullptr;
         known_[configure.window] = now;
-        return [window, now] {
+        return [this, window, now, id = configure.window, serial = configure.serial] {
+            {
+                // The layer may have placed the window since (refusing the manager's maximise).
+                std::lock_guard guard(lock_);
+                if (serial < requested_[id])
+                    return;
+            }
             RECT layer{};
             GetWindowRect(window, &layer);
             if (!Same(layer, now))
@@ -825,6 +833,7 @@ private:
     Atom netState_ = 0;
     Atom maximizedVert_ = 0;
     Atom maximizedHorz_ = 0;
+    Atom managerCheck_ = 0;  // set on the root by a running window manager
     std::mutex lock_;
     std::unordered_map<unsigned long, HWND> windows_;
     std::unordered_map<unsigned long, RECT> known_;               // the place the server has or was asked for
@@ -855,3 +864,4 @@ DisplayBackend* OpenX11Display() {
     }
     return new X11Display(functions, display);  // lives, with libX11, as long as the process
 }
+
