@@ -58,7 +58,7 @@ UINT KeyCode(const std::string& name)
     static const std::pair<const char*, UINT> named[] = {{"escape", VK_ESCAPE}, {"enter", VK_RETURN},
                                                           {"tab", VK_TAB},       {"space", VK_SPACE},
                                                           {"down", VK_DOWN},     {"right", VK_RIGHT},
-                                                          {"f4", VK_F4}};
+                                                          {"f4", VK_F4},         {"f6", VK_F6}};
     for (const auto& [text, code] : named)
         if (name == text)
             return code;
@@ -67,8 +67,8 @@ UINT KeyCode(const std::string& name)
     return 0;
 }
 
-// Presses and releases the key, with Alt or Ctrl held for "alt+KEY" or
-// "ctrl+KEY"; false for a name that is no key.
+// Presses and releases the key, with Alt, Ctrl or Shift held for "alt+KEY",
+// "ctrl+KEY" or "shift+KEY"; false for a name that is no key.
 bool PressKey(const std::string& name)
 {
     UINT modifier = 0;
@@ -77,6 +77,8 @@ bool PressKey(const std::string& name)
         modifier = VK_MENU;
     else if (key.rfind("ctrl+", 0) == 0)
         modifier = VK_CONTROL;
+    else if (key.rfind("shift+", 0) == 0)
+        modifier = VK_SHIFT;
     if (modifier != 0)
         key.erase(0, key.find('+') + 1);
     const UINT code = KeyCode(key);
@@ -148,6 +150,8 @@ void CDemoScript::Run(const std::string& line)
         ReportWindows();
     else if (step == "tree")
         ReportFocusedTree();
+    else if (step == "focus")
+        ReportFocus();
     else if (step == "keys" && !argument.empty()) {
         for (std::string key = argument; !key.empty(); key.clear(), words >> key)
             if (!PressKey(key))
@@ -199,6 +203,20 @@ void CDemoScript::ReportWindows()
 }
 
 // Each item of the tree view with the focus, depth first: its level and text.
+void CDemoScript::ReportFocus()
+{
+    HWND focus = ::GetFocus();
+    char className[32] = {};
+    char text[64] = {};
+    if (focus == nullptr) {
+        std::printf("focus none\n");
+        return;
+    }
+    ::GetClassNameA(focus, className, sizeof className);
+    ::GetWindowTextA(focus, text, sizeof text);
+    std::printf("focus %d %s %s\n", ::GetDlgCtrlID(focus), className, text);
+}
+
 void CDemoScript::ReportFocusedTree()
 {
     HWND tree = ::GetFocus();

@@ -54,6 +54,8 @@ private:
     void Report(const std::string& path);
     static void ReportWindows();
     static void ReportFocusedTree();
+    // "focus ID CLASS TEXT" of the window with the focus, "focus none" without one.
+    static void ReportFocus();
     static void ReportTreeItems(HWND tree, HTREEITEM parent, int level);
     static void ReportFeatures(CVNTreeCtrlSelection& features);
     void Close();

@@ -612,6 +612,65 @@ TEST_P(DemoKeys, TheReplaceQuestionIsAnsweredByN)
     Quit();
 }
 
+// The main window by keys alone: Tab and Shift+Tab go round its controls, F6
+// round its panes, a button's mnemonic presses it, and after a dialog the
+// focus is back where it was.
+TEST_P(DemoKeys, TheMainWindowIsUsedByKeysAlone)
+{
+    enum : int { links = 100, properties = 101, folders = 102, features = 103, add = 110, icon = 111, options = 112 };
+    const auto focused = [this] {
+        m_demo->Send("focus");
+        std::istringstream words(m_demo->ReadLine());
+        std::string kind;
+        int id = -1;
+        words >> kind >> id;
+        return id;
+    };
+    // The control the focus comes to (the keys are taken after the step that
+    // sends them), or the last one seen when it never comes.
+    const auto focusComesTo = [&](int expected) {
+        int seen = -1;
+        Eventually([&] { return (seen = focused()) == expected; }, std::chrono::seconds(10));
+        return seen;
+    };
+    // Each key in turn, and where the focus went.
+    const auto visited = [&](const std::string& key, const std::vector<int>& expected) {
+        std::vector<int> ids;
+        for (int id : expected) {
+            m_demo->Send("keys " + key);
+            ids.push_back(focusComesTo(id));
+        }
+        return ids;
+    };
+    ASSERT_EQ(focusComesTo(folders), folders);
+    for (const auto& [key, expected] : std::vector<std::pair<std::string, std::vector<int>>>{
+             {"tab", {features, links, properties, add, icon, options, folders}},
+             {"shift+tab", {options, icon}},
+             {"f6", {folders, features, links, properties, folders}},
+             {"shift+f6", {properties}}}) {
+        EXPECT_EQ(visited(key, expected), expected) << key;
+    }
+
+    m_demo->Send("keys tab tab");
+    ASSERT_EQ(focusComesTo(icon), icon);
+    m_demo->Send("keys alt+o");
+    WaitFor("Demo Options");
+    m_demo->Send("keys escape");
+    WaitFor("Demo Options", false);
+    WaitForKeysIn(mainTitle);
+    EXPECT_EQ(focusComesTo(options), options) << "the button pressed by its mnemonic keeps the focus";
+
+    m_demo->Send("keys f6 f6 f6");  // from a button: the first pane, then on
+    ASSERT_EQ(focusComesTo(links), links);
+    Choose("s", "f");
+    WaitFor("Folder Tree");
+    m_demo->Send("keys escape");
+    WaitFor("Folder Tree", false);
+    WaitForKeysIn(mainTitle);
+    EXPECT_EQ(focusComesTo(links), links) << "the focus is back in the list after the dialog";
+    Quit();
+}
+
 INSTANTIATE_TEST_SUITE_P(Managers, DemoKeys, testing::Values(false, true),
                          [](const testing::TestParamInfo<bool>& info) {
                              return std::string(info.param ? "UnderOpenbox" : "BareServer");

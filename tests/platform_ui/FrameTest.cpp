@@ -454,7 +454,7 @@ INSTANTIATE_TEST_SUITE_P(
 // Without a window manager to keep it, a minimised window stays on the screen
 // as its caption, along the bottom of the work area from the left, and the
 // user brings it back: by its restore button, by the window menu its caption
-// opens, or by the keys once it is active.
+// opens, or by the keys once it is active (by Alt+Tab too).
 struct RestoreCase {
     const char* name;
     std::function<void(HWND, RECT)> restore;  // the iconic window and its place
@@ -507,6 +507,18 @@ INSTANTIATE_TEST_SUITE_P(
         RestoreCase{"ByAltSpaceWhenActive",
                     [](HWND window, RECT) {
                         SetActiveWindow(window);
+                        InjectKeyStroke(VK_SPACE, {VK_MENU});
+                        InjectKeyStroke(VK_RETURN);
+                        TestWindows::Pump();
+                    }},
+        // Without a manager to switch windows, Alt+Tab goes round the captioned ones, icons too.
+        RestoreCase{"ByAltTabThenAltSpace",
+                    [](HWND window, RECT) {
+                        for (int tries = 0; tries < 2 && GetActiveWindow() != window; ++tries) {
+                            InjectKeyStroke(VK_TAB, {VK_MENU});
+                            TestWindows::Pump();
+                        }
+                        EXPECT_EQ(GetActiveWindow(), window);
                         InjectKeyStroke(VK_SPACE, {VK_MENU});
                         InjectKeyStroke(VK_RETURN);
                         TestWindows::Pump();

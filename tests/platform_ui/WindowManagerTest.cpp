@@ -70,7 +70,7 @@ std::vector<long> LongProperty(::Display* x, ::Window window, const char* name)
     unsigned char* data = nullptr;
     std::vector<long> values;
     const Atom atom = XInternAtom(x, name, False);
-    if (XGetWindowProperty(x, window, atom, 0, 16, False, AnyPropertyType, &type, &format, &count, &left, &data) ==
+    if (XGetWindowProperty(x, window, atom, 0, 64, False, AnyPropertyType, &type, &format, &count, &left, &data) ==
             Success &&
         format == 32)
         values.assign(reinterpret_cast<long*>(data), reinterpret_cast<long*>(data) + count);
@@ -648,6 +648,154 @@ TEST(NoWindowManager, DISABLED_AMinimizedWindowStaysOnTheScreen)
     EXPECT_TRUE(PumpUntil([&] {
         GetWindowRect(frame, &restored);
         return !IsIconic(frame) && Same(restored, normal) && Same(OnScreen(x, id), normal);
+    })) << restored.left << "," << restored.top;
+    XCloseDisplay(x);
+    DestroyWindow(frame);
+}
+
+// What the manager may do to a window is what the window's frame offers: the
+// functions told in _MOTIF_WM_HINTS, no resizing without a sizing border (the
+// manager's allowed actions say so); a maximise or minimise a manager does
+// all the same (openbox keeps both in its menu) leaves such a window as it was.
+TEST(WindowManager, DISABLED_TheManagerOffersWhatTheFrameOffers)
+{
+    constexpr long resizeFunction = 1 << 1;
+    constexpr long moveFunction = 1 << 2;
+    constexpr long minimizeFunction = 1 << 3;
+    constexpr long maximizeFunction = 1 << 4;
+    constexpr long closeFunction = 1 << 5;
+    struct Case {
+        const char* what;
+        DWORD style;
+        DWORD exStyle;
+        long functions;
+    };
+    const Case cases[] = {
+        {"a frame", WS_OVERLAPPEDWINDOW, 0,
+         moveFunction | resizeFunction | minimizeFunction | maximizeFunction | closeFunction},
+        {"a fixed dialog", WS_POPUP | WS_CAPTION | WS_SYSMENU, WS_EX_DLGMODALFRAME, moveFunction | closeFunction},
+        {"a resizing dialog", WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME, WS_EX_DLGMODALFRAME,
+         moveFunction | resizeFunction | closeFunction},
+    };
+    TestWindows windows;
+    ::Display* x = XOpenDisplay(nullptr);
+    ASSERT_NE(x, nullptr);
+    constexpr long remove = 0;
+    constexpr long add = 1;
+    constexpr long pager = 2;
+    for (const Case& given : cases) {
+        SCOPED_TRACE(given.what);
+        const RECT normal{100, 100, 420, 300};
+        HWND window = TestWindows::Create(given.style | WS_VISIBLE, normal, nullptr, 0, given.exStyle, given.what);
+        const ::Window id = DisplayWindowId(window);
+        ASSERT_TRUE(PumpUntil([&] {
+            return Viewable(x, id) && !LongProperty(x, id, "_NET_WM_ALLOWED_ACTIONS").empty() &&
+                   LongProperty(x, id, "WM_STATE").size() == 2;
+        }));
+        const std::vector<long> hints = LongProperty(x, id, "_MOTIF_WM_HINTS");
+        ASSERT_EQ(hints.size(), 5u);
+        EXPECT_EQ(hints[0] & 3, 3) << "functions and decorations given";
+        EXPECT_EQ(hints[1], given.functions);
+        EXPECT_EQ(hints[2], 0) << "no decorations";
+        const std::vector<long> allowed = LongProperty(x, id, "_NET_WM_ALLOWED_ACTIONS");
+        auto offers = [&](const char* action) {
+            return std::find(allowed.begin(), allowed.end(), AtomOf(x, action)) != allowed.end();
+        };
+        EXPECT_EQ(offers("_NET_WM_ACTION_RESIZE"), (given.functions & resizeFunction) != 0);
+        EXPECT_TRUE(offers("_NET_WM_ACTION_MOVE"));
+        EXPECT_TRUE(offers("_NET_WM_ACTION_CLOSE"));
+
+        // Asked of the manager as a pager or its menu asks; a state the manager
+        // shows after them tells when it has dealt with them.
+        const long above = AtomOf(x, "_NET_WM_STATE_ABOVE");
+        auto whenDealtWith = [&](long change) {
+            AskManager(x, id, "_NET_WM_STATE", {change, above, 0, pager});
+            return PumpUntil([&] {
+                const std::vector<long> now = LongProperty(x, id, "_NET_WM_STATE");
+                return (std::find(now.begin(), now.end(), above) != now.end()) == (change == add);
+            });
+        };
+        RECT layer{};
+        auto asItWas = [&] {
+            GetWindowRect(window, &layer);
+            return !IsZoomed(window) && !IsIconic(window) && Same(layer, normal) && Viewable(x, id) &&
+                   Same(OnScreen(x, id), normal) && !Maximized(x, id);
+        };
+        if (!(given.functions & maximizeFunction)) {
+            AskManager(x, id, "_NET_WM_STATE",
+                       {add, AtomOf(x, "_NET_WM_STATE_MAXIMIZED_VERT"), AtomOf(x, "_NET_WM_STATE_MAXIMIZED_HORZ"), pager});
+            ASSERT_TRUE(whenDealtWith(add));
+            EXPECT_TRUE(PumpUntil(asItWas)) << "maximised: " << layer.left << "," << layer.top << " " << layer.right
+                                            << "," << layer.bottom;
+        }
+        if (!(given.functions & minimizeFunction)) {
+            constexpr long iconicState = 3;
+            AskManager(x, id, "WM_CHANGE_STATE", {iconicState});
+            ASSERT_TRUE(whenDealtWith(remove));
+            EXPECT_TRUE(PumpUntil(asItWas)) << "minimised: " << IsIconic(window);
+        }
+        DestroyWindow(window);
+    }
+    XCloseDisplay(x);
+}
+
+// On a server without a manager the layer gives its active window the keys:
+// typed with the pointer away from every window, they reach the focus of
+// the window the layer made active.
+TEST(NoWindowManager, DISABLED_TheActiveWindowTakesTheKeysWhereverThePointerIs)
+{
+    TestWindows windows;
+    struct Typed {
+        HWND window;
+        HWND edit;
+        const char* text;
+    };
+    std::vector<Typed> typed;
+    for (const RECT place : {RECT{100, 100, 420, 300}, RECT{500, 100, 820, 300}}) {
+        HWND window = TestWindows::Create(WS_OVERLAPPEDWINDOW | WS_VISIBLE, place, nullptr, 0, 0, "Keys");
+        HWND edit = CreateWindowExA(0, "Edit", "", WS_CHILD | WS_VISIBLE | WS_BORDER, 10, 10, 200, 20, window, nullptr,
+                                    nullptr, nullptr);
+        typed.push_back({window, edit, typed.empty() ? "ab" : "cd"});
+    }
+    ::Display* x = XOpenDisplay(nullptr);
+    ASSERT_NE(x, nullptr);
+    ASSERT_TRUE(PumpUntil([&] { return Viewable(x, DisplayWindowId(typed[0].window)) && Viewable(x, DisplayWindowId(typed[1].window)); }));
+    for (const Typed& each : typed) {
+        SetForegroundWindow(each.window);
+        SetFocus(each.edit);
+        Xdotool({"mousemove", "1000", "750", "type", each.text});
+        char text[8] = {};
+        EXPECT_TRUE(PumpUntil([&] {
+            GetWindowTextA(each.edit, text, sizeof text);
+            return std::string(text) == each.text;
+        })) << "typed: " << text;
+    }
+    XCloseDisplay(x);
+    for (const Typed& each : typed)
+        DestroyWindow(each.window);
+}
+
+// Minimised with no other window to take the activation, the caption left on
+// the screen stays active: Alt+Space opens its menu, whose Restore brings it
+// back, with the pointer away from it.
+TEST(NoWindowManager, DISABLED_AMinimizedWindowAloneTakesTheKeys)
+{
+    TestWindows windows;
+    const RECT normal{100, 100, 420, 300};
+    HWND frame = TestWindows::Create(WS_OVERLAPPEDWINDOW | WS_VISIBLE, normal, nullptr, 0, 0, "Alone");
+    ::Display* x = XOpenDisplay(nullptr);
+    ASSERT_NE(x, nullptr);
+    const ::Window id = DisplayWindowId(frame);
+    ASSERT_TRUE(PumpUntil([&] { return Viewable(x, id); }));
+    SendMessageA(frame, WM_SYSCOMMAND, SC_MINIMIZE, 0);
+    ASSERT_TRUE(IsIconic(frame));
+    EXPECT_EQ(GetActiveWindow(), frame);
+    EXPECT_EQ(GetFocus(), nullptr) << "a minimised window takes no focus";
+    Xdotool({"mousemove", "1000", "20", "key", "alt+space", "Return"});
+    RECT restored{};
+    EXPECT_TRUE(PumpUntil([&] {
+        GetWindowRect(frame, &restored);
+        return !IsIconic(frame) && Same(restored, normal);
     })) << restored.left << "," << restored.top;
     XCloseDisplay(x);
     DestroyWindow(frame);

@@ -195,7 +195,7 @@ LRESULT DefWindowProcA(HWND window, UINT message, WPARAM wParam, LPARAM lParam) 
     case WM_MOUSEACTIVATE: return MouseActivate(window, wParam, lParam);
     case WM_ACTIVATE:
         if (LOWORD(static_cast<DWORD>(wParam)) != WA_INACTIVE && !IsIconic(window))
-            SetFocus(window);
+            SetFocus(FocusOnActivation(window));
         return 0;
     case WM_NCACTIVATE: ChangeFrame(window); return TRUE;
     case WM_NCPAINT: PaintFrame(window); return 0;

@@ -223,6 +223,16 @@ void MoveFocus(HWND control)
         SendMessageA(control, EM_SETSEL, 0, -1);
 }
 
+// The dialog's keys move the focus by WM_NEXTDLGCTL; in another window that
+// holds controls (a frame, with IsDialogMessage) they move it themselves.
+void FocusControl(HWND dialog, HWND control)
+{
+    if (Dialogs::Get().With(dialog, [](DialogState&) {}))
+        SendMessageA(dialog, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(control), TRUE);
+    else
+        MoveFocus(control);
+}
+
 LRESULT DefaultDialogAnswer(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
 {
     Dialogs& dialogs = Dialogs::Get();
@@ -266,10 +276,10 @@ LRESULT DefaultDialogAnswer(HWND dialog, UINT message, WPARAM wParam, LPARAM lPa
     case WM_SETFOCUS: {
         HWND saved = nullptr;
         dialogs.With(dialog, [&](DialogState& state) { saved = state.savedFocus; });
-        if (saved == nullptr || !IsWindow(saved) || !IsChild(dialog, saved))
-            saved = GetNextDlgTabItem(dialog, nullptr, FALSE);
-        if (saved != nullptr)
+        if (saved != nullptr && IsWindow(saved) && IsChild(dialog, saved))
             SetFocus(saved);
+        else if (HWND first = GetNextDlgTabItem(dialog, nullptr, FALSE))
+            MoveFocus(first);  // as at creation: an edit's text selected
         return 0;
     }
     case WM_SETFONT:
@@ -463,7 +473,7 @@ bool HandleDialogKey(HWND dialog, const MSG& message, UINT code)
         if (code & DLGC_WANTTAB)
             return false;
         if (HWND next = GetNextDlgTabItem(dialog, GetFocus(), shift))
-            SendMessageA(dialog, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(next), TRUE);
+            FocusControl(dialog, next);
         return true;
     case VK_LEFT:
     case VK_UP:
@@ -544,13 +554,13 @@ bool PressMnemonic(HWND dialog, WPARAM typed)
         if (!CanTakeFocus(control) || MnemonicOf(control, code) != letter)
             continue;
         if (code & DLGC_BUTTON) {
-            SendMessageA(dialog, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(control), TRUE);
+            FocusControl(dialog, control);
             SendMessageA(control, BM_CLICK, 0, 0);
             return true;
         }
         for (size_t next = index + 1; next < count; ++next) {
             if ((StyleOf(controls[next]) & WS_TABSTOP) && CanTakeFocus(controls[next])) {
-                SendMessageA(dialog, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(controls[next]), TRUE);
+                FocusControl(dialog, controls[next]);
                 return true;
             }
         }
@@ -608,9 +618,10 @@ HWND CreateDialogFromTemplate(HINSTANCE instance, const DialogTemplate& dialogTe
         return nullptr;
     }
     HWND first = GetNextDlgTabItem(dialog, nullptr, FALSE);
+    // The first control takes the focus as the dialog's keys give it: an edit's text selected.
     if (SendMessageA(dialog, WM_INITDIALOG, reinterpret_cast<WPARAM>(first), param) != 0 && first != nullptr &&
         IsWindow(first))
-        SetFocus(first);
+        MoveFocus(first);
     if (IsWindow(dialog) && (style & WS_VISIBLE)) {
         ShowWindow(dialog, SW_SHOWNORMAL);
         UpdateWindow(dialog);

@@ -72,6 +72,11 @@ bool DisplayKeepsIcon(const WindowObject& window) {
     return display != nullptr && window.displayWindow != 0 && display->KeepsIcon(window);
 }
 
+void DisplayWindowActivated(const WindowObject& window) {
+    if (DisplayBackend* display = Current(); display != nullptr && window.displayWindow != 0)
+        display->Activated(window);
+}
+
 void DisplayWindowTitle(HWND window) {
     DisplayBackend* display = Current();
     if (display == nullptr)

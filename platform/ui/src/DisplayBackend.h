@@ -39,6 +39,8 @@ public:
     // Whether a window manager keeps the window among its icons when it is
     // minimised (lock held).
     virtual bool KeepsIcon(const WindowObject& window) = 0;
+    // The layer made the window its active one (lock held).
+    virtual void Activated(const WindowObject& window) = 0;
     virtual void SetTitle(unsigned long displayWindow, const std::string& title) = 0;
     // The pointer over the layer's windows shows this cursor.
     virtual void ShowCursor(const CursorPicture& cursor) = 0;
@@ -63,6 +65,7 @@ void DisplayWindowPlaced(WindowObject& window);
 void DisplayPresent(WindowObject& window);
 void DisplayWindowGone(WindowObject& window);
 bool DisplayKeepsIcon(const WindowObject& window);
+void DisplayWindowActivated(const WindowObject& window);
 // Lock not held.
 void DisplayWindowTitle(HWND window);
 void DisplayCursor(HCURSOR cursor);

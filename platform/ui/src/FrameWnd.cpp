@@ -2,12 +2,14 @@
 
 #include "platform/ResourceChain.h"
 #include "platform/ui/CmdUI.h"
+#include "platform/ui/Dialogs.h"
 #include "platform/ui/Menus.h"
 #include "platform/ui/WinThread.h"
 
 #include "ResourceText.h"
 
 #include <algorithm>
+#include <cstdint>
 
 IMPLEMENT_DYNCREATE(CFrameWnd, CWnd)
 
@@ -21,6 +23,32 @@ bool IsControlBar(HWND child)
 {
     auto id = static_cast<UINT>(::GetDlgCtrlID(child));
     return id >= controlBarFirst && id <= controlBarLast && ::IsWindowVisible(child);
+}
+
+// The keys a frame of controls takes as a dialog does; the others (arrows,
+// Escape, Enter in a list) stay the controls'.
+bool IsDialogKey(const MSG& message)
+{
+    switch (message.message) {
+    case WM_CHAR:
+    case WM_SYSCHAR: return true;
+    case WM_KEYDOWN:
+        return message.wParam == VK_TAB ||
+               (message.wParam == VK_RETURN &&
+                (::SendMessageA(message.hwnd, WM_GETDLGCODE, 0, 0) & (DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON)) != 0);
+    default: return false;
+    }
+}
+
+// A pane: a child of the frame that takes the focus itself or holds controls
+// that do; buttons and control bars are no panes.
+bool IsPane(HWND child)
+{
+    const auto style = static_cast<DWORD>(::GetWindowLongA(child, GWL_STYLE));
+    const auto exStyle = static_cast<DWORD>(::GetWindowLongA(child, GWL_EXSTYLE));
+    return ::IsWindowVisible(child) && ::IsWindowEnabled(child) && !IsControlBar(child) &&
+           ((style & WS_TABSTOP) != 0 || (exStyle & WS_EX_CONTROLPARENT) != 0) &&
+           (::SendMessageA(child, WM_GETDLGCODE, 0, 0) & DLGC_BUTTON) == 0;
 }
 
 }  // namespace
@@ -182,6 +210,43 @@ BOOL CFrameWnd::OnCmdMsg(UINT id, int code, void* extra, AFX_CMDHANDLERINFO* inf
         return FALSE;
     CWinApp* app = AfxGetApp();
     return app != nullptr && app->OnCmdMsg(id, code, extra, info);
+}
+
+BOOL CFrameWnd::PreTranslateMessage(MSG* message)
+{
+    if (m_hWnd == nullptr || ::GetDlgItem(m_hWnd, static_cast<int>(AFX_IDW_PANE_FIRST)) != nullptr ||
+        !::IsChild(m_hWnd, message->hwnd))
+        return FALSE;
+    if (message->message == WM_KEYDOWN && message->wParam == VK_F6) {
+        FocusNextPane(::GetKeyState(VK_SHIFT) < 0);
+        return TRUE;
+    }
+    return IsDialogKey(*message) && ::IsDialogMessageA(m_hWnd, message);
+}
+
+void CFrameWnd::FocusNextPane(bool previous)
+{
+    std::vector<HWND> panes;
+    const HWND focus = ::GetFocus();
+    // Outside every pane, the first one is next and the last one previous.
+    size_t current = SIZE_MAX;
+    for (HWND child = ::GetWindow(m_hWnd, GW_CHILD); child != nullptr; child = ::GetWindow(child, GW_HWNDNEXT)) {
+        if (!IsPane(child))
+            continue;
+        if (child == focus || ::IsChild(child, focus))
+            current = panes.size();
+        panes.push_back(child);
+    }
+    if (panes.empty())
+        return;
+    const size_t count = panes.size();
+    if (current == SIZE_MAX)
+        current = previous ? 0 : count - 1;
+    HWND pane = panes[(current + (previous ? count - 1 : 1)) % count];
+    if ((::GetWindowLongA(pane, GWL_EXSTYLE) & WS_EX_CONTROLPARENT) != 0)
+        if (HWND first = ::GetNextDlgTabItem(pane, nullptr, FALSE))
+            pane = first;
+    ::SetFocus(pane);
 }
 
 void CFrameWnd::PostNcDestroy()

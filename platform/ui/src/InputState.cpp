@@ -8,20 +8,23 @@
 
 namespace {
 
+// Whether a top-level window of this thread other than leaving can be made
+// active: shown and enabled (and, unless minimisedToo, not minimised).
+bool CanBeActivated(const WindowObject* candidate, HWND leaving, bool minimisedToo) {
+    const DWORD unwanted = WS_DISABLED | (minimisedToo ? 0 : WS_MINIMIZE);
+    return candidate != nullptr && candidate->handle != leaving && candidate->thread == GetCurrentThreadId() &&
+           !candidate->destroying && (candidate->style & WS_VISIBLE) != 0 && (candidate->style & unwanted) == 0 &&
+           !candidate->messageOnly;
+}
+
 // Another top-level window of the thread to activate when one leaves: the
 // owner first, then the next visible and enabled one in Z order.
 HWND NextToActivate(HWND leaving) {
     const WindowObject* window = FindWindowObject(leaving);
-    const DWORD thread = GetCurrentThreadId();
-    auto usable = [&](const WindowObject* candidate) {
-        return candidate != nullptr && candidate->handle != leaving && candidate->thread == thread &&
-               !candidate->destroying && (candidate->style & WS_VISIBLE) != 0 &&
-               (candidate->style & (WS_DISABLED | WS_MINIMIZE)) == 0 && !candidate->messageOnly;
-    };
-    if (window != nullptr && usable(FindWindowObject(window->owner)))
+    if (window != nullptr && CanBeActivated(FindWindowObject(window->owner), leaving, false))
         return window->owner;
     for (HWND candidate : Manager().topLevel)
-        if (usable(FindWindowObject(candidate)))
+        if (CanBeActivated(FindWindowObject(candidate), leaving, false))
             return candidate;
     return nullptr;
 }
@@ -70,12 +73,37 @@ HWND SetFocus(HWND window) {
         if (old == window || FindWindowObject(window) == nullptr)
             return old;
         CurrentQueue().focus = window;
+        if (WindowObject* top = FindWindowObject(TopLevelOf(window)))
+            top->lastFocus = window;
     }
     if (old != nullptr)
         Deliver(old, WM_KILLFOCUS, reinterpret_cast<WPARAM>(window), 0);
     if (window != nullptr && GetFocus() == window)
         Deliver(window, WM_SETFOCUS, reinterpret_cast<WPARAM>(old), 0);
     return old;
+}
+
+HWND WindowToSwitchTo(HWND from, bool bottom) {
+    Guard guard = LockManager();
+    // Captioned windows only: menus, tips and dropped lists are no place to switch to.
+    std::vector<HWND> candidates;
+    for (HWND candidate : Manager().topLevel) {
+        const WindowObject* object = FindWindowObject(candidate);
+        if (CanBeActivated(object, from, true) && (object->style & WS_CAPTION) == WS_CAPTION)
+            candidates.push_back(candidate);
+    }
+    if (candidates.empty())
+        return nullptr;
+    return bottom ? candidates.back() : candidates.front();
+}
+
+HWND FocusOnActivation(HWND topLevel) {
+    Guard guard = LockManager();
+    const WindowObject* top = FindWindowObject(topLevel);
+    const WindowObject* last = top == nullptr ? nullptr : FindWindowObject(top->lastFocus);
+    const bool usable = last != nullptr && !last->destroying && InTree(topLevel, last->handle) && Visible(*last) &&
+                        Enabled(*last);
+    return usable ? last->handle : topLevel;
 }
 
 HWND GetFocus() {
@@ -96,6 +124,8 @@ void ActivateTopLevel(HWND window, WORD how) {
             Manager().foreground = window;
         else if (Manager().foreground == old)
             Manager().foreground = nullptr;
+        if (const WindowObject* object = FindWindowObject(window))
+            DisplayWindowActivated(*object);
     }
     if (old != nullptr && IsWindow(old)) {
         Deliver(old, WM_NCACTIVATE, FALSE, reinterpret_cast<LPARAM>(window));
@@ -153,7 +183,7 @@ HWND GetForegroundWindow() {
     return Manager().foreground;
 }
 
-void ForgetInputState(HWND root) {
+void ForgetInputState(HWND root, bool staysActiveAlone) {
     HWND focus = nullptr;
     bool capture = false;
     HWND nextActive = nullptr;
@@ -165,8 +195,8 @@ void ForgetInputState(HWND root) {
             focus = queue.focus;
         capture = InTree(root, queue.capture);
         if (InTree(root, queue.active)) {
-            deactivate = true;
             nextActive = NextToActivate(queue.active);
+            deactivate = nextActive != nullptr || !staysActiveAlone;
         }
     }
     if (focus != nullptr) {

@@ -58,7 +58,7 @@ LRESULT NonClientDoubleClick(HWND window, WPARAM hit, LPARAM point);
 void MoveOrSize(HWND window, WPARAM command, POINT start);
 // SC_KEYMENU: ' ' opens the window menu, 0 the menu bar, a letter the bar's item with that mnemonic.
 void KeyMenu(HWND window, WPARAM character);
-// Alt+F4, F10, Alt alone and Alt+letter, as keys reach DefWindowProc.
+// Alt+F4, Alt+Tab, F10, Alt alone and Alt+letter, as keys reach DefWindowProc.
 bool SystemKey(HWND window, UINT message, WPARAM key);
 
 // The menu loop of menu bars, window menus and pop-up menus (MenuTracking.cpp).

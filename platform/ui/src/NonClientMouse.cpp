@@ -1,6 +1,6 @@
 // What the mouse and the system keys do on a frame: the caption buttons
 // tracked with their pressed look, moving by the caption and sizing by the
-// border (mouse or arrow keys), double clicks on the caption, Alt+F4, and
+// border (mouse or arrow keys), double clicks on the caption, Alt+F4, Alt+Tab and
 // the keys that open the menus.
 #include "DisplayBackend.h"
 #include "NonClient.h"
@@ -287,6 +287,11 @@ bool SystemKey(HWND window, UINT message, WPARAM key)
         altAlone = key == VK_MENU;
         if (key == VK_F4 && (GetKeyState(VK_MENU) & 0x8000)) {
             SendMessageA(root, WM_SYSCOMMAND, SC_CLOSE, 0);
+            return true;
+        }
+        if (key == VK_TAB && (GetKeyState(VK_MENU) & 0x8000)) {
+            if (HWND next = WindowToSwitchTo(root, GetKeyState(VK_SHIFT) < 0))
+                SetForegroundWindow(next);
             return true;
         }
         return false;

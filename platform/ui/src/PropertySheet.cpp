@@ -465,6 +465,10 @@ bool CPropertySheet::StepTab(const MSG& message)
         return false;
     const int current = static_cast<int>(::SendMessageA(tabs, TCM_GETCURSEL, 0, 0));
     ::SendMessageA(tabs, TCM_SETCURFOCUS, static_cast<WPARAM>((current + step + count) % count), 0);
+    // A focus that went with the page left behind goes to the tab strip, where it shows.
+    HWND focus = ::GetFocus();
+    if (focus == nullptr || !::IsWindowVisible(focus))
+        ::SetFocus(tabs);
     return true;
 }
 

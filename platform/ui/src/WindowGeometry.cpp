@@ -414,8 +414,17 @@ BOOL ShowWindow(HWND window, int command) {
                  Height(placement.rect), SWP_SHOWWINDOW | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
     if (!child && Activates(command))
         ActivateTopLevel(window, WA_ACTIVE);
-    if (command == SW_MINIMIZE || command == SW_SHOWMINNOACTIVE)
-        ForgetInputState(window);
+    if (command == SW_MINIMIZE || command == SW_SHOWMINNOACTIVE) {
+        // Where no manager keeps its icon, the caption left on the screen stays
+        // active when no other window can be: the keys (Alt+Space) reach it.
+        bool keptByManager = false;
+        {
+            Guard guard = LockManager();
+            const WindowObject* object = FindWindowObject(window);
+            keptByManager = object != nullptr && DisplayKeepsIcon(*object);
+        }
+        ForgetInputState(window, !keptByManager);
+    }
     return wasVisible;
 }
 

@@ -72,6 +72,7 @@ struct WindowObject {
     bool created = false;
     cairo_surface_t* surface = nullptr;  // top-level windows only
     unsigned long displayWindow = 0;     // the display's window of a shown top-level window
+    HWND lastFocus = nullptr;            // of a top-level window: where in it the focus was last
     // The frame's bars (SB_HORZ, SB_VERT) and a scroll-bar control's own (SB_CTL).
     ScrollBarData scrollBars[3];
 };
@@ -222,6 +223,14 @@ void HideForDestruction(HWND window);
 // The default answer to WM_WINDOWPOSCHANGED.
 void SendMoveAndSize(HWND window, const WINDOWPOS& position);
 void ActivateTopLevel(HWND window, WORD how);
+// Where the focus goes when a top-level window is activated: the window in it
+// that had the focus last while it can still take it, else the window itself.
+// Lock not held.
+HWND FocusOnActivation(HWND topLevel);
+// Alt+Tab where no window manager takes it: the window below the active one
+// (the one active before it), or with bottom the lowest, among the thread's
+// shown and enabled captioned windows, minimised ones too. Lock not held.
+HWND WindowToSwitchTo(HWND from, bool bottom);
 // The window's limits: WM_GETMINMAXINFO asked over the defaults (maximised
 // on the work area, or its parent's client area, tracked between SM_CXMINTRACK
 // and SM_CXMAXTRACK); the largest tracking size never below the least.
@@ -230,7 +239,10 @@ MINMAXINFO AskMinMaxInfo(HWND window);
 // a sizing border, or an overlapped window, unless minimised.
 bool HasTrackingLimits(DWORD style, bool topLevel);
 SIZE WithinTrackingLimits(SIZE size, const MINMAXINFO& limits);
-void ForgetInputState(HWND window);
+// The focus, capture and activation leave the window and its descendants; the
+// activation goes to the next window, or stays when there is none and
+// staysActiveAlone (a minimised window without a manager to keep its icon).
+void ForgetInputState(HWND window, bool staysActiveAlone = false);
 void InvalidateArea(HWND window, const RECT* rect, bool erase);
 // Sends WM_NCPAINT when the frame changed since it was drawn.
 void PaintFrameIfChanged(HWND window);

@@ -70,6 +70,7 @@ struct X11Functions {
     int (*configureWindow)(::Display*, ::Window, unsigned, XWindowChanges*);
     Status (*sendEvent)(::Display*, ::Window, Bool, long, XEvent*);
     XErrorHandler (*setErrorHandler)(XErrorHandler);
+    int (*setInputFocus)(::Display*, ::Window, int, Time);
 };
 
 bool LoadAll(void* library, X11Functions& x) {
@@ -96,7 +97,7 @@ bool LoadAll(void* library, X11Functions& x) {
            Load(library, "XGetWindowProperty", x.getWindowProperty) && Load(library, "XFree", x.free) &&
            Load(library, "XSelectInput", x.selectInput) && Load(library, "XQueryTree", x.queryTree) &&
            Load(library, "XConfigureWindow", x.configureWindow) && Load(library, "XSendEvent", x.sendEvent) &&
-           Load(library, "XSetErrorHandler", x.setErrorHandler);
+           Load(library, "XSetErrorHandler", x.setErrorHandler) && Load(library, "XSetInputFocus", x.setInputFocus);
 }
 
 struct KeyOfSymbol {
@@ -229,6 +230,18 @@ struct ManagerState {
     bool maximized = false;
 };
 
+// What the window manager may do to a window (_MOTIF_WM_HINTS functions): what
+// its frame offers a person, and no more.
+long ManagerFunctions(DWORD style) {
+    constexpr long resize = 1 << 1;
+    constexpr long move = 1 << 2;
+    constexpr long minimize = 1 << 3;
+    constexpr long maximize = 1 << 4;
+    constexpr long close = 1 << 5;
+    return move | ((style & WS_THICKFRAME) != 0 ? resize : 0) | ((style & WS_MINIMIZEBOX) != 0 ? minimize : 0) |
+           ((style & WS_MAXIMIZEBOX) != 0 ? maximize : 0) | ((style & WS_SYSMENU) != 0 ? close : 0);
+}
+
 class X11Display final : public DisplayBackend {
 public:
     X11Display(void* library, const X11Functions& functions, ::Display* display)
@@ -244,6 +257,7 @@ public:
         netState_ = x_.internAtom(display_, "_NET_WM_STATE", False);
         maximizedVert_ = x_.internAtom(display_, "_NET_WM_STATE_MAXIMIZED_VERT", False);
         maximizedHorz_ = x_.internAtom(display_, "_NET_WM_STATE_MAXIMIZED_HORZ", False);
+        managerCheck_ = x_.internAtom(display_, "_NET_SUPPORTING_WM_CHECK", False);
         // The stacking of the screen's windows, which the manager changes.
         x_.selectInput(display_, root_, SubstructureNotifyMask);
         layerDisplay = display_;
@@ -292,6 +306,8 @@ public:
         if (window.displayWindow == 0)
             window.displayWindow = Make(window);
         const ::Window id = window.displayWindow;
+        if (overrideRedirect_.count(id) == 0)
+            TellFunctions(id, window.style);
         if (managed_.count(id) != 0 && (window.style & WS_MINIMIZE) != 0) {
             // The manager keeps it among its icons, where the user restores it.
             if (!states_[id].iconic)
@@ -317,6 +333,19 @@ public:
         Put(window);
     }
 
+    // On a server without a manager the layer gives its active window the
+    // keys itself, wherever the pointer is.
+    void Activated(const WindowObject& window) override {
+        std::lock_guard guard(lock_);
+        const ::Window id = window.displayWindow;
+        if (id == 0 || mapped_.count(id) == 0 || managed_.count(id) != 0 || overrideRedirect_.count(id) != 0 ||
+            !Cardinals(root_, managerCheck_, 1).empty())
+            return;
+        focusRequested_ = x_.nextRequest(display_);
+        x_.setInputFocus(display_, id, RevertToPointerRoot, CurrentTime);
+        x_.flush(display_);
+    }
+
     bool KeepsIcon(const WindowObject& window) override {
         std::lock_guard guard(lock_);
         return managed_.count(window.displayWindow) != 0;
@@ -337,6 +366,8 @@ public:
         mapped_.erase(window.displayWindow);
         stackedBy_.erase(window.displayWindow);
         input_.Forget(window.displayWindow);
+        functions_.erase(window.displayWindow);
+        overrideRedirect_.erase(window.displayWindow);
         x_.destroyWindow(display_, window.displayWindow);
         x_.flush(display_);
         window.displayWindow = 0;
@@ -436,7 +467,9 @@ private:
             x_.selectInput(display_, made, attributes.event_mask | methodEvents);
         x_.setWMProtocols(display_, made, &deleteWindow_, 1);
         x_.storeName(display_, made, window.text.c_str());
-        if (!attributes.override_redirect)
+        if (attributes.override_redirect)
+            overrideRedirect_.insert(made);
+        else
             Manage(window, made);
         windows_[made] = window.handle;
         known_[made] = window.rect;
@@ -447,10 +480,7 @@ private:
     // classic one), keeps the layer's place and size, and keeps an owned
     // window above its owner.
     void Manage(const WindowObject& window, ::Window made) {
-        constexpr long decorationsGiven = 2;
-        const long hints[5] = {decorationsGiven, 0, 0, 0, 0};  // flags, functions, decorations none, input, status
-        x_.changeProperty(display_, made, motifHints_, motifHints_, 32, PropModeReplace,
-                          reinterpret_cast<const unsigned char*>(hints), 5);
+        TellFunctions(made, window.style);
         XSizeHints size{};
         size.flags = USPosition | USSize;
         size.x = window.rect.left;
@@ -463,6 +493,21 @@ private:
             if (owner != nullptr && owner->displayWindow != 0)
                 x_.setTransientForHint(display_, made, owner->displayWindow);
         }
+    }
+
+    // The manager draws no frame (decorations none) and offers what the
+    // layer's frame offers (functions). Lock held.
+    void TellFunctions(::Window id, DWORD style) {
+        const long functions = ManagerFunctions(style);
+        if (auto known = functions_.find(id); known != functions_.end() && known->second == functions)
+            return;
+        functions_[id] = functions;
+        constexpr long functionsGiven = 1;
+        constexpr long decorationsGiven = 2;
+        // flags, functions, decorations (none), input mode, status
+        const long hints[5] = {functionsGiven | decorationsGiven, functions, 0, 0, 0};
+        x_.changeProperty(display_, id, motifHints_, motifHints_, 32, PropModeReplace,
+                          reinterpret_cast<const unsigned char*>(hints), 5);
     }
 
     Cursor CursorOf(const CursorPicture& picture) {
@@ -577,7 +622,8 @@ private:
         case FocusOut: input_.Focus(event.xfocus.window, false); return nullptr;
         case FocusIn:
             input_.Focus(event.xfocus.window, true);
-            if (event.xfocus.mode != NotifyNormal)
+            // A focus the layer gave before its last is no news: following it would undo the last.
+            if (event.xfocus.mode != NotifyNormal || event.xfocus.serial < focusRequested_)
                 return nullptr;
             return [window] {
                 if (GetForegroundWindow() != window)
@@ -634,7 +680,18 @@ private:
         return [window, now] {
             if (!IsWindowVisible(window))
                 return;
-            if (now.iconic && !IsIconic(window))
+            const auto style = static_cast<DWORD>(GetWindowLongA(window, GWL_STYLE));
+            const bool minimizing = now.iconic && !IsIconic(window);
+            const bool maximizing = !now.iconic && now.maximized && !IsZoomed(window);
+            if ((minimizing && !(style & WS_MINIMIZEBOX)) || (maximizing && !(style & WS_MAXIMIZEBOX))) {
+                // A manager that offers more than the window's frame (openbox keeps its
+                // minimise and maximise): the window stays as it is, and the manager is told so.
+                Guard layer = LockManager();
+                if (WindowObject* object = FindWindowObject(window))
+                    DisplayWindowPlaced(*object);
+                return;
+            }
+            if (minimizing)
                 ShowWindow(window, SW_MINIMIZE);
             else if (!now.iconic && (IsIconic(window) || now.maximized != (IsZoomed(window) != FALSE)))
                 ShowWindow(window, now.maximized ? SW_SHOWMAXIMIZED : SW_RESTORE);
@@ -762,7 +819,13 @@ private:
         if (Same(known_[configure.window], now))
             return nullptr;
         known_[configure.window] = now;
-        return [window, now] {
+        return [this, window, now, id = configure.window, serial = configure.serial] {
+            {
+                // The layer may have placed the window since (refusing the manager's maximise).
+                std::lock_guard guard(lock_);
+                if (serial < requested_[id])
+                    return;
+            }
             RECT layer{};
             GetWindowRect(window, &layer);
             if (!Same(layer, now))
@@ -790,6 +853,7 @@ private:
     Atom maximizedVert_ = 0;
     Atom maximizedHorz_ = 0;
     X11InputMethod input_;
+    Atom managerCheck_ = 0;  // set on the root by a running window manager
     std::mutex lock_;
     std::unordered_map<unsigned long, HWND> windows_;
     std::unordered_map<unsigned long, RECT> known_;               // the place the server has or was asked for
@@ -799,6 +863,9 @@ private:
     std::unordered_set<unsigned long> mapped_;          // shown by the layer
     std::unordered_map<unsigned long, ManagerState> states_;     // as the manager holds it, or was asked to
     std::unordered_map<unsigned long, ::Window> stackedBy_;      // the manager's frame round a managed window
+    std::unordered_map<unsigned long, long> functions_;           // told the manager in _MOTIF_WM_HINTS
+    std::unordered_set<unsigned long> overrideRedirect_;          // pop-ups the manager never sees
+    unsigned long focusRequested_ = 0;                            // the serial of the layer's last XSetInputFocus
 };
 
 }  // namespace
@@ -817,3 +884,4 @@ DisplayBackend* OpenX11Display() {
     }
     return new X11Display(library, functions, display);  // lives, with libX11, as long as the process
 }
+

@@ -563,6 +563,9 @@ TEST_P(SheetTabWays, ChangePagesWhenThePageMayBeLeft)
     EXPECT_EQ(TabShown(), way.to);
     EXPECT_TRUE(m_pages[static_cast<size_t>(way.to)]->IsWindowVisible());
     EXPECT_FALSE(m_pages[static_cast<size_t>(way.from)]->IsWindowVisible());
+    HWND focus = GetFocus();
+    EXPECT_TRUE(focus != nullptr && IsWindowVisible(focus) && IsChild(m_sheet->m_hWnd, focus))
+        << "the focus shows after the page changed";
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -638,6 +641,25 @@ INSTANTIATE_TEST_SUITE_P(
                     PageKeys{"EscapeCancels", editId, {VK_ESCAPE}, 0, IDCANCEL},
                     PageKeys{"EnterIsOk", editId, {VK_RETURN}, 0, IDOK}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The page's first edit takes the focus with its text selected, so typing replaces it.
+TEST_F(SheetTabsTest, TheFirstEditOpensWithItsTextSelected)
+{
+    Page page(101);
+    page.text = "Old title";
+    Sheet sheet("Title", &m_parent);
+    sheet.AddPage(&page);
+    ASSERT_TRUE(sheet.Create(&m_parent));
+    SetForegroundWindow(sheet.m_hWnd);
+    Walk();
+    HWND edit = page.GetDlgItem(editId)->m_hWnd;
+    ASSERT_EQ(GetFocus(), edit);
+    InjectText("New");
+    Walk();
+    char text[32] = {};
+    GetWindowTextA(edit, text, sizeof text);
+    EXPECT_STREQ(text, "New");
+}
 
 class RefusingPage : public Page {
 public:

@@ -179,6 +179,10 @@ public:
     CWnd* CreateView(CCreateContext* context, UINT id = AFX_IDW_PANE_FIRST);
 
     BOOL OnCmdMsg(UINT id, int code, void* extra, AFX_CMDHANDLERINFO* info) override;
+    // A frame whose client area holds controls (no view pane) takes their keys
+    // as a dialog does: Tab and Shift+Tab, the mnemonics, Enter on a push
+    // button; F6 and Shift+F6 move between its panes.
+    BOOL PreTranslateMessage(MSG* message) override;
     void PostNcDestroy() override;
 
     int OnCreate(LPCREATESTRUCT create);
@@ -196,6 +200,10 @@ protected:
     virtual BOOL OnCreateClient(LPCREATESTRUCT create, CCreateContext* context);
 
     CView* m_pViewActive = nullptr;
+
+private:
+    // The focus to the pane after (or before) the one holding it.
+    void FocusNextPane(bool previous);
 };
 
 class CMDIChildWnd;
