@@ -484,17 +484,18 @@ TEST_F(FileSystemTree, AMissingFolderAddsOnlyItsOwnItem)
 
 // A file dragged onto a folder, as a person does it: the folder under the
 // pointer is highlighted as the drop target while dragging; dropped, the file
-// shows under it by its own name, and the folder alone opens.
+// shows under it by its own name, in the place its name sorts to, and the
+// folder alone opens.
 TEST_F(FileSystemTree, AFileDraggedOntoAFolderMovesUnderItByItsName)
 {
-    MakeFolder("docs");
+    MakeFolder("docs/notes");
     MakeFolder("other/deep");
     MakeFile("readme.txt");
     m_files.InsertSubFolderTree(Home(), "*.*", 1, m_top, false);
     m_files.InsertFileItems(Home(), "*.*", 2, m_top, false, true);
     m_files.Expand(m_top, TVE_EXPAND);
     m_files.SetVNStyle(VNTS_DRAGDROP, 0);
-    ASSERT_EQ(DumpFiles(m_top), "files(docs other(deep) readme.txt)");
+    ASSERT_EQ(DumpFiles(m_top), "files(docs(notes) other(deep) readme.txt)");
     HTREEITEM docs = m_files.GetChildItem(m_top);
     HTREEITEM other = m_files.GetNextSiblingItem(docs);
     HTREEITEM readme = m_files.GetNextSiblingItem(other);
@@ -532,8 +533,8 @@ TEST_F(FileSystemTree, AFileDraggedOntoAFolderMovesUnderItByItsName)
 
     EXPECT_FALSE(m_files.IsDragging());
     EXPECT_EQ(m_files.GetDropHilightItem(), nullptr);
-    EXPECT_EQ(DumpFiles(m_top), "files(docs(readme.txt) other(deep))");
-    HTREEITEM moved = m_files.GetChildItem(docs);
+    EXPECT_EQ(DumpFiles(m_top), "files(docs(notes readme.txt) other(deep))");
+    HTREEITEM moved = m_files.GetNextSiblingItem(m_files.GetChildItem(docs));
     ASSERT_NE(moved, nullptr);
     EXPECT_EQ(std::string(m_files.GetItemPath(moved, false)), "docs\\readme.txt");
     EXPECT_TRUE(m_files.GetItemState(docs, TVIS_EXPANDED) & TVIS_EXPANDED);
