@@ -6,6 +6,8 @@
 
 #include "platform/ui/Dialog.h"
 
+#include <vector>
+
 class CDemoFoldersDialog : public CDialog {
 public:
     // folder in the home form.
@@ -16,6 +18,10 @@ public:
 private:
     // Inserts the folder and its subfolders depth levels down; the top of its chain.
     HTREEITEM InsertWithSubfolders(const CPathEx& folder, int depth);
+    static std::vector<CString> Entries(const CPathEx& folder, DWORD attribute);
+    static std::vector<CString> Subfolders(const CPathEx& folder);
+    static std::vector<CString> RootFolders(const CPathEx& root);
+    static CPathEx RootOf(const CPathEx& folder);
     HTREEITEM ItemOf(HTREEITEM top, const CPathEx& folder);
 
     CString m_folder;

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <filesystem>
 #include <functional>
 #include <fstream>
 #include <map>
@@ -705,8 +706,8 @@ TEST_F(DemoUsed, SelectIconWithoutALinkAsksForTheFile)
     EXPECT_EQ(m_demo->Wait(), 0);
 }
 
-// The folder tree dialog starts at the native root and shows the folder's
-// subfolders side by side.
+// The folder tree dialog starts at the native root with every folder it
+// holds and shows the folder's subfolders side by side.
 TEST_F(DemoUsed, TheFolderTreeStartsAtTheRootWithEverySubfolder)
 {
     Choose("s", "f");
@@ -724,6 +725,18 @@ TEST_F(DemoUsed, TheFolderTreeStartsAtTheRootWithEverySubfolder)
     }
     ASSERT_FALSE(nodes.empty());
     EXPECT_EQ(nodes.front(), std::make_pair(0, std::string("/")));
+    // Every folder of the root, links to folders too (/bin is one on most systems).
+    std::vector<std::string> rootFolders;
+    for (const auto& entry : std::filesystem::directory_iterator("/"))
+        if (std::error_code error; std::filesystem::is_directory(entry.path(), error))
+            rootFolders.push_back(entry.path().filename().string());
+    std::vector<std::string> shownBelowTheRoot;
+    for (const auto& node : nodes)
+        if (node.first == 1)
+            shownBelowTheRoot.push_back(node.second);
+    std::sort(rootFolders.begin(), rootFolders.end());
+    std::sort(shownBelowTheRoot.begin(), shownBelowTheRoot.end());
+    EXPECT_EQ(shownBelowTheRoot, rootFolders);
     const auto folder = std::find_if(nodes.begin(), nodes.end(),
                                      [&](const auto& node) { return node.second == m_root.filename().string(); });
     ASSERT_NE(folder, nodes.end());

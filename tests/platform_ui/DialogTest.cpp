@@ -138,6 +138,27 @@ TEST(ModalDialog, OkTakesTheControlsValues)
     EXPECT_STREQ(dialog.m_name, "second");
 }
 
+// The name's check of at most 8 characters is the edit's limit from the
+// start: typing stops there, and OK takes the name without a complaint.
+TEST(ModalDialog, TheExchangesLimitStopsTypingAtIt)
+{
+    SampleDlg dialog;
+    CString typed;
+    dialog.onInit = [&](SampleDlg& self) {
+        HWND name = self.GetDlgItem(IDC_NAME)->m_hWnd;
+        ::SendMessageA(name, EM_SETSEL, 0, -1);
+        for (int i = 0; i < 20; ++i)
+            ::SendMessageA(name, WM_CHAR, 'a' + i, 0);
+        typed = self.ControlText(IDC_NAME);
+        // The Cancel after OK ends the dialog should OK refuse the name.
+        self.PostMessage(WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED));
+        self.PostMessage(WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED));
+    };
+    EXPECT_EQ(dialog.DoModal(), IDOK);
+    EXPECT_STREQ(typed, "abcdefgh");
+    EXPECT_STREQ(dialog.m_name, "abcdefgh");
+}
+
 TEST(ModalDialog, EscapeTypedInTheDialogCancels)
 {
     SampleDlg dialog;

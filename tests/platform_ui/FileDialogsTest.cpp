@@ -5,6 +5,8 @@
 #include "platform/ShellInfo.h"
 #include "platform/ui/CommDlg.h"
 #include "platform/ui/ImageList.h"
+#include "platform/ui/Input.h"
+#include "platform/ui/MessageBox.h"
 #include "platform/ui/Paint.h"
 #include "platform/ui/Window.h"
 
@@ -276,5 +278,171 @@ TEST_F(FileDialogs, EntriesShowTheirPicturesAndScroll)
     EXPECT_NE(shown.pictures[2], shown.pictures[3]);
     EXPECT_TRUE(shown.scrolls);
 }
+
+// Enter opens the folder chosen in the list, ".." too, whatever name was
+// typed before; the dialog stays open. Run in both kinds of list.
+struct Browsing {
+    std::vector<std::string> folders;  // shown as each opened
+    int step = 0;
+};
+
+void Keys(std::initializer_list<UINT> keys)
+{
+    for (UINT key : keys) {
+        InjectKey(key, true);
+        InjectKey(key, false);
+    }
+}
+
+constexpr UINT browse = WM_APP + 3;
+
+// Each step once the folder shows, from the dialog's own loop.
+UINT_PTR BrowsingHook(HWND child, UINT message, WPARAM, LPARAM lParam)
+{
+    auto* ofn = reinterpret_cast<LPOPENFILENAMEA>(GetWindowLongPtrA(child, DWLP_USER));
+    if (message == WM_NOTIFY && reinterpret_cast<const OFNOTIFYA*>(lParam)->hdr.code == CDN_FOLDERCHANGE) {
+        PostMessageA(child, browse, 0, 0);
+        return FALSE;
+    }
+    if (message != browse)
+        return FALSE;
+    auto& browsing = *reinterpret_cast<Browsing*>(ofn->lCustData);
+    HWND frame = GetParent(child);
+    char shown[MAX_PATH] = {};
+    GetDlgItemTextA(frame, stc4, shown, sizeof(shown));
+    browsing.folders.emplace_back(shown);
+    switch (browsing.step++) {
+    case 0:  // the first listing: "..", "sub", then the files
+        SetDlgItemTextA(frame, edt1, "plain.txt");
+        SetFocus(GetDlgItem(frame, lst1));
+        Keys({VK_HOME, VK_DOWN, VK_RETURN});
+        break;
+    case 1:  // in sub: ".." first
+        Keys({VK_HOME, VK_RETURN});
+        break;
+    default:
+        PostMessageA(frame, WM_COMMAND, IDCANCEL, 0);
+        break;
+    }
+    return TRUE;
+}
+
+class FileDialogEnter : public FileDialogs, public testing::WithParamInterface<DWORD> {};
+
+TEST_P(FileDialogEnter, OpensTheFolderChosenInTheList)
+{
+    std::filesystem::create_directory(folder / "sub");
+    std::ofstream(folder / "sub" / "inner.txt") << "x";
+    std::ofstream(folder / "plain.txt") << "x";
+    char file[MAX_PATH] = {};
+    ofn.lpstrFile = file;
+    ofn.nMaxFile = sizeof(file);
+    Browsing browsing;
+    ofn.Flags |= GetParam();
+    ofn.lpfnHook = &BrowsingHook;
+    ofn.lCustData = reinterpret_cast<LPARAM>(&browsing);
+    EXPECT_FALSE(GetOpenFileNameA(&ofn)) << "no file was chosen: " << file;
+    EXPECT_EQ(browsing.folders, (std::vector<std::string>{folder.string(), (folder / "sub").string(), folder.string()}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Lists, FileDialogEnter, testing::Values(DWORD{0}, DWORD{OFN_ALLOWMULTISELECT}),
+                         [](const auto& info) { return info.param != 0 ? "Multiple" : "Single"; });
+
+// A name refused tells why in the platform's message box over the dialog
+// (its title, the warning icon, native paths), and the dialog stays open.
+struct Refusal {
+    const char* name;
+    DWORD flags;
+    const char* typed;
+    std::string message;  // "@" stands for the folder, natively
+};
+
+struct RefusalSeen {
+    const char* typed = nullptr;
+    std::string caption;
+    std::string text;
+    bool icon = false;
+    bool frameDisabled = false;
+    bool openAfter = false;
+};
+
+constexpr UINT lookAtTheBox = WM_APP + 1;
+constexpr UINT afterTheBox = WM_APP + 2;
+
+UINT_PTR RefusalHook(HWND child, UINT message, WPARAM, LPARAM lParam)
+{
+    auto* ofn = reinterpret_cast<LPOPENFILENAMEA>(GetWindowLongPtrA(child, DWLP_USER));
+    HWND frame = GetParent(child);
+    if (message == WM_NOTIFY && reinterpret_cast<const OFNOTIFYA*>(lParam)->hdr.code == CDN_INITDONE) {
+        auto& seen = *reinterpret_cast<RefusalSeen*>(ofn->lCustData);
+        SetDlgItemTextA(frame, edt1, seen.typed);
+        // Handled inside the box's own loop while it shows.
+        PostMessageA(frame, WM_COMMAND, IDOK, 0);
+        PostMessageA(child, lookAtTheBox, 0, 0);
+        return FALSE;
+    }
+    if (message == lookAtTheBox) {
+        auto& seen = *reinterpret_cast<RefusalSeen*>(ofn->lCustData);
+        HWND box = GetActiveWindow();
+        if (box != frame && box != nullptr && GetDlgItem(box, IDC_MESSAGEBOX_TEXT) != nullptr) {
+            char text[1024] = {};
+            GetWindowTextA(box, text, sizeof text);
+            seen.caption = text;
+            GetDlgItemTextA(box, IDC_MESSAGEBOX_TEXT, text, sizeof text);
+            seen.text = text;
+            seen.icon = GetDlgItem(box, IDC_MESSAGEBOX_ICON) != nullptr;
+            seen.frameDisabled = !IsWindowEnabled(frame);
+            PostMessageA(box, WM_COMMAND, IDOK, 0);
+        }
+        PostMessageA(child, afterTheBox, 0, 0);
+        return TRUE;
+    }
+    if (message == afterTheBox) {
+        reinterpret_cast<RefusalSeen*>(ofn->lCustData)->openAfter = IsWindowVisible(frame) && IsWindowEnabled(frame);
+        PostMessageA(frame, WM_COMMAND, IDCANCEL, 0);
+        return TRUE;
+    }
+    return FALSE;
+}
+
+class FileDialogRefusals : public FileDialogs, public testing::WithParamInterface<Refusal> {};
+
+TEST_P(FileDialogRefusals, TellWhyAndLeaveTheDialogOpen)
+{
+    const Refusal& refusal = GetParam();
+    std::ofstream(folder / "here.txt") << "x";
+    char file[MAX_PATH] = {};
+    ofn.lpstrFile = file;
+    ofn.nMaxFile = sizeof(file);
+    RefusalSeen seen;
+    seen.typed = refusal.typed;
+    ofn.Flags |= refusal.flags;
+    ofn.lpfnHook = &RefusalHook;
+    ofn.lCustData = reinterpret_cast<LPARAM>(&seen);
+    EXPECT_FALSE(GetOpenFileNameA(&ofn));
+    EXPECT_EQ(CommDlgExtendedError(), 0U);
+    std::string expected = refusal.message;
+    if (size_t at = expected.find('@'); at != std::string::npos)
+        expected.replace(at, 1, folder.string());
+    EXPECT_EQ(seen.text, expected);
+    EXPECT_EQ(seen.caption, "Open");
+    EXPECT_TRUE(seen.icon);
+    EXPECT_TRUE(seen.frameDisabled) << "the box is the dialog's";
+    EXPECT_TRUE(seen.openAfter);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, FileDialogRefusals,
+    testing::Values(
+        Refusal{"MissingFile", OFN_FILEMUSTEXIST, "missing.txt",
+                "@/missing.txt\nFile not found.\nCheck the file name and try again."},
+        Refusal{"MissingFolder", OFN_PATHMUSTEXIST, "nowhere\\here.txt",
+                "@/nowhere/here.txt\nPath does not exist.\nCheck the path and try again."},
+        Refusal{"MissingFolderOfAFileThatMustExist", OFN_FILEMUSTEXIST, "nowhere/here.txt",
+                "@/nowhere/here.txt\nPath does not exist.\nCheck the path and try again."},
+        Refusal{"InvalidName", 0, "a<b>.txt", "a<b>.txt\nThe file name is not valid."},
+        Refusal{"TwoNamesWhereOneIsAllowed", OFN_FILEMUSTEXIST, "\"here.txt\" \"here.txt\"",
+                "\"here.txt\" \"here.txt\"\nThe file name is not valid."}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -5,8 +5,13 @@
 #include "PixelCanvas.h"
 #include "SurfacePixels.h"
 
+#include "platform/MessageBox.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/Display.h"
 #include "platform/ui/Images.h"
+#include "platform/ui/WinThread.h"
+
+#include "support/XvfbServer.h"
 
 #include <gtest/gtest.h>
 
@@ -148,7 +153,20 @@ void LookAtTheIcon(HWND, UINT, UINT_PTR timer, DWORD)
             for (int x = 0; x < 32; ++x)
                 ++g_icon.colours[ClientPixel(icon, x, y)];
     }
-    PostMessageA(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+    const auto defaultButton = LOWORD(static_cast<DWORD>(SendMessageA(box, DM_GETDEFID, 0, 0)));
+    PostMessageA(box, WM_COMMAND, MAKEWPARAM(defaultButton, BN_CLICKED), 0);
+}
+
+// The icon's ground (the colour filling most of it) and whether its sign is drawn.
+void ExpectTheIcon(COLORREF ground, COLORREF sign)
+{
+    ASSERT_TRUE(g_icon.shown);
+    EXPECT_LE(g_icon.iconRight, g_icon.textLeft) << "the icon stands left of the text";
+    g_icon.colours.erase(GetSysColor(COLOR_3DFACE));  // round the shape
+    const auto most = std::max_element(g_icon.colours.begin(), g_icon.colours.end(),
+                                       [](const auto& a, const auto& b) { return a.second < b.second; });
+    EXPECT_EQ(most->first, ground);
+    EXPECT_GT(g_icon.colours[sign], 10) << "the sign";
 }
 
 class MessageBoxIcons : public BoxOwner, public testing::WithParamInterface<IconCase> {};
@@ -158,13 +176,7 @@ TEST_P(MessageBoxIcons, ShowTheIconTheTypeAsksFor)
     g_icon = IconSeen{};
     SetTimer(nullptr, 0, 0, LookAtTheIcon);
     EXPECT_EQ(MessageBoxA(g_owner, "Something happened.", "Icons", MB_OK | GetParam().type), IDOK);
-    ASSERT_TRUE(g_icon.shown);
-    EXPECT_LE(g_icon.iconRight, g_icon.textLeft) << "the icon stands left of the text";
-    g_icon.colours.erase(GetSysColor(COLOR_3DFACE));  // round the shape
-    const auto most = std::max_element(g_icon.colours.begin(), g_icon.colours.end(),
-                                       [](const auto& a, const auto& b) { return a.second < b.second; });
-    EXPECT_EQ(most->first, GetParam().ground);
-    EXPECT_GT(g_icon.colours[GetParam().sign], 10) << "the sign";
+    ExpectTheIcon(GetParam().ground, GetParam().sign);
 }
 
 INSTANTIATE_TEST_SUITE_P(Types, MessageBoxIcons,
@@ -180,6 +192,89 @@ TEST_F(BoxOwner, WithoutAnIconTypeTheTextStandsAlone)
     SetTimer(nullptr, 0, 0, LookAtTheIcon);
     EXPECT_EQ(MessageBoxA(g_owner, "Plain.", "Icons", MB_OK), IDOK);
     EXPECT_FALSE(g_icon.shown);
+}
+
+// The framework's box given no icon takes the one its buttons call for: an
+// exclamation mark for OK and OK/Cancel, a question mark for Yes/No and
+// Yes/No/Cancel, none for the retry boxes; an icon asked for stays.
+struct FrameworkIconCase {
+    const char* name;
+    UINT type;
+    int answer;  // the default button's
+    LPCSTR icon;  // none: nullptr
+};
+
+const COLORREF yellow = RGB(255, 255, 0);
+const COLORREF white = RGB(255, 255, 255);
+const COLORREF blue = RGB(0, 0, 255);
+const COLORREF red = RGB(255, 0, 0);
+const COLORREF black = RGB(0, 0, 0);
+
+void ExpectTheSystemIcon(LPCSTR icon)
+{
+    if (icon == nullptr) {
+        EXPECT_FALSE(g_icon.shown);
+        return;
+    }
+    if (icon == IDI_WARNING)
+        ExpectTheIcon(yellow, black);
+    else if (icon == IDI_QUESTION)
+        ExpectTheIcon(white, blue);
+    else
+        ExpectTheIcon(red, white);
+}
+
+class FrameworkMessageBoxIcons : public BoxOwner, public testing::WithParamInterface<FrameworkIconCase> {};
+
+TEST_P(FrameworkMessageBoxIcons, FollowTheButtonsWhenNoneIsAskedFor)
+{
+    CWinApp application("Icons");
+    g_icon = IconSeen{};
+    SetTimer(nullptr, 0, 0, LookAtTheIcon);
+    EXPECT_EQ(application.DoMessageBox("Something happened.", GetParam().type, 0), GetParam().answer);
+    ExpectTheSystemIcon(GetParam().icon);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Buttons, FrameworkMessageBoxIcons,
+    testing::Values(FrameworkIconCase{"Ok", MB_OK, IDOK, IDI_WARNING},
+                    FrameworkIconCase{"OkCancel", MB_OKCANCEL, IDOK, IDI_WARNING},
+                    FrameworkIconCase{"YesNo", MB_YESNO, IDYES, IDI_QUESTION},
+                    FrameworkIconCase{"YesNoCancel", MB_YESNOCANCEL, IDYES, IDI_QUESTION},
+                    FrameworkIconCase{"RetryCancel", MB_RETRYCANCEL, IDRETRY, nullptr},
+                    FrameworkIconCase{"AbortRetryIgnore", MB_ABORTRETRYIGNORE, IDABORT, nullptr},
+                    FrameworkIconCase{"ErrorAskedFor", MB_YESNO | MB_ICONERROR, IDYES, IDI_ERROR}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// AfxMessageBox of a program on a display (Xvfb started here) goes through
+// the application's DoMessageBox: a Yes/No question shows the question mark.
+TEST(FrameworkMessageBox, OnADisplayShowsTheIconOfItsButtons)
+{
+    if (!Xvfb::Installed())
+        GTEST_SKIP() << "Xvfb is not installed";
+    Xvfb server;
+    ASSERT_FALSE(server.Display().empty()) << "Xvfb did not start";
+    DisplayEnvironment environment("DISPLAY=" + server.Display());
+    const pid_t child = Spawn({"/proc/self/exe", "--gtest_filter=FrameworkMessageBox.DISABLED_*",
+                               "--gtest_also_run_disabled_tests"},
+                              environment.envp(), nullptr);
+    ASSERT_GT(child, 0);
+    EXPECT_EQ(WaitFor(child), 0) << "see the output above";
+}
+
+// Run by the test above in a process of its own, with DISPLAY set.
+TEST(FrameworkMessageBox, DISABLED_AfxMessageBoxShowsTheQuestionMarkForYesNo)
+{
+    TestWindows windows;
+    CWinApp application("Shown");
+    g_owner = TestWindows::Create(WS_OVERLAPPEDWINDOW | WS_VISIBLE, RECT{50, 50, 350, 250});
+    SetForegroundWindow(g_owner);
+    ASSERT_TRUE(IsDisplayShown());
+    g_icon = IconSeen{};
+    SetTimer(nullptr, 0, 20, LookAtTheIcon);
+    EXPECT_EQ(AfxMessageBox("Remove the link?", MB_YESNO), IDYES);
+    ExpectTheSystemIcon(IDI_QUESTION);
+    DestroyWindow(g_owner);
 }
 
 // Each of the message box's icons is a picture of its own, unlike the other

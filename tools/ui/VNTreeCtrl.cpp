@@ -286,6 +286,7 @@ void CVNTreeCtrl::OnMouseMove(UINT, CPoint point)
 {
     if (m_bDragging) {
         CImageList::DragShowNolock(FALSE);
+        ShowDropTarget(HitTest(point));
         CImageList::DragMove(point);
         CImageList::DragShowNolock(TRUE);
         SetCursor(OnQueryDragCursor());
@@ -327,10 +328,20 @@ void CVNTreeCtrl::OnCaptureChanged()
     Default();
 }
 
+// Painted while the drag image is hidden, so that the image keeps the pixels it covers.
+void CVNTreeCtrl::ShowDropTarget(HTREEITEM item)
+{
+    if (GetDropHilightItem() == item)
+        return;
+    SelectDropTarget(item);
+    UpdateWindow();
+}
+
 void CVNTreeCtrl::EndDrag()
 {
     m_bDragging = false;
     CImageList::DragLeave(this);
+    ShowDropTarget(nullptr);
     CImageList::EndDrag();
     if (GetCapture() == m_hWnd)
         ReleaseCapture();

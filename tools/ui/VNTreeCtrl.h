@@ -108,4 +108,6 @@ protected:
 
 private:
     void EndDrag();
+    // The item under the dragged one is highlighted as the drop target (none for null).
+    void ShowDropTarget(HTREEITEM item);
 };

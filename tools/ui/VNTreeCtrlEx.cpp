@@ -145,12 +145,17 @@ TAG_VNTREECTRLEX_ITEM_DATA* CVNTreeCtrlEx::CreateItemData(CVNPath path, int imag
 
 HTREEITEM CVNTreeCtrlEx::InsertTree(CPathEx path, CString parentGuid, CString afterGuid)
 {
-    HTREEITEM parent = parentGuid.IsEmpty() ? m_hRootItem : GetItemFromItemGUID(parentGuid);
-    HTREEITEM after = afterGuid.IsEmpty() ? TVI_SORT : GetItemFromItemGUID(afterGuid);
-    HTREEITEM item = InsertVNTreeCtrlExItemTree(path, parent, after);
+    HTREEITEM item = InsertBranch(path, parentGuid, afterGuid);
     if (item != nullptr)
         ExpandSubTree(GetParentItem(item));
     return item;
+}
+
+HTREEITEM CVNTreeCtrlEx::InsertBranch(const CPathEx& path, const CString& parentGuid, const CString& afterGuid)
+{
+    HTREEITEM parent = parentGuid.IsEmpty() ? m_hRootItem : GetItemFromItemGUID(parentGuid);
+    HTREEITEM after = afterGuid.IsEmpty() ? TVI_SORT : GetItemFromItemGUID(afterGuid);
+    return InsertVNTreeCtrlExItemTree(path, parent, after);
 }
 
 void CVNTreeCtrlEx::RenameItemInTree(CString guid, CString name)
@@ -171,9 +176,27 @@ HTREEITEM CVNTreeCtrlEx::MoveItemInTree(CString guid, CString newParentGuid, CSt
     if (!IsRealItem(item))
         return nullptr;
     CPathEx parentPath = newParentGuid.IsEmpty() ? CPathEx() : GetItemPath(GetItemFromItemGUID(newParentGuid), false);
-    CPathEx newPath = parentPath ^ GetItemText(item);
+    const CString label = GetItemText(item);
+    CPathEx newPath = parentPath ^ label;
     RemoveItemFromTree(guid);
-    return InsertTree(newPath, newParentGuid, afterGuid);
+    HTREEITEM moved = InsertBranch(newPath, newParentGuid, afterGuid);
+    if (moved == nullptr)
+        return nullptr;
+    KeepLabel(moved, label, afterGuid.IsEmpty());
+    // Only the new parent opens to show it; the rest of the tree stays as the user left it.
+    Expand(GetParentItem(moved), TVE_EXPAND);
+    return moved;
+}
+
+void CVNTreeCtrlEx::KeepLabel(HTREEITEM item, const CString& label, bool sorted)
+{
+    TAG_VNTREECTRLEX_ITEM_DATA* record = GetVNTreeCtrlExItemData(item);
+    if (record == nullptr || GetItemText(item) == label)
+        return;
+    record->path = CVNPath(label);
+    // The control placed it by the text it had while being inserted.
+    if (sorted)
+        SortChildren(GetParentItem(item));
 }
 
 void CVNTreeCtrlEx::RedrawVNTreeCtrlExItem(CString guid)

@@ -115,6 +115,10 @@ private:
     // record, and indexes it; the record is deleted when the control refuses.
     HTREEITEM InsertWithRecord(UINT mask, UINT state, UINT stateMask, HTREEITEM parent, HTREEITEM after,
                                TAG_VNTREECTRLEX_ITEM_DATA* record);
+    // The branch of path built under the parent's GUID at the position after's names, not expanded.
+    HTREEITEM InsertBranch(const CPathEx& path, const CString& parentGuid, const CString& afterGuid);
+    // A rebuilt item shows the label it had before (and moves to its sorted place by it).
+    void KeepLabel(HTREEITEM item, const CString& label, bool sorted);
     // The item the fillers put a folder's entries under.
     HTREEITEM InsertFolderItemFor(CPathEx folder, HTREEITEM parent, int type, bool addFolder);
     bool IsInBranch(HTREEITEM item, HTREEITEM branch);

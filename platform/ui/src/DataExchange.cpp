@@ -1,5 +1,7 @@
 #include "platform/ui/DataExchange.h"
 
+#include "platform/Text.h"
+#include "platform/ui/Controls.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Wnd.h"
 
@@ -233,7 +235,15 @@ void DDX_Control(CDataExchange* exchange, int id, CWnd& control)
 
 void DDV_MaxChars(CDataExchange* exchange, const CString& value, int count)
 {
-    if (exchange->m_bSaveAndValidate && value.GetLength() > count) {
+    if (!exchange->m_bSaveAndValidate) {
+        HWND control = exchange->LastControl();
+        char className[16] = "";
+        ::GetClassNameA(control, className, sizeof className);
+        const bool combo = _stricmp(className, "ComboBox") == 0;
+        ::SendMessageA(control, combo ? CB_LIMITTEXT : EM_LIMITTEXT, static_cast<WPARAM>(count), 0);
+        return;
+    }
+    if (value.GetLength() > count) {
         CString message;
         message.Format("Enter at most %d characters.", count);
         Refuse(exchange, message);

@@ -482,9 +482,8 @@ LRESULT EditProcedure(HWND edit, UINT message, WPARAM wParam, LPARAM lParam)
     case WM_GETDLGCODE:
         return DLGC_WANTCHARS | DLGC_HASSETSEL | DLGC_WANTARROWS;
     case WM_SETTEXT:
+        // The limit is the user's: a program's text is taken whole.
         state->text = lParam != 0 ? reinterpret_cast<LPCSTR>(lParam) : "";
-        if (state->text.size() > state->limit)
-            state->text.resize(Clamp(state->text, static_cast<LONG_PTR>(state->limit)));
         state->anchor = state->caret = state->firstVisible = 0;
         state->canUndo = false;
         state->modified = false;

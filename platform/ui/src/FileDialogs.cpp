@@ -7,6 +7,7 @@
 #include "platform/ShellInfo.h"
 #include "platform/Text.h"
 #include "platform/ui/ImageList.h"
+#include "platform/ui/MessageBox.h"
 #include "platform/ui/Window.h"
 
 #include <algorithm>
@@ -36,6 +37,8 @@ struct FileBox {
     std::vector<Filter> filters;
     HWND hook = nullptr;
     DWORD error = 0;
+    // A folder of the list was chosen after the name was last typed: OK opens it.
+    bool folderChosen = false;
 };
 
 FileBox* BoxOf(HWND frame)
@@ -143,14 +146,18 @@ std::vector<std::string> ReadNames(const std::string& text)
     return names;
 }
 
-std::string DialogText(HWND dialog, int id)
+std::string WindowText(HWND window)
 {
-    HWND control = GetDlgItem(dialog, id);
-    int length = GetWindowTextLengthA(control);
+    int length = GetWindowTextLengthA(window);
     std::string text(static_cast<size_t>(length) + 1, '\0');
-    GetWindowTextA(control, text.data(), length + 1);
+    GetWindowTextA(window, text.data(), length + 1);
     text.resize(std::strlen(text.c_str()));
     return text;
+}
+
+std::string DialogText(HWND dialog, int id)
+{
+    return WindowText(GetDlgItem(dialog, id));
 }
 
 std::string ListText(HWND list, int index)
@@ -226,6 +233,7 @@ void ListCurrent(HWND frame, FileBox& box)
 void OpenFolder(HWND frame, FileBox& box, const std::string& folder)
 {
     box.folder = HomePath(folder);
+    box.folderChosen = false;
     if (!(box.ofn->Flags & OFN_NOCHANGEDIR))
         SetCurrentDirectoryA(box.folder.c_str());
     SetDlgItemTextA(frame, stc4, NativeFormOf(box.folder.c_str()).c_str());
@@ -251,6 +259,9 @@ void TakeSelection(HWND frame, FileBox& box)
         text += (i > 0 ? " \"" : "\"") + names[i] + "\"";
     if (!names.empty())
         SetDlgItemTextA(frame, edt1, text.c_str());
+    const auto caret = SendMessageA(list, LB_GETCARETINDEX, 0, 0);
+    box.folderChosen = caret >= 0 && SendMessageA(list, LB_GETSEL, static_cast<WPARAM>(caret), 0) > 0 &&
+                       SendMessageA(list, LB_GETITEMDATA, static_cast<WPARAM>(caret), 0) == folderItem;
     Notify(frame, box, CDN_SELCHANGE);
 }
 
@@ -330,19 +341,51 @@ bool WriteAnswer(HWND frame, FileBox& box, const std::vector<std::string>& paths
     return true;
 }
 
-bool Acceptable(const FileBox& box, const std::string& path)
+// --- Refusals: the platform's message box over the dialog, then back to the name ---
+
+void Refuse(HWND frame, const std::string& message)
+{
+    MessageBoxA(frame, message.c_str(), WindowText(frame).c_str(), MB_OK | MB_ICONEXCLAMATION);
+    SendMessageA(frame, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(GetDlgItem(frame, edt1)), TRUE);
+}
+
+// Characters no file name of the platform holds.
+bool IsValidName(const std::string& name)
+{
+    return std::none_of(name.begin(), name.end(), [](char c) {
+        return static_cast<unsigned char>(c) < 0x20 || std::strchr("<>|\"", c) != nullptr;
+    });
+}
+
+// What is wrong with the path, or nothing.
+std::string Complaint(const FileBox& box, const std::string& path)
 {
     DWORD flags = box.ofn->Flags;
     if (flags & OFN_NOVALIDATE)
-        return true;
+        return {};
+    const std::string folder = path.substr(0, path.find_last_of('\\') + 1);
+    if ((flags & (OFN_PATHMUSTEXIST | OFN_FILEMUSTEXIST)) && !IsFolder(folder))
+        return NativeFormOf(path.c_str()) + "\nPath does not exist.\nCheck the path and try again.";
     if ((flags & OFN_FILEMUSTEXIST) && box.open && !Exists(path))
-        return false;
-    return !(flags & OFN_PATHMUSTEXIST) || IsFolder(path.substr(0, path.find_last_of('\\') + 1));
+        return NativeFormOf(path.c_str()) + "\nFile not found.\nCheck the file name and try again.";
+    return {};
+}
+
+void OpenCaretFolder(HWND frame, FileBox& box)
+{
+    HWND list = GetDlgItem(frame, lst1);
+    auto caret = SendMessageA(list, LB_GETCARETINDEX, 0, 0);
+    OpenFolder(frame, box, Join(box.folder, ListText(list, static_cast<int>(caret))));
 }
 
 void Choose(HWND frame, FileBox& box)
 {
-    std::vector<std::string> names = ReadNames(DialogText(frame, edt1));
+    if (box.folderChosen) {
+        OpenCaretFolder(frame, box);
+        return;
+    }
+    const std::string typed = DialogText(frame, edt1);
+    std::vector<std::string> names = ReadNames(typed);
     if (names.empty())
         return;
     if (names.size() == 1 && IsFolder(Join(box.folder, names.front()))) {
@@ -354,13 +397,20 @@ void Choose(HWND frame, FileBox& box)
         List(frame, box, SplitPatterns(names.front()));
         return;
     }
-    if (names.size() > 1 && !(box.ofn->Flags & OFN_ALLOWMULTISELECT))
+    const bool tooMany = names.size() > 1 && !(box.ofn->Flags & OFN_ALLOWMULTISELECT);
+    if (tooMany || !std::all_of(names.begin(), names.end(), IsValidName)) {
+        Refuse(frame, typed + "\nThe file name is not valid.");
         return;
+    }
     std::vector<std::string> paths;
     for (const auto& name : names)
         paths.push_back(Join(box.folder, WithDefaultExtension(box, name)));
-    if (!std::all_of(paths.begin(), paths.end(), [&](const std::string& path) { return Acceptable(box, path); }))
-        return;
+    for (const auto& path : paths) {
+        if (const std::string complaint = Complaint(box, path); !complaint.empty()) {
+            Refuse(frame, complaint);
+            return;
+        }
+    }
     if (!WriteAnswer(frame, box, paths)) {
         EndDialog(frame, IDCANCEL);
         return;
@@ -376,7 +426,7 @@ void OpenChosenEntry(HWND frame, FileBox& box)
     if (index < 0)
         return;
     if (SendMessageA(list, LB_GETITEMDATA, static_cast<WPARAM>(index), 0) == folderItem)
-        OpenFolder(frame, box, Join(box.folder, ListText(list, static_cast<int>(index))));
+        OpenCaretFolder(frame, box);
     else
         Choose(frame, box);
 }
@@ -505,6 +555,10 @@ BOOL OnCommand(HWND frame, FileBox& box, WORD id, WORD code)
         return TRUE;
     case pshHelp:
         Notify(frame, box, CDN_HELP);
+        return TRUE;
+    case edt1:
+        if (code == EN_CHANGE)
+            box.folderChosen = false;
         return TRUE;
     case lst1:
         if (code == LBN_SELCHANGE)

@@ -395,6 +395,8 @@ std::optional<int> KeyTarget(HWND list, const ListBoxState& state, WPARAM key, i
     }
 }
 
+// Ctrl in an extended list moves the focus alone (and keeps the selection
+// with Shift); Space toggles the focused item.
 void KeyDown(HWND list, ListBoxState& state, WPARAM key)
 {
     const int from = IsMultiple(list) ? state.caret : std::max(state.current, 0);
@@ -408,10 +410,13 @@ void KeyDown(HWND list, ListBoxState& state, WPARAM key)
         return;
     const int to = std::clamp(*target, 0, last);
     const bool shift = GetKeyState(VK_SHIFT) < 0;
+    const bool control = GetKeyState(VK_CONTROL) < 0;
     if (StyleOf(list) & LBS_MULTIPLESEL)
         Choose(list, state, to, Choice::caretOnly);
     else if (IsExtended(list) && shift)
-        Choose(list, state, to, Choice::range);
+        Choose(list, state, to, Choice::range, control);
+    else if (IsExtended(list) && control)
+        Choose(list, state, to, Choice::caretOnly);
     else
         Choose(list, state, to, Choice::alone);
 }

@@ -3,6 +3,7 @@
 #include "platform/ui/MessageBox.h"
 
 #include "BuiltDialogs.h"
+#include "FrameworkMessageBox.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Display.h"
 #include "platform/ui/WinThread.h"
@@ -152,14 +153,37 @@ int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type)
     return static_cast<int>(RunModalDialog(dialog, owner));
 }
 
-extern "C" int VNShowMessageBox_Layer(LPCSTR text, UINT type)
+namespace {
+
+UINT WithIconByButtons(UINT type)
 {
-    if (!IsDisplayShown())
-        return 0;
+    if (type & MB_ICONMASK)
+        return type;
+    switch (type & MB_TYPEMASK) {
+    case MB_OK:
+    case MB_OKCANCEL: return type | MB_ICONEXCLAMATION;
+    case MB_YESNO:
+    case MB_YESNOCANCEL: return type | MB_ICONQUESTION;
+    default: return type;
+    }
+}
+
+}  // namespace
+
+int ShowFrameworkMessageBox(LPCSTR text, UINT type, LPCSTR caption)
+{
     CWinApp* app = AfxGetApp();
     HWND owner = GetActiveWindow();
     if (owner == nullptr && app != nullptr && app->GetMainWnd() != nullptr)
         owner = app->GetMainWnd()->m_hWnd;
-    const char* caption = AfxGetAppName() != nullptr ? AfxGetAppName() : "Message";
-    return MessageBoxA(owner, text, caption, type);
+    return MessageBoxA(owner, text, caption != nullptr ? caption : "Message", WithIconByButtons(type));
+}
+
+extern "C" int VNShowMessageBox_Layer(LPCSTR text, UINT type)
+{
+    if (!IsDisplayShown())
+        return 0;
+    if (CWinApp* app = AfxGetApp())
+        return app->DoMessageBox(text, type, 0);
+    return ShowFrameworkMessageBox(text, type, nullptr);
 }

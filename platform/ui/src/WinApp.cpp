@@ -1,5 +1,7 @@
 #include "platform/ui/WinThread.h"
 
+#include "FrameworkMessageBox.h"
+
 #include "platform/ui/CmdUI.h"
 #include "platform/ui/DocView.h"
 #include "platform/ui/RecentFileList.h"
@@ -54,6 +56,11 @@ CWinApp* AfxGetApp()
 LPCTSTR AfxGetAppName()
 {
     return application != nullptr ? application->m_pszAppName : nullptr;
+}
+
+int CWinApp::DoMessageBox(LPCTSTR prompt, UINT type, UINT)
+{
+    return ShowFrameworkMessageBox(prompt, type, m_pszAppName);
 }
 
 const msg::MessageMap& CWinApp::Messages()

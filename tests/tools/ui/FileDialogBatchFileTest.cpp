@@ -95,14 +95,19 @@ TEST_F(FileDialogBatchFileTest, ANameWithoutExtensionTakesTheDefaultAndAMissingF
 {
     ScriptedBatchFile dialog("bat", "", OFN_FILEMUSTEXIST | OFN_HIDEREADONLY, "", &m_parent);
     dialog.m_ofn.lpstrInitialDir = home.c_str();
+    boxTexts.clear();
     dialog.script = [&](HWND frame) {
         PostName(frame, "missing");
-        PostCommand(frame, IDOK);  // missing.bat does not exist: the dialog stays
-        PostName(frame, "setup");
-        PostCommand(frame, IDOK);
+        PostCommand(frame, IDOK);  // missing.bat does not exist: the dialog says so and stays
+        AnswerTheBoxThen([frame] {
+            PostName(frame, "setup");
+            PostCommand(frame, IDOK);
+        });
     };
     ASSERT_EQ(dialog.DoModal(), IDOK);
     EXPECT_EQ(std::string(dialog.GetPathName()), home + "\\setup.bat");
+    EXPECT_EQ(boxTexts, std::vector<std::string>{(folder / "missing.bat").string() +
+                                                 "\nFile not found.\nCheck the file name and try again."});
 }
 
 TEST_F(FileDialogBatchFileTest, CancelLeavesTheGivenName)

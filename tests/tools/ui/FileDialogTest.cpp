@@ -262,15 +262,18 @@ TEST_F(FileDialog, ARefusedNameKeepsTheDialogOpenAndCancelEndsIt)
     dialog.m_ofn.lpstrInitialDir = home.c_str();
     dialog.refusals = 1;
     static const char missing[] = "missing.txt";
+    boxTexts.clear();
     dialog.script = [&](HWND frame) {
         PostSelection(frame, {Find(frame, "b.txt")}, false);
         PostCommand(frame, IDOK);  // refused by OnFileNameOK
         PostMessageA(GetDlgItem(frame, edt1), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(missing));
-        PostCommand(frame, IDOK);  // no such file: stays open
-        PostCommand(frame, IDCANCEL);
+        PostCommand(frame, IDOK);  // no such file: says so and stays open
+        AnswerTheBoxThen([frame] { PostCommand(frame, IDCANCEL); });
     };
     EXPECT_EQ(dialog.DoModal(), IDCANCEL);
     EXPECT_EQ(dialog.notices, (std::vector<std::string>{"init", "folder", "selection", "ok b.txt"}));
+    EXPECT_EQ(boxTexts, std::vector<std::string>{(folder / missing).string() +
+                                                 "\nFile not found.\nCheck the file name and try again."});
 }
 
 // The host of a modeless dialog: it keeps the answers it is sent and the

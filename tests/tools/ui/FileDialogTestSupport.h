@@ -6,12 +6,16 @@
 
 #include "platform/Files.h"
 #include "platform/ui/CommDlg.h"
+#include "platform/ui/MessageBox.h"
+#include "platform/ui/Messages.h"
 #include "platform/ui/Window.h"
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <initializer_list>
 #include <string>
+#include <utility>
 #include <vector>
 
 // The entries of a filter: texts up to the empty one.
@@ -21,6 +25,29 @@ inline std::vector<std::string> FilterEntries(LPCSTR filter)
     for (const char* at = filter; at != nullptr && *at != '\0'; at += entries.back().size() + 1)
         entries.emplace_back(at);
     return entries;
+}
+
+// Answers OK to the next message box the dialog shows (a refused name), keeps
+// its text in boxTexts, then runs next: steps of a script that come after the
+// refusal, posted once the box is going.
+inline std::vector<std::string> boxTexts;
+inline std::function<void()> afterTheBox;
+
+inline void AnswerTheBoxThen(std::function<void()> next)
+{
+    afterTheBox = std::move(next);
+    SetTimer(nullptr, 0, 10, [](HWND, UINT, UINT_PTR timer, DWORD) {
+        HWND box = GetActiveWindow();
+        if (box == nullptr || GetDlgItem(box, IDC_MESSAGEBOX_TEXT) == nullptr)
+            return;
+        KillTimer(nullptr, timer);
+        char text[1024] = {};
+        GetDlgItemTextA(box, IDC_MESSAGEBOX_TEXT, text, sizeof text);
+        boxTexts.emplace_back(text);
+        PostMessageA(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+        if (afterTheBox)
+            std::exchange(afterTheBox, nullptr)();
+    });
 }
 
 // The names in the dialog's list, in order.

@@ -482,4 +482,63 @@ TEST_F(FileSystemTree, AMissingFolderAddsOnlyItsOwnItem)
     EXPECT_EQ(DumpFiles(m_top), "files(missing)");
 }
 
+// A file dragged onto a folder, as a person does it: the folder under the
+// pointer is highlighted as the drop target while dragging; dropped, the file
+// shows under it by its own name, in the place its name sorts to, and the
+// folder alone opens.
+TEST_F(FileSystemTree, AFileDraggedOntoAFolderMovesUnderItByItsName)
+{
+    MakeFolder("docs/notes");
+    MakeFolder("other/deep");
+    MakeFile("readme.txt");
+    m_files.InsertSubFolderTree(Home(), "*.*", 1, m_top, false);
+    m_files.InsertFileItems(Home(), "*.*", 2, m_top, false, true);
+    m_files.Expand(m_top, TVE_EXPAND);
+    m_files.SetVNStyle(VNTS_DRAGDROP, 0);
+    ASSERT_EQ(DumpFiles(m_top), "files(docs(notes) other(deep) readme.txt)");
+    HTREEITEM docs = m_files.GetChildItem(m_top);
+    HTREEITEM other = m_files.GetNextSiblingItem(docs);
+    HTREEITEM readme = m_files.GetNextSiblingItem(other);
+
+    auto screenPoint = [&](HTREEITEM item, int x) {
+        CRect label;
+        EXPECT_TRUE(m_files.GetItemRect(item, &label, TRUE));
+        CPoint point(x < 0 ? label.left + 3 : x, label.CenterPoint().y);
+        m_files.ClientToScreen(&point);
+        return point;
+    };
+    const COLORREF highlight = GetSysColor(COLOR_HIGHLIGHT);
+    auto highlighted = [&](HTREEITEM item) {
+        CRect label;
+        m_files.GetItemRect(item, &label, TRUE);
+        m_files.UpdateWindow();
+        return Count(m_files.m_hWnd, label, highlight);
+    };
+    EXPECT_EQ(highlighted(docs), 0);
+
+    const CPoint start = screenPoint(readme, -1);
+    InjectMouseButton(VK_LBUTTON, true, start);
+    Pump();
+    InjectMouseMove(CPoint(start.x + 8, start.y));
+    Pump();
+    ASSERT_TRUE(m_files.IsDragging());
+    // Right of the label, so that the drag image leaves it in sight.
+    const CPoint overDocs = screenPoint(docs, 250);
+    InjectMouseMove(overDocs);
+    Pump();
+    EXPECT_EQ(m_files.GetDropHilightItem(), docs);
+    EXPECT_GT(highlighted(docs), 20) << "the drop target drawn highlighted";
+    InjectMouseButton(VK_LBUTTON, false, overDocs);
+    Pump();
+
+    EXPECT_FALSE(m_files.IsDragging());
+    EXPECT_EQ(m_files.GetDropHilightItem(), nullptr);
+    EXPECT_EQ(DumpFiles(m_top), "files(docs(notes readme.txt) other(deep))");
+    HTREEITEM moved = m_files.GetNextSiblingItem(m_files.GetChildItem(docs));
+    ASSERT_NE(moved, nullptr);
+    EXPECT_EQ(std::string(m_files.GetItemPath(moved, false)), "docs\\readme.txt");
+    EXPECT_TRUE(m_files.GetItemState(docs, TVIS_EXPANDED) & TVIS_EXPANDED);
+    EXPECT_FALSE(m_files.GetItemState(other, TVIS_EXPANDED) & TVIS_EXPANDED) << "only the drop target opens";
+}
+
 }  // namespace

@@ -39,6 +39,8 @@ public:
     HWND PrepareEditCtrl(int id);
     // Tells nothing more; focuses the last prepared control and throws.
     [[noreturn]] void Fail();
+    // The last prepared control, null before the first.
+    HWND LastControl() const { return m_lastControl; }
 
 private:
     HWND m_lastControl = nullptr;
@@ -61,6 +63,7 @@ void DDX_CBString(CDataExchange* exchange, int id, CString& value);
 // Attaches control to the dialog's control id the first time.
 void DDX_Control(CDataExchange* exchange, int id, CWnd& control);
 
+// Also sets the limit on the control (an edit, or a combo box's) when the dialog fills it.
 void DDV_MaxChars(CDataExchange* exchange, const CString& value, int count);
 void DDV_MinMaxInt(CDataExchange* exchange, int value, int minimum, int maximum);
 void DDV_MinMaxUInt(CDataExchange* exchange, UINT value, UINT minimum, UINT maximum);

@@ -105,6 +105,12 @@ public:
     // Opens the entry; one that fails to open leaves the list.
     BOOL OnOpenRecentFile(UINT id);
 
+    // Every AfxMessageBox of a program shown on a display comes here: the
+    // message box over the active window (else the main window) with the
+    // application's name as caption; a type without an icon gets the one its
+    // buttons call for.
+    virtual int DoMessageBox(LPCTSTR prompt, UINT type, UINT helpId);
+
     static const msg::MessageMap& Messages();
     const msg::MessageMap& GetMessageMap() const override;
 
