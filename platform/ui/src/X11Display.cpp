@@ -330,20 +330,16 @@ public:
         mapped_.insert(id);
         Restack();
         x_.sync(display_, False);
+        // A window made active before it was shown (a dialog) takes the keys
+        // now, so that the focus notice of the window active before it is old news.
+        if (Manager().foreground == window.handle)
+            GiveKeys(id);
         Put(window);
     }
 
-    // On a server without a manager the layer gives its active window the
-    // keys itself, wherever the pointer is.
     void Activated(const WindowObject& window) override {
         std::lock_guard guard(lock_);
-        const ::Window id = window.displayWindow;
-        if (id == 0 || mapped_.count(id) == 0 || managed_.count(id) != 0 || overrideRedirect_.count(id) != 0 ||
-            !Cardinals(root_, managerCheck_, 1).empty())
-            return;
-        focusRequested_ = x_.nextRequest(display_);
-        x_.setInputFocus(display_, id, RevertToPointerRoot, CurrentTime);
-        x_.flush(display_);
+        GiveKeys(window.displayWindow);
     }
 
     bool KeepsIcon(const WindowObject& window) override {
@@ -493,6 +489,17 @@ private:
             if (owner != nullptr && owner->displayWindow != 0)
                 x_.setTransientForHint(display_, made, owner->displayWindow);
         }
+    }
+
+    // On a server without a manager the layer gives its active window the
+    // keys itself, wherever the pointer is. Lock held.
+    void GiveKeys(::Window id) {
+        if (id == 0 || mapped_.count(id) == 0 || managed_.count(id) != 0 || overrideRedirect_.count(id) != 0 ||
+            !Cardinals(root_, managerCheck_, 1).empty())
+            return;
+        focusRequested_ = x_.nextRequest(display_);
+        x_.setInputFocus(display_, id, RevertToPointerRoot, CurrentTime);
+        x_.flush(display_);
     }
 
     // The manager draws no frame (decorations none) and offers what the
