@@ -35,6 +35,7 @@ enum Message : UINT {
     // The engine left something as it is while it opened the cabinet.
     msgEngineWarning = 30,
     msgExtractionRefused = 31,
+    msgTooLongToExtract = 32,
 };
 
 // Exit codes other than an engine's error number.
