@@ -144,7 +144,7 @@ TEST_F(VNCabNames, ANameWithADotOrEmptyUnitIsNeverExtractedThroughALink) {
         std::string added;  // as the engine stores it
         std::string stored;  // as another writer did, of the same length
         std::string folder;  // the folder of the name, of the same length
-    } names[] = {{"a\\Z\\b.txt", "a\\.\\b.txt", "a\\Z"}, {"c\\Y\\d.txt", "c\\\\d.txt", "c\\Y"},
+    } names[] = {{"a\\Z\\b.txt", "a\\.\\b.txt", "a\\Z"}, {"c\\Y\\d.txt", "c\\\\\\d.txt", "c\\Y"},
                  {"W\\a\\e.txt", ".\\a\\e.txt", "W\\a"}, {"a\\V\\V\\f.txt", "a\\.\\\\\\f.txt", "a\\V\\V"}};
     Contents files{{"Program", {{"fine.txt", "fine"}}}};
     for (const auto& name : names)

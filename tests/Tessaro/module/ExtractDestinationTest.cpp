@@ -109,10 +109,10 @@ TEST_F(ExtractDestination, AStoredNamesDotAndEmptyUnitsLeadThroughNoLink) {
         std::string destination;
     } cases[] = {
         {"a\\.\\b.txt", Home("out\\a\\.\\b.txt")}, {"a\\.\\b.txt", Home("out\\a\\b.txt")},
-        {"a\\.\\b.txt", Home("out\\a\\.\\.\\b.txt")}, {"c\\\\d.txt", Home("out\\c\\\\d.txt")},
-        {"c\\\\d.txt", Home("out\\c\\d.txt")},      {".\\a\\e.txt", Home("out\\.\\a\\e.txt")},
+        {"a\\.\\b.txt", Home("out\\a\\.\\.\\b.txt")}, {"c\\\\\\d.txt", Home("out\\c\\\\\\d.txt")},
+        {"c\\\\\\d.txt", Home("out\\c\\d.txt")},      {".\\a\\e.txt", Home("out\\.\\a\\e.txt")},
         {".\\a\\e.txt", Home("out\\a\\e.txt")},      {"a\\.\\b.txt", "a\\.\\b.txt"},
-        {"c\\\\d.txt", "c/d.txt"},                  {".\\a\\e.txt", ".\\a\\e.txt"},
+        {"c\\\\\\d.txt", "c//d.txt"},                  {".\\a\\e.txt", ".\\a\\e.txt"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.destination);
