@@ -84,19 +84,24 @@ TEST_F(ExtractDestination, AStoredNamesFoldersAreNeverEnteredThroughALink) {
 }
 
 // Stored names whose folders another writer spelt with a "." or an empty
-// unit, extracted where a link stands at their first folder: the
-// destination repeats the stored name or spells the same place otherwise,
-// in a folder the client names or in the current one. Each is refused, and
-// nothing is written through a link.
+// unit, or with a ".." that takes a folder back, extracted where a link
+// stands at their first folder: the destination repeats the stored name or
+// spells the same place otherwise, in a folder the client names or in the
+// current one. Each is refused, and nothing is written through a link.
 TEST_F(ExtractDestination, AStoredNamesDotAndEmptyUnitsLeadThroughNoLink) {
     IDispatchPtr cabinet = NewCabinet();
     AddComponent(cabinet, "Main", {"Odd"});
-    AddFiles(cabinet, {{"Odd", {{"a\\Z\\b.txt", "dot"}, {"c\\Y\\d.txt", "empty"}, {"W\\a\\e.txt", "leading dot"}}}});
+    AddFiles(cabinet, {{"Odd",
+                        {{"a\\Z\\b.txt", "dot"},
+                         {"c\\Y\\d.txt", "empty"},
+                         {"W\\a\\e.txt", "leading dot"},
+                         {"a\\x\\QQ\\g.txt", "taken back"}}}});
     SaveWithLayout(cabinet, "odd");
     cabinet = nullptr;
     PatchFile("odd/media1.hdr", "a\\Z", "a\\.");
     PatchFile("odd/media1.hdr", "c\\Y", "c\\\\");
     PatchFile("odd/media1.hdr", "W\\a", ".\\a");
+    PatchFile("odd/media1.hdr", "a\\x\\QQ", "a\\x\\..");
     cabinet = Open("odd\\media1.hdr");
     for (const fs::path& folder : {m_root / "out", m_root}) {
         fs::create_directories(folder);
@@ -113,6 +118,7 @@ TEST_F(ExtractDestination, AStoredNamesDotAndEmptyUnitsLeadThroughNoLink) {
         {"c\\\\\\d.txt", Home("out\\c\\d.txt")},      {".\\a\\e.txt", Home("out\\.\\a\\e.txt")},
         {".\\a\\e.txt", Home("out\\a\\e.txt")},      {"a\\.\\b.txt", "a\\.\\b.txt"},
         {"c\\\\\\d.txt", "c//d.txt"},                  {".\\a\\e.txt", ".\\a\\e.txt"},
+        {"a\\x\\..\\g.txt", Home("out\\a\\x\\..\\g.txt")}, {"a\\x\\..\\g.txt", Home("out\\a\\g.txt")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.destination);
