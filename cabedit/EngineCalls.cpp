@@ -72,15 +72,21 @@ void RaiseError(HRESULT result, const CString& description) {
 
 // The system text follows the description unless the description gives it
 // already. An older engine's texts name paths in the home form.
-int ReportEngineError(const _com_error& error, const EngineSet& engine) {
+ShownFailure ShownFailureOf(const _com_error& error, const EngineSet& engine) {
     const auto shown = [&engine](const CString& text) {
         return ShownText(engine.reportsHomeForm ? CString(WithNativePaths(text).c_str()) : text);
     };
-    const CString description = shown(DescriptionOf(error));
-    fprintf(stderr, "\nError:\t%s\n", static_cast<LPCSTR>(description));
-    const CString systemError = shown(SystemErrorOf(error, engine));
-    if (!systemError.IsEmpty() && systemError.Compare(" ") != 0 && description.Find(systemError) < 0)
-        fprintf(stderr, "%s\n", static_cast<LPCSTR>(systemError));
+    ShownFailure failure{shown(DescriptionOf(error)), shown(SystemErrorOf(error, engine))};
+    if (failure.cause.Compare(" ") == 0 || failure.description.Find(failure.cause) >= 0)
+        failure.cause.Empty();
+    return failure;
+}
+
+int ReportEngineError(const _com_error& error, const EngineSet& engine) {
+    const ShownFailure failure = ShownFailureOf(error, engine);
+    fprintf(stderr, "\nError:\t%s\n", static_cast<LPCSTR>(failure.description));
+    if (!failure.cause.IsEmpty())
+        fprintf(stderr, "%s\n", static_cast<LPCSTR>(failure.cause));
     fprintf(stderr, "\n");
     return ExitCodeFor(error.Error());
 }

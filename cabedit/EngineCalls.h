@@ -61,10 +61,13 @@ CString DescriptionOf(const _com_error& error);
 [[noreturn]] void RaiseError(HRESULT result, const CString& description);
 
 // The cabinet engine's errors of an incompatible cabinet version, of an
-// invalid argument and of a damaged cabinet.
+// invalid argument, of a damaged cabinet, of a file that cannot be written
+// (or another internal failure) and of one that cannot be opened for writing.
 constexpr HRESULT kIncompatibleCABVersion = static_cast<HRESULT>(0x80040200 + Tessaro40::errIncompatibleCABVersion);
 constexpr HRESULT kInvalidArgument = static_cast<HRESULT>(0x80040200 + Tessaro40::errInvalidArgument);
 constexpr HRESULT kCABCorrupted = static_cast<HRESULT>(0x80040200 + Tessaro40::errCABCorrupted);
+constexpr HRESULT kInternal = static_cast<HRESULT>(0x80040200 + Tessaro40::errInternal);
+constexpr HRESULT kOpenFileWrite = static_cast<HRESULT>(0x80040200 + Tessaro40::errOpenFileWrite);
 
 // Opens the cabinet with the engine's OpenCAB and runs work on it. A COM
 // error is reported with ReportEngineError on the engine pair and its exit
@@ -74,7 +77,15 @@ int RunOnCabinet(const EngineSet& engine, LPCSTR cabinetPath, LPCSTR password,
                  const std::function<void(IDispatch* cabinet)>& work,
                  const std::function<int()>& olderEngine = nullptr);
 
-// Prints the error's description and, for the engine's own errors, the
-// system error text its error object holds when the description does not
-// give it already; answers the exit code.
+// An error as a person reads it: its description and, for the engine's own
+// errors, the system error text its error object holds when the
+// description does not give it already (else empty).
+struct ShownFailure {
+    CString description;
+    CString cause;
+};
+ShownFailure ShownFailureOf(const _com_error& error, const EngineSet& engine);
+
+// Prints the error's description and its cause (ShownFailureOf) on lines of
+// their own; answers the exit code.
 int ReportEngineError(const _com_error& error, const EngineSet& engine);

@@ -37,6 +37,7 @@ enum Message : UINT {
     msgExtractionRefused = 31,
     msgNamelessFileLeftOut = 32,
     msgBadLockWait = 33,
+    msgTooLongToExtract = 34,
 };
 
 // Exit codes other than an engine's error number.

@@ -47,12 +47,18 @@ bool IsRelativePath(const CString& path) {
 }
 
 // A path on disk as the engine takes it: absolute, in the home form, so that
-// native and relative paths both name the file meant.
-CString EnginePath(const CString& path) {
+// native and relative paths both name the file meant. Empty when that form
+// is longer than a path may be.
+CString FullEnginePath(const CString& path) {
     const CString from = IsRelativePath(path) && !WorkingFolder().IsEmpty() ? WorkingFolder() + "\\" + path : path;
     char full[MAX_PATH];
     const DWORD length = GetFullPathNameA(from, MAX_PATH, full, nullptr);
-    return length == 0 || length >= MAX_PATH ? path : CString(full);
+    return length == 0 || length >= MAX_PATH ? CString() : CString(full);
+}
+
+CString EnginePath(const CString& path) {
+    const CString full = FullEnginePath(path);
+    return full.IsEmpty() ? path : full;
 }
 
 IDispatchPtr OpenLayout(IDispatch* layoutManager, LPCSTR layoutPath) {
@@ -178,33 +184,50 @@ void OnFile(IDispatch* files, DISPID fileItem, const CString& group, const CStri
     }
 }
 
-// Extracts one file. The engine's refusal of this file alone (its
-// destination leads through a link or onto a cabinet's file, or its stored
-// data is unlike it) is named, and the other files go on; false then.
-bool Extract(IDispatch* item, const CString& file, const CString& group, const _bstr_t& path) {
+// Whether the engine failed to extract one file for a reason of that file
+// alone: its destination leads through a link or onto a cabinet's file, or
+// cannot be made or written (its folder gone, its name too long), or its
+// stored data is unlike it.
+bool IsRefusalOfTheFile(HRESULT error) {
+    return error == kInvalidArgument || error == kCABCorrupted || error == kInternal || error == kOpenFileWrite;
+}
+
+// Extracts one file. The engine's refusal of this file alone is named, with
+// the system's cause of a file that could not be opened, and the other
+// files go on; false then.
+bool Extract(IDispatch* item, const CString& file, const CString& group, const _bstr_t& path,
+             const EngineSet& engine) {
     try {
         ComMethod(item, kFileExtractTo, path);
         return true;
     } catch (const _com_error& error) {
-        if (error.Error() != kInvalidArgument && error.Error() != kCABCorrupted)
+        if (!IsRefusalOfTheFile(error.Error()))
             throw;
-        const _bstr_t description = error.Description();
-        const LPCSTR text = description;
+        const ShownFailure failure = ShownFailureOf(error, engine);
+        const bool withCause = error.Error() == kOpenFileWrite && !failure.cause.IsEmpty();
+        const CString why = withCause ? failure.description + ": " + failure.cause : failure.description;
         PrintMessage(stderr, msgExtractionRefused, static_cast<LPCSTR>(OnOneLine(file)),
-                     static_cast<LPCSTR>(OnOneLine(group)), static_cast<LPCSTR>(ShownText(text ? text : "")));
+                     static_cast<LPCSTR>(OnOneLine(group)), static_cast<LPCSTR>(why));
         return false;
     }
 }
 
-// Applies one entry of a file group's section. An extraction whose path is
-// made of a name that would lead outside the folder it is joined to, or that
-// the engine refuses (Extract), is named with a message of its own; false
-// then.
-bool ApplyEntry(IDispatch* files, const CString& group, const CString& value, int operation, DISPID fileItem) {
+// Applies one entry of a file group's section. An extraction whose name or
+// path is longer than a path may be, whose path is made of a name that would
+// lead outside the folder it is joined to, or that the engine refuses
+// (Extract), is named with a message of its own; false then.
+bool ApplyEntry(IDispatch* files, const CString& group, const CString& value, int operation, const EngineSet& engine) {
+    const DISPID fileItem = engine.fileItem;
     CString file;
     CString path;
     bool fileInPath = false;
-    if (!SplitFileEntry(value, file, path, &fileInPath))
+    const bool fits = SplitFileEntry(value, file, path, &fileInPath);
+    if (operation == opExtract && (!fits || FullEnginePath(path).IsEmpty())) {
+        PrintMessage(stderr, msgTooLongToExtract, static_cast<LPCSTR>(OnOneLine(file)),
+                     static_cast<LPCSTR>(OnOneLine(group)));
+        return false;
+    }
+    if (!fits)
         RaiseError(E_INVALIDARG, "A file or path is longer than 259 characters: " + value);
     const _bstr_t fileText(static_cast<LPCSTR>(file));
     const _bstr_t pathText(static_cast<LPCSTR>(EnginePath(path)));
@@ -224,7 +247,7 @@ bool ApplyEntry(IDispatch* files, const CString& group, const CString& value, in
         IDispatchPtr item;
         OnFile(files, fileItem, group, file,
                [&] { item = GetObjectOf(files, fileItem, _variant_t(static_cast<LPCSTR>(file))); });
-        return Extract(item, file, group, pathText);
+        return Extract(item, file, group, pathText, engine);
     }
     case opRemove:
         OnFile(files, fileItem, group, file, [&] { ComMethod(files, kFilesRemove, fileText); });
@@ -297,7 +320,7 @@ void ApplyComponentPasswords(IDispatch* components, CIniFile& ini) {
     }
 }
 
-int ProcessFileGroupSections(IDispatch* cabinet, CIniFile& ini, int operation, DISPID fileItem) {
+int ProcessFileGroupSections(IDispatch* cabinet, CIniFile& ini, int operation, const EngineSet& engine) {
     ApplyComponentPasswords(GetObjectOf(cabinet, kCabinetComponents), ini);
     const IDispatchPtr groups = GetObjectOf(cabinet, kCabinetFileGroups);
     int outcome = exitSuccess;
@@ -306,7 +329,7 @@ int ProcessFileGroupSections(IDispatch* cabinet, CIniFile& ini, int operation, D
             continue;
         const IDispatchPtr files = GetObjectOf(GroupNamed(groups, name), kGroupFiles);
         for (const auto& entry : section.Entries()) {
-            if (!ApplyEntry(files, name, entry.second, operation, fileItem))
+            if (!ApplyEntry(files, name, entry.second, operation, engine))
                 outcome = exitFilesNotExtracted;
         }
     }
@@ -322,7 +345,7 @@ int ModifyOpenCabinet(const EngineSet& engine, IDispatch* cabinet, LPCSTR cabine
         own.AddLayoutDisks(engine.layoutManager, layoutPath);
         if (const int refused = RefuseOwnFileDestinations(ini, own))
             return refused;
-        return ProcessFileGroupSections(cabinet, ini, operation, engine.fileItem);
+        return ProcessFileGroupSections(cabinet, ini, operation, engine);
     }
     const CString baseName = CabinetBaseName(cabinetPath);
     const IDispatchPtr oldLayout = OpenLayout(engine.layoutManager, layoutPath);
@@ -330,7 +353,7 @@ int ModifyOpenCabinet(const EngineSet& engine, IDispatch* cabinet, LPCSTR cabine
                                        ? NewLayoutKeeping(engine.layoutManager, oldLayout, layoutPath)
                                        : NewLayoutLike(engine.layoutManager, oldLayout, layoutPath);
     CopyDiskImages(oldLayout, newLayout, baseName);
-    const int outcome = ProcessFileGroupSections(cabinet, ini, operation, engine.fileItem);
+    const int outcome = ProcessFileGroupSections(cabinet, ini, operation, engine);
     const _variant_t layout(static_cast<IDispatch*>(newLayout));
     if (engine.savesLayoutWithCabinet) {
         // One commit: the cabinet and layout.bin change together or not at all.

@@ -50,4 +50,4 @@ void ApplyComponentPasswords(IDispatch* components, CIniFile& ini);
 
 // The passwords, then every file-group section's entries; answers 0, or
 // exitFilesNotExtracted when an extraction was refused (and reported).
-int ProcessFileGroupSections(IDispatch* cabinet, CIniFile& ini, int operation, DISPID fileItem);
+int ProcessFileGroupSections(IDispatch* cabinet, CIniFile& ini, int operation, const EngineSet& engine);

@@ -6,19 +6,21 @@ namespace {
 
 constexpr char kSeparators[] = "\\/";
 
-bool IsDotsOnly(LPCSTR unit, size_t length) {
-    return (length == 1 && unit[0] == '.') || (length == 2 && unit[0] == '.' && unit[1] == '.');
-}
+// ".", "..", "..." and so on: no name of a folder or file of its own.
+bool IsDotsOnly(LPCSTR unit, size_t length) { return length != 0 && std::strspn(unit, ".") >= length; }
+
+bool HasDrive(LPCSTR unit, size_t length) { return length >= 2 && unit[1] == ':'; }
 
 }  // namespace
 
+// A trailing separator is never met as a unit: "docs\" is one unit.
 bool StaysInside(LPCSTR text) {
     if (text[0] == '\\' || text[0] == '/')
         return false;
     for (LPCSTR unit = text; *unit;) {
         LPCSTR end = unit + std::strcspn(unit, kSeparators);
         const size_t length = static_cast<size_t>(end - unit);
-        if ((length == 2 && unit[0] == '.' && unit[1] == '.') || (length >= 2 && unit[1] == ':'))
+        if (length == 0 || IsDotsOnly(unit, length) || HasDrive(unit, length))
             return false;
         unit = *end ? end + 1 : end;
     }
@@ -26,13 +28,6 @@ bool StaysInside(LPCSTR text) {
 }
 
 bool NamesAFileInside(LPCSTR name) {
-    if (!StaysInside(name))
-        return false;
-    LPCSTR last = name;
-    for (LPCSTR at = name; *at; ++at) {
-        if (std::strchr(kSeparators, *at))
-            last = at + 1;
-    }
-    const size_t length = std::strlen(last);
-    return length != 0 && !IsDotsOnly(last, length);
+    const size_t length = std::strlen(name);
+    return length != 0 && !std::strchr(kSeparators, name[length - 1]) && StaysInside(name);
 }

@@ -6,10 +6,12 @@
 
 #include "tools/VNTools.h"
 
-// A folder or name joined below a folder stays inside it: no rooted text, no
-// drive, no ".." unit. '\' and '/' both separate.
+// A folder or name joined below a folder stays inside it, and names each of
+// its folders in one way: no rooted text, no drive, no unit that is empty or
+// only dots ("." and ".." among them); a trailing separator marks a folder.
+// '\' and '/' both separate.
 VNTOOLS_API bool StaysInside(LPCSTR text);
 
 // A file's name that, joined below a folder, names a file inside it: it stays
-// inside and its last unit is neither empty nor "." nor "..".
+// inside and does not end in a separator.
 VNTOOLS_API bool NamesAFileInside(LPCSTR name);

@@ -20,12 +20,17 @@ inline void LetTracedChildrenSkipLeakChecks() {
     setenv("ASAN_OPTIONS", joined.c_str(), 1);
 }
 
-// action: "signal=KILL" or "error=EIO".
+// action: "signal=KILL" or "error=EIO". With onPath, only the calls that
+// name that path, or a descriptor open on it, are counted.
 inline InjectedRun RunVNCabInjected(const std::vector<std::string>& arguments, const std::filesystem::path& folder,
-                                    const std::string& call, const std::string& action, int nth) {
+                                    const std::string& call, const std::string& action, int nth,
+                                    const std::string& onPath = "") {
     const std::string log = (folder / "strace.log").string();
     std::vector<std::string> traced{"-f", "-qq", "-o", log, "-e", "trace=" + call, "-e",
-                                    "inject=" + call + ":" + action + ":when=" + std::to_string(nth), VNCAB_PROGRAM};
+                                    "inject=" + call + ":" + action + ":when=" + std::to_string(nth)};
+    if (!onPath.empty())
+        traced.insert(traced.end(), {"-P", onPath});
+    traced.push_back(VNCAB_PROGRAM);
     traced.insert(traced.end(), arguments.begin(), arguments.end());
     InjectedRun run;
     const std::string errors = (folder / "vncab.err").string();

@@ -323,10 +323,12 @@ TEST_P(VNCabMessages, NameTheFileAndTheCause) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, VNCabMessages,
     ::testing::Values(
-        MessageCase{"ExtractionBelowAFile", {"-x"}, "[Program]\r\nFile1=\"a.txt\",\"<root>/blocker/a.txt\"\r\n", 132,
-                    "\nError:\tCannot write '<root>/blocker/a.txt': Not a directory\n\n"},
-        MessageCase{"ExtractionOntoAFolder", {"-x"}, "[Program]\r\nFile1=\"a.txt\",\"<root>/folder\"\r\n", 134,
-                    "\nError:\tCould not open file '<root>/folder' for writing\nIs a directory\n\n"},
+        MessageCase{"ExtractionBelowAFile", {"-x"}, "[Program]\r\nFile1=\"a.txt\",\"<root>/blocker/a.txt\"\r\n", 3,
+                    "\nNot extracted: the file \"a.txt\" of file group \"Program\": Cannot write "
+                    "'<root>/blocker/a.txt': Not a directory\n"},
+        MessageCase{"ExtractionOntoAFolder", {"-x"}, "[Program]\r\nFile1=\"a.txt\",\"<root>/folder\"\r\n", 3,
+                    "\nNot extracted: the file \"a.txt\" of file group \"Program\": Could not open file "
+                    "'<root>/folder' for writing: Is a directory\n"},
         MessageCase{"AFolderAsASource", {"-a"}, "[Program]\r\nFile1=\"f.txt\",\"<root>/folder\"\r\n", 133,
                     "\nError:\tCould not open file '<root>/folder' for reading\nIs a directory\n\n"},
         MessageCase{"AMissingSource", {"-a"}, "[Program]\r\nFile1=\"m.txt\",\"<root>/none/m.txt\"\r\n", 105,
@@ -464,8 +466,9 @@ TEST_F(VNCabCabinet, AFullDiskIsNamedWithTheFile) {
     });
     ASSERT_GT(write, 0);
     const VNCabRun run = traced("out/a.txt", "inject=write:error=ENOSPC:when=" + std::to_string(write));
-    EXPECT_EQ(run.exitCode, 132);
-    EXPECT_EQ(run.errors, "\nError:\tCannot write '" + Native("out/a.txt") + "': No space left on device\n\n");
+    EXPECT_EQ(run.exitCode, 3);
+    EXPECT_EQ(run.errors, "\nNot extracted: the file \"a.txt\" of file group \"Program\": Cannot write '" +
+                              Native("out/a.txt") + "': No space left on device\n");
     EXPECT_FALSE(std::filesystem::exists(m_root / "out" / "a.txt"));
 }
 

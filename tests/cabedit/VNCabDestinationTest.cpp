@@ -4,6 +4,7 @@
 // of the cabinet (wherever its reader finds it) is an output, and a file whose
 // stored data are unlike it is refused with a message while the others are
 // extracted.
+#include "InjectedRun.h"
 #include "VNCabProcess.h"
 
 #include "Tessaro/module/SaveClient.h"
@@ -135,6 +136,44 @@ TEST_F(VNCabDestination, EveryFileOfTheCabinetIsRefusedAsAnOutput) {
     const VNCabRun run = Extract("lay/disk1", "[Lower]\r\nFile1=\"a.txt\",\"" + Native("out/a.txt") + "\"\r\n");
     ASSERT_EQ(run.exitCode, 0) << run.errors;
     EXPECT_EQ(ReadNative(m_root / "out" / "a.txt"), "lower twin");
+}
+
+// The destination folder of the first file is removed while -x makes the
+// file in it: each call on that folder fails in turn as it then would
+// (injected). The file is extracted all the same, or named and left out;
+// the files after it are extracted, and at least one run leaves it out.
+TEST_F(VNCabDestination, AFileWhoseFolderIsRemovedMeanwhileIsLeftOut) {
+    ASSERT_FALSE(StraceProgram().empty());
+    LetTracedChildrenSkipLeakChecks();
+    SaveCabinet("disk");
+    std::ofstream(Native("x.ini"), std::ios::binary)
+        << kInfo << "[Program]\r\nFile1=\"readme.txt\",\"" << Native("out/gone") << "/\"\r\nFile2=\"bin\\tool.bin\",\""
+        << Native("out/kept") << "/\"\r\n[Upper]\r\nFile1=\"A.txt\",\"" << Native("out/kept") << "/\"\r\n";
+    const std::vector<std::string> arguments{Native("disk/media1.hdr"), "-x", "-i" + Native("x.ini")};
+    int leftOut = 0;
+    for (const char* call : {"openat", "linkat"}) {
+        for (int nth = 1;; ++nth) {
+            SCOPED_TRACE(std::string(call) + " " + std::to_string(nth));
+            fs::remove_all(m_root / "out");
+            const InjectedRun run = RunVNCabInjected(arguments, m_root, call, "error=ENOENT", nth, Native("out/gone"));
+            ASSERT_TRUE(WIFEXITED(run.status)) << run.errors;
+            EXPECT_EQ(ReadNative(m_root / "out" / "kept" / "bin" / "tool.bin"), "stored tool");
+            EXPECT_EQ(ReadNative(m_root / "out" / "kept" / "A.txt"), "upper twin");
+            if (WEXITSTATUS(run.status) == 0) {
+                EXPECT_EQ(ReadNative(m_root / "out" / "gone" / "readme.txt"), "stored readme");
+            } else {
+                ++leftOut;
+                EXPECT_EQ(WEXITSTATUS(run.status), 3) << run.errors;
+                EXPECT_EQ(run.errors.rfind("\nNot extracted: the file \"readme.txt\" of file group \"Program\": Cannot "
+                                           "write '" + Native("out/gone/readme.txt") + "': ", 0), 0u)
+                    << run.errors;
+                EXPECT_FALSE(fs::exists(m_root / "out" / "gone" / "readme.txt"));
+            }
+            if (!run.injected)
+                break;
+        }
+    }
+    EXPECT_GT(leftOut, 0);
 }
 
 // The digest bytes that FileItem's MD5 text (a GUID's form) stands for.

@@ -134,6 +134,103 @@ TEST_F(VNCabNames, ANameThatLeadsOutsideIsNeverExtractedThere) {
     EXPECT_EQ(WholeTree(m_root), expected);
 }
 
+// Stored names that spell a folder in more than one way, as another writer
+// may store them: a "." unit or an empty one, where a link to a folder
+// elsewhere stands at the unit before it, in the destination folder or in
+// the current one. Each is named and left out, the other file is
+// extracted, and nothing is written through a link.
+TEST_F(VNCabNames, ANameWithADotOrEmptyUnitIsNeverExtractedThroughALink) {
+    const struct {
+        std::string added;  // as the engine stores it
+        std::string stored;  // as another writer did, of the same length
+        std::string folder;  // the folder of the name, of the same length
+    } names[] = {{"a\\Z\\b.txt", "a\\.\\b.txt", "a\\Z"}, {"c\\Y\\d.txt", "c\\\\\\d.txt", "c\\Y"},
+                 {"W\\a\\e.txt", ".\\a\\e.txt", "W\\a"}, {"a\\V\\V\\f.txt", "a\\.\\\\\\f.txt", "a\\V\\V"}};
+    Contents files{{"Program", {{"fine.txt", "fine"}}}};
+    for (const auto& name : names)
+        files["Program"][name.added] = name.stored;
+    SaveCabinet(files);
+    for (const auto& name : names)
+        PatchHeader(name.folder, name.stored.substr(0, name.folder.size()));
+    const struct {
+        const char* what;
+        std::string destination;  // joined to each name; empty: none
+        std::string links;        // the folder where the links a and c stand
+    } cases[] = {{"a destination folder", Native("dst") + "/", "dst"}, {"the current folder", "", "cwd"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::create_directories(m_root / "cwd");
+        fs::create_directories(m_root / "elsewhere");
+        for (const char* link : {"a", "c"}) {
+            fs::create_directories(m_root / c.links);
+            fs::create_directory_symlink(m_root / "elsewhere", m_root / c.links / link);
+        }
+        const auto entry = [&](const std::string& name) {
+            return "File=\"" + name + "\"" + (c.destination.empty() ? "" : ",\"" + c.destination + "\"") + "\r\n";
+        };
+        std::string sections = "[Program]\r\n";
+        for (const auto& name : names)
+            sections += entry(name.stored);
+        const std::string ini = Ini(sections + entry("fine.txt"));
+        auto expected = WholeTree(m_root);
+
+        const VNCabRun run = Run({"-x", ini}, m_root / "cwd");
+        EXPECT_EQ(run.exitCode, 3) << run.errors;
+        EXPECT_EQ(Count(run.errors, "\nNot extracted: the file \""), std::size(names)) << run.errors;
+        for (const auto& name : names)
+            EXPECT_NE(run.errors.find("the file \"" + name.stored + "\" of file group \"Program\", as its name is "),
+                      std::string::npos)
+                << name.stored;
+        expected[c.links + "/fine.txt"] = Entry("fine");
+        EXPECT_EQ(WholeTree(m_root), expected);
+        EXPECT_TRUE(fs::is_empty(m_root / "elsewhere"));
+        fs::remove_all(m_root / c.links);
+    }
+}
+
+// A stored name of length characters in folders of at most 200, ending in
+// ".txt": no unit longer than a file system takes.
+std::string LongName(size_t length, char letter) {
+    std::string name;
+    while (length - name.size() > 200 + 5)
+        name += std::string(200, letter) + "\\";
+    return name + std::string(length - name.size() - 4, letter) + ".txt";
+}
+
+// Stored names longer than a path may be, alone or with the folder they go
+// to: each is named and left out, and the file after them is extracted.
+TEST_F(VNCabNames, ANameLongerThanAPathIsLeftOutAndTheOthersExtracted) {
+    const std::string names[] = {LongName(300, 'a'), LongName(5000, 'b'), LongName(240, 'c')};
+    Contents files{{"Program", {{"fine.txt", "fine"}}}};
+    for (const std::string& name : names)
+        files["Program"][name] = name.substr(0, 1);
+    SaveCabinet(files);
+    const struct {
+        const char* what;
+        std::string destination;  // joined to each name; empty: none
+        std::string folder;       // where the files go
+    } cases[] = {{"a destination folder", Native("dst") + "/", "dst"}, {"the current folder", "", "cwd"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto entry = [&](const std::string& name) {
+            return "File=\"" + name + "\"" + (c.destination.empty() ? "" : ",\"" + c.destination + "\"") + "\r\n";
+        };
+        std::string sections = "[Program]\r\n";
+        for (const std::string& name : names)
+            sections += entry(name);
+        const VNCabRun run = Run({"-x", Ini(sections + entry("fine.txt"))}, m_root / "cwd");
+        EXPECT_EQ(run.exitCode, 3) << run.errors.substr(0, 500);
+        EXPECT_EQ(Count(run.errors, "\nNot extracted: the file \""), std::size(names)) << run.errors.substr(0, 500);
+        for (const std::string& name : names)
+            EXPECT_NE(run.errors.find("the file \"" + name + "\" of file group \"Program\", as its name or the path it "
+                                      "would be written to is longer than 259 characters"),
+                      std::string::npos)
+                << name.size();
+        EXPECT_EQ(WholeTree(m_root / c.folder), (std::map<std::string, std::string>{{"fine.txt", Entry("fine")}}));
+        fs::remove_all(m_root / c.folder);
+    }
+}
+
 // Names of files, groups and components that an ini file cannot hold as they
 // are: each is left out of the listing with a warning on its own line, and
 // the listing reads back as exactly what was listed.
@@ -179,8 +276,11 @@ TEST_F(VNCabNames, AddRefusesNamesItCouldNotExtractOrList) {
     struct Case {
         std::string name;
         std::string shown;
-    } cases[] = {{"..\\x.txt", "..\\x.txt"}, {"\\x.txt", "\\x.txt"}, {"C:x.txt", "C:x.txt"},
-                 {"dir\\", "dir\\"},         {"a/../../x", "a/../../x"}, {"two\rparts.txt", "two\\rparts.txt"}};
+    } cases[] = {{"..\\x.txt", "..\\x.txt"},     {"\\x.txt", "\\x.txt"},     {"C:x.txt", "C:x.txt"},
+                 {"dir\\", "dir\\"},             {"a/../../x", "a/../../x"},   {"two\rparts.txt", "two\\rparts.txt"},
+                 {"a\\.\\b.txt", "a\\.\\b.txt"},     {"c\\\\d.txt", "c\\\\d.txt"},     {".\\x.txt", ".\\x.txt"},
+                 {"a/./b.txt", "a/./b.txt"},       {"x\\...\\y.txt", "x\\...\\y.txt"}, {"x\\...", "x\\..."},
+                 {"x\\.", "x\\."},               {"x//y.txt", "x//y.txt"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.shown);
         const VNCabRun run =

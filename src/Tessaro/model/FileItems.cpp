@@ -172,11 +172,13 @@ IDispatch* CFileItems::AddFile(LPCSTR member, const CString& file, const CString
     if (file.IsEmpty())
         throw _Error::InvalidArgument("Add", member, "the file name is empty");
     // The name is joined below a folder when the file is extracted or stored
-    // as a plain file: it must stay inside, and one with data must name a
-    // file. A data-less entry may name a folder ("docs\\").
+    // as a plain file: it must stay inside, spelling each folder one way, and
+    // one with data must name a file. A data-less entry may name a folder
+    // ("docs\\").
     if (!(sourceFile.IsEmpty() ? StaysInside(file) : NamesAFileInside(file))) {
         CString wrong;
-        wrong.Format("the file name '%s' is rooted, has a drive or a '..' unit, or has no file part",
+        wrong.Format("the file name '%s' is rooted, has a drive, an empty unit or one of dots only ('.', '..'), "
+                     "or has no file part",
                      static_cast<LPCSTR>(file));
         throw _Error::InvalidArgument("Add", member, wrong);
     }

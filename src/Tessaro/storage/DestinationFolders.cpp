@@ -20,18 +20,39 @@ namespace {
 // The folder a path of one unit lies in.
 CString FolderOrHere(const CString& folder) { return folder.IsEmpty() ? CString(".") : folder; }
 
-// The folders at the end of a full folder path that repeat the stored
-// directory's (without case), the last of them last; the path keeps the rest.
-std::vector<CString> TakeStoredFolders(CString& folder, CString stored) {
+// The folders a stored directory leads through, read as a full path reads
+// its own: "." and empty units name the folder they stand in, and ".." takes
+// back the unit before it; a ".." above the first unit stays.
+std::vector<CString> ResolvedUnits(const CString& stored) {
+    std::vector<CString> units;
+    int start = 0;
+    for (int at = 0; at <= stored.GetLength(); ++at) {
+        if (at < stored.GetLength() && stored[at] != '\\' && stored[at] != '/')
+            continue;
+        const CString unit = stored.Mid(start, at - start);
+        start = at + 1;
+        if (unit.IsEmpty() || unit == ".")
+            continue;
+        if (unit == ".." && !units.empty() && units.back() != "..")
+            units.pop_back();
+        else
+            units.push_back(unit);
+    }
+    return units;
+}
+
+// The folders at the end of a full folder path that repeat those the stored
+// directory leads through (without case), the last of them last; the path
+// keeps the rest. Compared as both resolve, a "." or empty unit of the stored
+// name cannot hand its folders to the client's part, to be followed as named.
+std::vector<CString> TakeStoredFolders(CString& folder, const CString& stored) {
     std::vector<CString> taken;
-    while (!stored.IsEmpty()) {
+    for (std::vector<CString> units = ResolvedUnits(stored); !units.empty() && units.back() != ".."; units.pop_back()) {
         const auto [above, unit] = SplitAtLastSeparator(folder);
-        const auto [storedAbove, storedUnit] = SplitAtLastSeparator(stored);
-        if (unit.IsEmpty() || unit.CompareNoCase(storedUnit) != 0)
+        if (unit.IsEmpty() || unit.CompareNoCase(units.back()) != 0)
             break;
         taken.insert(taken.begin(), unit);
         folder = above;
-        stored = storedAbove;
     }
     // The root folder keeps its separator.
     if (folder.GetLength() == 2 && folder[1] == ':')
@@ -68,6 +89,8 @@ std::shared_ptr<CDestinationFolder> CDestinationFolders::Walk(const CString& pat
                                                               LPCSTR shownFile) {
     char full[MAX_PATH];
     const DWORD length = GetFullPathNameA(path, MAX_PATH, full, nullptr);
+    if (length >= MAX_PATH)
+        SetLastError(ERROR_FILENAME_EXCED_RANGE);
     if (length == 0 || length >= MAX_PATH)
         throw _Error::CannotWrite(shownFile);
     CString folder = SplitAtLastSeparator(full).first;

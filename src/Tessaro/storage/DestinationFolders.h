@@ -18,10 +18,11 @@ std::pair<CString, CString> SplitAtLastSeparator(const CString& path);
 class CDestinationFolders {
 public:
     // The folder of the file at path (as a client gives it). The folders at
-    // the end of its full path that repeat storedDirectory (the folders of
-    // the stored name the file is extracted from, compared without case) are
-    // entered as CDestinationFolder enters a stored name's folders; the rest
-    // is the client's. Errors as CDestinationFolder's, naming shownFile.
+    // the end of its full path that repeat those storedDirectory leads
+    // through (the folders of the stored name the file is extracted from,
+    // both read as a full path resolves, compared without case) are entered
+    // as CDestinationFolder enters a stored name's folders; the rest is the
+    // client's. Errors as CDestinationFolder's, naming shownFile.
     std::shared_ptr<CDestinationFolder> Open(const CString& path, const CString& storedDirectory, LPCSTR shownFile);
 
 private:

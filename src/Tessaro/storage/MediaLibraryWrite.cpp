@@ -380,8 +380,8 @@ void CMediaLibraryWrite::OpenDiskFolderTarget() {
     }
     if (!StaysInside(m_relativePath)) {
         CString wrong;
-        wrong.Format("the plain file '%s' would lie outside its disk folder, as its folder is rooted, has a drive "
-                     "or a '..' unit",
+        wrong.Format("the plain file '%s' would lie outside its disk folder, or be reached in more than one way, "
+                     "as its folder is rooted, has a drive, an empty unit or one of dots only ('.', '..')",
                      static_cast<LPCSTR>(m_relativePath));
         throw _Error::InvalidArgument(m_relativePath, "FolderOnCDROM", wrong);
     }

@@ -218,10 +218,20 @@ TEST_F(EngineMessages, EveryInvalidArgumentNamesItsMemberAndWhatIsWrong) {
              ComMethod(files, filesAdd, "b.exe", notAProgram.c_str());
              ComMethod(files, filesAdd, "/x.txt", source.c_str());
          },
-         "Invalid argument to Add: the file name '/x.txt' is rooted, has a drive or a '..' unit, or has no file part"},
+         "Invalid argument to Add: the file name '/x.txt' is rooted, has a drive, an empty unit or one of dots only "
+         "('.', '..'), or has no file part"},
         {"NameWithAnUpUnit", [&] { ComMethod(files, filesAdd2, "..\\x.txt", source.c_str(), int32_t{0}); },
-         "Invalid argument to Add2: the file name '..\\x.txt' is rooted, has a drive or a '..' unit, or has no file "
-         "part"},
+         "Invalid argument to Add2: the file name '..\\x.txt' is rooted, has a drive, an empty unit or one of dots "
+         "only ('.', '..'), or has no file part"},
+        {"NameWithADotUnit", [&] { ComMethod(files, filesAdd, "a\\.\\b.txt", source.c_str()); },
+         "Invalid argument to Add: the file name 'a\\.\\b.txt' is rooted, has a drive, an empty unit or one of dots "
+         "only ('.', '..'), or has no file part"},
+        {"NameWithAnEmptyUnit", [&] { ComMethod(files, filesAdd2, "c\\\\d.txt", source.c_str(), int32_t{0}); },
+         "Invalid argument to Add2: the file name 'c\\\\d.txt' is rooted, has a drive, an empty unit or one of dots "
+         "only ('.', '..'), or has no file part"},
+        {"DataLessNameWithADotUnit", [&] { ComMethod(files, filesAdd, "docs\\.\\", ""); },
+         "Invalid argument to Add: the file name 'docs\\.\\' is rooted, has a drive, an empty unit or one of dots "
+         "only ('.', '..'), or has no file part"},
         {"EmptyName", [&] { ComMethod(files, filesAdd, "", ""); }, "Invalid argument to Add: the file name is empty"},
         {"EmptyNameWithData", [&] { ComMethod(files, filesAdd2, "", source.c_str(), int32_t{0}); },
          "Invalid argument to Add2: the file name is empty"},

@@ -83,6 +83,52 @@ TEST_F(ExtractDestination, AStoredNamesFoldersAreNeverEnteredThroughALink) {
     }
 }
 
+// Stored names whose folders another writer spelt with a "." or an empty
+// unit, or with a ".." that takes a folder back, extracted where a link
+// stands at their first folder: the destination repeats the stored name or
+// spells the same place otherwise, in a folder the client names or in the
+// current one. Each is refused, and nothing is written through a link.
+TEST_F(ExtractDestination, AStoredNamesDotAndEmptyUnitsLeadThroughNoLink) {
+    IDispatchPtr cabinet = NewCabinet();
+    AddComponent(cabinet, "Main", {"Odd"});
+    AddFiles(cabinet, {{"Odd",
+                        {{"a\\Z\\b.txt", "dot"},
+                         {"c\\Y\\d.txt", "empty"},
+                         {"W\\a\\e.txt", "leading dot"},
+                         {"a\\x\\QQ\\g.txt", "taken back"}}}});
+    SaveWithLayout(cabinet, "odd");
+    cabinet = nullptr;
+    PatchFile("odd/media1.hdr", "a\\Z", "a\\.");
+    PatchFile("odd/media1.hdr", "c\\Y", "c\\\\");
+    PatchFile("odd/media1.hdr", "W\\a", ".\\a");
+    PatchFile("odd/media1.hdr", "a\\x\\QQ", "a\\x\\..");
+    cabinet = Open("odd\\media1.hdr");
+    for (const fs::path& folder : {m_root / "out", m_root}) {
+        fs::create_directories(folder);
+        fs::create_directory_symlink(m_root / "elsewhere", folder / "a");
+        fs::create_directory_symlink(m_root / "elsewhere", folder / "c");
+    }
+    UsePaths(PathForm::relative);
+    const struct {
+        const char* file;
+        std::string destination;
+    } cases[] = {
+        {"a\\.\\b.txt", Home("out\\a\\.\\b.txt")}, {"a\\.\\b.txt", Home("out\\a\\b.txt")},
+        {"a\\.\\b.txt", Home("out\\a\\.\\.\\b.txt")}, {"c\\\\\\d.txt", Home("out\\c\\\\\\d.txt")},
+        {"c\\\\\\d.txt", Home("out\\c\\d.txt")},      {".\\a\\e.txt", Home("out\\.\\a\\e.txt")},
+        {".\\a\\e.txt", Home("out\\a\\e.txt")},      {"a\\.\\b.txt", "a\\.\\b.txt"},
+        {"c\\\\\\d.txt", "c//d.txt"},                  {".\\a\\e.txt", ".\\a\\e.txt"},
+        {"a\\x\\..\\g.txt", Home("out\\a\\x\\..\\g.txt")}, {"a\\x\\..\\g.txt", Home("out\\a\\g.txt")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.destination);
+        const IDispatchPtr item = Dispatch(ComGet(Files(cabinet, "Odd"), filesItem, c.file));
+        EXPECT_EQ(ErrorNumber([&] { ComMethod(item, fileExtractTo, c.destination.c_str()); }), 119);
+        EXPECT_NE(Description().find("leads through"), std::string::npos) << Description();
+        EXPECT_TRUE(fs::is_empty(m_root / "elsewhere"));
+    }
+}
+
 // A name writes its own spelling: the user's file of another case stays as
 // it was, and a link of the name is replaced, never written through.
 TEST_F(ExtractDestination, ANameNeverWritesAFileOfAnotherCaseNorThroughALink) {
