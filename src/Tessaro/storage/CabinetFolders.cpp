@@ -1,6 +1,7 @@
 #include "storage/CabinetFolders.h"
 
 #include "platform/Files.h"
+#include "platform/FolderHandles.h"
 #include "platform/Text.h"
 
 #include <algorithm>
@@ -39,19 +40,6 @@ std::string FolderOf(const std::string& native) {
     return slash == std::string::npos ? std::string() : slash == 0 ? std::string("/") : native.substr(0, slash);
 }
 
-// native is folder or lies below it; rest is what follows the folder.
-bool IsBelow(const std::string& native, const std::string& folder, std::string& rest) {
-    if (native == folder) {
-        rest.clear();
-        return true;
-    }
-    const std::string prefix = folder == "/" ? folder : folder + "/";
-    if (native.compare(0, prefix.size(), prefix) != 0)
-        return false;
-    rest = native.substr(prefix.size());
-    return true;
-}
-
 enum class Facts { missing, folder, file, link, other };
 
 Facts FactsOf(const std::string& native) {
@@ -72,23 +60,49 @@ CCabinetFolders::CCabinetFolders(const CString& diskOne) {
         while (m_diskOne.size() > 1 && m_diskOne.back() == '/')
             m_diskOne.pop_back();
         m_parent = FolderOf(m_diskOne);
+        m_diskOneIdentity = IdentityOf(m_diskOne);
+        if (m_parent != m_diskOne)
+            m_parentIdentity = IdentityOf(m_parent);
     }
 }
 
+// Held as a folder, which needs no right to read it.
+std::optional<CCabinetFolders::Identity> CCabinetFolders::IdentityOf(const std::string& native) {
+    const HANDLE folder = OpenFolder(native.c_str());
+    if (folder == INVALID_HANDLE_VALUE)
+        return std::nullopt;
+    BY_HANDLE_FILE_INFORMATION facts;
+    const bool known = GetFileInformationByHandle(folder, &facts);
+    CloseHandle(folder);
+    if (!known)
+        return std::nullopt;
+    return Identity{facts.dwVolumeSerialNumber, (ULONGLONG{facts.nFileIndexHigh} << 32) | facts.nFileIndexLow};
+}
+
 bool CCabinetFolders::Split(const std::string& native, std::string& root, std::string& rest) const {
-    if (IsBelow(native, m_diskOne, rest)) {
-        root = m_diskOne;
-        return true;
+    if (!m_diskOneIdentity || native.size() < 2 || native[0] != '/')
+        return false;
+    // Whether the part before the unit at hand is disk 1's parent folder.
+    bool inParent = m_parentIdentity && IdentityOf("/") == m_parentIdentity;
+    for (size_t start = 1; start < native.size();) {
+        const size_t end = std::min(native.find('/', start), native.size());
+        const std::string unit = native.substr(start, end - start);
+        const std::optional<Identity> identity = IdentityOf(native.substr(0, end));
+        rest = end < native.size() ? native.substr(end + 1) : std::string();
+        if (identity && identity == m_diskOneIdentity) {
+            root = m_diskOne;
+            return true;
+        }
+        if (inParent && IsDiskFolderName(unit)) {
+            root = (m_parent == "/" ? "" : m_parent) + "/" + unit;
+            return true;
+        }
+        if (!identity)
+            return false;
+        inParent = identity == m_parentIdentity;
+        start = end + 1;
     }
-    std::string inParent;
-    if (m_parent.empty() || m_parent == m_diskOne || !IsBelow(native, m_parent, inParent))
-        return false;
-    const size_t end = std::min(inParent.find('/'), inParent.size());
-    if (!IsDiskFolderName(inParent.substr(0, end)))
-        return false;
-    root = (m_parent == "/" ? "" : m_parent) + "/" + inParent.substr(0, end);
-    rest = end < inParent.size() ? inParent.substr(end + 1) : std::string();
-    return true;
+    return false;
 }
 
 std::string CCabinetFolders::Reach(const CString& name, Entry entry, CString& why) const {
@@ -103,7 +117,9 @@ std::string CCabinetFolders::Reach(const CString& name, Entry entry, CString& wh
         why = "a place outside the cabinet's folders";
         return {};
     }
-    // Each entry from the disk folder down; disk 1's folder is the one the caller gave.
+    // Each entry from the disk folder down, as the folder given spells it;
+    // disk 1's folder is the one the caller gave.
+    const std::string reached = rest.empty() ? root : (root == "/" ? "" : root) + "/" + rest;
     std::vector<std::string> way;
     if (root != m_diskOne)
         way.push_back(root);
@@ -122,11 +138,11 @@ std::string CCabinetFolders::Reach(const CString& name, Entry entry, CString& wh
         }
         if (step + 1 < way.size()) {
             if (facts != Facts::folder)
-                return native;  // no call gets past it to anything
+                return reached;  // no call gets past it to anything
         } else if (facts != Facts::missing && facts != (entry == Entry::file ? Facts::file : Facts::folder)) {
             why = entry == Entry::file ? "something other than a plain file" : "something other than a folder";
             return {};
         }
     }
-    return native;
+    return reached;
 }

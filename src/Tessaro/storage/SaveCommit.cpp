@@ -154,6 +154,13 @@ _Error Notice(UINT wording, const CString& file, LPCSTR detail) {
     return _Error::Worded(wording, "", errOpenFileWrite, file, detail);
 }
 
+// A journal nobody may act on leaves the cabinet half saved, maybe: it is
+// not read as it stands.
+_Error Refused(LONG number, const CString& journal, LPCSTR why) {
+    SetLastError(ERROR_SUCCESS);
+    return _Error::Worded(IDS_JOURNAL_REFUSED, "", number, journal, why);
+}
+
 }  // namespace
 
 CSaveCommit::CSaveCommit(const CString& folder, const CString& baseName, const std::vector<CString>& made)
@@ -168,7 +175,7 @@ CSaveCommit::CSaveCommit(const CString& folder, const CString& baseName, const s
         SetLastError(ERROR_SHARING_VIOLATION);
         throw _Error("", errOpenFileWrite, static_cast<LPCSTR>(header));
     }
-    if (const std::optional<_Error> left = Recover(folder, baseName, m_lock.HoldsAlone()))
+    if (const std::optional<_Error> left = Recover(folder, baseName, m_lock.HoldsAlone(), errOpenFileWrite))
         throw *left;
     m_journal = CreateFileA(m_journalPath, GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS, 0, nullptr);
     if (m_journal == INVALID_HANDLE_VALUE)
@@ -368,7 +375,8 @@ bool CSaveCommit::HasJournal(const CString& folder, const CString& baseName) {
 }
 
 // Nothing is acted on before the whole journal is known to be the cabinet's.
-std::optional<_Error> CSaveCommit::Recover(const CString& folder, const CString& baseName, bool mayWrite) {
+std::optional<_Error> CSaveCommit::Recover(const CString& folder, const CString& baseName, bool mayWrite,
+                                           LONG refusal) {
     if (!HasJournal(folder, baseName))
         return std::nullopt;
     mayWrite = mayWrite && CanMakeFilesIn(folder);
@@ -378,7 +386,7 @@ std::optional<_Error> CSaveCommit::Recover(const CString& folder, const CString&
     if (Exists(done)) {
         const CSaveJournal::Contents committed = CSaveJournal::Read(done, folders);
         if (!committed.refusal.IsEmpty())
-            return Notice(IDS_JOURNAL_REFUSED, done, committed.refusal);
+            throw Refused(refusal, done, committed.refusal);
         if (!mayWrite)
             notice = Notice(IDS_SAVE_NOT_FINISHED, HeaderPath(folder, baseName), "that save left it");
         else if (RemoveBackups(committed.entries))
@@ -389,7 +397,7 @@ std::optional<_Error> CSaveCommit::Recover(const CString& folder, const CString&
         return notice;
     const CSaveJournal::Contents left = CSaveJournal::Read(journal, folders);
     if (!left.refusal.IsEmpty())
-        return Notice(IDS_JOURNAL_REFUSED, journal, left.refusal);
+        throw Refused(refusal, journal, left.refusal);
     if (!mayWrite) {
         if (left.planned && std::any_of(left.entries.begin(), left.entries.end(), HasMoved)) {
             SetLastError(ERROR_SUCCESS);

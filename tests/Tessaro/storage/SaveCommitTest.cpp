@@ -3,8 +3,8 @@
 // entry. A journal is outside data: one that holds anything a save of the
 // cabinet does not write (names outside the cabinet's disk folders, '.',
 // '..', '/' or escapes the save never makes, links on the way, backups and
-// temporary files not of the save's own schemes) is left as it is and
-// reported, and nothing anywhere changes; a created file goes again only when
+// temporary files not of the save's own schemes) is left as it is and the
+// cabinet refused with it, and nothing anywhere changes; a created file goes again only when
 // it is the very file the save moved in.
 #include "storage/FileReplace.h"
 #include "storage/SaveCommit.h"
@@ -57,7 +57,9 @@ protected:
     void WriteJournal(const std::vector<Entry>& entries, bool planned, const std::string& cut = "") const {
         Write("lay/disk1/.media.cab-journal", Lines(entries, planned) + cut);
     }
-    std::optional<_Error> Recover() const { return CSaveCommit::Recover(DiskOne().c_str(), "media", true); }
+    std::optional<_Error> Recover() const {
+        return CSaveCommit::Recover(DiskOne().c_str(), "media", true, errOpenCABFile);
+    }
     Entry Replace(const std::string& target, const std::string& temporary) const {
         return {Entry::replace, Home(target).c_str(), Home(temporary).c_str(),
                 CSaveCommit::BackupPath(Home(target).c_str()), false};
@@ -161,14 +163,19 @@ protected:
     }
 };
 
-TEST_P(PlantedJournal, IsLeftAsItIsAndReportedAndNothingChanges) {
+TEST_P(PlantedJournal, IsLeftAsItIsAndRefusedAndNothingChanges) {
     const std::string journal = GetParam().done ? "lay/disk1/.media.cab-done" : "lay/disk1/.media.cab-journal";
     Write(journal, Text());
     const auto before = Snapshot(m_root);
-    const std::optional<_Error> notice = Recover();
-    ASSERT_TRUE(notice);
-    EXPECT_EQ(notice->Number, errOpenFileWrite);
-    EXPECT_NE(notice->Description.Find(".media.cab-"), -1) << static_cast<LPCSTR>(notice->Description);
+    try {
+        Recover();
+        ADD_FAILURE() << "the journal was taken";
+    } catch (const _Error& refusal) {
+        EXPECT_EQ(refusal.Number, errOpenCABFile);
+        EXPECT_NE(refusal.Description.Find(Native(journal).c_str()), -1) << static_cast<LPCSTR>(refusal.Description);
+        EXPECT_NE(refusal.Description.Find("open it through the folders the journal names"), -1)
+            << static_cast<LPCSTR>(refusal.Description);
+    }
     EXPECT_EQ(Snapshot(m_root), before);
 }
 
