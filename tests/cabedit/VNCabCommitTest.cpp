@@ -157,14 +157,15 @@ const Operation kAdd{"Add",
 const Operation kRemove{"Remove", "-r", {{"Program", {{"big.bin", ""}}}}};
 
 // Renames are the moves: killed, the next open puts the old files back;
-// failed, the run itself does. Unlinks come after the commit: killed, the next
-// open finishes it. Flushes come before the plan. Removing a file takes a
+// failed, the run itself does. Deletions (unlink, and unlinkat in a folder
+// held) come after the commit: killed, the next open finishes it. Flushes come before the plan. Removing a file takes a
 // volume away: its old file leaves in the commit, and comes back.
 INSTANTIATE_TEST_SUITE_P(
     Calls, VNCabCommit,
     ::testing::Values(std::make_tuple(kAdd, Injection{"rename", "signal=KILL"}),
                       std::make_tuple(kAdd, Injection{"rename", "error=EIO"}),
                       std::make_tuple(kAdd, Injection{"unlink", "signal=KILL"}),
+                      std::make_tuple(kAdd, Injection{"unlinkat", "signal=KILL"}),
                       std::make_tuple(kAdd, Injection{"fsync", "error=EIO"}),
                       std::make_tuple(kRemove, Injection{"rename", "signal=KILL"})),
     [](const auto& info) {

@@ -43,6 +43,13 @@ public:
             ULONGLONG index = 0;
             bool operator==(const Identity&) const = default;
         } identity;
+        // What undoing and finishing act on: where the names lead, checked
+        // (a journal read back) or the save's own.
+        struct Places {
+            CFolderEntry target;
+            CFolderEntry temporary;
+            CFolderEntry backup;
+        } at;
     };
 
     // folder: disk 1's folder, where the header goes; baseName: the cabinet's
