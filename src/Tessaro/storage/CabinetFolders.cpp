@@ -45,8 +45,7 @@ std::string Below(const std::string& folder, const std::string& name) {
 
 enum class Facts { missing, folder, file, link, other };
 
-Facts FactsIn(HANDLE folder, const std::string& name) {
-    BY_HANDLE_FILE_INFORMATION facts;
+Facts FactsIn(HANDLE folder, const std::string& name, BY_HANDLE_FILE_INFORMATION& facts) {
     if (!GetFileInformationIn(folder, name.c_str(), &facts))
         return Facts::missing;
     if (facts.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT)
@@ -71,11 +70,15 @@ CCabinetFolders::CCabinetFolders(const CString& diskOne) {
     m_parentIdentity = m_parentFolder ? IdentityOf(m_parentFolder.get()) : std::nullopt;
 }
 
+CCabinetFolders::Identity CCabinetFolders::IdentityOf(const BY_HANDLE_FILE_INFORMATION& facts) {
+    return Identity{facts.dwVolumeSerialNumber, (ULONGLONG{facts.nFileIndexHigh} << 32) | facts.nFileIndexLow};
+}
+
 std::optional<CCabinetFolders::Identity> CCabinetFolders::IdentityOf(HANDLE folder) {
     BY_HANDLE_FILE_INFORMATION facts;
     if (!GetFileInformationByHandle(folder, &facts))
         return std::nullopt;
-    return Identity{facts.dwVolumeSerialNumber, (ULONGLONG{facts.nFileIndexHigh} << 32) | facts.nFileIndexLow};
+    return IdentityOf(facts);
 }
 
 // Held as a folder, which needs no right to read it.
@@ -118,16 +121,19 @@ bool CCabinetFolders::Split(const std::string& native, bool& inDiskOne, std::vec
 
 bool CCabinetFolders::Enter(Folder& folder, std::string& at, const std::string& name) const {
     at = Below(at, name);
-    const auto entered = m_entered.find(at);
-    if (entered != m_entered.end()) {
-        folder = entered->second;
+    BY_HANDLE_FILE_INFORMATION facts;
+    const Facts kind = FactsIn(folder.get(), name, facts);
+    if (kind == Facts::link)
+        return false;
+    if (kind != Facts::folder) {
+        folder = nullptr;
         return true;
     }
-    const Facts facts = FactsIn(folder.get(), name);
-    if (facts == Facts::link)
-        return false;
-    folder = facts == Facts::folder ? CFolderEntry::Hold(OpenFolderIn(folder.get(), name.c_str(), FALSE)) : nullptr;
-    m_entered[at] = folder;
+    // Held once, and again when another folder has taken the name.
+    Folder& held = m_entered[at];
+    if (!held || IdentityOf(held.get()) != IdentityOf(facts))
+        held = CFolderEntry::Hold(OpenFolderIn(folder.get(), name.c_str(), FALSE));
+    folder = held;
     return true;
 }
 
@@ -157,7 +163,8 @@ bool CCabinetFolders::Reach(const CString& name, Entry entry, CFolderEntry& plac
         if (!folder)
             return true;  // no call gets past it to anything
     }
-    const Facts facts = FactsIn(folder.get(), units.back());
+    BY_HANDLE_FILE_INFORMATION entryFacts;
+    const Facts facts = FactsIn(folder.get(), units.back(), entryFacts);
     if (facts == Facts::link) {
         why = "a place reached through a symbolic link";
         return false;

@@ -42,6 +42,7 @@ private:
         ULONGLONG index = 0;
         bool operator==(const Identity&) const = default;
     };
+    static Identity IdentityOf(const BY_HANDLE_FILE_INFORMATION& facts);
     static std::optional<Identity> IdentityOf(HANDLE folder);
     static std::optional<Identity> IdentityOf(const std::string& native);
 
@@ -51,7 +52,8 @@ private:
     // parent, the first unit a disk folder's. False when it lies in none.
     bool Split(const std::string& native, bool& inDiskOne, std::vector<std::string>& units) const;
     // The folder name of folder (at: its path from the folders given), held
-    // once for every name below it; null when it is none. False for a link.
+    // for every name below it while that folder has the name; null when it
+    // is none. False for a link.
     bool Enter(Folder& folder, std::string& at, const std::string& name) const;
 
     std::string m_diskOne;
