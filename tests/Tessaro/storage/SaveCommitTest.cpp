@@ -9,6 +9,7 @@
 #include "storage/FileReplace.h"
 #include "storage/SaveCommit.h"
 #include "storage/SaveJournal.h"
+#include "tools/VNPath.h"
 
 #include "support/FileFixture.h"
 
@@ -224,3 +225,43 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
+
+// Where a save's move would land, as a later open would judge it: a target
+// reached through a link in the cabinet's folders fails the plan, before
+// anything moves, and what lies outside stays.
+struct LinkedTarget {
+    const char* name;
+    const char* link;  // made a link to other/
+    const char* target;
+};
+
+void PrintTo(const LinkedTarget& linked, std::ostream* out) { *out << linked.name; }
+
+class SaveThroughALink : public SaveCommitTest, public ::testing::WithParamInterface<LinkedTarget> {};
+
+TEST_P(SaveThroughALink, FailsThePlanAndMovesNothing) {
+    const LinkedTarget& linked = GetParam();
+    Write("other/x.dat", "outside");
+    Write("lay/disk1/media1.hdr", "header");
+    fs::create_directories(Native(linked.link).substr(0, Native(linked.link).rfind('/')));
+    fs::create_directory_symlink(Native("other"), Native(linked.link));
+    const auto before = Snapshot(m_root);
+    try {
+        CSaveCommit save(DiskOne().c_str(), "media", {});
+        const CString target = Home(linked.target).c_str();
+        save.Place(save.WriteTemporary(CString(CVNPath(target).GetPath()), {'n', 'e', 'w'}), target);
+        save.Commit();
+        ADD_FAILURE() << "the save moved a file through a link";
+    } catch (const _Error& failure) {
+        EXPECT_EQ(failure.Number, errFileMove);
+        EXPECT_NE(failure.Description.Find("a place reached through a symbolic link"), -1)
+            << static_cast<LPCSTR>(failure.Description);
+    }
+    EXPECT_EQ(Snapshot(m_root), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Links, SaveThroughALink,
+                         ::testing::Values(LinkedTarget{"SubFolder", "lay/disk1/sub", "lay\\disk1\\sub\\x.dat"},
+                                           LinkedTarget{"DiskFolder", "lay/Disk2", "lay\\Disk2\\x.dat"},
+                                           LinkedTarget{"DeeperFolder", "lay/disk1/data/sub", "lay\\disk1\\data\\sub\\x.dat"}),
+                         [](const auto& info) { return std::string(info.param.name); });
