@@ -52,6 +52,17 @@ std::shared_ptr<FileObject> FolderAnd(HANDLE folder, LPCSTR name) {
     return opened;
 }
 
+// The open folder of the entry name, which is there: its facts, of a link
+// itself. Null with the last error set.
+std::shared_ptr<FileObject> FolderOfEntry(HANDLE folder, LPCSTR name, struct stat& facts) {
+    std::shared_ptr<FileObject> parent = FolderAnd(folder, name);
+    if (parent && fstatat(parent->fd, name, &facts, AT_SYMLINK_NOFOLLOW) != 0) {
+        SetLastError(errno == ENOENT ? ERROR_FILE_NOT_FOUND : ErrorFromErrno(errno));
+        return nullptr;
+    }
+    return parent;
+}
+
 std::string Below(const FileObject& folder, LPCSTR name) {
     return folder.native.empty() || folder.native.back() == '/' ? folder.native + name : folder.native + "/" + name;
 }
@@ -278,15 +289,44 @@ BOOL MoveFileIn(HANDLE folder, LPCSTR from, HANDLE toFolder, LPCSTR to) {
 }
 
 BOOL DeleteFileIn(HANDLE folder, LPCSTR name) {
-    const std::shared_ptr<FileObject> parent = FolderAnd(folder, name);
+    struct stat facts;
+    const std::shared_ptr<FileObject> parent = FolderOfEntry(folder, name, facts);
     if (!parent)
         return FALSE;
-    struct stat facts;
-    if (fstatat(parent->fd, name, &facts, AT_SYMLINK_NOFOLLOW) != 0)
-        return Fail(errno == ENOENT ? ERROR_FILE_NOT_FOUND : ErrorFromErrno(errno));
     if (const DWORD refusal = RefusalToReplaceAt(parent->fd, name))
         return Fail(refusal);
     if (unlinkat(parent->fd, name, 0) != 0)
         return Fail(ErrorFromErrno(errno));
+    return TRUE;
+}
+
+BOOL SetReadOnlyIn(HANDLE folder, LPCSTR name, BOOL readOnly) {
+    struct stat facts;
+    const std::shared_ptr<FileObject> parent = FolderOfEntry(folder, name, facts);
+    if (!parent)
+        return FALSE;
+    if (!S_ISREG(facts.st_mode))
+        return Fail(ERROR_ACCESS_DENIED);
+    constexpr mode_t kWritable = S_IWUSR | S_IWGRP | S_IWOTH;
+    const mode_t mode = readOnly ? facts.st_mode & ~kWritable : facts.st_mode | S_IWUSR;
+    if (mode == facts.st_mode)
+        return TRUE;
+    // Where the system cannot change a mode without following a link, the
+    // plain file just seen is changed.
+    if (fchmodat(parent->fd, name, mode & 07777, AT_SYMLINK_NOFOLLOW) == 0 ||
+        ((errno == ENOTSUP || errno == EOPNOTSUPP) && fchmodat(parent->fd, name, mode & 07777, 0) == 0))
+        return TRUE;
+    return Fail(ErrorFromErrno(errno));
+}
+
+BOOL RemoveFolderIn(HANDLE folder, LPCSTR name) {
+    struct stat facts;
+    const std::shared_ptr<FileObject> parent = FolderOfEntry(folder, name, facts);
+    if (!parent)
+        return FALSE;
+    if (!S_ISDIR(facts.st_mode))
+        return Fail(ERROR_DIRECTORY);
+    if (unlinkat(parent->fd, name, AT_REMOVEDIR) != 0)
+        return Fail(errno == ENOTEMPTY || errno == EEXIST ? ERROR_DIR_NOT_EMPTY : ErrorFromErrno(errno));
     return TRUE;
 }

@@ -25,7 +25,7 @@ VN_STRING_TABLE(
     {IDS_CANNOT_WRITE, "Cannot write '%s': %s"},
     {IDS_CANNOT_READ, "Cannot read '%s': %s"},
     {IDS_JOURNAL_REFUSED,
-     "The journal '%s' of an unfinished save was left as it is: %s. Remove it once you know where it came from"},
+     "The journal '%s' of an unfinished save was left as it is: %s. The cabinet is neither read nor saved until that save is finished: open it through the folders the journal names, or by hand put each '.<name>.cab-old' file back at its name (for a '.cab-journal') or delete it (for a '.cab-done'), and only then remove the journal"},
     {IDS_SAVE_NOT_FINISHED,
      "An unfinished save of '%s' was left as it is: this user may not write its folder or its lock file to finish it. The cabinet is read as %s"},
     {IDS_SAVE_CANNOT_BE_UNDONE,

@@ -5,11 +5,7 @@
 // files, or the files a run that went through writes. A failed run leaves the
 // old ones; a run that exits 0 leaves the new ones.
 #include "DiskTree.h"
-#include "InjectedRun.h"
-
-#include "Tessaro40.h"
-
-#include "Tessaro/module/SaveClient.h"
+#include "InjectedSaveTest.h"
 
 #include <gtest/gtest.h>
 
@@ -19,7 +15,6 @@ namespace {
 
 using namespace save_client;
 
-constexpr DISPID kLayoutSave = Tessaro40::ILayout::Save;
 constexpr LONG kDiskSize = 64 * 1024;
 constexpr int kMostCalls = 120;
 
@@ -36,25 +31,15 @@ struct Injection {
     const char* action;
 };
 
-class VNCabCommit : public SaveTest, public ::testing::WithParamInterface<std::tuple<Operation, Injection>> {
+class VNCabCommit : public InjectedSaveTest, public ::testing::WithParamInterface<std::tuple<Operation, Injection>> {
 protected:
     // Three disks of 64 KB (disk 1 a folder whose name ends in 1, where the
     // reader finds the others): the header and volumes spread over them, and a
     // data-as-files group keeps its files as plain files on a disk.
     void SetUp() override {
-        SaveTest::SetUp();
-        ASSERT_FALSE(StraceProgram().empty()) << "strace is needed (.ci/install-deps installs it)";
-        LetTracedChildrenSkipLeakChecks();
-        std::filesystem::create_directories(m_root / "work");
-        IDispatchPtr cabinet = NewCabinet();
-        AddComponent(cabinet, "<Data>", {"Program"});
-        const IDispatchPtr loose = AddComponent(cabinet, "Loose", {"Data"});
-        ComPut(loose, compDataAsFiles, true);
-        ComPut(loose, compFolderOnCDROM, "data");
-        AddFiles(cabinet, m_old);
-        const IDispatchPtr layout = NewLayout("media/disk1", kDiskSize);
-        SaveAs(cabinet, "media\\disk1\\media", layout);
-        ComMethod(layout, kLayoutSave);
+        InjectedSaveTest::SetUp();
+        ASSERT_FALSE(HasFatalFailure());
+        SaveSpreadCabinet(m_old, "media/disk1", kDiskSize);
         m_oldTree = TakeTree(m_root / "media");
         ASSERT_TRUE(m_oldTree.count("Disk3/media3.cab")) << Names(m_oldTree);
         m_oldListing = Listing();
@@ -172,14 +157,15 @@ const Operation kAdd{"Add",
 const Operation kRemove{"Remove", "-r", {{"Program", {{"big.bin", ""}}}}};
 
 // Renames are the moves: killed, the next open puts the old files back;
-// failed, the run itself does. Unlinks come after the commit: killed, the next
-// open finishes it. Flushes come before the plan. Removing a file takes a
+// failed, the run itself does. Deletions (unlink, and unlinkat in a folder
+// held) come after the commit: killed, the next open finishes it. Flushes come before the plan. Removing a file takes a
 // volume away: its old file leaves in the commit, and comes back.
 INSTANTIATE_TEST_SUITE_P(
     Calls, VNCabCommit,
     ::testing::Values(std::make_tuple(kAdd, Injection{"rename", "signal=KILL"}),
                       std::make_tuple(kAdd, Injection{"rename", "error=EIO"}),
                       std::make_tuple(kAdd, Injection{"unlink", "signal=KILL"}),
+                      std::make_tuple(kAdd, Injection{"unlinkat", "signal=KILL"}),
                       std::make_tuple(kAdd, Injection{"fsync", "error=EIO"}),
                       std::make_tuple(kRemove, Injection{"rename", "signal=KILL"})),
     [](const auto& info) {

@@ -127,12 +127,13 @@ TEST_P(VNCabUnfinishedSave, IsReadAsItStandsOrRefusedSayingWhy) {
 // The first flush after the journal is made is of a file the save wrote: the
 // journal has no plan. The first rename is the first move, which a kill stops
 // before it runs; the second is its second half, after the old header went
-// to its backup. Unlinks come after the commit.
+// to its backup. Files are deleted in their folder (unlinkat) only after the
+// commit.
 INSTANTIATE_TEST_SUITE_P(Kills, VNCabUnfinishedSave,
                          ::testing::Values(Leftover{"WithoutPlan", "fsync", 2, Leftover::oldCabinet},
                                            Leftover{"PlannedNothingMoved", "rename", 1, Leftover::oldCabinet},
                                            Leftover{"PlannedAndMoved", "rename", 2, Leftover::unreadable},
-                                           Leftover{"Committed", "unlink", 1, Leftover::newCabinet}),
+                                           Leftover{"Committed", "unlinkat", 1, Leftover::newCabinet}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -146,7 +146,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         std::abort();
     Put(native, text);
     try {
-        CSaveCommit::Recover(diskOne, "media", !(data[0] & 2));
+        CSaveCommit::Recover(diskOne, "media", !(data[0] & 2), errOpenCABFile);
     } catch (const _Error&) {
     }
     folder.Check();

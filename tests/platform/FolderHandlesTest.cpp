@@ -161,6 +161,50 @@ TEST_F(FolderHandlesTest, ARenameReplacesTheEntryAndNotWhatALinkLeadsTo) {
     EXPECT_EQ(GetLastError(), ERROR_ACCESS_DENIED);
 }
 
+// The read-only flag and the removal of a folder act on the entry of that
+// name: a link there is refused, and what it leads to keeps its mode.
+TEST_F(FolderHandlesTest, TheReadOnlyFlagAndAFolderRemovalActOnTheEntryAndNeverThroughALink) {
+    Write("file", "x");
+    Write("kept", "kept");
+    chmod(Native("kept").c_str(), 0644);
+    fs::create_symlink(Native("kept"), Native("link"));
+    fs::create_directories(Native("empty"));
+    fs::create_directories(Native("full/inside"));
+    fs::create_directory_symlink(Native("empty"), Native("folderlink"));
+    struct stat facts {};
+    ASSERT_TRUE(SetReadOnlyIn(m_folder, "file", TRUE));
+    stat(Native("file").c_str(), &facts);
+    EXPECT_EQ(facts.st_mode & 0222, 0u);
+    ASSERT_TRUE(SetReadOnlyIn(m_folder, "file", FALSE));
+    stat(Native("file").c_str(), &facts);
+    EXPECT_NE(facts.st_mode & S_IWUSR, 0u);
+
+    struct Case {
+        const char* name;
+        BOOL (*act)(HANDLE, LPCSTR);
+        DWORD error;
+    } cases[] = {
+        {"link", [](HANDLE folder, LPCSTR name) { return SetReadOnlyIn(folder, name, TRUE); }, ERROR_ACCESS_DENIED},
+        {"empty", [](HANDLE folder, LPCSTR name) { return SetReadOnlyIn(folder, name, TRUE); }, ERROR_ACCESS_DENIED},
+        {"missing", [](HANDLE folder, LPCSTR name) { return SetReadOnlyIn(folder, name, TRUE); }, ERROR_FILE_NOT_FOUND},
+        {"folderlink", RemoveFolderIn, ERROR_DIRECTORY},
+        {"file", RemoveFolderIn, ERROR_DIRECTORY},
+        {"full", RemoveFolderIn, ERROR_DIR_NOT_EMPTY},
+        {"missing", RemoveFolderIn, ERROR_FILE_NOT_FOUND},
+        {"../x", RemoveFolderIn, ERROR_INVALID_NAME},
+    };
+    for (const Case& c : cases) {
+        EXPECT_FALSE(c.act(m_folder, c.name)) << c.name;
+        EXPECT_EQ(GetLastError(), c.error) << c.name;
+    }
+    stat(Native("kept").c_str(), &facts);
+    EXPECT_EQ(facts.st_mode & 0777, 0644u);
+    EXPECT_TRUE(fs::is_symlink(Native("folderlink")));
+    EXPECT_TRUE(fs::is_directory(Native("full/inside")));
+    EXPECT_TRUE(RemoveFolderIn(m_folder, "empty"));
+    EXPECT_FALSE(fs::exists(Native("empty")));
+}
+
 // An unnamed file is seen by no one until it is whole and named, and taking
 // its name never replaces what is there, a link included.
 TEST_F(FolderHandlesTest, AnUnnamedFileIsSeenOnlyOnceNamedAndNeverReplacesAnEntry) {

@@ -63,3 +63,12 @@ BOOL MoveFileIn(HANDLE folder, LPCSTR from, HANDLE toFolder, LPCSTR to);
 // Removes the entry name of the folder (a link itself, never what it leads
 // to); what MoveFileIn refuses to replace is refused alike.
 BOOL DeleteFileIn(HANDLE folder, LPCSTR name);
+
+// Sets or clears the read-only attribute of the entry name of the folder, as
+// SetFileAttributesA does, when it is a plain file: a link there is refused
+// with ERROR_ACCESS_DENIED, never followed, and so is anything else.
+BOOL SetReadOnlyIn(HANDLE folder, LPCSTR name, BOOL readOnly);
+
+// Removes the empty folder name of the folder: ERROR_DIRECTORY when the entry
+// is a link or no folder, ERROR_DIR_NOT_EMPTY when it holds anything.
+BOOL RemoveFolderIn(HANDLE folder, LPCSTR name);

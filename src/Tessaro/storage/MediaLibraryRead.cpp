@@ -140,7 +140,7 @@ std::optional<_Error> CMediaLibraryRead::FinishSaves(LPCSTR path) {
     if (CSaveCommit::HasJournal(folder, baseName) &&
         lock.Acquire(folder, baseName, CCabinetLock::Mode::aloneOrShared, errOpenCABFile,
                      static_cast<LPCSTR>(cabinet.m_cabPath)))
-        return CSaveCommit::Recover(folder, baseName, lock.HoldsAlone());
+        return CSaveCommit::Recover(folder, baseName, lock.HoldsAlone(), errOpenCABFile);
     return std::nullopt;
 }
 

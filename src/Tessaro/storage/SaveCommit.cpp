@@ -27,41 +27,19 @@ CString FullPath(const CString& path) {
     return length > 0 && length < MAX_PATH ? CString(full) : path;
 }
 
-bool Exists(const CString& path) { return GetFileAttributesA(path) != INVALID_FILE_ATTRIBUTES; }
+// The save's own names, acted on where they lead now.
+CFolderEntry At(const CString& path) { return CFolderEntry(path); }
 
-// A file of its own, not a link to one.
-bool IsPlainFile(const CString& path) {
-    const DWORD attributes = GetFileAttributesA(path);
-    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_ARCHIVE) &&
-           !(attributes & FILE_ATTRIBUTE_REPARSE_POINT);
-}
+bool Exists(const CString& path) { return At(path).Exists(); }
 
-bool IsReadOnly(const CString& path) {
-    const DWORD attributes = GetFileAttributesA(path);
-    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY);
-}
+bool Discard(const CString& path) { return At(path).Discard(); }
 
-// Never through a link: its flag would be the file it leads to.
-bool SetReadOnly(const CString& path, bool readOnly) {
-    if (!IsPlainFile(path))
-        return false;
-    const DWORD attributes = GetFileAttributesA(path);
-    const DWORD wanted = readOnly ? attributes | FILE_ATTRIBUTE_READONLY : attributes & ~FILE_ATTRIBUTE_READONLY;
-    return wanted == attributes || SetFileAttributesA(path, wanted);
-}
+Entry::Places OwnPlaces(const Entry& entry) { return {At(entry.target), At(entry.temporary), At(entry.backup)}; }
 
-// Gone already counts as done. A link goes itself; what it leads to stays.
-bool Discard(const CString& path) {
-    if (!Exists(path))
-        return true;
-    SetReadOnly(path, false);
-    return DeleteFileA(path) || !Exists(path);
-}
-
-// What the file at path is; false when it cannot be told.
-bool IdentityOf(const CString& path, Entry::Identity& identity) {
+// What the file at the entry is; false when it cannot be told.
+bool IdentityOf(const CFolderEntry& file, Entry::Identity& identity) {
     BY_HANDLE_FILE_INFORMATION facts;
-    if (!FileFactsOf(path, facts, true))
+    if (!file.Facts(facts))
         return false;
     identity = {(ULONGLONG{facts.nFileSizeHigh} << 32) | facts.nFileSizeLow, facts.dwVolumeSerialNumber,
                 (ULONGLONG{facts.nFileIndexHigh} << 32) | facts.nFileIndexLow};
@@ -71,7 +49,7 @@ bool IdentityOf(const CString& path, Entry::Identity& identity) {
 // The file a create moved in, and nothing else that took its name.
 bool IsCreatedFile(const Entry& entry) {
     Entry::Identity now;
-    return IsPlainFile(entry.target) && IdentityOf(entry.target, now) && now == entry.identity;
+    return entry.at.target.IsPlainFile() && IdentityOf(entry.at.target, now) && now == entry.identity;
 }
 
 // Whether a planned move ran: its old file is at the backup, or its new file
@@ -80,9 +58,9 @@ bool HasMoved(const Entry& entry) {
     switch (entry.kind) {
     case Entry::replace:
     case Entry::remove:
-        return Exists(entry.backup);
+        return entry.at.backup.Exists();
     case Entry::create:
-        return !Exists(entry.temporary) && IsCreatedFile(entry);
+        return !entry.at.temporary.Exists() && IsCreatedFile(entry);
     default:
         return false;
     }
@@ -93,22 +71,23 @@ bool HasMoved(const Entry& entry) {
 bool PutBack(const std::vector<Entry>& entries) {
     bool whole = true;
     for (auto entry = entries.rbegin(); entry != entries.rend(); ++entry) {
+        const Entry::Places& at = entry->at;
         switch (entry->kind) {
         case Entry::replace:
-            if (Exists(entry->backup)) {
-                SetReadOnly(entry->target, false);
-                whole = MoveFileExA(entry->backup, entry->target, MOVEFILE_REPLACE_EXISTING) && whole;
+            if (at.backup.Exists()) {
+                at.target.SetReadOnly(false);
+                whole = at.backup.MoveTo(at.target) && whole;
             }
             if (entry->readOnly)
-                SetReadOnly(entry->target, true);
+                at.target.SetReadOnly(true);
             break;
         case Entry::create:
             if (HasMoved(*entry))
-                whole = Discard(entry->target) && whole;
+                whole = at.target.Discard() && whole;
             break;
         case Entry::remove:
-            if (Exists(entry->backup))
-                whole = MoveFileExA(entry->backup, entry->target, MOVEFILE_REPLACE_EXISTING) && whole;
+            if (at.backup.Exists())
+                whole = at.backup.MoveTo(at.target) && whole;
             break;
         default:
             break;
@@ -122,10 +101,10 @@ bool PutBack(const std::vector<Entry>& entries) {
 void RemoveMade(const std::vector<Entry>& entries) {
     for (const Entry& entry : entries)
         if (entry.kind == Entry::madeFile)
-            Discard(entry.target);
+            entry.at.target.Discard();
     for (auto entry = entries.rbegin(); entry != entries.rend(); ++entry)
         if (entry->kind == Entry::madeFolder)
-            RemoveDirectoryA(entry->target);
+            entry->at.target.RemoveFolder();
 }
 
 // After the commit mark: the backups and whatever the save made and did not
@@ -134,9 +113,9 @@ bool RemoveBackups(const std::vector<Entry>& entries) {
     bool whole = true;
     for (const Entry& entry : entries) {
         if (entry.kind == Entry::replace || entry.kind == Entry::remove)
-            whole = Discard(entry.backup) && whole;
+            whole = entry.at.backup.Discard() && whole;
         else if (entry.kind == Entry::madeFile)
-            whole = Discard(entry.target) && whole;
+            whole = entry.at.target.Discard() && whole;
     }
     return whole;
 }
@@ -153,6 +132,13 @@ _Error Notice(UINT wording, const CString& file, LPCSTR detail) {
     return _Error::Worded(wording, "", errOpenFileWrite, file, detail);
 }
 
+// A journal nobody may act on leaves the cabinet half saved, maybe: it is
+// not read as it stands.
+_Error Refused(LONG number, const CString& journal, LPCSTR why) {
+    SetLastError(ERROR_SUCCESS);
+    return _Error::Worded(IDS_JOURNAL_REFUSED, "", number, journal, why);
+}
+
 }  // namespace
 
 CSaveCommit::CSaveCommit(const CString& folder, const CString& baseName, const std::vector<CString>& made)
@@ -167,7 +153,7 @@ CSaveCommit::CSaveCommit(const CString& folder, const CString& baseName, const s
         SetLastError(ERROR_SHARING_VIOLATION);
         throw _Error("", errOpenFileWrite, static_cast<LPCSTR>(header));
     }
-    if (const std::optional<_Error> left = Recover(folder, baseName, m_lock.HoldsAlone()))
+    if (const std::optional<_Error> left = Recover(folder, baseName, m_lock.HoldsAlone(), errOpenFileWrite))
         throw *left;
     m_journal = CreateFileA(m_journalPath, GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS, 0, nullptr);
     if (m_journal == INVALID_HANDLE_VALUE)
@@ -204,6 +190,7 @@ void CSaveCommit::Made(const Entry& entry) {
     if (CSaveJournal::Check(checked, m_folders, why))
         Append(entry);
     m_made.push_back(entry);
+    m_made.back().at = OwnPlaces(entry);
 }
 
 void CSaveCommit::AppendLine(const CString& line) {
@@ -292,14 +279,15 @@ void CSaveCommit::Remove(const CString& target) {
 void CSaveCommit::PlanMove(Entry& move) {
     if (move.kind == Entry::replace && !Exists(move.target))
         move = {Entry::create, move.target, move.temporary, {}, false};
-    move.readOnly = move.kind != Entry::create && IsReadOnly(move.target);
-    if (move.kind == Entry::create && !IdentityOf(move.temporary, move.identity))
+    move.at = OwnPlaces(move);
+    move.readOnly = move.kind != Entry::create && move.at.target.IsReadOnly();
+    if (move.kind == Entry::create && !IdentityOf(move.at.temporary, move.identity))
         throw _Error("", errOpenFileRead, static_cast<LPCSTR>(move.temporary));
     Entry checked = move;
     CString why;
     if (!CSaveJournal::Check(checked, m_folders, why))
         throw _Error::Worded(IDS_NOT_IN_CABINET_FOLDERS, "", errFileMove, move.target, static_cast<LPCSTR>(why));
-    if (!move.backup.IsEmpty() && !Discard(move.backup))
+    if (!move.at.backup.Discard())
         throw _Error("", errFileMove, static_cast<LPCSTR>(move.target), static_cast<LPCSTR>(move.backup));
 }
 
@@ -330,9 +318,9 @@ void CSaveCommit::Apply(const Entry& move) {
     bool done = false;
     switch (move.kind) {
     case Entry::replace:
-        done = (!move.readOnly || SetReadOnly(move.target, false)) &&
+        done = (!move.readOnly || move.at.target.SetReadOnly(false)) &&
                ReplaceFileA(move.target, move.temporary, move.backup, 0, nullptr, nullptr) &&
-               (!move.readOnly || SetReadOnly(move.target, true));
+               (!move.readOnly || move.at.target.SetReadOnly(true));
         break;
     case Entry::create:
         done = MoveFileExA(move.temporary, move.target, 0);
@@ -367,7 +355,8 @@ bool CSaveCommit::HasJournal(const CString& folder, const CString& baseName) {
 }
 
 // Nothing is acted on before the whole journal is known to be the cabinet's.
-std::optional<_Error> CSaveCommit::Recover(const CString& folder, const CString& baseName, bool mayWrite) {
+std::optional<_Error> CSaveCommit::Recover(const CString& folder, const CString& baseName, bool mayWrite,
+                                           LONG refusal) {
     if (!HasJournal(folder, baseName))
         return std::nullopt;
     mayWrite = mayWrite && CanMakeFilesIn(folder);
@@ -377,7 +366,7 @@ std::optional<_Error> CSaveCommit::Recover(const CString& folder, const CString&
     if (Exists(done)) {
         const CSaveJournal::Contents committed = CSaveJournal::Read(done, folders);
         if (!committed.refusal.IsEmpty())
-            return Notice(IDS_JOURNAL_REFUSED, done, committed.refusal);
+            throw Refused(refusal, done, committed.refusal);
         if (!mayWrite)
             notice = Notice(IDS_SAVE_NOT_FINISHED, HeaderPath(folder, baseName), "that save left it");
         else if (RemoveBackups(committed.entries))
@@ -388,7 +377,7 @@ std::optional<_Error> CSaveCommit::Recover(const CString& folder, const CString&
         return notice;
     const CSaveJournal::Contents left = CSaveJournal::Read(journal, folders);
     if (!left.refusal.IsEmpty())
-        return Notice(IDS_JOURNAL_REFUSED, journal, left.refusal);
+        throw Refused(refusal, journal, left.refusal);
     if (!mayWrite) {
         if (left.planned && std::any_of(left.entries.begin(), left.entries.end(), HasMoved))
             throw _Error::Worded(IDS_SAVE_CANNOT_BE_UNDONE, "", errOpenCABFile, HeaderPath(folder, baseName));

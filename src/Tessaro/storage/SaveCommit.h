@@ -43,6 +43,13 @@ public:
             ULONGLONG index = 0;
             bool operator==(const Identity&) const = default;
         } identity;
+        // What undoing and finishing act on: where the names lead, checked
+        // (a journal read back) or the save's own.
+        struct Places {
+            CFolderEntry target;
+            CFolderEntry temporary;
+            CFolderEntry backup;
+        } at;
     };
 
     // folder: disk 1's folder, where the header goes; baseName: the cabinet's
@@ -84,13 +91,14 @@ public:
     // undone before its commit mark, finished after it, when mayWrite (the
     // caller holds the cabinet alone). A journal is outside data: one that
     // holds anything a save of the cabinet cannot have written
-    // (CSaveJournal) is left as it is, and so is every journal when nothing
-    // may be written (read-only media). Answers a notice when something was
-    // left and the cabinet can still be read as it stands: errOpenFileWrite
-    // naming the journal. Throws errOpenCABFile naming the header when it
-    // cannot (files moved that cannot be put back), errOpenFileWrite naming
-    // the journal when a put back fails.
-    static std::optional<_Error> Recover(const CString& folder, const CString& baseName, bool mayWrite);
+    // (CSaveJournal) is left as it is, and the cabinet with it: refusal (the
+    // caller's error number) naming the journal, why and what to do. Every
+    // journal is left when nothing may be written (read-only media): answers
+    // a notice when the cabinet can still be read as it stands
+    // (errOpenFileWrite naming the header), throws errOpenCABFile naming the
+    // header when it cannot (files moved that cannot be put back). Throws
+    // errOpenFileWrite naming the journal when a put back fails.
+    static std::optional<_Error> Recover(const CString& folder, const CString& baseName, bool mayWrite, LONG refusal);
     static bool HasJournal(const CString& folder, const CString& baseName);
 
     static CString JournalPath(const CString& folder, const CString& baseName);

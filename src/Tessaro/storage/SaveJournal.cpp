@@ -161,15 +161,6 @@ bool IsOwnBackup(const Entry& entry, CString& why) {
     return false;
 }
 
-// name made the native path the calls reach, when it is the cabinet's.
-bool Reach(CString& name, CCabinetFolders::Entry kind, const CCabinetFolders& folders, CString& why) {
-    const std::string native = folders.Reach(name, kind, why);
-    if (native.empty())
-        return false;
-    name = native.c_str();
-    return true;
-}
-
 // A plain file's bytes, never what a link leads to.
 bool ReadWhole(const CString& path, std::string& text) {
     HANDLE file = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
@@ -207,26 +198,27 @@ CString CSaveJournal::Line(const Entry& entry) {
 
 bool CSaveJournal::Check(Entry& entry, const CCabinetFolders& folders, CString& why) {
     using Folders = CCabinetFolders;
+    constexpr Folders::Entry file = Folders::Entry::file;
     switch (entry.kind) {
     case Entry::madeFolder:
-        return Reach(entry.target, Folders::Entry::folder, folders, why);
+        return folders.Reach(entry.target, Folders::Entry::folder, entry.at.target, why);
     case Entry::madeFile:
         if (!IsTemporaryName(entry.target)) {
             why = "a file that is no temporary file of a save";
             return false;
         }
-        return Reach(entry.target, Folders::Entry::file, folders, why);
+        return folders.Reach(entry.target, file, entry.at.target, why);
     case Entry::replace:
         return IsOwnTemporary(entry, why) && IsOwnBackup(entry, why) &&
-               Reach(entry.target, Folders::Entry::file, folders, why) &&
-               Reach(entry.temporary, Folders::Entry::file, folders, why) &&
-               Reach(entry.backup, Folders::Entry::file, folders, why);
+               folders.Reach(entry.target, file, entry.at.target, why) &&
+               folders.Reach(entry.temporary, file, entry.at.temporary, why) &&
+               folders.Reach(entry.backup, file, entry.at.backup, why);
     case Entry::create:
-        return IsOwnTemporary(entry, why) && Reach(entry.target, Folders::Entry::file, folders, why) &&
-               Reach(entry.temporary, Folders::Entry::file, folders, why);
+        return IsOwnTemporary(entry, why) && folders.Reach(entry.target, file, entry.at.target, why) &&
+               folders.Reach(entry.temporary, file, entry.at.temporary, why);
     case Entry::remove:
-        return IsOwnBackup(entry, why) && Reach(entry.target, Folders::Entry::file, folders, why) &&
-               Reach(entry.backup, Folders::Entry::file, folders, why);
+        return IsOwnBackup(entry, why) && folders.Reach(entry.target, file, entry.at.target, why) &&
+               folders.Reach(entry.backup, file, entry.at.backup, why);
     }
     return false;
 }

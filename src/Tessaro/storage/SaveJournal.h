@@ -23,7 +23,7 @@ public:
     static constexpr LPCSTR kPlanLine = "plan";
 
     struct Contents {
-        // Their names are the native paths that the file calls reach.
+        // Each with the places its names reach (Entry::at).
         std::vector<Entry> entries;
         // The moves were planned whole.
         bool planned = false;
@@ -34,7 +34,7 @@ public:
     static Contents Read(const CString& path, const CCabinetFolders& folders);
 
     // Whether a save of the cabinet in folders can have written entry; its
-    // names become the native paths the calls reach. why tells the first
-    // name that is not the cabinet's, and what it is.
+    // places (Entry::at) become the entries its names reach. why tells the
+    // first name that is not the cabinet's, and what it is.
     static bool Check(Entry& entry, const CCabinetFolders& folders, CString& why);
 };

@@ -1,7 +1,7 @@
 // A journal planted beside a real cabinet, as a client of the engine module
-// meets it: the open reads the whole cabinet and reports the journal through
-// the error object, nothing of it done and the files it names outside left
-// byte for byte; a save is refused naming it until it is removed.
+// meets it: nothing of it is done and the files it names outside stay byte for
+// byte; the open and a save are refused naming it, and saying what to do,
+// until it is dealt with (it may stand for a save left half done).
 #include "SaveClient.h"
 
 namespace {
@@ -30,17 +30,18 @@ protected:
 // The journal of a committed save whose entry, once its "%00" cut the name and
 // "./" became "../" in the backup's name, deleted lay/keep.txt beside the disk
 // folder.
-TEST_F(JournalBesideACabinet, TheOpenReadsTheCabinetAndReportsItAndASaveIsRefused) {
+TEST_F(JournalBesideACabinet, TheOpenAndASaveAreRefusedNamingIt) {
+    const IDispatchPtr opened = Open("lay\\disk1\\media1.hdr");
     const std::string at = Home("lay\\disk1\\sub\\");
     WriteNative(m_root / "lay/disk1/.media.cab-done",
                 "remove\t" + at + "./../keep.txt%00\t" + at + "../../keep.txt%00.cab-old\t0\n");
     const auto before = Tree("lay");
 
-    const IDispatchPtr opened = Open("lay\\disk1\\media1.hdr");
-    ExpectContents(opened, m_files);
-    EXPECT_EQ(ComGet(Dispatch(ComGet(m_engine, engineError)), errorNumber).lVal, 134);
-    EXPECT_NE(ErrorDescription().find((m_root / "lay/disk1/.media.cab-done").string()), std::string::npos) << ErrorDescription();
-    EXPECT_NE(ErrorDescription().find("left as it is"), std::string::npos) << ErrorDescription();
+    EXPECT_EQ(ErrorNumber([&] { Open("lay\\disk1\\media1.hdr"); }), 103);
+    const std::string journal = (m_root / "lay/disk1/.media.cab-done").string();
+    for (const std::string& named : {journal, std::string("left as it is"),
+                                     std::string("open it through the folders the journal names")})
+        EXPECT_NE(ErrorDescription().find(named), std::string::npos) << ErrorDescription();
     EXPECT_EQ(Tree("lay"), before);
 
     EXPECT_EQ(ErrorNumber([&] { ComMethod(opened, cabSave, NewLayout("lay/disk1")); }), 134);

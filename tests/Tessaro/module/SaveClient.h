@@ -11,6 +11,7 @@
 #include "platform/Files.h"
 #include "platform/Ref.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -326,6 +327,24 @@ protected:
     void SaveWithLayout(IDispatch* cabinet, const std::string& relative) {
         const IDispatchPtr layout = NewLayout(relative);
         SaveAs(cabinet, "work\\media", layout);
+        ComMethod(layout, layoutSave);
+    }
+
+    // A cabinet of contents spread over disks of size bytes from the folder
+    // disk on, with its layout.bin: the component "<Data>" lists the group
+    // "Program", the data-as-files component "Loose" keeps the group "Data"
+    // as plain files in a folder "data" of a disk. Its base name is "media".
+    void SaveSpreadCabinet(const Contents& contents, const std::string& disk, LONG size) {
+        IDispatchPtr cabinet = NewCabinet();
+        AddComponent(cabinet, "<Data>", {"Program"});
+        const IDispatchPtr loose = AddComponent(cabinet, "Loose", {"Data"});
+        ComPut(loose, compDataAsFiles, true);
+        ComPut(loose, compFolderOnCDROM, "data");
+        AddFiles(cabinet, contents);
+        const IDispatchPtr layout = NewLayout(disk, size);
+        std::string base = disk + "/media";
+        std::replace(base.begin(), base.end(), '/', '\\');
+        SaveAs(cabinet, base, layout);
         ComMethod(layout, layoutSave);
     }
 

@@ -3,12 +3,13 @@
 // entry. A journal is outside data: one that holds anything a save of the
 // cabinet does not write (names outside the cabinet's disk folders, '.',
 // '..', '/' or escapes the save never makes, links on the way, backups and
-// temporary files not of the save's own schemes) is left as it is and
-// reported, and nothing anywhere changes; a created file goes again only when
+// temporary files not of the save's own schemes) is left as it is and the
+// cabinet refused with it, and nothing anywhere changes; a created file goes again only when
 // it is the very file the save moved in.
 #include "storage/FileReplace.h"
 #include "storage/SaveCommit.h"
 #include "storage/SaveJournal.h"
+#include "tools/VNPath.h"
 
 #include "support/FileFixture.h"
 
@@ -57,7 +58,9 @@ protected:
     void WriteJournal(const std::vector<Entry>& entries, bool planned, const std::string& cut = "") const {
         Write("lay/disk1/.media.cab-journal", Lines(entries, planned) + cut);
     }
-    std::optional<_Error> Recover() const { return CSaveCommit::Recover(DiskOne().c_str(), "media", true); }
+    std::optional<_Error> Recover() const {
+        return CSaveCommit::Recover(DiskOne().c_str(), "media", true, errOpenCABFile);
+    }
     Entry Replace(const std::string& target, const std::string& temporary) const {
         return {Entry::replace, Home(target).c_str(), Home(temporary).c_str(),
                 CSaveCommit::BackupPath(Home(target).c_str()), false};
@@ -161,14 +164,19 @@ protected:
     }
 };
 
-TEST_P(PlantedJournal, IsLeftAsItIsAndReportedAndNothingChanges) {
+TEST_P(PlantedJournal, IsLeftAsItIsAndRefusedAndNothingChanges) {
     const std::string journal = GetParam().done ? "lay/disk1/.media.cab-done" : "lay/disk1/.media.cab-journal";
     Write(journal, Text());
     const auto before = Snapshot(m_root);
-    const std::optional<_Error> notice = Recover();
-    ASSERT_TRUE(notice);
-    EXPECT_EQ(notice->Number, errOpenFileWrite);
-    EXPECT_NE(notice->Description.Find(".media.cab-"), -1) << static_cast<LPCSTR>(notice->Description);
+    try {
+        Recover();
+        ADD_FAILURE() << "the journal was taken";
+    } catch (const _Error& refusal) {
+        EXPECT_EQ(refusal.Number, errOpenCABFile);
+        EXPECT_NE(refusal.Description.Find(Native(journal).c_str()), -1) << static_cast<LPCSTR>(refusal.Description);
+        EXPECT_NE(refusal.Description.Find("open it through the folders the journal names"), -1)
+            << static_cast<LPCSTR>(refusal.Description);
+    }
     EXPECT_EQ(Snapshot(m_root), before);
 }
 
@@ -217,3 +225,43 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
+
+// Where a save's move would land, as a later open would judge it: a target
+// reached through a link in the cabinet's folders fails the plan, before
+// anything moves, and what lies outside stays.
+struct LinkedTarget {
+    const char* name;
+    const char* link;  // made a link to other/
+    const char* target;
+};
+
+void PrintTo(const LinkedTarget& linked, std::ostream* out) { *out << linked.name; }
+
+class SaveThroughALink : public SaveCommitTest, public ::testing::WithParamInterface<LinkedTarget> {};
+
+TEST_P(SaveThroughALink, FailsThePlanAndMovesNothing) {
+    const LinkedTarget& linked = GetParam();
+    Write("other/x.dat", "outside");
+    Write("lay/disk1/media1.hdr", "header");
+    fs::create_directories(Native(linked.link).substr(0, Native(linked.link).rfind('/')));
+    fs::create_directory_symlink(Native("other"), Native(linked.link));
+    const auto before = Snapshot(m_root);
+    try {
+        CSaveCommit save(DiskOne().c_str(), "media", {});
+        const CString target = Home(linked.target).c_str();
+        save.Place(save.WriteTemporary(CString(CVNPath(target).GetPath()), {'n', 'e', 'w'}), target);
+        save.Commit();
+        ADD_FAILURE() << "the save moved a file through a link";
+    } catch (const _Error& failure) {
+        EXPECT_EQ(failure.Number, errFileMove);
+        EXPECT_NE(failure.Description.Find("a place reached through a symbolic link"), -1)
+            << static_cast<LPCSTR>(failure.Description);
+    }
+    EXPECT_EQ(Snapshot(m_root), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Links, SaveThroughALink,
+                         ::testing::Values(LinkedTarget{"SubFolder", "lay/disk1/sub", "lay\\disk1\\sub\\x.dat"},
+                                           LinkedTarget{"DiskFolder", "lay/Disk2", "lay\\Disk2\\x.dat"},
+                                           LinkedTarget{"DeeperFolder", "lay/disk1/data/sub", "lay\\disk1\\data\\sub\\x.dat"}),
+                         [](const auto& info) { return std::string(info.param.name); });
