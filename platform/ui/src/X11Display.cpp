@@ -17,6 +17,7 @@
 #include <array>
 #include <cstring>
 #include <functional>
+#include <optional>
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
@@ -363,6 +364,7 @@ public:
         stackedBy_.erase(window.displayWindow);
         input_.Forget(window.displayWindow);
         functions_.erase(window.displayWindow);
+        followed_.erase(window.displayWindow);
         overrideRedirect_.erase(window.displayWindow);
         x_.destroyWindow(display_, window.displayWindow);
         x_.flush(display_);
@@ -684,7 +686,7 @@ private:
         if (now.iconic == known.iconic && now.maximized == known.maximized)
             return nullptr;
         known = now;
-        return [window, now] {
+        return [this, window, id, now] {
             if (!IsWindowVisible(window))
                 return;
             const auto style = static_cast<DWORD>(GetWindowLongA(window, GWL_STYLE));
@@ -692,10 +694,8 @@ private:
             const bool maximizing = !now.iconic && now.maximized && !IsZoomed(window);
             if ((minimizing && !(style & WS_MINIMIZEBOX)) || (maximizing && !(style & WS_MAXIMIZEBOX))) {
                 // A manager that offers more than the window's frame (openbox keeps its
-                // minimise and maximise): the window stays as it is, and the manager is told so.
-                Guard layer = LockManager();
-                if (WindowObject* object = FindWindowObject(window))
-                    DisplayWindowPlaced(*object);
+                // minimise and maximise): the window keeps its place.
+                KeepPlace(window, id);
                 return;
             }
             if (minimizing)
@@ -833,11 +833,54 @@ private:
                 if (serial < requested_[id])
                     return;
             }
+            if (RefusedMaximized(window, id)) {
+                KeepPlace(window, id);
+                return;
+            }
             RECT layer{};
             GetWindowRect(window, &layer);
-            if (!Same(layer, now))
-                SetWindowPos(window, nullptr, now.left, now.top, Width(now), Height(now), SWP_NOZORDER | SWP_NOACTIVATE);
+            if (Same(layer, now))
+                return;
+            {
+                std::lock_guard guard(lock_);
+                followed_[id] = FollowedMove{layer, now};
+            }
+            SetWindowPos(window, nullptr, now.left, now.top, Width(now), Height(now), SWP_NOZORDER | SWP_NOACTIVATE);
         };
+    }
+
+    // The manager holds as maximised a window without that button: its
+    // resizes are not followed until it lets go.
+    bool RefusedMaximized(HWND window, ::Window id) {
+        {
+            std::lock_guard guard(lock_);
+            const ManagerState& held = states_[id];
+            if (held.iconic || !held.maximized)
+                return false;
+        }
+        return (static_cast<DWORD>(GetWindowLongA(window, GWL_STYLE)) & WS_MAXIMIZEBOX) == 0;
+    }
+
+    // A refused maximise whose resize the layer followed before it saw the
+    // state (notices read in another turn): the window goes back to where it
+    // was; else it stays as it is and the manager is told so.
+    void KeepPlace(HWND window, ::Window id) {
+        RECT layer{};
+        GetWindowRect(window, &layer);
+        std::optional<RECT> before;
+        {
+            std::lock_guard guard(lock_);
+            if (auto followed = followed_.find(id); followed != followed_.end() && Same(followed->second.to, layer))
+                before = followed->second.from;
+        }
+        if (before) {
+            SetWindowPos(window, nullptr, before->left, before->top, Width(*before), Height(*before),
+                         SWP_NOZORDER | SWP_NOACTIVATE);
+            return;
+        }
+        Guard guarded = LockManager();
+        if (WindowObject* object = FindWindowObject(window))
+            DisplayWindowPlaced(*object);
     }
 
     static POINT ScreenPoint(HWND window, POINT inWindow) {
@@ -872,7 +915,12 @@ private:
     std::unordered_map<unsigned long, ::Window> stackedBy_;      // the manager's frame round a managed window
     std::unordered_map<unsigned long, long> functions_;           // told the manager in _MOTIF_WM_HINTS
     std::unordered_set<unsigned long> overrideRedirect_;          // pop-ups the manager never sees
-    unsigned long focusRequested_ = 0;                            // the serial of the layer's last XSetInputFocus
+    unsigned long focusRequested_ = 0;  // the serial of the layer's last XSetInputFocus
+    struct FollowedMove {
+        RECT from;
+        RECT to;
+    };
+    std::unordered_map<unsigned long, FollowedMove> followed_;  // the manager's last move the layer followed
 };
 
 }  // namespace
